@@ -1,0 +1,91 @@
+#include "platform/DateTime.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+DateTime DateTime::fromDate(const QDate& date, int hour, int minute, int second) {
+    return fromSeconds((date.toJulianDay() - ZeroJulianDay) * SecondsPerDay + hour * 3600 + minute * 60 + second);
+}
+
+DateTime DateTime::fromQDateTime(const QDateTime& dt) {
+    const QTime t = dt.time();
+    return fromDate(dt.date(), t.hour(), t.minute(), t.second());
+}
+
+DateTime DateTime::now() { return fromQDateTime(QDateTime::currentDateTime()); }
+
+DateTime DateTime::today() { return fromDate(QDate::currentDate()); }
+
+std::optional<DateTime> DateTime::fromSerial(double days) {
+    if (!std::isfinite(days) || days < -657434.0 || days > 2958466.0) return std::nullopt;
+    return fromSeconds(int64_t(std::llround(days * SecondsPerDay)));
+}
+
+namespace {
+// Reads exactly n ASCII digits at s[pos]; -1 when any is missing.
+int digitsAt(const QChar* s, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+}  // namespace
+
+std::optional<DateTime> DateTime::fromStorageText(const QString& text) {
+    const QChar* s = text.constData();
+    if (text.size() != 19 && text.size() != 10) return std::nullopt;
+    const int y = digitsAt(s, 4), mo = digitsAt(s + 5, 2), d = digitsAt(s + 8, 2);
+    if (y < 0 || mo < 0 || d < 0 || s[4] != u'-' || s[7] != u'-') return std::nullopt;
+    int h = 0, mi = 0, se = 0;
+    if (text.size() == 19) {
+        h = digitsAt(s + 11, 2), mi = digitsAt(s + 14, 2), se = digitsAt(s + 17, 2);
+        if (h < 0 || mi < 0 || se < 0 || s[10] != u' ' || s[13] != u':' || s[16] != u':') return std::nullopt;
+    }
+    const QDate date(y, mo, d);
+    if (!date.isValid()) return std::nullopt;
+    return fromDate(date, h, mi, se);
+}
+
+QString DateTime::toStorageText() const { return toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+std::optional<DateTime> DateTime::parse(const QString& text) {
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*#?\s*(\d{1,4})[/-](\d{1,2})[/-](\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*#?\s*$)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date.isValid() || date.year() < 100) return std::nullopt;
+    const int h = m.captured(4).toInt(), mi = m.captured(5).toInt(), se = m.captured(6).toInt();
+    if (h > 23 || mi > 59 || se > 59) return std::nullopt;
+    return fromDate(date, h, mi, se);
+}
+
+int DateTime::secondsOfDay() const {
+    int64_t r = m_seconds % SecondsPerDay;
+    if (r < 0) r += SecondsPerDay;
+    return int(r);
+}
+
+QDate DateTime::date() const {
+    const int64_t days = (m_seconds - secondsOfDay()) / SecondsPerDay;
+    return QDate::fromJulianDay(days + ZeroJulianDay);
+}
+
+QDateTime DateTime::toQDateTime() const {
+    const int s = secondsOfDay();
+    return QDateTime(date(), QTime(s / 3600, (s / 60) % 60, s % 60));
+}
+
+DateTime DateTime::addMonths(int months) const {
+    const int s = secondsOfDay();
+    return fromDate(date().addMonths(months), s / 3600, (s / 60) % 60, s % 60);
+}
+
+QString DateTime::toText() const {
+    return toString(hasTime() ? QStringLiteral("yyyy/MM/dd HH:mm:ss") : QStringLiteral("yyyy/MM/dd"));
+}
+
+QString DateTime::toString(const QString& qtFormat) const { return toQDateTime().toString(qtFormat); }

@@ -1,0 +1,147 @@
+#include "platform/ado/Connection.h"
+
+#include "platform/ado/Storage.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QLocale>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
+namespace ado {
+
+namespace {
+QCollator& japaneseCollator() {
+    static QCollator collator = [] {
+        QCollator c{QLocale(QLocale::Japanese, QLocale::Japan)};
+        c.setCaseSensitivity(Qt::CaseSensitive);
+        return c;
+    }();
+    return collator;
+}
+
+int collateJapanese(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    const QString sa = QString::fromRawData(static_cast<const QChar*>(a), lengthA / 2);
+    const QString sb = QString::fromRawData(static_cast<const QChar*>(b), lengthB / 2);
+    return compareJapanese(sa, sb);
+}
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+}  // namespace
+
+int compareJapanese(const QString& a, const QString& b) {
+    const int c = japaneseCollator().compare(a, b);
+    if (c != 0) return c;
+    return a.compare(b);  // texts the collator sees as equal still have one order
+}
+
+void registerJapaneseCollation(sqlite3* db) {
+    sqlite3_create_collation_v2(db, "JAPANESE", SQLITE_UTF16_ALIGNED, nullptr, &collateJapanese, nullptr);
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection() { close(); }
+
+QString Connection::dataSource() const {
+    const QString key = QStringLiteral("Data Source=");
+    const int at = m_connectionString.indexOf(key, 0, Qt::CaseInsensitive);
+    if (at < 0) return QString();
+    QString path = m_connectionString.mid(at + key.size());
+    const int end = path.indexOf(u';');
+    if (end >= 0) path.truncate(end);
+    return path.trimmed();
+}
+
+void Connection::open() {
+    if (m_db) throw Error(QStringLiteral("the connection is already open"));
+    const QString path = dataSource();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        throw Error(QStringLiteral("database file not found: %1").arg(path));
+    try {
+        auto db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
+        db->setBusyTimeout(2000);
+        db->exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+        // A file that is no database fails here, not at the first query.
+        db->exec("SELECT count(*) FROM sqlite_master");
+        registerJapaneseCollation(db->getHandle());
+        m_db = std::move(db);
+    } catch (const SQLite::Exception& e) {
+        throw Error(QStringLiteral("cannot open %1: %2").arg(path, QString::fromUtf8(e.what())));
+    }
+    m_savepointDepth = 0;
+}
+
+void Connection::close() { m_db.reset(); }
+
+sqlite3* Connection::handle() const {
+    if (!m_db) throw Error(QStringLiteral("the connection is closed"));
+    return m_db->getHandle();
+}
+
+SQLite::Database& Connection::database() {
+    if (!m_db) throw Error(QStringLiteral("the connection is closed"));
+    return *m_db;
+}
+
+int Connection::execute(const Query& command) {
+    sqlite3* db = handle();
+    const QString& sql = command.sql;
+    const void* tail = sql.utf16();
+    const void* end = sql.utf16() + sql.size();
+    int bound = 0;
+    int changed = 0;
+    // A command text may hold several statements; the values are bound in order across them.
+    while (tail < end) {
+        sqlite3_stmt* raw = nullptr;
+        const int bytes = int((static_cast<const char16_t*>(end) - static_cast<const char16_t*>(tail)) * 2);
+        if (sqlite3_prepare16_v2(db, tail, bytes, &raw, &tail) != SQLITE_OK)
+            throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
+        if (!raw) break;  // only blanks or a comment were left
+        std::unique_ptr<sqlite3_stmt, StatementDeleter> statement(raw);
+        const int count = sqlite3_bind_parameter_count(raw);
+        for (int i = 1; i <= count; ++i) {
+            if (bound >= command.params.size()) throw Error(QStringLiteral("too few values for the command"));
+            bindValue(raw, i, command.params[bound++]);
+        }
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
+        changed = sqlite3_changes(db);
+    }
+    if (bound != command.params.size()) throw Error(QStringLiteral("too many values for the command"));
+    return changed;
+}
+
+Connection::Transaction::Transaction(Connection& connection) : m_connection(connection) {
+    m_name = QStringLiteral("km_%1").arg(++m_connection.m_savepointDepth);
+    try {
+        m_connection.execute(Query(QStringLiteral("SAVEPOINT ") + m_name));
+    } catch (...) {
+        --m_connection.m_savepointDepth;
+        throw;
+    }
+}
+
+Connection::Transaction::~Transaction() {
+    if (m_done) return;
+    try {
+        m_connection.execute(Query(QStringLiteral("ROLLBACK TO ") + m_name));
+        m_connection.execute(Query(QStringLiteral("RELEASE ") + m_name));
+    } catch (...) {
+        // The connection is gone or broken; SQLite rolls back what was not committed.
+    }
+    --m_connection.m_savepointDepth;
+}
+
+void Connection::Transaction::commit() {
+    m_connection.execute(Query(QStringLiteral("RELEASE ") + m_name));
+    m_done = true;
+    --m_connection.m_savepointDepth;
+}
+
+}  // namespace ado

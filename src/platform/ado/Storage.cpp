@@ -1,0 +1,145 @@
+#include "platform/ado/Storage.h"
+
+#include <sqlite3.h>
+
+namespace ado {
+
+QString declaredType(DataType type, int definedSize) {
+    switch (type) {
+    case adGUID: return QStringLiteral("GUIDTEXT");
+    case adVarWChar: return QStringLiteral("VARCHAR(%1)").arg(definedSize);
+    case adLongVarWChar: return QStringLiteral("MEMOTEXT");
+    case adBSTR: return QStringLiteral("TEXT");
+    case adDate: return QStringLiteral("DATETEXT");
+    case adBoolean: return QStringLiteral("BOOLINT");
+    case adInteger: return QStringLiteral("LONGINT");
+    case adBigInt: return QStringLiteral("BIGINT");
+    case adCurrency: return QStringLiteral("CURRENCYINT");
+    case adDouble: return QStringLiteral("DOUBLE");
+    default: return QStringLiteral("TEXT");
+    }
+}
+
+bool typeFromDeclared(const QString& declared, DataType& type, int& definedSize) {
+    const QString d = declared.trimmed().toUpper();
+    definedSize = 0;
+    if (d == u"GUIDTEXT") type = adGUID, definedSize = 16;
+    else if (d.startsWith(u"VARCHAR(") && d.endsWith(u')')) {
+        type = adVarWChar;
+        definedSize = d.mid(8, d.size() - 9).toInt();
+    } else if (d == u"MEMOTEXT") type = adLongVarWChar, definedSize = 536870910;
+    else if (d == u"TEXT") type = adBSTR, definedSize = 0;
+    else if (d == u"DATETEXT") type = adDate, definedSize = 8;
+    else if (d == u"BOOLINT") type = adBoolean, definedSize = 2;
+    else if (d == u"LONGINT" || d == u"INTEGER" || d == u"INT") type = adInteger, definedSize = 4;
+    else if (d == u"BIGINT") type = adBigInt, definedSize = 8;
+    else if (d == u"CURRENCYINT") type = adCurrency, definedSize = 8;
+    else if (d == u"DOUBLE" || d == u"REAL") type = adDouble, definedSize = 8;
+    else return false;
+    return true;
+}
+
+bool isFixedLength(DataType type) {
+    switch (type) {
+    case adInteger:
+    case adBigInt:
+    case adDouble:
+    case adCurrency:
+    case adDate:
+    case adBoolean:
+    case adGUID: return true;
+    default: return false;
+    }
+}
+
+void bindValue(sqlite3_stmt* s, int p, const Value& v) {
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null: sqlite3_bind_null(s, p); break;
+    case VarType::Integer: sqlite3_bind_int(s, p, v.asInteger()); break;
+    case VarType::Long: sqlite3_bind_int(s, p, v.asLong()); break;
+    case VarType::Double: sqlite3_bind_double(s, p, v.asDouble()); break;
+    case VarType::Currency: sqlite3_bind_int64(s, p, v.asCurrency().raw()); break;
+    case VarType::Boolean: sqlite3_bind_int(s, p, v.asBool() ? 1 : 0); break;
+    case VarType::Date: {
+        const QString t = v.asDate().toStorageText();
+        sqlite3_bind_text16(s, p, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        break;
+    }
+    case VarType::String: {
+        const QString& t = v.asString();
+        sqlite3_bind_text16(s, p, t.isNull() ? static_cast<const void*>(u"") : t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+namespace {
+QString columnText(sqlite3_stmt* s, int c) {
+    const void* p = sqlite3_column_text16(s, c);
+    const int bytes = sqlite3_column_bytes16(s, c);
+    return p ? QString(reinterpret_cast<const QChar*>(p), bytes / 2) : QString();
+}
+}  // namespace
+
+Value readValue(sqlite3_stmt* s, int c, DataType type) {
+    const int storage = sqlite3_column_type(s, c);
+    if (storage == SQLITE_NULL) return Value::null();
+    switch (type) {
+    case adInteger:
+        if (storage == SQLITE_INTEGER) return Value(int32_t(sqlite3_column_int64(s, c)));
+        break;
+    case adBigInt:
+    case adDouble:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return Value(sqlite3_column_double(s, c));
+        break;
+    case adCurrency:
+        if (storage == SQLITE_INTEGER) return Value(Currency::fromRaw(sqlite3_column_int64(s, c)));
+        break;
+    case adBoolean:
+        if (storage == SQLITE_INTEGER) return Value(sqlite3_column_int64(s, c) != 0);
+        break;
+    case adDate:
+        if (storage == SQLITE_TEXT) {
+            const auto d = DateTime::fromStorageText(columnText(s, c));
+            if (d) return Value(*d);
+        }
+        break;
+    case adGUID:
+    case adVarWChar:
+    case adLongVarWChar:
+    case adBSTR: return Value(columnText(s, c));
+    default: break;
+    }
+    // A value that does not have its column's storage form: hand it over as SQLite holds it.
+    switch (storage) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 i = sqlite3_column_int64(s, c);
+        if (i >= INT32_MIN && i <= INT32_MAX) return Value(int32_t(i));
+        return Value(double(i));
+    }
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(s, c));
+    default: return Value(columnText(s, c));
+    }
+}
+
+std::optional<Value> coerce(const Value& value, DataType type) {
+    if (value.isNull() || value.isEmpty()) return Value::null();
+    switch (type) {
+    case adInteger: return value.convertedTo(VarType::Long);
+    case adBigInt:
+    case adDouble: return value.convertedTo(VarType::Double);
+    case adCurrency: return value.convertedTo(VarType::Currency);
+    case adDate: return value.convertedTo(VarType::Date);
+    case adBoolean: return value.convertedTo(VarType::Boolean);
+    default: return value.convertedTo(VarType::String);
+    }
+}
+
+QString quoted(const QString& identifier) {
+    QString q = identifier;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+}  // namespace ado

@@ -1,0 +1,242 @@
+#include "platform/ado/Recordset.h"
+#include "platform/adox/Catalog.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ado;
+
+namespace {
+
+// A small table in a temporary database: three rows with a key, a parent, a text,
+// a date, a flag, an amount and a nullable number.
+class RecordsetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("t.db"));
+        adox::Catalog catalog;
+        catalog.create(QStringLiteral("Provider=x;Data Source=") + path);
+        catalog.appendTable(adox::Table{
+            QStringLiteral("T"),
+            {{QStringLiteral("Guid"), adGUID, 0, 0},
+             {QStringLiteral("ParentGuid"), adGUID, 0, 0},
+             {QStringLiteral("Name"), adVarWChar, 5, adox::adColNullable},
+             {QStringLiteral("Day"), adDate, 0, adox::adColNullable},
+             {QStringLiteral("Flag"), adBoolean, 0, 0},
+             {QStringLiteral("Amount"), adCurrency, 0, adox::adColNullable},
+             {QStringLiteral("Code"), adInteger, 0, adox::adColNullable}},
+            {{QStringLiteral("PrimaryKey"), true, {QStringLiteral("Guid")}}}});
+        connection = open();
+        connection->execute(Query(QStringLiteral("INSERT INTO T VALUES (?,?,?,?,?,?,?),(?,?,?,?,?,?,?),(?,?,?,?,?,?,?)"),
+                                  {key(1), ZeroGuid, u"b", DateTime::fromDate(QDate(2024, 4, 1)), true,
+                                   Currency::fromYen(100), 2,
+                                   key(2), key(1), u"a", DateTime::fromDate(QDate(2024, 4, 30)), false,
+                                   Currency::fromYen(-5), Value::null(),
+                                   key(3), key(1), Value::null(), Value::null(), true, Value::null(), 1}));
+    }
+
+    ConnectionPtr open() {
+        auto c = std::make_shared<Connection>();
+        c->setConnectionString(QStringLiteral("Data Source=") + path);
+        c->open();
+        return c;
+    }
+
+    RecordsetPtr table(ConnectionPtr c, const QString& sql = QStringLiteral("SELECT * FROM T")) {
+        auto rs = std::make_shared<Recordset>();
+        rs->setActiveConnection(c);
+        rs->setSource(Query(sql));
+        rs->setCursorLocation(adUseClient);
+        rs->open();
+        return rs;
+    }
+
+    static QString key(int n) {
+        return QStringLiteral("{0000000%1-0000-0000-0000-000000000000}").arg(n);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    ConnectionPtr connection;
+};
+
+TEST_F(RecordsetTest, FieldsCarryTypesSizesAndNullability) {
+    auto rs = table(connection);
+    ASSERT_EQ(rs->fieldCount(), 7);
+    struct Expect { const char16_t* name; DataType type; int size; bool nullable; };
+    const Expect expected[] = {{u"Guid", adGUID, 16, false},   {u"ParentGuid", adGUID, 16, false},
+                               {u"Name", adVarWChar, 5, true}, {u"Day", adDate, 8, true},
+                               {u"Flag", adBoolean, 2, false}, {u"Amount", adCurrency, 8, true},
+                               {u"Code", adInteger, 4, true}};
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rs->field(i).name, QString::fromUtf16(expected[i].name));
+        EXPECT_EQ(rs->field(i).type, expected[i].type);
+        EXPECT_EQ(rs->field(i).definedSize, expected[i].size);
+        EXPECT_EQ(bool(rs->field(i).attributes & adFldIsNullable), expected[i].nullable);
+    }
+    EXPECT_EQ(rs->value(u"Amount"_qs).asCurrency(), Currency::fromYen(100));
+    EXPECT_EQ(rs->value(u"Day"_qs).asDate(), DateTime::fromDate(QDate(2024, 4, 1)));
+    EXPECT_TRUE(rs->value(u"Flag"_qs).asBool());
+}
+
+TEST_F(RecordsetTest, FilterCountsPassingRowsAndSurvivesRequery) {
+    auto rs = table(connection);
+    struct Case { const char16_t* filter; int count; };
+    const Case cases[] = {
+        {u"", 3},
+        {u"ParentGuid = {00000001-0000-0000-0000-000000000000}", 2},
+        {u"ParentGuid <> {00000000-0000-0000-0000-000000000000} AND Flag = TRUE", 1},
+        {u"Flag = FALSE OR Code = 2", 2},
+        {u"(Flag = FALSE OR Code = 2) AND Name = 'a'", 1},
+        {u"Name = Null", 1},
+        {u"Name <> Null", 2},
+        {u"Day >= 2024/04/01 AND Day < 2024/04/30", 1},
+        {u"Day < #2024/5/1#", 2},
+        {u"Amount < 0", 1},
+        {u"Code <  2", 1},
+        {u"Guid = {00000009-0000-0000-0000-000000000000}", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.filter).toStdString());
+        rs->setFilter(QString::fromUtf16(c.filter));
+        EXPECT_EQ(rs->recordCount(), c.count);
+        EXPECT_EQ(rs->eof(), c.count == 0);
+    }
+    rs->setFilter(u"Flag = TRUE"_qs);
+    connection->execute(Query(QStringLiteral("UPDATE T SET Flag = 1")));
+    rs->requery();
+    EXPECT_EQ(rs->filter(), u"Flag = TRUE"_qs);
+    EXPECT_EQ(rs->recordCount(), 3);
+}
+
+TEST_F(RecordsetTest, UnreadableCriteriaAreRefused) {
+    auto rs = table(connection);
+    for (const char16_t* bad : {u"Nope = 1", u"Code = 'x'", u"Guid = ", u"Guid = {123}", u"Code = 1 AND",
+                                 u"Code = 1; DROP TABLE T", u"Day = 2024/02/30"}) {
+        SCOPED_TRACE(QString::fromUtf16(bad).toStdString());
+        EXPECT_THROW(rs->setFilter(QString::fromUtf16(bad)), Error);
+    }
+}
+
+TEST_F(RecordsetTest, SortPutsNullFirstAndFindMovesForward) {
+    auto rs = table(connection);
+    rs->setSort(u"Name"_qs);
+    QStringList names;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) names << rs->value(u"Guid"_qs).asString();
+    EXPECT_EQ(names, (QStringList{key(3), key(2), key(1)}));
+    rs->setSort(u"Code DESC"_qs);
+    EXPECT_EQ(rs->value(u"Guid"_qs).asString(), key(1));
+
+    rs->setSort(QString());
+    rs->moveFirst();
+    rs->find(u"ParentGuid = "_qs + key(1));
+    EXPECT_EQ(rs->value(u"Guid"_qs).asString(), key(2));
+    rs->find(u"ParentGuid = "_qs + key(1), 1);
+    EXPECT_EQ(rs->value(u"Guid"_qs).asString(), key(3));
+    rs->find(u"Guid = "_qs + key(1), 1);
+    EXPECT_TRUE(rs->eof());
+    EXPECT_THROW(rs->value(0), Error);
+}
+
+TEST_F(RecordsetTest, BookmarksPositionAfterFilterAndSort) {
+    auto rs = table(connection);
+    rs->moveLast();
+    const Value mark = rs->bookmark();
+    rs->setSort(u"Name DESC"_qs);
+    rs->setBookmark(mark);
+    EXPECT_EQ(rs->value(u"Guid"_qs).asString(), key(3));
+    rs->setFilter(u"Flag = FALSE"_qs);
+    EXPECT_THROW(rs->setBookmark(mark), Error);
+}
+
+TEST_F(RecordsetTest, WritesReachTheFileAtOnce) {
+    auto rs = table(connection);
+    auto other = open();
+
+    rs->addNew();
+    rs->setValue(u"Guid"_qs, key(4));
+    rs->setValue(u"ParentGuid"_qs, ZeroGuid);
+    rs->setValue(u"Flag"_qs, false);
+    rs->setValue(u"Code"_qs, u"12"_qs);
+    rs->update();
+    EXPECT_EQ(rs->value(u"Code"_qs).asLong(), 12);
+    EXPECT_EQ(table(other)->recordCount(), 4);
+
+    rs->moveFirst();
+    rs->setValue(u"Name"_qs, u"z"_qs);
+    rs->update();
+    auto seen = table(other, QStringLiteral("SELECT * FROM T WHERE Name = 'z'"));
+    EXPECT_EQ(seen->recordCount(), 1);
+
+    rs->moveFirst();
+    rs->deleteCurrent();
+    EXPECT_FALSE(rs->hasCurrentRow());
+    rs->moveNext();
+    EXPECT_EQ(rs->value(u"Guid"_qs).asString(), key(2));
+    EXPECT_EQ(rs->recordCount(), 3);
+    EXPECT_EQ(table(other)->recordCount(), 3);
+}
+
+TEST_F(RecordsetTest, ConstraintsRefuseBadRows) {
+    auto rs = table(connection);
+    struct Case { const char16_t* field; Value value; };
+    const Case cases[] = {
+        {u"Guid", Value(key(1))},                                   // duplicate key
+        {u"Guid", Value(u"{0000000a-0000-0000-0000-000000000000}")},  // lower case key
+        {u"Name", Value(u"123456")},                                  // longer than 5
+        {u"ParentGuid", Value::null()},                               // required
+    };
+    for (const auto& c : cases) {
+        rs->addNew();
+        rs->setValue(u"Guid"_qs, key(7));
+        rs->setValue(u"ParentGuid"_qs, ZeroGuid);
+        rs->setValue(u"Flag"_qs, true);
+        rs->setValue(QString::fromUtf16(c.field), c.value);
+        EXPECT_THROW(rs->update(), Error) << QString::fromUtf16(c.field).toStdString();
+        rs->cancelUpdate();
+    }
+    EXPECT_EQ(table(connection)->recordCount(), 3);
+}
+
+TEST_F(RecordsetTest, ChangedBehindOurBackIsAnError) {
+    auto rs = table(connection);
+    connection->execute(Query(QStringLiteral("UPDATE T SET Name = 'q' WHERE Guid = ?"), {key(1)}));
+    rs->moveFirst();
+    rs->setValue(u"Name"_qs, u"r"_qs);
+    EXPECT_THROW(rs->update(), Error);
+}
+
+TEST_F(RecordsetTest, InMemoryRecordsetKeepsRowsWithoutAFile) {
+    Recordset rs;
+    rs.appendField(u"Guid"_qs, adGUID);
+    rs.appendField(u"Amount"_qs, adCurrency, 0, adFldIsNullable);
+    rs.open();
+    EXPECT_TRUE(rs.eof() && rs.bof());
+    rs.addNew({u"Guid"_qs, u"Amount"_qs}, {key(1), u"1500"_qs});
+    rs.update();
+    rs.addNew({u"Guid"_qs}, {key(2)});
+    rs.update();
+    EXPECT_EQ(rs.recordCount(), 2);
+    rs.setFilter(u"Amount = 1500"_qs);
+    EXPECT_EQ(rs.recordCount(), 1);
+    rs.setFilter(QString());
+    rs.moveFirst();
+    EXPECT_EQ(rs.getRows().size(), 2u);
+    EXPECT_TRUE(rs.eof());
+}
+
+TEST_F(RecordsetTest, NonDatabaseFileFailsAtOpen) {
+    const QString junk = dir.filePath(QStringLiteral("junk.mdb"));
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    Connection c;
+    c.setConnectionString(QStringLiteral("Data Source=") + junk);
+    EXPECT_THROW(c.open(), Error);
+    EXPECT_EQ(c.state(), adStateClosed);
+}
+
+}  // namespace
