@@ -1,0 +1,23 @@
+#pragma once
+// File and folder services: existence tests, the nearest existing folder, renames,
+// the in-use test and the desktop folder. Paths are absolute Linux paths ("/" is the
+// root); folder paths are passed and returned without a trailing "/" (the root is "/").
+
+#include <QString>
+
+namespace Mdl_Misc {
+
+/// True when the path names an existing ordinary (not hidden) file.
+bool IsFileExist(const QString& i_rstPath);
+/// True when the path names an existing folder.
+bool IsFolderExist(const QString& i_rstPath);
+/// The deepest existing folder on the path, or "".
+QString NearestFolder(const QString& i_rstPath);
+/// True when the file exists and another process holds it locked.
+bool IsFileLocked(const QString& i_rstPath);
+/// Renames a file; never replaces an existing file. 0 or 2.
+int RenameFile(const QString& i_rstOldPath, const QString& i_rstNewPath);
+/// The user's desktop folder, or "".
+QString DesktopFolder();
+
+}  // namespace Mdl_Misc
