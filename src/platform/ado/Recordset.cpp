@@ -326,17 +326,18 @@ void Recordset::movePrevious() {
 Value Recordset::bookmark() const {
     requireOpen();
     if (m_editMode == adEditAdd || !hasCurrentRow()) throw Error(QStringLiteral("there is no current row"));
-    return Value(int32_t(rowAt(m_pos)));
+    return Value(int32_t(rowAt(m_pos) + 1));
 }
 
 void Recordset::setBookmark(const Value& bookmark) {
     requireOpen();
-    const auto row = bookmark.toLong();
-    if (!row || *row < 0 || *row >= int(m_rows.size()) || m_viewPos[*row] < 0)
+    const auto mark = bookmark.toLong();
+    const int row = mark ? *mark - 1 : -1;
+    if (row < 0 || row >= int(m_rows.size()) || m_viewPos[row] < 0)
         throw Error(QStringLiteral("the bookmark names no visible row"));
     savePendingEdit();
     m_currentDeleted = false;
-    m_pos = m_viewPos[*row];
+    m_pos = m_viewPos[row];
 }
 
 void Recordset::setFilter(const QString& criteria) {

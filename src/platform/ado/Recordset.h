@@ -83,7 +83,8 @@ public:
     void moveLast();
     void moveNext();      ///< throws Error when already after the last row
     void movePrevious();  ///< throws Error when already before the first row
-    /// Stable key of the current row, usable with setBookmark() while the recordset is open.
+    /// Stable key of the current row (a Long from 1 in the order rows were read or added),
+    /// usable with setBookmark() while the recordset is open.
     Value bookmark() const;
     void setBookmark(const Value& bookmark);
     /// Position of the current row in the visible rows, 0-based; -1 before the first, recordCount() after the last.
