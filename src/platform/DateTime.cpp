@@ -34,6 +34,46 @@ int digitsAt(const QChar* s, int n) {
 }
 }  // namespace
 
+namespace {
+int asciiDigits(const char* s, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (s[i] < '0' || s[i] > '9') return -1;
+        v = v * 10 + (s[i] - '0');
+    }
+    return v;
+}
+
+// Days from 1899-12-30 of a proleptic Gregorian date (the civil-from-days inverse).
+int64_t daysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 + 25569;  // 25569 days from 1899-12-30 to 1970-01-01
+}
+
+bool validDay(int y, int m, int d) {
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1) return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= lengths[m - 1] + (m == 2 && leap);
+}
+}  // namespace
+
+std::optional<DateTime> DateTime::fromStorageText(const char* s, int length) {
+    if (length != 19 && length != 10) return std::nullopt;
+    const int y = asciiDigits(s, 4), mo = asciiDigits(s + 5, 2), d = asciiDigits(s + 8, 2);
+    if (y < 0 || mo < 0 || d < 0 || s[4] != '-' || s[7] != '-' || !validDay(y, mo, d)) return std::nullopt;
+    int h = 0, mi = 0, se = 0;
+    if (length == 19) {
+        h = asciiDigits(s + 11, 2), mi = asciiDigits(s + 14, 2), se = asciiDigits(s + 17, 2);
+        if (h < 0 || mi < 0 || se < 0 || s[10] != ' ' || s[13] != ':' || s[16] != ':') return std::nullopt;
+    }
+    return fromSeconds(daysFromCivil(y, mo, d) * SecondsPerDay + h * 3600 + mi * 60 + se);
+}
+
 std::optional<DateTime> DateTime::fromStorageText(const QString& text) {
     const QChar* s = text.constData();
     if (text.size() != 19 && text.size() != 10) return std::nullopt;

@@ -26,6 +26,8 @@ public:
 
     /// The stored form "yyyy-MM-dd HH:mm:ss" (also accepts "yyyy-MM-dd").
     static std::optional<DateTime> fromStorageText(const QString& text);
+    /// The same from ASCII bytes, without building a QString (the loading hot path).
+    static std::optional<DateTime> fromStorageText(const char* text, int length);
     QString toStorageText() const;
     /// Parses what a user or a filter text writes: "yyyy/m/d", "yyyy-m-d", "yyyy/m/d h:mm[:ss]",
     /// also with "#" delimiters; the date must exist.

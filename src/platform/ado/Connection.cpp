@@ -62,7 +62,7 @@ void Connection::open() {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         throw Error(QStringLiteral("database file not found: %1").arg(path));
     try {
-        auto db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
+        auto db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
         db->setBusyTimeout(2000);
         db->exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
         // A file that is no database fails here, not at the first query.

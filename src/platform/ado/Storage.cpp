@@ -101,7 +101,8 @@ Value readValue(sqlite3_stmt* s, int c, DataType type) {
         break;
     case adDate:
         if (storage == SQLITE_TEXT) {
-            const auto d = DateTime::fromStorageText(columnText(s, c));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+            const auto d = DateTime::fromStorageText(text, sqlite3_column_bytes(s, c));
             if (d) return Value(*d);
         }
         break;
