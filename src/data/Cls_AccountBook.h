@@ -1,0 +1,97 @@
+#pragma once
+// The main window's model of the cash books: the list of cash books in the order of
+// the resident cash book table, the active one, and per cash book its line-item list
+// (a client-side recordset of the line items joined with item and opponent names)
+// with a six-text filter applied in memory. The cash book report options read every
+// cash book's key, name and filter from the same instance. Shows no message and
+// writes nothing to the database.
+// All member functions are to be called from the main thread only.
+
+#include "platform/Value.h"
+#include "platform/ado/Recordset.h"
+
+#include <QString>
+#include <vector>
+
+class Cls_AccountBook {
+public:
+    Cls_AccountBook();
+    /// Runs Term when still initialised.
+    ~Cls_AccountBook();
+    Cls_AccountBook(const Cls_AccountBook&) = delete;
+    Cls_AccountBook& operator=(const Cls_AccountBook&) = delete;
+
+    /// Reads the cash books and opens their lists unfiltered; cash book 0 becomes active.
+    /// 2 when initialised already, when the cash book table is not open, or when reading fails.
+    int Init();
+    /// Closes every list; the cash book list, the active id and the filter texts stay.
+    int Term();
+    /// Re-reads the cash books after the cash book table changed: kept cash books keep their
+    /// list (re-read) and filter, new ones get an unfiltered list. The active id is not moved.
+    int Sync();
+    int32_t Num() const;
+    /// -1 when there is no cash book.
+    int32_t ActiveId() const;
+    int SetActiveId(int32_t i_loActiveId);
+    /// The zero GUID text when there is no cash book.
+    QString ActiveGuid() const;
+    /// Exact, case-sensitive match on the cash book's key; the first match wins.
+    int SetActiveGuid(QString i_loGuid);
+    QString ActiveName() const;
+    /// The active list itself (shared, not a copy: its cursor is the model's).
+    int InqActiveRecordSetAlias(ado::RecordsetPtr& o_rRcs) const;
+    /// Visible records of the active list; -1 when there is no cash book.
+    int32_t ActiveRecordSetNum() const;
+    /// Re-reads the active list (its filter stays) and returns the bookmarks of its visible
+    /// rows in order; one element 0 when none is visible.
+    int ActiveRecordSetRequery(std::vector<Value>& o_ravrBookMark);
+    /// 0 before Init and after Term, 2 while initialised.
+    int32_t State() const { return m_state; }
+    QString ActiveRecordFilter() const;
+    /// Sets a raw filter text on the active list (the six texts are not touched); the visible count.
+    int32_t SetActiveRecordFilter(const QString& i_rstFilter);
+    /// The active cash book's six filter texts as they were given; 2 when there is no cash book.
+    int InqActiveRecordSetFilter(QString& o_rstTransactDateStart, QString& o_rstTransactDateEnd,
+                                 QString& o_rstItemGuid, QString& o_rstOpponentGuid,
+                                 QString& o_rstTargetDateStart, QString& o_rstTargetDateEnd) const;
+    /// Tests the six texts (dates that convert, keys of 38 characters; "" sets no condition)
+    /// and, when every one passes, stores them and filters the active list by them. Both date
+    /// ranges include their end day. 2, with nothing changed, when a text is refused.
+    int SetActiveRecordSetFilter(const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd,
+                                 const QString& i_rstItemGuid, const QString& i_rstOpponentGuid,
+                                 const QString& i_rstTargetDateStart, const QString& i_rstTargetDateEnd);
+
+    /// The filter text the six texts give ("" for none); 2 when a text is refused.
+    static int MakeFilter(const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd,
+                          const QString& i_rstItemGuid, const QString& i_rstOpponentGuid,
+                          const QString& i_rstTargetDateStart, const QString& i_rstTargetDateEnd,
+                          QString& o_rstFilter);
+    /// The line-item query of one cash book, the key bound; 2 when the key is not 38 characters.
+    static int MakeSql(const QString& i_rstAccountGuid, ado::Query& o_rSql);
+
+private:
+    struct Filter {
+        QString transactDateStart, transactDateEnd, itemGuid, opponentGuid, targetDateStart, targetDateEnd;
+    };
+    struct Account {
+        QString guid;
+        QString name;
+    };
+    struct LineItems {
+        ado::RecordsetPtr list;
+        std::vector<Value> bookMarks;
+        Filter filter;
+    };
+
+    bool HasActive() const;
+    int SyncRecordSets();
+    int InqAccountList(std::vector<Account>& o_rAccounts);
+    int OpenRecordSet(ado::RecordsetPtr& io_rRcs, const ado::Query& i_rSql);
+    static int InqBookMarks(ado::RecordsetPtr& i_rRcs, std::vector<Value>& o_ravrBookMark);
+    int ApplyFilter(const Filter& i_rFilter);
+
+    int32_t m_state = 0;
+    int32_t m_activeId = 0;
+    std::vector<Account> m_accounts;
+    std::vector<LineItems> m_lineItems;  // parallel to m_accounts
+};
