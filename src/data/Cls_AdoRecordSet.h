@@ -78,6 +78,15 @@ private:
     int SetFieldString(int32_t i_loFldHdl, const Value& i_rvrValue, int32_t i_loLimit);
     int CloseRecordSet();
     bool IsValidOpenHandle(int32_t i_loFldHdl) const;
+    /// Not both before the first and after the last row.
+    bool HasRows() const;
+    /// The recordset; throws ado::Error when the wrapper holds none (an operation that
+    /// needs a created wrapper was called on one that is not).
+    ado::Recordset& recordSet() const;
+    /// The disconnected mode: attach the recordset to the kept connection when it has none,
+    /// and detach it again afterwards.
+    void attach();
+    void detachWhenDisconnected();
 
     int32_t m_created = 0;
     ado::ConnectionPtr m_connection;

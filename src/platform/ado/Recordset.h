@@ -47,6 +47,8 @@ public:
     int lockType() const { return m_lockType; }
     /// Dynamic provider properties ("IRowsetIdentity", "Optimize") are accepted and have no effect.
     void setProperty(const QString&, const Value&) {}
+    /// Dynamic field properties ("Optimize") likewise: accepted, no effect.
+    void setFieldProperty(int, const QString&, const Value&) {}
     /// Defines a field of a recordset built in memory (before open() without a connection).
     void appendField(const QString& name, DataType type, int definedSize = 0, int attributes = 0);
 
