@@ -1,0 +1,16 @@
+#pragma once
+// The one QApplication of a widget test program, made on first use and kept until the
+// program ends. Widget tests call EnsureWidgetApp() (in SetUp or SetUpTestSuite) rather
+// than making an application of their own, so that the tests of several files share one
+// program without a second application object.
+
+#include <QApplication>
+
+inline QApplication* EnsureWidgetApp() {
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return existing;
+    static int argc = 1;
+    static char name[] = "km-test";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+}
