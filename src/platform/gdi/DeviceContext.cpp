@@ -1,0 +1,220 @@
+#include "platform/gdi/DeviceContext.h"
+
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPainter>
+#include <cmath>
+#include <utility>
+
+namespace gdi {
+
+DeviceContext::DeviceContext() = default;
+
+DeviceContext::DeviceContext(QPaintDevice* device) : m_device(device) {}
+
+DeviceContext::~DeviceContext() { Release(); }
+
+void DeviceContext::SetDevice(QPaintDevice* device) {
+    if (device == m_device) return;
+    Release();
+    m_device = device;
+    m_metrics.reset();
+}
+
+void DeviceContext::Release() {
+    if (m_painter) {
+        if (m_painter->isActive()) m_painter->end();
+        m_painter.reset();
+    }
+}
+
+int DeviceContext::LogicalDpiX() const { return m_device ? m_device->logicalDpiX() : 96; }
+int DeviceContext::LogicalDpiY() const { return m_device ? m_device->logicalDpiY() : 96; }
+
+QPainter* DeviceContext::Painter() {
+    QPainter* p = active();
+    if (!p) return nullptr;
+    p->setPen(m_pen);
+    p->setBrush(m_brush ? QBrush(*m_brush) : QBrush(Qt::NoBrush));
+    p->setFont(effectiveFont());
+    m_fontApplied = true;
+    return p;
+}
+
+QPainter* DeviceContext::active() {
+    if (!m_device) return nullptr;
+    if (!m_painter) {
+        auto p = std::make_unique<QPainter>();
+        if (!p->begin(m_device)) return nullptr;
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setRenderHint(QPainter::TextAntialiasing, true);
+        m_painter = std::move(p);
+        m_fontApplied = false;
+    }
+    return m_painter.get();
+}
+
+// --- text ---
+
+void DeviceContext::SelectFont(const QString& faceName, double pointSize, bool bold, bool italic, bool underline) {
+    QFont f(faceName);
+    if (pointSize > 0) f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    SelectFont(f);
+}
+
+void DeviceContext::SelectFont(const QFont& font) {
+    m_font = font;
+    // Text is measured and placed character by character as the program computes it.
+    m_font.setKerning(false);
+    m_metrics.reset();
+    m_fontApplied = false;
+}
+
+QFont DeviceContext::effectiveFont() const {
+    QFont f = m_font;
+    if (m_extra != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, m_extra);
+    return f;
+}
+
+const QFontMetrics* DeviceContext::metrics() const {
+    if (!m_device) return nullptr;
+    if (!m_metrics) m_metrics = std::make_unique<QFontMetrics>(effectiveFont(), m_device);
+    return m_metrics.get();
+}
+
+QColor DeviceContext::SetTextColor(const QColor& color) { return std::exchange(m_textColor, color); }
+
+QColor DeviceContext::SetBkColor(const QColor& color) { return std::exchange(m_bkColor, color); }
+
+unsigned DeviceContext::SetTextAlign(unsigned align) { return std::exchange(m_align, align); }
+
+int DeviceContext::SetTextCharacterExtra(int extra) {
+    if (extra != m_extra) {
+        m_metrics.reset();
+        m_fontApplied = false;
+    }
+    return std::exchange(m_extra, extra);
+}
+
+int DeviceContext::textWidth(const QString& text) const { return metrics()->horizontalAdvance(text); }
+
+bool DeviceContext::GetTextExtentPoint32(const QString& text, QSize& size) const {
+    const QFontMetrics* fm = metrics();
+    if (!fm) return false;
+    size = QSize(text.isEmpty() ? 0 : textWidth(text), fm->ascent() + fm->descent());
+    return true;
+}
+
+int DeviceContext::Ascent() const {
+    const QFontMetrics* fm = metrics();
+    return fm ? fm->ascent() : 0;
+}
+
+bool DeviceContext::ExtTextOut(int x, int y, unsigned options, const QRect& rect, const QString& text) {
+    QPainter* p = active();
+    const QFontMetrics* fm = metrics();
+    if (!p || !fm) return false;
+    if (options & ETO_OPAQUE) p->fillRect(rect, m_bkColor);
+    if (text.isEmpty()) return true;
+
+    const int width = textWidth(text);
+    int left = x;
+    switch (m_align & TA_HORIZONTAL_MASK) {
+    case TA_RIGHT: left = x - width; break;
+    case TA_CENTER: left = x - width / 2; break;
+    default: break;
+    }
+    int baseline = y + fm->ascent();
+    switch (m_align & TA_VERTICAL_MASK) {
+    case TA_BASELINE: baseline = y; break;
+    case TA_BOTTOM: baseline = y - fm->descent(); break;
+    default: break;
+    }
+
+    if (!m_fontApplied) {
+        p->setFont(effectiveFont());
+        m_fontApplied = true;
+    }
+    const bool clip = options & ETO_CLIPPED;
+    if (clip) {
+        p->save();
+        p->setClipRect(rect);
+    }
+    p->setPen(m_textColor);
+    p->drawText(QPoint(left, baseline), text);
+    if (clip) p->restore();
+    return true;
+}
+
+// --- lines and areas ---
+
+void DeviceContext::SelectPen(const QColor& color, int width, Qt::PenStyle style) {
+    m_pen = QPen(color, std::max(width, 1), style, Qt::SquareCap, Qt::MiterJoin);
+}
+
+void DeviceContext::SelectBrush(const QColor& color) { m_brush = color; }
+
+void DeviceContext::SelectNullBrush() { m_brush.reset(); }
+
+void DeviceContext::MoveTo(int x, int y) { m_position = QPoint(x, y); }
+
+bool DeviceContext::strokeLine(int x1, int y1, int x2, int y2) {
+    QPainter* p = active();
+    if (!p) return false;
+    if (m_pen.style() == Qt::NoPen) return true;
+    if (m_pen.width() <= 1 && m_pen.style() == Qt::SolidLine && (x1 == x2 || y1 == y2)) {
+        p->fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
+                    m_pen.color());
+        return true;
+    }
+    p->setPen(m_pen);
+    p->drawLine(x1, y1, x2, y2);
+    return true;
+}
+
+bool DeviceContext::Line(int x1, int y1, int x2, int y2) { return strokeLine(x1, y1, x2, y2); }
+
+bool DeviceContext::LineTo(int x, int y) {
+    const QPoint from = m_position;
+    m_position = QPoint(x, y);
+    if (from == m_position) return active() != nullptr;
+    // Step back one unit along the major axis so the end point stays undrawn.
+    const int dx = x - from.x(), dy = y - from.y();
+    int ex = x, ey = y;
+    if (std::abs(dx) >= std::abs(dy)) {
+        ex -= dx > 0 ? 1 : -1;
+        ey = from.y() + int(std::lround(double(dy) * (ex - from.x()) / dx));
+    } else {
+        ey -= dy > 0 ? 1 : -1;
+        ex = from.x() + int(std::lround(double(dx) * (ey - from.y()) / dy));
+    }
+    return strokeLine(from.x(), from.y(), ex, ey);
+}
+
+bool DeviceContext::Rectangle(int left, int top, int right, int bottom) {
+    QPainter* p = active();
+    if (!p) return false;
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    if (right - left < 1 || bottom - top < 1) return true;
+    if (m_brush) p->fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), *m_brush);
+    if (m_pen.style() != Qt::NoPen) {
+        strokeLine(left, top, right - 1, top);
+        strokeLine(left, bottom - 1, right - 1, bottom - 1);
+        strokeLine(left, top, left, bottom - 1);
+        strokeLine(right - 1, top, right - 1, bottom - 1);
+    }
+    return true;
+}
+
+bool DeviceContext::FillRect(const QRect& rect, const QColor& color) {
+    QPainter* p = active();
+    if (!p) return false;
+    p->fillRect(rect, color);
+    return true;
+}
+
+}  // namespace gdi
