@@ -1,0 +1,9 @@
+#pragma once
+// The character code a key press types, as the key handlers of text boxes test it
+// (Mdl_AsciiCode): the typed character, 8 for Backspace, and the control code of a
+// Ctrl+letter shortcut (Ctrl+V is 22). Keys that type nothing (arrows, Delete, function
+// keys) and the dialog keys Enter, Esc and Tab give 0: they are not the box's to filter.
+
+class QKeyEvent;
+
+int KeyAscii(const QKeyEvent* i_obEvent);
