@@ -85,7 +85,7 @@ int CreateDatabase(const QString& i_rstPath) {
         {
             adox::Catalog catalog;
             catalog.create(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + work);
-            for (const adox::Table& t : schema()) catalog.appendTable(t);
+            catalog.appendTables(schema());
         }  // the catalogue's connection closes the file here
         if (Mdl_Misc::RenameFile(work, i_rstPath) != 0) {
             removeWorkFile(work);

@@ -64,12 +64,21 @@ std::optional<int32_t> datePartNumber(const Value& value, DatePart part) {
     }
 }
 
-// Expands the sibling group under one parent. `expanded` holds the parents already
-// expanded, so that a key met twice (a row keyed by the zero GUID, duplicate keys in a
-// recordset built in memory) cannot make the walk run forever.
-void walkTree(ado::Recordset& rs, const QString& parentGuid, int32_t& counter, int32_t depth,
-              QSet<QString>& expanded) {
+struct TreeWalk {
+    ado::Recordset& rs;
+    // Every ParentGuid of the recordset: a key that is none has no children, and its
+    // filter, which would pass no row, is not set (a filter costs a walk over every row).
+    QSet<QString> parents;
+    // The parents already expanded, so that a key met twice (a row keyed by the zero GUID,
+    // duplicate keys in a recordset built in memory) cannot make the walk run forever.
+    QSet<QString> expanded;
+};
+
+// Expands the sibling group under one parent.
+void walkTree(TreeWalk& walk, const QString& parentGuid, int32_t& counter, int32_t depth) {
     ++depth;
+    if (!walk.parents.contains(parentGuid)) return;
+    ado::Recordset& rs = walk.rs;
     if (parentGuid.size() != 38)
         throw ado::Error(QStringLiteral("\"%1\" is not a key and cannot name a parent").arg(parentGuid));
     const QString criteria = QStringLiteral("ParentGuid = ") + parentGuid;
@@ -95,9 +104,9 @@ void walkTree(ado::Recordset& rs, const QString& parentGuid, int32_t& counter, i
     std::vector<int32_t> indexes(count);
     for (int i = 0; i < count; ++i) {
         indexes[i] = counter++;
-        if (!expanded.contains(guids[i])) {
-            expanded.insert(guids[i]);
-            walkTree(rs, guids[i], counter, depth, expanded);
+        if (!walk.expanded.contains(guids[i])) {
+            walk.expanded.insert(guids[i]);
+            walkTree(walk, guids[i], counter, depth);
         }
     }
 
@@ -169,8 +178,13 @@ Value TextToFieldValue(const QString& i_rstText) {
 
 int SetTreeInfo(ado::RecordsetPtr& i_robRcs, const QString& i_rstParentGuid, int32_t& io_rloIndex, int32_t i_loLevel) {
     if (!i_robRcs) throw ado::Error(QStringLiteral("the tree pass has no recordset"));
-    QSet<QString> expanded{i_rstParentGuid};
-    walkTree(*i_robRcs, i_rstParentGuid, io_rloIndex, i_loLevel, expanded);
+    ado::Recordset& rs = *i_robRcs;
+    TreeWalk walk{rs, {}, {i_rstParentGuid}};
+    const int parentField = rs.fieldIndex(QStringLiteral("ParentGuid"));
+    if (parentField < 0) throw ado::Error(QStringLiteral("the tree pass needs the field ParentGuid"));
+    rs.setFilter(QString());
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) walk.parents.insert(rs.value(parentField).toString());
+    walkTree(walk, i_rstParentGuid, io_rloIndex, i_loLevel);
     return 0;
 }
 

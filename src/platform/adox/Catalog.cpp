@@ -85,4 +85,11 @@ void Catalog::appendTable(const Table& table) {
     m_impl->connection.execute(ado::Query(createTableSql(table)));
 }
 
+void Catalog::appendTables(const QList<Table>& tables) {
+    if (!m_impl) throw ado::Error(QStringLiteral("the catalogue has no file"));
+    ado::Connection::Transaction transaction(m_impl->connection);
+    for (const Table& table : tables) m_impl->connection.execute(ado::Query(createTableSql(table)));
+    transaction.commit();
+}
+
 }  // namespace adox

@@ -41,6 +41,8 @@ public:
     void create(const QString& connectionString);
     /// Creates the table in the file.
     void appendTable(const Table& table);
+    /// Creates the tables in the file in one transaction: all of them, or none.
+    void appendTables(const QList<Table>& tables);
     /// The SQL that creates a table (one statement).
     static QString createTableSql(const Table& table);
 
