@@ -8,7 +8,7 @@ namespace {
 constexpr int32_t Created = 2;
 constexpr int32_t GuidTextLength = 38;
 constexpr int32_t LongTextLength = 65535;
-}  // namespace
+} // namespace
 
 Cls_AdoRecordSet::Cls_AdoRecordSet() = default;
 
@@ -101,7 +101,9 @@ int Cls_AdoRecordSet::Term() {
     return 0;
 }
 
-int32_t Cls_AdoRecordSet::DisconnectMode() const { return m_created == Created ? m_disconnectMode : 0; }
+int32_t Cls_AdoRecordSet::DisconnectMode() const {
+    return m_created == Created ? m_disconnectMode : 0;
+}
 
 int Cls_AdoRecordSet::SetDisconnectMode(int32_t i_loMode) {
     if (m_created != Created || m_editPending) return 2;
@@ -138,7 +140,9 @@ int Cls_AdoRecordSet::Requery() {
     return 0;
 }
 
-int32_t Cls_AdoRecordSet::RecordNum() const { return recordSet().recordCount(); }
+int32_t Cls_AdoRecordSet::RecordNum() const {
+    return recordSet().recordCount();
+}
 
 bool Cls_AdoRecordSet::HasRows() const {
     const ado::Recordset& rs = recordSet();
@@ -183,7 +187,9 @@ int Cls_AdoRecordSet::MoveNext() {
     return 0;
 }
 
-QString Cls_AdoRecordSet::Sort() const { return recordSet().sort(); }
+QString Cls_AdoRecordSet::Sort() const {
+    return recordSet().sort();
+}
 
 int Cls_AdoRecordSet::SetSort(const QString& i_rstSort) {
     recordSet().setSort(i_rstSort);
@@ -197,7 +203,9 @@ int Cls_AdoRecordSet::Search(const QString& i_rstSearch) {
     return m_recordSet->eof() ? 2 : 0;
 }
 
-QString Cls_AdoRecordSet::Filter() const { return m_filter; }
+QString Cls_AdoRecordSet::Filter() const {
+    return m_filter;
+}
 
 int32_t Cls_AdoRecordSet::SetFilter(const QString& i_rstFilter) {
     ado::Recordset& rs = recordSet();
@@ -244,7 +252,8 @@ int32_t Cls_AdoRecordSet::OpenField(const QString& i_rstFieldName, const Value& 
         FieldEntry& entry = m_fields[i];
         if (entry.name != i_rstFieldName) continue;
         entry.open = true;
-        if (m_cursorLocation == ado::adUseClient && (recordSet().field(entry.fieldIndex).attributes & ado::adFldFixed))
+        if (m_cursorLocation == ado::adUseClient &&
+            (recordSet().field(entry.fieldIndex).attributes & ado::adFldFixed))
             m_recordSet->setFieldProperty(entry.fieldIndex, QStringLiteral("Optimize"), Value(true));
         if (!i_rvrSubstitute.isEmpty() && entry.nullable) entry.substitute = i_rvrSubstitute;
         return int32_t(i);
@@ -261,7 +270,8 @@ int Cls_AdoRecordSet::CloseField(const Value& i_vrFldHdl) {
         return 0;
     }
     if (i_vrFldHdl.type() != VarType::Integer && i_vrFldHdl.type() != VarType::Long) return 2;
-    const int32_t handle = i_vrFldHdl.type() == VarType::Integer ? i_vrFldHdl.asInteger() : i_vrFldHdl.asLong();
+    const int32_t handle =
+        i_vrFldHdl.type() == VarType::Integer ? i_vrFldHdl.asInteger() : i_vrFldHdl.asLong();
     if (handle < 0 || handle >= int32_t(m_fields.size())) return 2;
     m_fields[handle].substitute = Value::null();
     m_fields[handle].open = true;
@@ -308,7 +318,8 @@ Value Cls_AdoRecordSet::InqField(int32_t i_loFldHdl, Value& o_rvrValue) const {
 int Cls_AdoRecordSet::SetField(int32_t i_loFldHdl, const Value& i_rvrValue) {
     if (!IsValidOpenHandle(i_loFldHdl)) return 2;
     const FieldEntry& entry = m_fields[i_loFldHdl];
-    if (entry.nullable && (i_rvrValue.isNull() || (i_rvrValue.isString() && i_rvrValue.asString().isEmpty()))) {
+    if (entry.nullable &&
+        (i_rvrValue.isNull() || (i_rvrValue.isString() && i_rvrValue.asString().isEmpty()))) {
         const int result = SetFieldNull(i_loFldHdl);
         m_editPending = true;
         return result;
@@ -318,14 +329,29 @@ int Cls_AdoRecordSet::SetField(int32_t i_loFldHdl, const Value& i_rvrValue) {
     int result = 2;
     const ado::FieldInfo& field = recordSet().field(entry.fieldIndex);
     switch (field.type) {
-    case ado::adInteger: result = SetFieldLong(i_loFldHdl, value); break;
-    case ado::adCurrency: result = SetFieldCurrency(i_loFldHdl, value); break;
-    case ado::adDate: result = SetFieldDate(i_loFldHdl, value); break;
-    case ado::adBoolean: result = SetFieldBoolean(i_loFldHdl, value); break;
-    case ado::adGUID: result = SetFieldString(i_loFldHdl, value, GuidTextLength); break;
-    case ado::adVarWChar: result = SetFieldString(i_loFldHdl, value, field.definedSize); break;
-    case ado::adLongVarWChar: result = SetFieldString(i_loFldHdl, value, LongTextLength); break;
-    default: break;
+    case ado::adInteger:
+        result = SetFieldLong(i_loFldHdl, value);
+        break;
+    case ado::adCurrency:
+        result = SetFieldCurrency(i_loFldHdl, value);
+        break;
+    case ado::adDate:
+        result = SetFieldDate(i_loFldHdl, value);
+        break;
+    case ado::adBoolean:
+        result = SetFieldBoolean(i_loFldHdl, value);
+        break;
+    case ado::adGUID:
+        result = SetFieldString(i_loFldHdl, value, GuidTextLength);
+        break;
+    case ado::adVarWChar:
+        result = SetFieldString(i_loFldHdl, value, field.definedSize);
+        break;
+    case ado::adLongVarWChar:
+        result = SetFieldString(i_loFldHdl, value, LongTextLength);
+        break;
+    default:
+        break;
     }
     if (result == 0) m_editPending = true;
     return result;
@@ -340,13 +366,15 @@ int Cls_AdoRecordSet::SetFieldNull(int32_t i_loFldHdl) {
 
 int Cls_AdoRecordSet::SetFieldBoolean(int32_t i_loFldHdl, const Value& i_rvrValue) {
     switch (i_rvrValue.type()) {
-    case VarType::Boolean: break;
+    case VarType::Boolean:
+        break;
     case VarType::Integer:
     case VarType::Long:
     case VarType::String:
         if (!Mdl_Misc::IsBooleanValue(i_rvrValue)) return 2;
         break;
-    default: return 2;
+    default:
+        return 2;
     }
     recordSet().setValue(m_fields[i_loFldHdl].fieldIndex, Value(*i_rvrValue.toBool()));
     return 0;
@@ -354,13 +382,15 @@ int Cls_AdoRecordSet::SetFieldBoolean(int32_t i_loFldHdl, const Value& i_rvrValu
 
 int Cls_AdoRecordSet::SetFieldLong(int32_t i_loFldHdl, const Value& i_rvrValue) {
     switch (i_rvrValue.type()) {
-    case VarType::Long: break;
+    case VarType::Long:
+        break;
     case VarType::Integer:
     case VarType::String:
     case VarType::Boolean:
         if (!Mdl_Misc::IsLongValue(i_rvrValue)) return 2;
         break;
-    default: return 2;
+    default:
+        return 2;
     }
     recordSet().setValue(m_fields[i_loFldHdl].fieldIndex, Value(*i_rvrValue.toLong()));
     return 0;
@@ -368,13 +398,15 @@ int Cls_AdoRecordSet::SetFieldLong(int32_t i_loFldHdl, const Value& i_rvrValue) 
 
 int Cls_AdoRecordSet::SetFieldCurrency(int32_t i_loFldHdl, const Value& i_rvrValue) {
     switch (i_rvrValue.type()) {
-    case VarType::Currency: break;
+    case VarType::Currency:
+        break;
     case VarType::Integer:
     case VarType::Long:
     case VarType::String:
         if (!Mdl_Misc::IsCurrencyValue(i_rvrValue)) return 2;
         break;
-    default: return 2;
+    default:
+        return 2;
     }
     recordSet().setValue(m_fields[i_loFldHdl].fieldIndex, Value(*i_rvrValue.toCurrency()));
     return 0;
@@ -382,13 +414,15 @@ int Cls_AdoRecordSet::SetFieldCurrency(int32_t i_loFldHdl, const Value& i_rvrVal
 
 int Cls_AdoRecordSet::SetFieldDate(int32_t i_loFldHdl, const Value& i_rvrValue) {
     switch (i_rvrValue.type()) {
-    case VarType::Date: break;
+    case VarType::Date:
+        break;
     case VarType::Integer:
     case VarType::Long:
     case VarType::String:
         if (!Mdl_Misc::IsDateValue(i_rvrValue)) return 2;
         break;
-    default: return 2;
+    default:
+        return 2;
     }
     recordSet().setValue(m_fields[i_loFldHdl].fieldIndex, Value(*i_rvrValue.toDate()));
     return 0;
@@ -396,9 +430,12 @@ int Cls_AdoRecordSet::SetFieldDate(int32_t i_loFldHdl, const Value& i_rvrValue) 
 
 int Cls_AdoRecordSet::SetFieldString(int32_t i_loFldHdl, const Value& i_rvrValue, int32_t i_loLimit) {
     QString text;
-    if (i_rvrValue.isString()) text = i_rvrValue.asString();
-    else if (Mdl_Misc::IsBooleanValue(i_rvrValue)) text = i_rvrValue.toString();
-    else return 2;
+    if (i_rvrValue.isString())
+        text = i_rvrValue.asString();
+    else if (Mdl_Misc::IsBooleanValue(i_rvrValue))
+        text = i_rvrValue.toString();
+    else
+        return 2;
     if (text.size() > i_loLimit) text.truncate(i_loLimit);
     recordSet().setValue(m_fields[i_loFldHdl].fieldIndex, Value(text));
     return 0;

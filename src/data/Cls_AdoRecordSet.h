@@ -5,9 +5,9 @@
 // ends, search, filter and the tree pass sorted by "Index". Each resident table
 // module holds one for as long as it is open.
 
-#include "platform/Value.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/Value.h"
 
 #include <vector>
 
@@ -62,7 +62,7 @@ public:
 
 private:
     struct FieldEntry {
-        int fieldIndex = -1;  // position in the recordset
+        int fieldIndex = -1; // position in the recordset
         int32_t varType = -1;
         QString name;
         bool nullable = false;

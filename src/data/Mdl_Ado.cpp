@@ -25,7 +25,7 @@ int openWith(ado::RecordsetPtr& io_robRcs, ado::ConnectionPtr& i_robCnc, const a
     }
     return io_robRcs->state() == ado::adStateOpen ? 0 : 2;
 }
-}  // namespace
+} // namespace
 
 int CloseConnection(ado::ConnectionPtr& io_robCnc) {
     if (!io_robCnc) return 2;
@@ -43,8 +43,8 @@ int OpenRecordSet(ado::RecordsetPtr& io_robRcs, ado::ConnectionPtr& i_robCnc, co
     return openWith(io_robRcs, i_robCnc, i_rstSource, i_blTrapError, ado::adUseServer);
 }
 
-int OpenClientRecordSet(ado::RecordsetPtr& io_robRcs, ado::ConnectionPtr& i_robCnc, const ado::Query& i_rstSource,
-                        bool i_blTrapError) {
+int OpenClientRecordSet(ado::RecordsetPtr& io_robRcs, ado::ConnectionPtr& i_robCnc,
+                        const ado::Query& i_rstSource, bool i_blTrapError) {
     return openWith(io_robRcs, i_robCnc, i_rstSource, i_blTrapError, ado::adUseClient);
 }
 
@@ -57,15 +57,28 @@ int CloseRecordSet(ado::RecordsetPtr& io_robRcs) {
 
 int32_t InqFieldVarType(int32_t i_loDataType, Value& o_rvrSubstitute) {
     switch (i_loDataType) {
-    case ado::adInteger: o_rvrSubstitute = Value::integer(0); return int32_t(VarType::Long);
-    case ado::adCurrency: o_rvrSubstitute = Value::integer(0); return int32_t(VarType::Currency);
-    case ado::adDate: o_rvrSubstitute = Value::integer(0); return int32_t(VarType::Date);
-    case ado::adBoolean: o_rvrSubstitute = Value(false); return int32_t(VarType::Boolean);
-    case ado::adGUID: o_rvrSubstitute = Value(ado::ZeroGuid); return int32_t(VarType::String);
+    case ado::adInteger:
+        o_rvrSubstitute = Value::integer(0);
+        return int32_t(VarType::Long);
+    case ado::adCurrency:
+        o_rvrSubstitute = Value::integer(0);
+        return int32_t(VarType::Currency);
+    case ado::adDate:
+        o_rvrSubstitute = Value::integer(0);
+        return int32_t(VarType::Date);
+    case ado::adBoolean:
+        o_rvrSubstitute = Value(false);
+        return int32_t(VarType::Boolean);
+    case ado::adGUID:
+        o_rvrSubstitute = Value(ado::ZeroGuid);
+        return int32_t(VarType::String);
     case ado::adBSTR:
     case ado::adVarWChar:
-    case ado::adLongVarWChar: o_rvrSubstitute = Value::null(); return int32_t(VarType::String);
-    default: return -1;
+    case ado::adLongVarWChar:
+        o_rvrSubstitute = Value::null();
+        return int32_t(VarType::String);
+    default:
+        return -1;
     }
 }
 
@@ -97,4 +110,4 @@ int BuildTreeInfo(ado::RecordsetPtr& io_robRcs) {
     return 0;
 }
 
-}  // namespace Mdl_Ado
+} // namespace Mdl_Ado

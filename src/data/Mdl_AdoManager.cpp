@@ -4,10 +4,10 @@
 #include "platform/adox/Catalog.h"
 #include "startup/Mdl_Misc.h"
 
+#include <optional>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-#include <optional>
 
 namespace Mdl_AdoManager {
 
@@ -24,7 +24,8 @@ adox::Column nullable(const char16_t* name, ado::DataType type, int size = 0) {
 }
 
 adox::Table table(const char16_t* name, QList<adox::Column> columns) {
-    return adox::Table{QString::fromUtf16(name), std::move(columns),
+    return adox::Table{QString::fromUtf16(name),
+                       std::move(columns),
                        {adox::Index{QStringLiteral("PrimaryKey"), true, {QStringLiteral("Guid")}}}};
 }
 
@@ -36,29 +37,31 @@ QList<adox::Table> schema() {
               {required(u"Guid", adGUID), required(u"ParentGuid", adGUID), nullable(u"Name", adVarWChar, 255),
                nullable(u"Pronunciation", adVarWChar, 255), nullable(u"Postcode", adVarWChar, 8),
                nullable(u"Address", adVarWChar, 255), nullable(u"Tel", adVarWChar, 255),
-               nullable(u"Birthday", adDate), nullable(u"ExtinctionDay", adDate), required(u"NaturalFlag", adBoolean),
-               nullable(u"Note", adLongVarWChar), nullable(u"Index", adInteger), nullable(u"Level", adInteger)}),
+               nullable(u"Birthday", adDate), nullable(u"ExtinctionDay", adDate),
+               required(u"NaturalFlag", adBoolean), nullable(u"Note", adLongVarWChar),
+               nullable(u"Index", adInteger), nullable(u"Level", adInteger)}),
         table(u"NaturalPersonTable",
-              {required(u"Guid", adGUID), nullable(u"Mail", adVarWChar, 255), nullable(u"BaptismalDay", adDate),
-               nullable(u"BaptismalPlace", adVarWChar, 255)}),
+              {required(u"Guid", adGUID), nullable(u"Mail", adVarWChar, 255),
+               nullable(u"BaptismalDay", adDate), nullable(u"BaptismalPlace", adVarWChar, 255)}),
         table(u"ItemTable",
               {required(u"Guid", adGUID), required(u"ParentGuid", adGUID), nullable(u"Name", adVarWChar, 255),
-               nullable(u"Code", adInteger), required(u"InsideFlag", adBoolean), required(u"OrdinaryFlag", adBoolean),
-               required(u"PayFlag", adBoolean), required(u"RecordableFlag", adBoolean),
-               required(u"OpponentFlag", adBoolean), required(u"MonthlyFlag", adBoolean),
-               nullable(u"Note", adLongVarWChar), nullable(u"Index", adInteger), nullable(u"Level", adInteger)}),
-        table(u"AccountTable",
-              {required(u"Guid", adGUID), nullable(u"Name", adVarWChar, 255), required(u"BankFlag", adBoolean),
-               required(u"StartDate", adDate), required(u"Balance", adCurrency), nullable(u"Note", adLongVarWChar)}),
+               nullable(u"Code", adInteger), required(u"InsideFlag", adBoolean),
+               required(u"OrdinaryFlag", adBoolean), required(u"PayFlag", adBoolean),
+               required(u"RecordableFlag", adBoolean), required(u"OpponentFlag", adBoolean),
+               required(u"MonthlyFlag", adBoolean), nullable(u"Note", adLongVarWChar),
+               nullable(u"Index", adInteger), nullable(u"Level", adInteger)}),
+        table(u"AccountTable", {required(u"Guid", adGUID), nullable(u"Name", adVarWChar, 255),
+                                required(u"BankFlag", adBoolean), required(u"StartDate", adDate),
+                                required(u"Balance", adCurrency), nullable(u"Note", adLongVarWChar)}),
         table(u"BudgetTable",
               {required(u"Guid", adGUID), nullable(u"ItemGuid", adGUID), nullable(u"Income", adCurrency),
                nullable(u"Expenditure", adCurrency), nullable(u"Note", adLongVarWChar)}),
         table(u"LineItemTable",
               {required(u"Guid", adGUID), nullable(u"TransactDate", adDate), nullable(u"EntryDate", adDate),
-               nullable(u"AccountGuid", adGUID), nullable(u"ItemGuid", adGUID), nullable(u"OpponentGuid", adGUID),
-               required(u"InsideFlag", adBoolean), nullable(u"Income", adCurrency),
-               nullable(u"Expenditure", adCurrency), nullable(u"TargetDate", adDate),
-               nullable(u"Note", adLongVarWChar)}),
+               nullable(u"AccountGuid", adGUID), nullable(u"ItemGuid", adGUID),
+               nullable(u"OpponentGuid", adGUID), required(u"InsideFlag", adBoolean),
+               nullable(u"Income", adCurrency), nullable(u"Expenditure", adCurrency),
+               nullable(u"TargetDate", adDate), nullable(u"Note", adLongVarWChar)}),
     };
 }
 
@@ -76,7 +79,7 @@ void removeWorkFile(const QString& path) {
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-}  // namespace
+} // namespace
 
 int CreateDatabase(const QString& i_rstPath) {
     if (i_rstPath.isEmpty() || Mdl_Misc::IsFileExist(i_rstPath)) return 2;
@@ -86,7 +89,7 @@ int CreateDatabase(const QString& i_rstPath) {
             adox::Catalog catalog;
             catalog.create(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + work);
             catalog.appendTables(schema());
-        }  // the catalogue's connection closes the file here
+        } // the catalogue's connection closes the file here
         if (Mdl_Misc::RenameFile(work, i_rstPath) != 0) {
             removeWorkFile(work);
             return 2;
@@ -104,7 +107,8 @@ int CopyRecords(ado::RecordsetPtr& i_robSrcRcs, ado::RecordsetPtr& io_robDstRcs)
     ado::Recordset& destination = *io_robDstRcs;
 
     QStringList names;
-    for (int i = 0; i < source.fieldCount(); ++i) names << source.field(i).name;
+    for (int i = 0; i < source.fieldCount(); ++i)
+        names << source.field(i).name;
 
     std::vector<ado::Recordset::Row> rows;
     if (source.recordCount() > 0) {
@@ -155,4 +159,4 @@ int Init() {
     return 0;
 }
 
-}  // namespace Mdl_AdoManager
+} // namespace Mdl_AdoManager

@@ -21,4 +21,4 @@ int CopyRecords(ado::RecordsetPtr& i_robSrcRcs, ado::RecordsetPtr& io_robDstRcs)
 /// 0 when the catalogue, table and index objects can be made; else 2.
 int Init();
 
-}  // namespace Mdl_AdoManager
+} // namespace Mdl_AdoManager

@@ -14,9 +14,11 @@ QString& lastGuid() {
 }
 
 constexpr int MaxAttempts = 100001;
-}  // namespace
+} // namespace
 
-QString ZeroGuid() { return ado::ZeroGuid; }
+QString ZeroGuid() {
+    return ado::ZeroGuid;
+}
 
 QString NewGuid() {
     QString candidate = ado::ZeroGuid;
@@ -32,8 +34,12 @@ QString NewGuid() {
     return candidate;
 }
 
-bool IsGuid(const QString& i_rstGuid) { return i_rstGuid.size() == 38; }
+bool IsGuid(const QString& i_rstGuid) {
+    return i_rstGuid.size() == 38;
+}
 
-bool IsZeroGuid(const Value& i_vrGuid) { return i_vrGuid.isString() && i_vrGuid.asString() == ado::ZeroGuid; }
+bool IsZeroGuid(const Value& i_vrGuid) {
+    return i_vrGuid.isString() && i_vrGuid.asString() == ado::ZeroGuid;
+}
 
-}  // namespace Mdl_Guid
+} // namespace Mdl_Guid

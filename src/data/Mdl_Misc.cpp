@@ -2,11 +2,11 @@
 
 #include "platform/ado/Ado.h"
 
-#include <QDate>
-#include <QSet>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <QDate>
+#include <QSet>
 
 namespace Mdl_Misc {
 
@@ -17,14 +17,17 @@ namespace {
 double leadingNumber(const QString& text) {
     int i = 0;
     const int n = int(text.size());
-    while (i < n && text[i] == u' ') ++i;
+    while (i < n && text[i] == u' ')
+        ++i;
     const int start = i;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
     int digits = 0;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i, ++digits;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9')
+        ++i, ++digits;
     if (i < n && text[i] == u'.') {
         ++i;
-        while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i, ++digits;
+        while (i < n && text[i] >= u'0' && text[i] <= u'9')
+            ++i, ++digits;
     }
     if (digits == 0) return 0;
     int end = i;
@@ -32,7 +35,8 @@ double leadingNumber(const QString& text) {
         int j = i + 1;
         if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
         const int expStart = j;
-        while (j < n && text[j] >= u'0' && text[j] <= u'9') ++j;
+        while (j < n && text[j] >= u'0' && text[j] <= u'9')
+            ++j;
         if (j > expStart) end = j;
     }
     bool ok = false;
@@ -41,8 +45,9 @@ double leadingNumber(const QString& text) {
 }
 
 std::optional<int32_t> roundedLong(double value) {
-    const double r = std::nearbyint(value);  // halves to the even number
-    if (!std::isfinite(r) || r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
+    const double r = std::nearbyint(value); // halves to the even number
+    if (!std::isfinite(r) || r < std::numeric_limits<int32_t>::min() ||
+        r > std::numeric_limits<int32_t>::max())
         return std::nullopt;
     return int32_t(r);
 }
@@ -56,11 +61,16 @@ std::optional<int32_t> datePartNumber(const Value& value, DatePart part) {
         const QDate d = value.asDate().date();
         return part == DatePart::Year ? d.year() : part == DatePart::Month ? d.month() : d.day();
     }
-    case VarType::Integer: return value.asInteger();
-    case VarType::Long: return value.asLong();
-    case VarType::Double: return roundedLong(value.asDouble());
-    case VarType::String: return roundedLong(leadingNumber(value.asString()));
-    default: return 0;
+    case VarType::Integer:
+        return value.asInteger();
+    case VarType::Long:
+        return value.asLong();
+    case VarType::Double:
+        return roundedLong(value.asDouble());
+    case VarType::String:
+        return roundedLong(leadingNumber(value.asString()));
+    default:
+        return 0;
     }
 }
 
@@ -123,7 +133,7 @@ void walkTree(TreeWalk& walk, const QString& parentGuid, int32_t& counter, int32
     }
 }
 
-}  // namespace
+} // namespace
 
 int MakeDate(DateTime& o_rdtDate, const Value& i_vrYear, const Value& i_vrMonth, const Value& i_vrDay) {
     o_rdtDate = DateTime();
@@ -170,22 +180,26 @@ Value TextToFieldValue(const QString& i_rstText) {
     const QString text = i_rstText.left(65535);
     int first = 0;
     int last = int(text.size()) - 1;
-    while (first <= last && text[first] == u' ') ++first;
-    while (last >= first && text[last] == u' ') --last;
+    while (first <= last && text[first] == u' ')
+        ++first;
+    while (last >= first && text[last] == u' ')
+        --last;
     if (first > last) return Value::null();
     return Value(text.mid(first, last - first + 1));
 }
 
-int SetTreeInfo(ado::RecordsetPtr& i_robRcs, const QString& i_rstParentGuid, int32_t& io_rloIndex, int32_t i_loLevel) {
+int SetTreeInfo(ado::RecordsetPtr& i_robRcs, const QString& i_rstParentGuid, int32_t& io_rloIndex,
+                int32_t i_loLevel) {
     if (!i_robRcs) throw ado::Error(QStringLiteral("the tree pass has no recordset"));
     ado::Recordset& rs = *i_robRcs;
     TreeWalk walk{rs, {}, {i_rstParentGuid}};
     const int parentField = rs.fieldIndex(QStringLiteral("ParentGuid"));
     if (parentField < 0) throw ado::Error(QStringLiteral("the tree pass needs the field ParentGuid"));
     rs.setFilter(QString());
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) walk.parents.insert(rs.value(parentField).toString());
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        walk.parents.insert(rs.value(parentField).toString());
     walkTree(walk, i_rstParentGuid, io_rloIndex, i_loLevel);
     return 0;
 }
 
-}  // namespace Mdl_Misc
+} // namespace Mdl_Misc

@@ -20,4 +20,4 @@ int CreateConnection(ado::ConnectionPtr& io_robCnc, const QString& i_rstConnecti
     }
 }
 
-}  // namespace Mdl_TableInfoCache
+} // namespace Mdl_TableInfoCache

@@ -16,39 +16,42 @@ using ado::adInteger;
 using ado::adLongVarWChar;
 using ado::adVarWChar;
 
-QString key(int n) { return TestDatabase::key(n); }
+QString key(int n) {
+    return TestDatabase::key(n);
+}
 
 // A table with every kind of column, nullable and required, beside the six of the schema.
 class Cls_AdoRecordSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const int nullable = adox::adColNullable;
-        db.execute(ado::Query(adox::Catalog::createTableSql(adox::Table{
-            QStringLiteral("T"),
-            {{QStringLiteral("Guid"), adGUID, 0, 0},
-             {QStringLiteral("Ref"), adGUID, 0, nullable},
-             {QStringLiteral("Title"), adVarWChar, 255, 0},
-             {QStringLiteral("Text"), adVarWChar, 255, nullable},
-             {QStringLiteral("Memo"), adLongVarWChar, 0, nullable},
-             {QStringLiteral("Count"), adInteger, 0, 0},
-             {QStringLiteral("Number"), adInteger, 0, nullable},
-             {QStringLiteral("Amount"), adCurrency, 0, nullable},
-             {QStringLiteral("Day"), adDate, 0, nullable},
-             {QStringLiteral("Flag"), adBoolean, 0, 0}},
-            {{QStringLiteral("PrimaryKey"), true, {QStringLiteral("Guid")}}}})));
+        db.execute(ado::Query(adox::Catalog::createTableSql(
+            adox::Table{QStringLiteral("T"),
+                        {{QStringLiteral("Guid"), adGUID, 0, 0},
+                         {QStringLiteral("Ref"), adGUID, 0, nullable},
+                         {QStringLiteral("Title"), adVarWChar, 255, 0},
+                         {QStringLiteral("Text"), adVarWChar, 255, nullable},
+                         {QStringLiteral("Memo"), adLongVarWChar, 0, nullable},
+                         {QStringLiteral("Count"), adInteger, 0, 0},
+                         {QStringLiteral("Number"), adInteger, 0, nullable},
+                         {QStringLiteral("Amount"), adCurrency, 0, nullable},
+                         {QStringLiteral("Day"), adDate, 0, nullable},
+                         {QStringLiteral("Flag"), adBoolean, 0, 0}},
+                        {{QStringLiteral("PrimaryKey"), true, {QStringLiteral("Guid")}}}})));
         for (int n = 1; n <= 3; ++n)
-            db.execute(ado::Query(QStringLiteral("INSERT INTO \"T\" (\"Guid\", \"Title\", \"Count\", \"Flag\", \"Text\") "
-                                                 "VALUES (?, ?, ?, ?, ?)"),
-                                  {key(n), QStringLiteral("t%1").arg(n), n, false,
-                                   n == 2 ? Value::null() : Value(QStringLiteral("x%1").arg(n))}));
+            db.execute(ado::Query(
+                QStringLiteral("INSERT INTO \"T\" (\"Guid\", \"Title\", \"Count\", \"Flag\", \"Text\") "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {key(n), QStringLiteral("t%1").arg(n), n, false,
+                 n == 2 ? Value::null() : Value(QStringLiteral("x%1").arg(n))}));
     }
 
     // A wrapper on T as the table modules make one: client cursor, static, every field opened.
     void createOnT(const QString& sql = QStringLiteral("SELECT * FROM \"T\"")) {
         ASSERT_EQ(rs.SetCursor(ado::adUseClient, Value(int32_t(ado::adOpenStatic))), 0);
         ASSERT_EQ(rs.Create(db.connection(), ado::Query(sql)), 0);
-        for (const char16_t* name : {u"Guid", u"Ref", u"Title", u"Text", u"Memo", u"Count", u"Number", u"Amount",
-                                     u"Day", u"Flag"})
+        for (const char16_t* name :
+             {u"Guid", u"Ref", u"Title", u"Text", u"Memo", u"Count", u"Number", u"Amount", u"Day", u"Flag"})
             h[QString::fromUtf16(name)] = rs.OpenField(QString::fromUtf16(name));
     }
 
@@ -58,8 +61,8 @@ protected:
     }
 
     Value stored(const QString& guid, const QString& field) {
-        return db.scalar(ado::Query(QStringLiteral("SELECT %1 FROM \"T\" WHERE \"Guid\" = ?").arg(ado::quoted(field)),
-                                    {guid}));
+        return db.scalar(ado::Query(
+            QStringLiteral("SELECT %1 FROM \"T\" WHERE \"Guid\" = ?").arg(ado::quoted(field)), {guid}));
     }
 
     TestDatabase db;
@@ -226,11 +229,11 @@ TEST_F(Cls_AdoRecordSetTest, OpenFieldMatchesNamesExactly) {
 TEST_F(Cls_AdoRecordSetTest, ReadsOfNullGiveTheEmptyTextOrTheSubstitute) {
     createOnT();
     ASSERT_EQ(rs.Search(QStringLiteral("Guid = ") + key(2)), 0);
-    EXPECT_EQ(read(u"Text"_qs, Value(u"old")), Value(QString()));       // text out value
-    EXPECT_EQ(read(u"Number"_qs, Value(int32_t(7))), Value::integer(0));  // Long out value
+    EXPECT_EQ(read(u"Text"_qs, Value(u"old")), Value(QString()));        // text out value
+    EXPECT_EQ(read(u"Number"_qs, Value(int32_t(7))), Value::integer(0)); // Long out value
     EXPECT_EQ(read(u"Amount"_qs, Value(Currency::fromYen(1))), Value::integer(0));
     EXPECT_EQ(read(u"Ref"_qs, Value(true)), Value(Mdl_Guid::ZeroGuid()));
-    EXPECT_EQ(read(u"Text"_qs, Value()), Value::null());  // text column, substitute Null
+    EXPECT_EQ(read(u"Text"_qs, Value()), Value::null()); // text column, substitute Null
     EXPECT_FALSE(rs.IsFieldValueExist(h[u"Text"_qs]));
     EXPECT_TRUE(rs.IsFieldValueExist(h[u"Title"_qs]));
 
@@ -255,7 +258,7 @@ TEST_F(Cls_AdoRecordSetTest, ReadsOfNullGiveTheEmptyTextOrTheSubstitute) {
 TEST_F(Cls_AdoRecordSetTest, BadOrUnopenedHandlesAreRefused) {
     createOnT();
     Cls_AdoRecordSet fresh;
-    ASSERT_EQ(fresh.Create(db.connection(), ado::Query(u"SELECT * FROM \"T\"")), 0);  // no field opened
+    ASSERT_EQ(fresh.Create(db.connection(), ado::Query(u"SELECT * FROM \"T\"")), 0); // no field opened
     struct Case {
         Cls_AdoRecordSet* wrapper;
         int32_t handle;
@@ -303,7 +306,7 @@ TEST_F(Cls_AdoRecordSetTest, SetFieldConvertsAndCutsValues) {
         const char16_t* field;
         Value value;
         int result;
-        Value stored;  // in the file after Update; unchanged when the write was refused
+        Value stored; // in the file after Update; unchanged when the write was refused
     };
     const QString longText = QString(300, u'あ');
     const QString longMemo = QString(70000, u'm');
@@ -326,8 +329,10 @@ TEST_F(Cls_AdoRecordSetTest, SetFieldConvertsAndCutsValues) {
         {"text with grouping on an amount", u"Amount", Value(u"1,234"), 0, Value(Currency::fromYen(1234))},
         {"a Long on an amount", u"Amount", Value(int32_t(-5)), 0, Value(Currency::fromYen(-5))},
         {"a Double on an amount", u"Amount", Value(5.0), 2, Value::null()},
-        {"a date text on a date", u"Day", Value(u"2008/4/1"), 0, Value(DateTime::fromDate(QDate(2008, 4, 1)))},
-        {"a Long serial on a date", u"Day", Value(int32_t(39539)), 0, Value(DateTime::fromDate(QDate(2008, 4, 1)))},
+        {"a date text on a date", u"Day", Value(u"2008/4/1"), 0,
+         Value(DateTime::fromDate(QDate(2008, 4, 1)))},
+        {"a Long serial on a date", u"Day", Value(int32_t(39539)), 0,
+         Value(DateTime::fromDate(QDate(2008, 4, 1)))},
         {"a text that is no date", u"Day", Value(u"2008/2/30"), 2, Value::null()},
         {"text True on a flag", u"Flag", Value(u"True"), 0, Value(true)},
         {"a Long on a flag", u"Flag", Value(int32_t(2)), 0, Value(true)},
@@ -342,8 +347,9 @@ TEST_F(Cls_AdoRecordSetTest, SetFieldConvertsAndCutsValues) {
         SCOPED_TRACE(c.name);
         const QString field = QString::fromUtf16(c.field);
         db.execute(ado::Query(u"DELETE FROM \"T\""));
-        db.execute(ado::Query(u"INSERT INTO \"T\" (\"Guid\", \"Title\", \"Count\", \"Flag\") VALUES (?, 't1', 1, 0)"_qs,
-                              {key(1)}));
+        db.execute(ado::Query(
+            u"INSERT INTO \"T\" (\"Guid\", \"Title\", \"Count\", \"Flag\") VALUES (?, 't1', 1, 0)"_qs,
+            {key(1)}));
         Cls_AdoRecordSet w;
         ASSERT_EQ(w.Create(db.connection(), ado::Query(u"SELECT * FROM \"T\"")), 0);
         const int32_t handle = w.OpenField(field);
@@ -390,8 +396,8 @@ TEST_F(Cls_AdoRecordSetTest, AddNewUpdateCancelAndDeleteReachTheFile) {
 TEST_F(Cls_AdoRecordSetTest, RequerySeesRowsWrittenBehindItsBackAndKeepsTheFilter) {
     createOnT();
     rs.SetFilter(QStringLiteral("Count >= 2"));
-    db.execute(ado::Query(u"INSERT INTO \"T\" (\"Guid\", \"Title\", \"Count\", \"Flag\") VALUES (?, 't9', 9, 1)"_qs,
-                          {key(9)}));
+    db.execute(ado::Query(
+        u"INSERT INTO \"T\" (\"Guid\", \"Title\", \"Count\", \"Flag\") VALUES (?, 't9', 9, 1)"_qs, {key(9)}));
     EXPECT_EQ(rs.RecordNum(), 2);
     EXPECT_EQ(rs.Requery(), 0);
     EXPECT_EQ(rs.RecordNum(), 3);
@@ -435,7 +441,7 @@ TEST_F(Cls_AdoRecordSetTest, NotCreatedWrappersRefuse) {
     EXPECT_EQ(rs.Filter(), QString());
     EXPECT_EQ(rs.RecordSet(), nullptr);
     Value out;
-    EXPECT_EQ(rs.InqField(0, out), Value(int32_t(2)));  // handles from before Term are gone
+    EXPECT_EQ(rs.InqField(0, out), Value(int32_t(2))); // handles from before Term are gone
     EXPECT_EQ(rs.Create(db.connection(), ado::Query(u"T")), 0);
 }
 
@@ -443,7 +449,7 @@ TEST_F(Cls_AdoRecordSetTest, DisconnectedModeStillWritesThrough) {
     createOnT();
     rs.MoveFirst();
     rs.SetField(h[u"Title"_qs], Value(u"pending"));
-    EXPECT_EQ(rs.SetDisconnectMode(1), 2);  // an edit is pending
+    EXPECT_EQ(rs.SetDisconnectMode(1), 2); // an edit is pending
     rs.CancelUpdate();
     EXPECT_EQ(rs.SetDisconnectMode(1), 0);
     EXPECT_EQ(rs.DisconnectMode(), 1);
@@ -477,4 +483,4 @@ TEST_F(Cls_AdoRecordSetTest, DisconnectedModeStillWritesThrough) {
     EXPECT_EQ(server.DisconnectMode(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -1,25 +1,27 @@
-#include "data/Mdl_Ado.h"
 #include "data/Mdl_AdoManager.h"
+#include "data/Mdl_Ado.h"
 #include "support/TestDatabase.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace ado;
 
-QString key(int n) { return TestDatabase::key(n); }
+QString key(int n) {
+    return TestDatabase::key(n);
+}
 
 struct Col {
     const char16_t* name;
     DataType type;
-    int size;  // characters of a text column; 0 for the others
+    int size; // characters of a text column; 0 for the others
     bool nullable;
 };
 
@@ -32,12 +34,18 @@ struct Tbl {
 const std::vector<Tbl>& expectedSchema() {
     static const std::vector<Tbl> schema = {
         {u"PersonTable",
-         {{u"Guid", adGUID, 0, false},        {u"ParentGuid", adGUID, 0, false},
-          {u"Name", adVarWChar, 255, true},   {u"Pronunciation", adVarWChar, 255, true},
-          {u"Postcode", adVarWChar, 8, true}, {u"Address", adVarWChar, 255, true},
-          {u"Tel", adVarWChar, 255, true},    {u"Birthday", adDate, 0, true},
-          {u"ExtinctionDay", adDate, 0, true}, {u"NaturalFlag", adBoolean, 0, false},
-          {u"Note", adLongVarWChar, 0, true}, {u"Index", adInteger, 0, true},
+         {{u"Guid", adGUID, 0, false},
+          {u"ParentGuid", adGUID, 0, false},
+          {u"Name", adVarWChar, 255, true},
+          {u"Pronunciation", adVarWChar, 255, true},
+          {u"Postcode", adVarWChar, 8, true},
+          {u"Address", adVarWChar, 255, true},
+          {u"Tel", adVarWChar, 255, true},
+          {u"Birthday", adDate, 0, true},
+          {u"ExtinctionDay", adDate, 0, true},
+          {u"NaturalFlag", adBoolean, 0, false},
+          {u"Note", adLongVarWChar, 0, true},
+          {u"Index", adInteger, 0, true},
           {u"Level", adInteger, 0, true}}},
         {u"NaturalPersonTable",
          {{u"Guid", adGUID, 0, false},
@@ -45,12 +53,18 @@ const std::vector<Tbl>& expectedSchema() {
           {u"BaptismalDay", adDate, 0, true},
           {u"BaptismalPlace", adVarWChar, 255, true}}},
         {u"ItemTable",
-         {{u"Guid", adGUID, 0, false},           {u"ParentGuid", adGUID, 0, false},
-          {u"Name", adVarWChar, 255, true},      {u"Code", adInteger, 0, true},
-          {u"InsideFlag", adBoolean, 0, false},  {u"OrdinaryFlag", adBoolean, 0, false},
-          {u"PayFlag", adBoolean, 0, false},     {u"RecordableFlag", adBoolean, 0, false},
-          {u"OpponentFlag", adBoolean, 0, false}, {u"MonthlyFlag", adBoolean, 0, false},
-          {u"Note", adLongVarWChar, 0, true},    {u"Index", adInteger, 0, true},
+         {{u"Guid", adGUID, 0, false},
+          {u"ParentGuid", adGUID, 0, false},
+          {u"Name", adVarWChar, 255, true},
+          {u"Code", adInteger, 0, true},
+          {u"InsideFlag", adBoolean, 0, false},
+          {u"OrdinaryFlag", adBoolean, 0, false},
+          {u"PayFlag", adBoolean, 0, false},
+          {u"RecordableFlag", adBoolean, 0, false},
+          {u"OpponentFlag", adBoolean, 0, false},
+          {u"MonthlyFlag", adBoolean, 0, false},
+          {u"Note", adLongVarWChar, 0, true},
+          {u"Index", adInteger, 0, true},
           {u"Level", adInteger, 0, true}}},
         {u"AccountTable",
          {{u"Guid", adGUID, 0, false},
@@ -90,9 +104,11 @@ TEST(Mdl_AdoManagerTest, ANewDatabaseHasTheSixTablesEmptyWithTheirColumns) {
     const RecordsetPtr tables =
         db.open(Query(u"SELECT \"name\" FROM \"sqlite_master\" WHERE \"type\" = 'table' ORDER BY \"rowid\""));
     QStringList names;
-    for (; !tables->eof(); tables->moveNext()) names << tables->value(0).toString();
+    for (; !tables->eof(); tables->moveNext())
+        names << tables->value(0).toString();
     QStringList expectedNames;
-    for (const Tbl& t : expectedSchema()) expectedNames << QString::fromUtf16(t.name);
+    for (const Tbl& t : expectedSchema())
+        expectedNames << QString::fromUtf16(t.name);
     EXPECT_EQ(names, expectedNames);
 
     for (const Tbl& t : expectedSchema()) {
@@ -107,13 +123,17 @@ TEST(Mdl_AdoManagerTest, ANewDatabaseHasTheSixTablesEmptyWithTheirColumns) {
             SCOPED_TRACE(QString::fromUtf16(c.name).toStdString());
             EXPECT_EQ(f.name, QString::fromUtf16(c.name));
             EXPECT_EQ(f.type, c.type);
-            if (c.type == adVarWChar) EXPECT_EQ(f.definedSize, c.size);
+            if (c.type == adVarWChar) {
+                EXPECT_EQ(f.definedSize, c.size);
+            }
             EXPECT_EQ((f.attributes & adFldIsNullable) != 0, c.nullable);
         }
         // One index: the primary key "PrimaryKey" on Guid.
-        const QString sql = db.scalar(Query(u"SELECT \"sql\" FROM \"sqlite_master\" WHERE \"name\" = ?"_qs, {table}))
-                                .toString();
-        EXPECT_TRUE(sql.contains(u"CONSTRAINT \"PrimaryKey\" PRIMARY KEY (\"Guid\")"_qs)) << sql.toStdString();
+        const QString sql =
+            db.scalar(Query(u"SELECT \"sql\" FROM \"sqlite_master\" WHERE \"name\" = ?"_qs, {table}))
+                .toString();
+        EXPECT_TRUE(sql.contains(u"CONSTRAINT \"PrimaryKey\" PRIMARY KEY (\"Guid\")"_qs))
+            << sql.toStdString();
         EXPECT_EQ(db.scalar(Query(u"SELECT count(*) AS \"N\" FROM pragma_index_list(?)"_qs, {table})),
                   Value(int32_t(1)));
     }
@@ -129,20 +149,40 @@ TEST(Mdl_AdoManagerTest, TheColumnsRefuseWhatTheirTypesDoNotHold) {
     };
     const Case cases[] = {
         {"a second row with the same Guid", [&] { db.addPerson(key(1), ZeroGuid, u"x"_qs); }, false},
-        {"a Null ParentGuid", [&] { db.execute(Query(u"INSERT INTO \"PersonTable\" (\"Guid\", \"NaturalFlag\") VALUES (?, 1)"_qs, {key(2)})); }, false},
-        {"a Null StartDate", [&] { db.execute(Query(u"INSERT INTO \"AccountTable\" (\"Guid\", \"BankFlag\", \"Balance\") VALUES (?, 0, 0)"_qs, {key(3)})); }, false},
-        {"a Null flag", [&] { db.execute(Query(u"INSERT INTO \"LineItemTable\" (\"Guid\") VALUES (?)"_qs, {key(4)})); }, false},
+        {"a Null ParentGuid",
+         [&] {
+             db.execute(Query(u"INSERT INTO \"PersonTable\" (\"Guid\", \"NaturalFlag\") VALUES (?, 1)"_qs,
+                              {key(2)}));
+         },
+         false},
+        {"a Null StartDate",
+         [&] {
+             db.execute(Query(
+                 u"INSERT INTO \"AccountTable\" (\"Guid\", \"BankFlag\", \"Balance\") VALUES (?, 0, 0)"_qs,
+                 {key(3)}));
+         },
+         false},
+        {"a Null flag",
+         [&] { db.execute(Query(u"INSERT INTO \"LineItemTable\" (\"Guid\") VALUES (?)"_qs, {key(4)})); },
+         false},
         {"255 characters in Name", [&] { db.addPerson(key(5), ZeroGuid, QString(255, u'a')); }, true},
         {"256 characters in Name", [&] { db.addPerson(key(6), ZeroGuid, QString(256, u'a')); }, false},
-        {"8 characters in Postcode", [&] { db.addPerson(PersonRow{.guid = key(7), .postcode = u"123-4567"}); }, true},
-        {"9 characters in Postcode", [&] { db.addPerson(PersonRow{.guid = key(8), .postcode = u"123-45678"}); }, false},
-        {"65535 characters in a note", [&] { db.addItem(ItemRow{.guid = key(9), .note = QString(65535, u'n')}); }, true},
-        {"65536 characters in a note", [&] { db.addItem(ItemRow{.guid = key(10), .note = QString(65536, u'n')}); }, false},
+        {"8 characters in Postcode",
+         [&] { db.addPerson(PersonRow{.guid = key(7), .postcode = u"123-4567"}); }, true},
+        {"9 characters in Postcode",
+         [&] { db.addPerson(PersonRow{.guid = key(8), .postcode = u"123-45678"}); }, false},
+        {"65535 characters in a note",
+         [&] { db.addItem(ItemRow{.guid = key(9), .note = QString(65535, u'n')}); }, true},
+        {"65536 characters in a note",
+         [&] { db.addItem(ItemRow{.guid = key(10), .note = QString(65536, u'n')}); }, false},
         {"a key with lower-case digits", [&] { db.addPerson(key(11).toLower(), ZeroGuid, u"x"_qs); }, false},
-        {"a key without braces", [&] { db.addPerson(u"00000000-0000-0000-0000-000000000012"_qs, ZeroGuid, u"x"_qs); }, false},
-        {"a key of 37 characters", [&] { db.addPerson(u"{00000000-0000-0000-0000-00000000013}"_qs, ZeroGuid, u"x"_qs); }, false},
+        {"a key without braces",
+         [&] { db.addPerson(u"00000000-0000-0000-0000-000000000012"_qs, ZeroGuid, u"x"_qs); }, false},
+        {"a key of 37 characters",
+         [&] { db.addPerson(u"{00000000-0000-0000-0000-00000000013}"_qs, ZeroGuid, u"x"_qs); }, false},
         {"a malformed parent key", [&] { db.addPerson(key(14), u"none"_qs, u"x"_qs); }, false},
-        {"a malformed item key", [&] { db.addBudget(BudgetRow{.guid = key(15), .itemGuid = u"{x}"}); }, false},
+        {"a malformed item key", [&] { db.addBudget(BudgetRow{.guid = key(15), .itemGuid = u"{x}"}); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,16 +252,27 @@ TEST(Mdl_AdoManagerTest, CreateDatabaseLeavesOnlyTheFileItMade) {
     EXPECT_EQ(Mdl_AdoManager::CreateDatabase(path), 2);
 }
 
-TEST(Mdl_AdoManagerTest, InitFindsTheCatalogue) { EXPECT_EQ(Mdl_AdoManager::Init(), 0); }
+TEST(Mdl_AdoManagerTest, InitFindsTheCatalogue) {
+    EXPECT_EQ(Mdl_AdoManager::Init(), 0);
+}
 
 // Two databases of the schema: the source's rows are copied into the destination.
 class Mdl_AdoManagerCopyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        from.addItem(ItemRow{.guid = key(2), .parentGuid = key(1), .name = u"献金", .code = Value(int32_t(2)),
-                             .payFlag = true, .index = Value(int32_t(5)), .level = Value(int32_t(1))});
-        from.addItem(ItemRow{.guid = key(1), .name = Value::null(), .code = Value::null(),
-                             .note = u"一行目\r\n二行目", .index = Value(int32_t(0)), .level = Value(int32_t(0))});
+        from.addItem(ItemRow{.guid = key(2),
+                             .parentGuid = key(1),
+                             .name = u"献金",
+                             .code = Value(int32_t(2)),
+                             .payFlag = true,
+                             .index = Value(int32_t(5)),
+                             .level = Value(int32_t(1))});
+        from.addItem(ItemRow{.guid = key(1),
+                             .name = Value::null(),
+                             .code = Value::null(),
+                             .note = u"一行目\r\n二行目",
+                             .index = Value(int32_t(0)),
+                             .level = Value(int32_t(0))});
         from.addItem(ItemRow{.guid = key(3), .parentGuid = key(1), .insideFlag = true, .monthlyFlag = true});
     }
 
@@ -262,10 +313,13 @@ TEST_F(Mdl_AdoManagerCopyTest, RefusedPairsAddNothing) {
         QString destination;
     };
     const Case cases[] = {
-        {"a source column the destination lacks", u"SELECT \"Guid\", \"Name\", \"Code\" FROM \"ItemTable\""_qs,
+        {"a source column the destination lacks",
+         u"SELECT \"Guid\", \"Name\", \"Code\" FROM \"ItemTable\""_qs,
          u"SELECT \"Guid\", \"Name\", \"Index\" FROM \"ItemTable\""_qs},
-        {"more columns than the destination", u"ItemTable"_qs, u"SELECT \"Guid\", \"Name\" FROM \"ItemTable\""_qs},
-        {"names differ in case", u"SELECT \"Guid\", \"Name\" AS \"name\" FROM \"ItemTable\""_qs, u"ItemTable"_qs},
+        {"more columns than the destination", u"ItemTable"_qs,
+         u"SELECT \"Guid\", \"Name\" FROM \"ItemTable\""_qs},
+        {"names differ in case", u"SELECT \"Guid\", \"Name\" AS \"name\" FROM \"ItemTable\""_qs,
+         u"ItemTable"_qs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,13 +338,16 @@ TEST_F(Mdl_AdoManagerCopyTest, RefusedPairsAddNothing) {
 }
 
 TEST_F(Mdl_AdoManagerCopyTest, MissingColumnsAreLeftNull) {
-    RecordsetPtr src = openOn(from, u"SELECT \"Guid\", \"ParentGuid\", \"InsideFlag\", \"OrdinaryFlag\", \"PayFlag\", "
-                                    u"\"RecordableFlag\", \"OpponentFlag\", \"MonthlyFlag\" FROM \"ItemTable\""_qs);
+    RecordsetPtr src =
+        openOn(from, u"SELECT \"Guid\", \"ParentGuid\", \"InsideFlag\", \"OrdinaryFlag\", \"PayFlag\", "
+                     u"\"RecordableFlag\", \"OpponentFlag\", \"MonthlyFlag\" FROM \"ItemTable\""_qs);
     RecordsetPtr dst = openOn(to, u"ItemTable"_qs);
     EXPECT_EQ(Mdl_AdoManager::CopyRecords(src, dst), 0);
     EXPECT_EQ(to.count(u"ItemTable"_qs), 3);
-    EXPECT_EQ(to.scalar(Query(u"SELECT count(*) AS \"N\" FROM \"ItemTable\" WHERE \"Index\" IS NULL AND \"Name\" IS NULL")),
-              Value(int32_t(3)));
+    EXPECT_EQ(
+        to.scalar(Query(
+            u"SELECT count(*) AS \"N\" FROM \"ItemTable\" WHERE \"Index\" IS NULL AND \"Name\" IS NULL")),
+        Value(int32_t(3)));
 }
 
 TEST_F(Mdl_AdoManagerCopyTest, AFailureAddsNothingAtAll) {
@@ -298,7 +355,7 @@ TEST_F(Mdl_AdoManagerCopyTest, AFailureAddsNothingAtAll) {
         const char* name;
         QString source;
     };
-    to.addItem(ItemRow{.guid = key(3)});  // the last row of the source collides with it
+    to.addItem(ItemRow{.guid = key(3)}); // the last row of the source collides with it
     const Case cases[] = {
         {"a required column left Null", u"SELECT \"Guid\", \"ParentGuid\" FROM \"ItemTable\""_qs},
         {"a duplicate key after two good rows", u"ItemTable"_qs},
@@ -309,7 +366,7 @@ TEST_F(Mdl_AdoManagerCopyTest, AFailureAddsNothingAtAll) {
         RecordsetPtr dst = openOn(to, u"ItemTable"_qs);
         EXPECT_THROW(Mdl_AdoManager::CopyRecords(src, dst), Error);
         EXPECT_EQ(to.count(u"ItemTable"_qs), 1);
-        EXPECT_EQ(dst->recordCount(), 1);  // the rows in memory agree with the file
+        EXPECT_EQ(dst->recordCount(), 1); // the rows in memory agree with the file
         // The destination stays usable.
         dst->addNew({u"Guid"_qs, u"ParentGuid"_qs, u"InsideFlag"_qs, u"OrdinaryFlag"_qs, u"PayFlag"_qs,
                      u"RecordableFlag"_qs, u"OpponentFlag"_qs, u"MonthlyFlag"_qs},
@@ -323,7 +380,8 @@ TEST_F(Mdl_AdoManagerCopyTest, AFailureAddsNothingAtAll) {
 TEST_F(Mdl_AdoManagerCopyTest, ThousandsOfRowsInOneTransaction) {
     {
         ado::Connection::Transaction t(*from.connection());
-        for (int n = 100; n < 5100; ++n) from.addItem(key(n), key(1), QStringLiteral("item %1").arg(n), Value(int32_t(n)));
+        for (int n = 100; n < 5100; ++n)
+            from.addItem(key(n), key(1), QStringLiteral("item %1").arg(n), Value(int32_t(n)));
         t.commit();
     }
     RecordsetPtr src = openOn(from, u"ItemTable"_qs);
@@ -336,4 +394,4 @@ TEST_F(Mdl_AdoManagerCopyTest, ThousandsOfRowsInOneTransaction) {
     EXPECT_EQ(to.count(u"ItemTable"_qs), 5003);
 }
 
-}  // namespace
+} // namespace

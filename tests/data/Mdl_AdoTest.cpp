@@ -2,8 +2,8 @@
 #include "data/Mdl_TableInfoCache.h"
 #include "support/TestDatabase.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST(Mdl_AdoConnectionTest, AFailedCreateConnectionLeavesTheUnopenedConnection) 
         EXPECT_EQ(Mdl_TableInfoCache::CreateConnection(cn, Provider + path), 2);
         ASSERT_NE(cn, nullptr);
         EXPECT_FALSE(Mdl_TableInfoCache::IsConnectionOpen(cn));
-        EXPECT_EQ(Mdl_TableInfoCache::CreateConnection(cn, Provider + db.path()), 2);  // not emptied yet
+        EXPECT_EQ(Mdl_TableInfoCache::CreateConnection(cn, Provider + db.path()), 2); // not emptied yet
         EXPECT_EQ(Mdl_Ado::CloseConnection(cn), 0);
         EXPECT_EQ(Mdl_TableInfoCache::CreateConnection(cn, Provider + db.path()), 0);
     }
@@ -86,11 +86,12 @@ TEST(Mdl_AdoRecordSetTest, TheTrapFlagDecidesWhetherARefusedQueryIsAnError) {
     ado::RecordsetPtr rs;
     EXPECT_THROW(Mdl_Ado::OpenRecordSet(rs, db.connection(), ado::Query(u"SELECT * FROM \"Nothing\""), false),
                  ado::Error);
-    ASSERT_NE(rs, nullptr);  // the recordset that did not open stays in the variable
+    ASSERT_NE(rs, nullptr); // the recordset that did not open stays in the variable
     EXPECT_FALSE(Mdl_Ado::IsRecordSetOpen(rs));
     EXPECT_EQ(Mdl_Ado::OpenRecordSet(rs, db.connection(), ado::Query(u"ItemTable"), false), 2);
     Mdl_Ado::CloseRecordSet(rs);
-    EXPECT_EQ(Mdl_Ado::OpenClientRecordSet(rs, db.connection(), ado::Query(u"SELECT * FROM \"Nothing\""), true), 2);
+    EXPECT_EQ(
+        Mdl_Ado::OpenClientRecordSet(rs, db.connection(), ado::Query(u"SELECT * FROM \"Nothing\""), true), 2);
     ASSERT_NE(rs, nullptr);
     EXPECT_FALSE(Mdl_Ado::IsRecordSetOpen(rs));
 }
@@ -103,16 +104,11 @@ TEST(Mdl_AdoRecordSetTest, InqFieldVarTypeMapsColumnTypes) {
     };
     const Value untouched = Value(u"untouched");
     const Case cases[] = {
-        {ado::adInteger, 3, Value::integer(0)},
-        {ado::adCurrency, 6, Value::integer(0)},
-        {ado::adDate, 7, Value::integer(0)},
-        {ado::adBoolean, 11, Value(false)},
-        {ado::adGUID, 8, Value(ado::ZeroGuid)},
-        {ado::adBSTR, 8, Value::null()},
-        {ado::adVarWChar, 8, Value::null()},
-        {ado::adLongVarWChar, 8, Value::null()},
-        {ado::adDouble, -1, untouched},
-        {131, -1, untouched},
+        {ado::adInteger, 3, Value::integer(0)}, {ado::adCurrency, 6, Value::integer(0)},
+        {ado::adDate, 7, Value::integer(0)},    {ado::adBoolean, 11, Value(false)},
+        {ado::adGUID, 8, Value(ado::ZeroGuid)}, {ado::adBSTR, 8, Value::null()},
+        {ado::adVarWChar, 8, Value::null()},    {ado::adLongVarWChar, 8, Value::null()},
+        {ado::adDouble, -1, untouched},         {131, -1, untouched},
         {ado::adBigInt, -1, untouched},
     };
     for (const Case& c : cases) {
@@ -123,4 +119,4 @@ TEST(Mdl_AdoRecordSetTest, InqFieldVarTypeMapsColumnTypes) {
     }
 }
 
-}  // namespace
+} // namespace

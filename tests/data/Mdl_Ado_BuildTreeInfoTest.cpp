@@ -2,16 +2,18 @@
 #include "data/Mdl_Misc.h"
 #include "support/TestDatabase.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 
 namespace {
 
-QString key(int n) { return TestDatabase::key(n); }
+QString key(int n) {
+    return TestDatabase::key(n);
+}
 
 struct Node {
     int guid;
-    int parent;  // 0: a root
+    int parent; // 0: a root
     int code;
 };
 
@@ -37,7 +39,8 @@ protected:
     ado::RecordsetPtr items() {
         ado::RecordsetPtr rs;
         EXPECT_EQ(Mdl_Ado::OpenClientRecordSet(rs, db.connection(),
-                                               ado::Query(u"SELECT * FROM \"ItemTable\" ORDER BY \"Code\""), false),
+                                               ado::Query(u"SELECT * FROM \"ItemTable\" ORDER BY \"Code\""),
+                                               false),
                   0);
         return rs;
     }
@@ -93,7 +96,12 @@ TEST_F(Mdl_Ado_BuildTreeInfoTest, RowsNotReachedFromARootKeepTheirValues) {
     add({{1, 0, 0}, {2, 1, 1}, {10, 99, 2}, {11, 12, 3}, {12, 11, 4}, {13, 13, 5}, {14, 10, 6}});
     ado::RecordsetPtr rs = items();
     EXPECT_EQ(Mdl_Ado::BuildTreeInfo(rs), 0);
-    expectTree({{1, {0, 0}}, {2, {1, 1}}, {10, {-7, -9}}, {11, {-7, -9}}, {12, {-7, -9}}, {13, {-7, -9}},
+    expectTree({{1, {0, 0}},
+                {2, {1, 1}},
+                {10, {-7, -9}},
+                {11, {-7, -9}},
+                {12, {-7, -9}},
+                {13, {-7, -9}},
                 {14, {-7, -9}}});
 }
 
@@ -129,9 +137,10 @@ TEST_F(Mdl_Ado_BuildTreeInfoTest, ARowKeyedByTheZeroGuidEndsThePass) {
 TEST_F(Mdl_Ado_BuildTreeInfoTest, AnErrorKeepsTheRowsWrittenBeforeIt) {
     add({{1, 0, 0}, {2, 1, 1}, {3, 2, 1}, {4, 1, 2}});
     // The file refuses the write of row 4, after the subtree of row 2 is written.
-    db.execute(ado::Query(QStringLiteral("CREATE TRIGGER \"Refuse\" BEFORE UPDATE ON \"ItemTable\" WHEN NEW.\"Guid\" = '%1' "
-                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                              .arg(key(4))));
+    db.execute(ado::Query(
+        QStringLiteral("CREATE TRIGGER \"Refuse\" BEFORE UPDATE ON \"ItemTable\" WHEN NEW.\"Guid\" = '%1' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            .arg(key(4))));
     ado::RecordsetPtr rs = items();
     EXPECT_THROW(Mdl_Ado::BuildTreeInfo(rs), ado::Error);
     // Row 3's group was written, then row 2 of the root's children; row 4 and the root were not.
@@ -142,9 +151,9 @@ TEST_F(Mdl_Ado_BuildTreeInfoTest, AnErrorKeepsTheRowsWrittenBeforeIt) {
 TEST_F(Mdl_Ado_BuildTreeInfoTest, ARecordsetWithoutTheTreeColumnsIsAnError) {
     add({{1, 0, 0}});
     ado::RecordsetPtr rs;
-    ASSERT_EQ(Mdl_Ado::OpenClientRecordSet(rs, db.connection(),
-                                           ado::Query(u"SELECT \"Guid\", \"ParentGuid\", \"Index\" FROM \"ItemTable\""),
-                                           false),
+    ASSERT_EQ(Mdl_Ado::OpenClientRecordSet(
+                  rs, db.connection(),
+                  ado::Query(u"SELECT \"Guid\", \"ParentGuid\", \"Index\" FROM \"ItemTable\""), false),
               0);
     EXPECT_THROW(Mdl_Ado::BuildTreeInfo(rs), ado::Error);
 }
@@ -157,7 +166,8 @@ TEST(Mdl_Ado_BuildTreeInfoMemoryTest, ARecordsetBuiltInMemoryIsNumberedInPlace) 
     rs->appendField(u"Index"_qs, ado::adInteger, 4, ado::adFldIsNullable);
     rs->appendField(u"Level"_qs, ado::adInteger, 4, ado::adFldIsNullable);
     rs->open();
-    const std::pair<int, int> rows[] = {{1, 0}, {2, 1}, {3, 1}, {4, 2}, {1, 1}};  // key 1 twice, once under itself
+    const std::pair<int, int> rows[] = {
+        {1, 0}, {2, 1}, {3, 1}, {4, 2}, {1, 1}}; // key 1 twice, once under itself
     for (const auto& [guid, parent] : rows) {
         rs->addNew({u"Guid"_qs, u"ParentGuid"_qs}, {key(guid), key(parent)});
         rs->update();
@@ -182,7 +192,7 @@ TEST_F(Mdl_Ado_BuildTreeInfoTest, FiveThousandRowsInOnePass) {
     }
     while (next <= 5000) {
         const int group = groups[next % groups.size()];
-        nodes.push_back({next, group, 5000 - next});  // codes against the file order
+        nodes.push_back({next, group, 5000 - next}); // codes against the file order
         ++next;
     }
     add(nodes);
@@ -205,10 +215,11 @@ TEST_F(Mdl_Ado_BuildTreeInfoTest, FiveThousandRowsInOnePass) {
     EXPECT_EQ(check->value(1), Value(int32_t(0)));
     EXPECT_EQ(check->value(2), Value(int32_t(4999)));
     EXPECT_EQ(check->value(3), Value(int32_t(2)));
-    EXPECT_EQ(db.scalar(ado::Query(u"SELECT count(*) AS \"N\" FROM \"ItemTable\" AS c JOIN \"ItemTable\" AS p "
-                                   u"ON c.\"ParentGuid\" = p.\"Guid\" WHERE c.\"Index\" <= p.\"Index\" "
-                                   u"OR c.\"Level\" <> p.\"Level\" + 1")),
-              Value(int32_t(0)));
+    EXPECT_EQ(
+        db.scalar(ado::Query(u"SELECT count(*) AS \"N\" FROM \"ItemTable\" AS c JOIN \"ItemTable\" AS p "
+                             u"ON c.\"ParentGuid\" = p.\"Guid\" WHERE c.\"Index\" <= p.\"Index\" "
+                             u"OR c.\"Level\" <> p.\"Level\" + 1")),
+        Value(int32_t(0)));
 }
 
-}  // namespace
+} // namespace

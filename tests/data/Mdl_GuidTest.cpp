@@ -1,7 +1,7 @@
 #include "data/Mdl_Guid.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 
 namespace {
 
@@ -24,13 +24,11 @@ TEST(Mdl_GuidTest, IsGuidLooksAtTheLengthAlone) {
         bool expected;
     };
     const Case cases[] = {
-        {QString(38, u' '), true},
-        {Mdl_Guid::ZeroGuid(), true},
-        {QString(37, u'A'), false},
-        {QString(39, u'A'), false},
-        {QString(), false},
+        {QString(38, u' '), true},  {Mdl_Guid::ZeroGuid(), true}, {QString(37, u'A'), false},
+        {QString(39, u'A'), false}, {QString(), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(Mdl_Guid::IsGuid(c.text), c.expected) << c.text.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(Mdl_Guid::IsGuid(c.text), c.expected) << c.text.toStdString();
 }
 
 TEST(Mdl_GuidTest, IsZeroGuidWantsTheExactText) {
@@ -49,7 +47,8 @@ TEST(Mdl_GuidTest, IsZeroGuidWantsTheExactText) {
         {"Empty", Value(), false},
         {"the number 0", Value(int32_t(0)), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(Mdl_Guid::IsZeroGuid(c.value), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(Mdl_Guid::IsZeroGuid(c.value), c.expected) << c.name;
 }
 
-}  // namespace
+} // namespace

@@ -4,18 +4,21 @@
 
 namespace {
 
-DateTime date(int y, int m, int d) { return DateTime::fromDate(QDate(y, m, d)); }
+DateTime date(int y, int m, int d) {
+    return DateTime::fromDate(QDate(y, m, d));
+}
 
 TEST(Mdl_MiscTest, MakeDateBuildsOnlyDatesThatExist) {
     struct Case {
         const char* name;
         Value year, month, day;
         int result;
-        DateTime expected;  // checked only for 0
+        DateTime expected; // checked only for 0
     };
     const Case cases[] = {
         {"texts", Value(u"2008"), Value(u"4"), Value(u"1"), 0, date(2008, 4, 1)},
-        {"29 February of a leap year", Value(int32_t(2008)), Value(int32_t(2)), Value(int32_t(29)), 0, date(2008, 2, 29)},
+        {"29 February of a leap year", Value(int32_t(2008)), Value(int32_t(2)), Value(int32_t(29)), 0,
+         date(2008, 2, 29)},
         {"29 February of a common year", Value(int32_t(2009)), Value(int32_t(2)), Value(int32_t(29)), 2, {}},
         {"31 April", Value(int32_t(2008)), Value(int32_t(4)), Value(int32_t(31)), 2, {}},
         {"a year before 1900", Value(int32_t(1899)), Value(int32_t(12)), Value(int32_t(31)), 2, {}},
@@ -23,13 +26,17 @@ TEST(Mdl_MiscTest, MakeDateBuildsOnlyDatesThatExist) {
         {"month 0", Value(int32_t(2008)), Value(int32_t(0)), Value(int32_t(1)), 2, {}},
         {"month 13", Value(int32_t(2008)), Value(int32_t(13)), Value(int32_t(1)), 2, {}},
         {"day 32", Value(int32_t(2008)), Value(int32_t(1)), Value(int32_t(32)), 2, {}},
-        {"a date gives its year", Value(date(2008, 5, 5)), Value(int32_t(4)), Value(int32_t(1)), 0, date(2008, 4, 1)},
-        {"a date gives its month and day", Value(int32_t(2010)), Value(date(2008, 6, 5)), Value(date(2001, 1, 30)), 0,
-         date(2010, 6, 30)},
-        {"2008.5 rounds to the even 2008", Value(2008.5), Value(int32_t(4)), Value(int32_t(1)), 0, date(2008, 4, 1)},
-        {"2009.5 rounds to the even 2010", Value(2009.5), Value(int32_t(4)), Value(int32_t(1)), 0, date(2010, 4, 1)},
+        {"a date gives its year", Value(date(2008, 5, 5)), Value(int32_t(4)), Value(int32_t(1)), 0,
+         date(2008, 4, 1)},
+        {"a date gives its month and day", Value(int32_t(2010)), Value(date(2008, 6, 5)),
+         Value(date(2001, 1, 30)), 0, date(2010, 6, 30)},
+        {"2008.5 rounds to the even 2008", Value(2008.5), Value(int32_t(4)), Value(int32_t(1)), 0,
+         date(2008, 4, 1)},
+        {"2009.5 rounds to the even 2010", Value(2009.5), Value(int32_t(4)), Value(int32_t(1)), 0,
+         date(2010, 4, 1)},
         {"Integers", Value::integer(2008), Value::integer(4), Value::integer(1), 0, date(2008, 4, 1)},
-        {"the number at the start of a text", Value(u" 2008年"), Value(u"4月"), Value(u"1.4日"), 0, date(2008, 4, 1)},
+        {"the number at the start of a text", Value(u" 2008年"), Value(u"4月"), Value(u"1.4日"), 0,
+         date(2008, 4, 1)},
         {"a text without a number is 0", Value(u"abc"), Value(int32_t(4)), Value(int32_t(1)), 2, {}},
         {"a Boolean is 0", Value(int32_t(2008)), Value(true), Value(int32_t(1)), 2, {}},
         {"Null is 0", Value(int32_t(2008)), Value(int32_t(4)), Value::null(), 2, {}},
@@ -45,7 +52,7 @@ TEST(Mdl_MiscTest, MakeDateBuildsOnlyDatesThatExist) {
     }
     DateTime out = date(1999, 9, 9);
     Mdl_Misc::MakeDate(out, Value(int32_t(1899)), Value(int32_t(1)), Value(int32_t(1)));
-    EXPECT_EQ(out, DateTime());  // the zero date when the parts are out of range
+    EXPECT_EQ(out, DateTime()); // the zero date when the parts are out of range
 }
 
 TEST(Mdl_MiscTest, ValueTests) {
@@ -86,7 +93,8 @@ TEST(Mdl_MiscTest, ValueTests) {
         {"Boolean: a date", Mdl_Misc::IsBooleanValue, Value(date(2008, 4, 1)), true},
         {"Boolean: an amount", Mdl_Misc::IsBooleanValue, Value(Currency::fromYen(3)), true},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.test(c.value), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.test(c.value), c.expected) << c.name;
 }
 
 TEST(Mdl_MiscTest, NullToEmpty) {
@@ -103,7 +111,8 @@ TEST(Mdl_MiscTest, NullToEmpty) {
         {Value(Currency::fromRaw(12345000)), u"1234.5"_qs},
         {Value(u" a "), u" a "_qs},
     };
-    for (const Case& c : cases) EXPECT_EQ(Mdl_Misc::NullToEmpty(c.value), c.expected) << c.expected.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(Mdl_Misc::NullToEmpty(c.value), c.expected) << c.expected.toStdString();
 }
 
 TEST(Mdl_MiscTest, TextToFieldValue) {
@@ -122,7 +131,8 @@ TEST(Mdl_MiscTest, TextToFieldValue) {
         {"cut before trimming", limit + u"  bbb"_qs, Value(limit)},
         {"65535 characters kept", limit + u"c"_qs, Value(limit + u"c"_qs)},
     };
-    for (const Case& c : cases) EXPECT_EQ(Mdl_Misc::TextToFieldValue(c.text), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(Mdl_Misc::TextToFieldValue(c.text), c.expected) << c.name;
 }
 
-}  // namespace
+} // namespace

@@ -7,16 +7,17 @@
 #include <stdexcept>
 
 namespace {
-const QString LineItemInsert = QStringLiteral(
-    "INSERT INTO \"LineItemTable\" (\"Guid\", \"TransactDate\", \"EntryDate\", \"AccountGuid\", \"ItemGuid\", "
-    "\"OpponentGuid\", \"InsideFlag\", \"Income\", \"Expenditure\", \"TargetDate\", \"Note\") "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString LineItemInsert =
+    QStringLiteral("INSERT INTO \"LineItemTable\" (\"Guid\", \"TransactDate\", \"EntryDate\", "
+                   "\"AccountGuid\", \"ItemGuid\", "
+                   "\"OpponentGuid\", \"InsideFlag\", \"Income\", \"Expenditure\", \"TargetDate\", \"Note\") "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
 QList<Value> lineItemValues(const LineItemRow& r) {
-    return {r.guid,         r.transactDate, r.entryDate, r.accountGuid, r.itemGuid, r.opponentGuid,
-            r.insideFlag,   r.income,       r.expenditure, r.targetDate, r.note};
+    return {r.guid,       r.transactDate, r.entryDate,   r.accountGuid, r.itemGuid, r.opponentGuid,
+            r.insideFlag, r.income,       r.expenditure, r.targetDate,  r.note};
 }
-}  // namespace
+} // namespace
 
 TestDatabase::TestDatabase(const QString& fileName) {
     if (!m_dir.isValid()) throw std::runtime_error("cannot make a temporary folder");
@@ -26,9 +27,13 @@ TestDatabase::TestDatabase(const QString& fileName) {
     reopen();
 }
 
-TestDatabase::~TestDatabase() { close(); }
+TestDatabase::~TestDatabase() {
+    close();
+}
 
-QString TestDatabase::folder() const { return m_dir.path(); }
+QString TestDatabase::folder() const {
+    return m_dir.path();
+}
 
 QString TestDatabase::connectionString() const {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + m_path;
@@ -61,8 +66,8 @@ void TestDatabase::addPerson(const PersonRow& r) {
                                       "\"Pronunciation\", \"Postcode\", \"Address\", \"Tel\", \"Birthday\", "
                                       "\"ExtinctionDay\", \"NaturalFlag\", \"Note\", \"Index\", \"Level\") "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {r.guid, r.parentGuid, r.name, r.pronunciation, r.postcode, r.address, r.tel, r.birthday,
-                        r.extinctionDay, r.naturalFlag, r.note, r.index, r.level}));
+                       {r.guid, r.parentGuid, r.name, r.pronunciation, r.postcode, r.address, r.tel,
+                        r.birthday, r.extinctionDay, r.naturalFlag, r.note, r.index, r.level}));
 }
 
 void TestDatabase::addPerson(const QString& guid, const QString& parentGuid, const QString& name,
@@ -75,22 +80,24 @@ void TestDatabase::addPerson(const QString& guid, const QString& parentGuid, con
 }
 
 void TestDatabase::addNaturalPerson(const NaturalPersonRow& r) {
-    execute(ado::Query(QStringLiteral("INSERT INTO \"NaturalPersonTable\" (\"Guid\", \"Mail\", \"BaptismalDay\", "
-                                      "\"BaptismalPlace\") VALUES (?, ?, ?, ?)"),
-                       {r.guid, r.mail, r.baptismalDay, r.baptismalPlace}));
+    execute(
+        ado::Query(QStringLiteral("INSERT INTO \"NaturalPersonTable\" (\"Guid\", \"Mail\", \"BaptismalDay\", "
+                                  "\"BaptismalPlace\") VALUES (?, ?, ?, ?)"),
+                   {r.guid, r.mail, r.baptismalDay, r.baptismalPlace}));
 }
 
 void TestDatabase::addItem(const ItemRow& r) {
-    execute(ado::Query(QStringLiteral("INSERT INTO \"ItemTable\" (\"Guid\", \"ParentGuid\", \"Name\", \"Code\", "
-                                      "\"InsideFlag\", \"OrdinaryFlag\", \"PayFlag\", \"RecordableFlag\", "
-                                      "\"OpponentFlag\", \"MonthlyFlag\", \"Note\", \"Index\", \"Level\") "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {r.guid, r.parentGuid, r.name, r.code, r.insideFlag, r.ordinaryFlag, r.payFlag,
-                        r.recordableFlag, r.opponentFlag, r.monthlyFlag, r.note, r.index, r.level}));
+    execute(
+        ado::Query(QStringLiteral("INSERT INTO \"ItemTable\" (\"Guid\", \"ParentGuid\", \"Name\", \"Code\", "
+                                  "\"InsideFlag\", \"OrdinaryFlag\", \"PayFlag\", \"RecordableFlag\", "
+                                  "\"OpponentFlag\", \"MonthlyFlag\", \"Note\", \"Index\", \"Level\") "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {r.guid, r.parentGuid, r.name, r.code, r.insideFlag, r.ordinaryFlag, r.payFlag,
+                    r.recordableFlag, r.opponentFlag, r.monthlyFlag, r.note, r.index, r.level}));
 }
 
-void TestDatabase::addItem(const QString& guid, const QString& parentGuid, const QString& name, const Value& code,
-                           bool recordableFlag, bool payFlag) {
+void TestDatabase::addItem(const QString& guid, const QString& parentGuid, const QString& name,
+                           const Value& code, bool recordableFlag, bool payFlag) {
     addItem(ItemRow{.guid = guid,
                     .parentGuid = parentGuid,
                     .name = name,
@@ -105,8 +112,8 @@ void TestDatabase::addAccount(const AccountRow& r) {
                        {r.guid, r.name, r.bankFlag, r.startDate, r.balance, r.note}));
 }
 
-void TestDatabase::addAccount(const QString& guid, const QString& name, bool bankFlag, const DateTime& startDate,
-                              Currency balance) {
+void TestDatabase::addAccount(const QString& guid, const QString& name, bool bankFlag,
+                              const DateTime& startDate, Currency balance) {
     addAccount(AccountRow{
         .guid = guid, .name = name, .bankFlag = bankFlag, .startDate = startDate, .balance = balance});
 }
@@ -117,20 +124,23 @@ void TestDatabase::addBudget(const BudgetRow& r) {
                        {r.guid, r.itemGuid, r.income, r.expenditure, r.note}));
 }
 
-void TestDatabase::addLineItem(const LineItemRow& r) { execute(ado::Query(LineItemInsert, lineItemValues(r))); }
+void TestDatabase::addLineItem(const LineItemRow& r) {
+    execute(ado::Query(LineItemInsert, lineItemValues(r)));
+}
 
 void TestDatabase::addLineItems(const std::vector<LineItemRow>& rows) {
     if (!m_connection) throw std::runtime_error("the test database is closed");
     ado::Connection::Transaction transaction(*m_connection);
     sqlite3* db = m_connection->handle();
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare16_v2(db, LineItemInsert.utf16(), int(LineItemInsert.size() * 2), &statement, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare16_v2(db, LineItemInsert.utf16(), int(LineItemInsert.size() * 2), &statement,
+                             nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db));
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(statement, sqlite3_finalize);
     for (const LineItemRow& row : rows) {
         const QList<Value> values = lineItemValues(row);
-        for (int i = 0; i < values.size(); ++i) ado::bindValue(statement, i + 1, values[i]);
+        for (int i = 0; i < values.size(); ++i)
+            ado::bindValue(statement, i + 1, values[i]);
         if (sqlite3_step(statement) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
         sqlite3_reset(statement);
     }
@@ -139,7 +149,9 @@ void TestDatabase::addLineItems(const std::vector<LineItemRow>& rows) {
 }
 
 int TestDatabase::count(const QString& table) {
-    return scalar(ado::Query(QStringLiteral("SELECT count(*) AS \"N\" FROM ") + ado::quoted(table))).toLong().value_or(-1);
+    return scalar(ado::Query(QStringLiteral("SELECT count(*) AS \"N\" FROM ") + ado::quoted(table)))
+        .toLong()
+        .value_or(-1);
 }
 
 ado::RecordsetPtr TestDatabase::open(const ado::Query& query) {

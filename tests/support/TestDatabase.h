@@ -6,9 +6,9 @@
 //   db.addItem({.guid = TestDatabase::key(1), .name = u"収入", .code = 1});
 // The folder and everything in it are removed when the object ends.
 
-#include "platform/Value.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/Value.h"
 
 #include <QTemporaryDir>
 #include <vector>
@@ -118,7 +118,8 @@ public:
                  bool recordableFlag = true, bool payFlag = false);
     void addAccount(const AccountRow& row);
     void addAccount(const QString& guid, const QString& name, bool bankFlag = false,
-                    const DateTime& startDate = DateTime::fromDate(QDate(2024, 4, 1)), Currency balance = Currency());
+                    const DateTime& startDate = DateTime::fromDate(QDate(2024, 4, 1)),
+                    Currency balance = Currency());
     void addBudget(const BudgetRow& row);
     void addLineItem(const LineItemRow& row);
     /// Many line items in one transaction with one prepared statement (100k rows in well under a second).
