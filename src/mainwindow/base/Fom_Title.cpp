@@ -83,9 +83,12 @@ QPixmap Fom_Title::TitlePicture(qreal i_snDevicePixelRatio) {
     p.setPen(QPen(QColor(0xC9, 0x9A, 0x2E), 2));
     p.setBrush(QColor(0xF4, 0xCB, 0x55));
     p.drawEllipse(QPointF(262, 74), 24, 24);
-    p.setPen(QPen(QColor(0x9A, 0x72, 0x1A), 2.5));
-    p.drawLine(QPointF(262, 62), QPointF(262, 88));
-    p.drawLine(QPointF(252, 70), QPointF(272, 70));
+    QFont yen(QStringLiteral("Noto Sans CJK JP"));
+    yen.setPixelSize(26);
+    yen.setBold(true);
+    p.setFont(yen);
+    p.setPen(QColor(0x9A, 0x72, 0x1A));
+    p.drawText(QRectF(238, 50, 48, 48), Qt::AlignCenter, QStringLiteral("¥"));
 
     QFont title(QStringLiteral("Noto Sans CJK JP"));
     title.setPixelSize(40);

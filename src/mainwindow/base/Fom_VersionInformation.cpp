@@ -85,9 +85,12 @@ QPixmap Fom_VersionInformation::LogoPicture(qreal i_snDevicePixelRatio) {
     p.setPen(QPen(QColor(0xF2, 0xC9, 0x4C), 1.5));
     p.setBrush(QColor(0xF7, 0xD9, 0x74));
     p.drawEllipse(QRectF(7, 7, 16, 16));
+    QFont yen(QStringLiteral("Noto Sans CJK JP"));
+    yen.setPixelSize(11);
+    yen.setBold(true);
+    p.setFont(yen);
     p.setPen(QColor(0x8A, 0x6A, 0x12));
-    p.drawLine(QPointF(15, 11), QPointF(15, 19));
-    p.drawLine(QPointF(12, 13), QPointF(18, 13));
+    p.drawText(QRectF(7, 7, 16, 16), Qt::AlignCenter, QStringLiteral("¥"));
     QFont font(QStringLiteral("Noto Sans CJK JP"));
     font.setPixelSize(15);
     font.setBold(true);
@@ -100,6 +103,13 @@ QPixmap Fom_VersionInformation::LogoPicture(qreal i_snDevicePixelRatio) {
 bool Fom_VersionInformation::Load() {
     m_edition->setText(EditionText(Forms::Major(), Forms::Minor(), Forms::Revision()));
     m_productId->setText(ProductIdText(Forms::Major(), Forms::Minor()));
+    // The layout was made for narrower fonts: a label grows to its text rather than cut it.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
+        const QSize needed = label->sizeHint();
+        label->resize(qMax(label->width(), needed.width()), qMax(label->height(), needed.height()));
+    }
     return true;
 }
 
