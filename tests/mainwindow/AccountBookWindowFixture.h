@@ -151,6 +151,7 @@ protected:
         int framed = -1;
         for (int r = 0; r <= window->Grid()->RowNum(); ++r) {
             const int y = Cls_Grid::TitleHeight + Cls_Grid::RowHeight * r + Cls_Grid::RowHeight / 2;
+            if (y >= image.height()) break;  // the last drawn row may lie below the canvas's edge
             if (image.pixelColor(0, y) == Qt::black && image.pixelColor(1, y) == Qt::black) {
                 EXPECT_EQ(framed, -1) << "two framed rows";
                 framed = r;
