@@ -7,15 +7,18 @@ constexpr int kBackSpace = 8;
 constexpr int kMinus = 45;
 /// Typing stops once the text has this many characters (a leading minus counts).
 constexpr int kMaxMoneyLength = 14;
-}  // namespace
+} // namespace
 
-bool IsBackSpace(int i_inKeyAscii) { return i_inKeyAscii == kBackSpace; }
+bool IsBackSpace(int i_inKeyAscii) {
+    return i_inKeyAscii == kBackSpace;
+}
 
-bool IsDigit(int i_inKeyAscii) { return i_inKeyAscii >= '0' && i_inKeyAscii <= '9'; }
+bool IsDigit(int i_inKeyAscii) {
+    return i_inKeyAscii >= '0' && i_inKeyAscii <= '9';
+}
 
 bool IsAlphabet(int i_inKeyAscii, bool i_blLowerOnly) {
-    if (i_inKeyAscii >= 'a' && i_inKeyAscii <= 'z')
-        return true;
+    if (i_inKeyAscii >= 'a' && i_inKeyAscii <= 'z') return true;
     return !i_blLowerOnly && i_inKeyAscii >= 'A' && i_inKeyAscii <= 'Z';
 }
 
@@ -23,14 +26,11 @@ QString FilterMoneyKey(int& io_rinKeyAscii, const QString& i_rstText) {
     QString result = i_rstText;
     if (io_rinKeyAscii == kMinus) {
         io_rinKeyAscii = 0;
-        if (i_rstText.startsWith(QLatin1Char('-')))
-            return i_rstText.mid(1);
-        if (!i_rstText.isEmpty())
-            result = QLatin1Char('-') + i_rstText;
+        if (i_rstText.startsWith(QLatin1Char('-'))) return i_rstText.mid(1);
+        if (!i_rstText.isEmpty()) result = QLatin1Char('-') + i_rstText;
     }
     if (!IsBackSpace(io_rinKeyAscii)) {
-        if (i_rstText.size() >= kMaxMoneyLength || !IsDigit(io_rinKeyAscii))
-            io_rinKeyAscii = 0;
+        if (i_rstText.size() >= kMaxMoneyLength || !IsDigit(io_rinKeyAscii)) io_rinKeyAscii = 0;
     }
     return result;
 }
@@ -40,4 +40,4 @@ QString CutAfterMinus(const QString& i_rstText) {
     return minus > 0 ? i_rstText.left(minus) : i_rstText;
 }
 
-}  // namespace Mdl_AsciiCode
+} // namespace Mdl_AsciiCode

@@ -22,4 +22,4 @@ QString FilterMoneyKey(int& io_rinKeyAscii, const QString& i_rstText);
 /// The text cut before the first "-" that is not its first character.
 QString CutAfterMinus(const QString& i_rstText);
 
-}  // namespace Mdl_AsciiCode
+} // namespace Mdl_AsciiCode

@@ -20,7 +20,9 @@ namespace Mdl_Misc {
 
 namespace {
 
-bool isAbsolute(const QString& path) { return path.startsWith(QLatin1Char('/')); }
+bool isAbsolute(const QString& path) {
+    return path.startsWith(QLatin1Char('/'));
+}
 
 /// A name beginning with "." is hidden, as the desktop's file listings treat it.
 bool isHiddenName(const QString& path) {
@@ -32,8 +34,7 @@ bool isHiddenName(const QString& path) {
 struct Fd {
     int fd;
     ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
+        if (fd >= 0) ::close(fd);
     }
 };
 
@@ -46,14 +47,12 @@ bool hasRecordLock(int fd) {
     probe.l_start = 0;
     probe.l_len = 0;
 #ifdef F_OFD_GETLK
-    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0)
-        return probe.l_type != F_UNLCK;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0) return probe.l_type != F_UNLCK;
     probe = {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
 #endif
-    if (::fcntl(fd, F_GETLK, &probe) == 0)
-        return probe.l_type != F_UNLCK;
+    if (::fcntl(fd, F_GETLK, &probe) == 0) return probe.l_type != F_UNLCK;
     return false;
 }
 
@@ -75,7 +74,8 @@ bool sqliteLocked(const QString& path) {
     sqlite3* db = nullptr;
     const QByteArray name = QFile::encodeName(path);
     bool locked = false;
-    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+        SQLITE_OK) {
         sqlite3_busy_timeout(db, 100);
         const int rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
@@ -90,87 +90,71 @@ bool sqliteLocked(const QString& path) {
 /// A lock file "<path>.lock" (QLockFile's form) whose owner still runs.
 bool hasLiveLockFile(const QString& path) {
     const QString lockPath = path + QStringLiteral(".lock");
-    if (!QFileInfo::exists(lockPath))
-        return false;
+    if (!QFileInfo::exists(lockPath)) return false;
     qint64 pid = 0;
     QString host;
     QString app;
     if (!QLockFile(lockPath).getLockInfo(&pid, &host, &app))
-        return true;  // being written or unreadable: someone is taking it now
+        return true; // being written or unreadable: someone is taking it now
     if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        return true;  // held from another machine; its owner cannot be asked
+        return true; // held from another machine; its owner cannot be asked
     return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
-}  // namespace
+} // namespace
 
 bool IsFileExist(const QString& i_rstPath) {
-    if (!isAbsolute(i_rstPath) || isHiddenName(i_rstPath))
-        return false;
+    if (!isAbsolute(i_rstPath) || isHiddenName(i_rstPath)) return false;
     const QFileInfo info(i_rstPath);
     return info.exists() && info.isFile();
 }
 
 bool IsFolderExist(const QString& i_rstPath) {
-    if (!isAbsolute(i_rstPath))
-        return false;
+    if (!isAbsolute(i_rstPath)) return false;
     return QFileInfo(i_rstPath).isDir();
 }
 
 QString NearestFolder(const QString& i_rstPath) {
     QString path = i_rstPath;
-    if (!isAbsolute(path))
-        return QString();
-    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    if (IsFolderExist(path))
-        return path;
+    if (!isAbsolute(path)) return QString();
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    if (IsFolderExist(path)) return path;
     for (qsizetype i = path.lastIndexOf(QLatin1Char('/')); i >= 0;
          i = i > 0 ? path.lastIndexOf(QLatin1Char('/'), i - 1) : -1) {
-        if (i == 0)
-            return IsFolderExist(QStringLiteral("/")) ? QStringLiteral("/") : QString();
+        if (i == 0) return IsFolderExist(QStringLiteral("/")) ? QStringLiteral("/") : QString();
         if (path.at(i - 1) == QLatin1Char('/'))
-            continue;  // a run of slashes: the next one gives the same folder
+            continue; // a run of slashes: the next one gives the same folder
         const QString candidate = path.left(i);
-        if (IsFolderExist(candidate))
-            return candidate;
+        if (IsFolderExist(candidate)) return candidate;
     }
     return QString();
 }
 
 bool IsFileLocked(const QString& i_rstPath) {
-    if (!IsFileExist(i_rstPath))
-        return false;
-    if (sqliteLocked(i_rstPath))
-        return true;
+    if (!IsFileExist(i_rstPath)) return false;
+    if (sqliteLocked(i_rstPath)) return true;
     const QByteArray name = QFile::encodeName(i_rstPath);
     const Fd file{::open(name.constData(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0)
-        return true;  // exists but cannot be opened: not ours to use
+    if (file.fd < 0) return true; // exists but cannot be opened: not ours to use
     return hasRecordLock(file.fd) || hasFlock(file.fd) || hasLiveLockFile(i_rstPath);
 }
 
 int RenameFile(const QString& i_rstOldPath, const QString& i_rstNewPath) {
-    if (i_rstOldPath.isEmpty() || i_rstNewPath.isEmpty())
-        return 2;
+    if (i_rstOldPath.isEmpty() || i_rstNewPath.isEmpty()) return 2;
     const QByteArray from = QFile::encodeName(i_rstOldPath);
     const QByteArray to = QFile::encodeName(i_rstNewPath);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return 2;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return 2;
     // The file system cannot rename without replacing: test first, then rename.
     struct stat st {};
-    if (::lstat(to.constData(), &st) == 0 || errno != ENOENT)
-        return 2;
+    if (::lstat(to.constData(), &st) == 0 || errno != ENOENT) return 2;
     return ::rename(from.constData(), to.constData()) == 0 ? 0 : 2;
 }
 
 QString DesktopFolder() {
     QString path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
     return IsFolderExist(path) ? path : QString();
 }
 
-}  // namespace Mdl_Misc
+} // namespace Mdl_Misc

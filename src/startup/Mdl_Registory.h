@@ -25,4 +25,4 @@ int SetExcelFolder(const QString& i_rstValue);
 /// The settings file's path (whether or not it exists).
 QString SettingsFilePath();
 
-}  // namespace Mdl_Registory
+} // namespace Mdl_Registory

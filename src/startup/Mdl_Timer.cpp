@@ -9,7 +9,7 @@ namespace Mdl_Timer {
 namespace {
 
 struct State {
-    QPointer<QTimer> timer;  // a child of the application; gone with it
+    QPointer<QTimer> timer; // a child of the application; gone with it
     int32_t count = 0;
     int32_t limit = 0;
 };
@@ -19,17 +19,15 @@ State& state() {
     return s;
 }
 
-}  // namespace
+} // namespace
 
 int StartTimer(int32_t i_loLimit) {
     KillTimer();
-    if (i_loLimit < 1)
-        return 2;
+    if (i_loLimit < 1) return 2;
     State& s = state();
     s.count = 0;
     s.limit = i_loLimit;
-    if (!QCoreApplication::instance())
-        return 2;
+    if (!QCoreApplication::instance()) return 2;
     if (!s.timer) {
         s.timer = new QTimer(QCoreApplication::instance());
         s.timer->setTimerType(Qt::PreciseTimer);
@@ -42,17 +40,17 @@ int StartTimer(int32_t i_loLimit) {
 
 void KillTimer() {
     State& s = state();
-    if (s.timer && s.timer->isActive())
-        s.timer->stop();
+    if (s.timer && s.timer->isActive()) s.timer->stop();
 }
 
-bool IsTimeUp() { return state().count > state().limit; }
+bool IsTimeUp() {
+    return state().count > state().limit;
+}
 
 void TimerProc() {
     State& s = state();
     ++s.count;
-    if (s.count > s.limit)
-        KillTimer();
+    if (s.count > s.limit) KillTimer();
 }
 
 int TimerId() {
@@ -60,6 +58,8 @@ int TimerId() {
     return s.timer && s.timer->isActive() ? s.timer->timerId() : 0;
 }
 
-int32_t TickCount() { return state().count; }
+int32_t TickCount() {
+    return state().count;
+}
 
-}  // namespace Mdl_Timer
+} // namespace Mdl_Timer

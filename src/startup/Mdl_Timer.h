@@ -27,4 +27,4 @@ int TimerId();
 /// The ticks counted since the last start.
 int32_t TickCount();
 
-}  // namespace Mdl_Timer
+} // namespace Mdl_Timer

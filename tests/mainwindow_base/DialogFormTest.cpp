@@ -1,8 +1,8 @@
 // The dialog protocol: target, owner extent, State, ExecutedGuid, first and later places,
 // Esc, and the runner.
 
-#include "data/Mdl_Guid.h"
 #include "mainwindow/base/DialogForm.h"
+#include "data/Mdl_Guid.h"
 #include "platform/forms/Forms.h"
 #include "support/WidgetTestApp.h"
 
@@ -104,14 +104,16 @@ TEST_F(DialogFormTest, FirstPlace) {
     const Case cases[] = {
         {"on the owner", true, {1000, 1000, 9000, 6000}, pixels(4000, 3250)},
         {"no owner: on the screen", false, {}, pixels((sw - 3000) / 2, (sh - 1500) / 2)},
-        {"owner left negative: on the screen", true, {-1, 1000, 9000, 6000}, pixels((sw - 3000) / 2, (sh - 1500) / 2)},
+        {"owner left negative: on the screen",
+         true,
+         {-1, 1000, 9000, 6000},
+         pixels((sw - 3000) / 2, (sh - 1500) / 2)},
         {"owner out of range: the remembered -1, -1", true, {40000, 1000, 9000, 6000}, pixels(-1, -1)},
     };
     for (const Case& c : cases) {
         DialogForm::ForgetRunStores();
         SampleDialog dialog;
-        if (c.giveOwner)
-            dialog.SetOwnerExtent(c.owner.Left, c.owner.Top, c.owner.Width, c.owner.Height);
+        if (c.giveOwner) dialog.SetOwnerExtent(c.owner.Left, c.owner.Top, c.owner.Width, c.owner.Height);
         EXPECT_EQ(dialog.LoadForm(), 2) << c.name;
         EXPECT_EQ(dialog.pos(), c.expected) << c.name;
     }
@@ -131,7 +133,7 @@ TEST_F(DialogFormTest, ReopensWhereLastClosedUnlessAboveTheScreen) {
     EXPECT_EQ(store.Left, Forms::PixelsToTwipsX(120));
     EXPECT_EQ(store.Top, Forms::PixelsToTwipsY(80));
     {
-        SampleDialog again;  // a new object finds the place of the run
+        SampleDialog again; // a new object finds the place of the run
         again.SetOwnerExtent(1000, 1000, 9000, 6000);
         again.LoadForm();
         EXPECT_EQ(again.pos(), QPoint(120, 80));
@@ -194,6 +196,6 @@ TEST_F(DialogFormTest, EscapeCanBeRefused) {
     EXPECT_FALSE(dialog.isVisible()) << "the close box still closes it";
 }
 
-}  // namespace
+} // namespace
 
 #include "DialogFormTest.moc"

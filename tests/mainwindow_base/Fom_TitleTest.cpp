@@ -36,4 +36,4 @@ TEST(SplashTest, BorderlessPictureCentredOnTheScreen) {
     EXPECT_GT(colours.size(), 50) << "a picture, not a plain fill";
 }
 
-}  // namespace
+} // namespace

@@ -38,8 +38,9 @@ TEST_F(AboutBoxTest, VersionTexts) {
     EXPECT_EQ(box.State(), 2) << "ready from creation on";
     ASSERT_EQ(box.LoadForm(), 2);
     EXPECT_EQ(box.windowTitle().toStdString(), "バージョン情報");
-    EXPECT_EQ(labelText(box, "Label3"),
-              Fom_VersionInformation::EditionText(Forms::Major(), Forms::Minor(), Forms::Revision()).toStdString());
+    EXPECT_EQ(
+        labelText(box, "Label3"),
+        Fom_VersionInformation::EditionText(Forms::Major(), Forms::Minor(), Forms::Revision()).toStdString());
     EXPECT_EQ(labelText(box, "Label8"),
               Fom_VersionInformation::ProductIdText(Forms::Major(), Forms::Minor()).toStdString());
     EXPECT_EQ(labelText(box, "Label1"), "名簿機能付き会計ソフト");
@@ -49,13 +50,27 @@ TEST_F(AboutBoxTest, VersionTexts) {
     EXPECT_FALSE(labelText(box, "Label5").empty());
 }
 
+TEST_F(AboutBoxTest, NoLabelCutsItsText) {
+    Fom_VersionInformation box;
+    box.LoadForm();
+    for (const QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) continue;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+        EXPECT_GE(label->height(), label->sizeHint().height()) << label->objectName().toStdString();
+        EXPECT_TRUE(box.rect().contains(label->geometry())) << label->objectName().toStdString();
+    }
+}
+
 TEST_F(AboutBoxTest, FontsAsLaidOut) {
     Fom_VersionInformation box;
     struct Case {
         const char* name;
         double points;
         bool bold;
-    } cases[] = {{"Label1", 9.75, true}, {"Label2", 18, true}, {"Label3", 9, true}, {"Label8", 9, false},
+    } cases[] = {{"Label1", 9.75, true},
+                 {"Label2", 18, true},
+                 {"Label3", 9, true},
+                 {"Label8", 9, false},
                  {"Label6", 9, false}};
     for (const Case& c : cases) {
         const auto* label = box.findChild<QLabel*>(QString::fromLatin1(c.name));
@@ -99,9 +114,11 @@ TEST_F(AboutBoxTest, EveryWayOfClosingRemembersThePlace) {
         std::function<void(Fom_VersionInformation&)> close;
         QPoint place;
     } cases[] = {
-        {"OK", [](Fom_VersionInformation& b) { b.findChild<QPushButton*>(QStringLiteral("CmdBtn_Ok"))->click(); },
+        {"OK",
+         [](Fom_VersionInformation& b) { b.findChild<QPushButton*>(QStringLiteral("CmdBtn_Ok"))->click(); },
          QPoint(11, 12)},
-        {"Esc on the box", [](Fom_VersionInformation& b) { QTest::keyClick(&b, Qt::Key_Escape); }, QPoint(21, 22)},
+        {"Esc on the box", [](Fom_VersionInformation& b) { QTest::keyClick(&b, Qt::Key_Escape); },
+         QPoint(21, 22)},
         {"Esc on the button",
          [](Fom_VersionInformation& b) {
              QTest::keyClick(b.findChild<QPushButton*>(QStringLiteral("CmdBtn_Ok")), Qt::Key_Escape);
@@ -146,4 +163,4 @@ TEST_F(AboutBoxTest, OkHasTheFocusWhenShown) {
     EXPECT_FALSE(box.isVisible()) << "Enter presses OK";
 }
 
-}  // namespace
+} // namespace

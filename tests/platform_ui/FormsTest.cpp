@@ -57,7 +57,7 @@ TEST_F(FormsTest, TwipsAt96Dpi) {
         {0, 0, 4950, 3300, QRect(0, 0, 330, 220)},
         {240, 120, 2655, 255, QRect(16, 8, 177, 17)},
         {1920, 2520, 975, 375, QRect(128, 168, 65, 25)},
-        {7, 8, 22, 23, QRect(0, 1, 1, 2)},  // to the nearest pixel
+        {7, 8, 22, 23, QRect(0, 1, 1, 2)}, // to the nearest pixel
     };
     for (const Case& c : cases)
         EXPECT_EQ(Forms::TwipsRect(c.left, c.top, c.width, c.height), c.pixels) << c.width;
@@ -76,15 +76,14 @@ TEST_F(FormsTest, JapaneseFaceNamesMapToNotoCjk) {
         const char16_t* face;
         const char* family;
     } cases[] = {
-        {u"ＭＳ ゴシック", "Noto Sans Mono CJK JP"},
-        {u"ＭＳ Ｐゴシック", "Noto Sans CJK JP"},
-        {u"MS UI Gothic", "Noto Sans CJK JP"},
-        {u"ＭＳ 明朝", "Noto Serif CJK JP"},
+        {u"ＭＳ ゴシック", "Noto Sans Mono CJK JP"}, {u"ＭＳ Ｐゴシック", "Noto Sans CJK JP"},
+        {u"MS UI Gothic", "Noto Sans CJK JP"},       {u"ＭＳ 明朝", "Noto Serif CJK JP"},
         {u"ＭＳ Ｐ明朝", "Noto Serif CJK JP"},
     };
     for (const Case& c : cases) {
         const QString face = QString::fromUtf16(c.face);
-        EXPECT_EQ(QFont::substitute(face).toLower().toStdString(), QString::fromLatin1(c.family).toLower().toStdString());
+        EXPECT_EQ(QFont::substitute(face).toLower().toStdString(),
+                  QString::fromLatin1(c.family).toLower().toStdString());
         const QFont font = Forms::MakeFont(face, 9.75, true);
         EXPECT_EQ(QFontInfo(font).family().toStdString(), c.family);
         EXPECT_TRUE(font.bold());
@@ -124,8 +123,7 @@ int runBox(const std::function<int()>& show, const std::function<void(QMessageBo
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || seen)
-            return;
+        if (!box || seen) return;
         seen = true;
         act(box);
     });
@@ -137,8 +135,7 @@ int runBox(const std::function<int()>& show, const std::function<void(QMessageBo
 
 QPushButton* buttonWithText(QMessageBox* box, const QString& text) {
     for (QAbstractButton* b : box->buttons())
-        if (b->text() == text)
-            return qobject_cast<QPushButton*>(b);
+        if (b->text() == text) return qobject_cast<QPushButton*>(b);
     return nullptr;
 }
 
@@ -187,11 +184,8 @@ TEST_F(FormsTest, InputMethodModes) {
         ImeMode mode;
         bool enabled;
     } cases[] = {
-        {ImeMode::Disable, false},
-        {ImeMode::Hiragana, true},
-        {ImeMode::Katakana, true},
-        {ImeMode::Disable, false},
-        {ImeMode::NoControl, true},
+        {ImeMode::Disable, false}, {ImeMode::Hiragana, true},  {ImeMode::Katakana, true},
+        {ImeMode::Disable, false}, {ImeMode::NoControl, true},
     };
     for (const Case& c : cases) {
         SetImeMode(&box, c.mode);
@@ -206,9 +200,7 @@ TEST_F(FormsTest, HourglassGuardsNest) {
         HourglassCursor outer;
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        {
-            HourglassCursor inner;
-        }
+        { HourglassCursor inner; }
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -239,4 +231,4 @@ TEST_F(FormsTest, InstanceLock) {
     EXPECT_EQ(nowhere.TryLock(), InstanceLock::Unusable);
 }
 
-}  // namespace
+} // namespace

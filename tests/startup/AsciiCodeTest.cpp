@@ -14,13 +14,14 @@ TEST(AsciiCode, MoneyKeyRules) {
         int key;
         QString text;
         QString expectedText;
-        int expectedKey;  // 0 = swallowed
+        int expectedKey; // 0 = swallowed
     } cases[] = {
         {"digit on empty", '5', QString(), QString(), '5'},
         {"digit appended", '0', QStringLiteral("12"), QStringLiteral("12"), '0'},
         {"digit at 13 characters", '9', thirteen, thirteen, '9'},
         {"digit at 14 characters", '9', fourteen, fourteen, 0},
-        {"digit at 14 with minus", '9', QStringLiteral("-1234567890123"), QStringLiteral("-1234567890123"), 0},
+        {"digit at 14 with minus", '9', QStringLiteral("-1234567890123"), QStringLiteral("-1234567890123"),
+         0},
         {"backspace on empty", 8, QString(), QString(), 8},
         {"backspace at 14 characters", 8, fourteen, fourteen, 8},
         {"minus on empty", '-', QString(), QString(), 0},
@@ -69,7 +70,7 @@ TEST(AsciiCode, CutAfterMinus) {
         {QStringLiteral("-12-3"), QStringLiteral("-12")},
         {QStringLiteral("--5"), QStringLiteral("-")},
         {QStringLiteral("1-"), QStringLiteral("1")},
-        {QStringLiteral("a b-c"), QStringLiteral("a b")},  // other characters stay
+        {QStringLiteral("a b-c"), QStringLiteral("a b")}, // other characters stay
     };
     for (const Case& c : cases)
         EXPECT_EQ(Mdl_AsciiCode::CutAfterMinus(c.text), c.expected) << c.text.toStdString();
@@ -80,11 +81,13 @@ TEST(AsciiCode, KeyCodeTests) {
         int key;
         bool backSpace, digit, letter, lowerOnly;
     } cases[] = {
-        {8, true, false, false, false},     {47, false, false, false, false}, {48, false, true, false, false},
-        {57, false, true, false, false},    {58, false, false, false, false}, {64, false, false, false, false},
-        {65, false, false, true, false},    {90, false, false, true, false},  {91, false, false, false, false},
-        {96, false, false, false, false},   {97, false, false, true, true},   {122, false, false, true, true},
-        {123, false, false, false, false},  {0xFF21, false, false, false, false},
+        {8, true, false, false, false},    {47, false, false, false, false},
+        {48, false, true, false, false},   {57, false, true, false, false},
+        {58, false, false, false, false},  {64, false, false, false, false},
+        {65, false, false, true, false},   {90, false, false, true, false},
+        {91, false, false, false, false},  {96, false, false, false, false},
+        {97, false, false, true, true},    {122, false, false, true, true},
+        {123, false, false, false, false}, {0xFF21, false, false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Mdl_AsciiCode::IsBackSpace(c.key), c.backSpace) << c.key;
@@ -94,4 +97,4 @@ TEST(AsciiCode, KeyCodeTests) {
     }
 }
 
-}  // namespace
+} // namespace

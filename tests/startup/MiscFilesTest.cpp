@@ -78,13 +78,13 @@ TEST_F(FilesTest, FileAndFolderExistence) {
         bool folder;
     } cases[] = {
         {QString(), false, false},
-        {QStringLiteral("a/file.txt"), false, false},  // relative
+        {QStringLiteral("a/file.txt"), false, false}, // relative
         {QStringLiteral("/"), false, true},
         {p("/a"), false, true},
         {p("/a/"), false, true},
         {p("/a/file.txt"), true, false},
         {p("/a/missing.txt"), false, false},
-        {p("/a/*.txt"), false, false},  // no wildcards
+        {p("/a/*.txt"), false, false}, // no wildcards
         {p("/.hidden"), false, false},
         {p("/.hdir"), false, true},
         {p("/日本語フォルダ"), false, true},
@@ -132,7 +132,9 @@ sqlite3* openDb(const QString& path) {
     return db;
 }
 
-int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 /// Asks a separate process whether any record lock is on the file (a probe that must not
 /// have dropped this process's locks).
@@ -144,8 +146,7 @@ bool otherProcessSeesLock(const QString& path) {
         struct flock probe {};
         probe.l_type = F_WRLCK;
         probe.l_whence = SEEK_SET;
-        if (fd < 0 || ::fcntl(fd, F_GETLK, &probe) != 0)
-            _exit(2);
+        if (fd < 0 || ::fcntl(fd, F_GETLK, &probe) != 0) _exit(2);
         _exit(probe.l_type != F_UNLCK ? 1 : 0);
     }
     int status = 0;
@@ -223,7 +224,8 @@ TEST_F(FilesTest, LockFileOfARunningProgram) {
     EXPECT_FALSE(Mdl_Misc::IsFileLocked(file));
 
     // A lock file left by a program that has ended does not count.
-    writeFile(file + QStringLiteral(".lock"), "999999999\nkm\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    writeFile(file + QStringLiteral(".lock"),
+              "999999999\nkm\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     EXPECT_FALSE(Mdl_Misc::IsFileLocked(file));
 }
 
@@ -234,4 +236,4 @@ TEST_F(FilesTest, NotLockedWhenMissingOrFree) {
     EXPECT_FALSE(Mdl_Misc::IsFileLocked(QString()));
 }
 
-}  // namespace
+} // namespace

@@ -89,12 +89,11 @@ TEST_F(RegistoryTest, NamesAndRights) {
     EXPECT_EQ(Mdl_Registory::InqValue(QString(), text), 2);
     EXPECT_EQ(Mdl_Registory::SetValue(QString(), QStringLiteral("/x")), 2);
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file rights do not bind root";
+    if (geteuid() == 0) GTEST_SKIP() << "file rights do not bind root";
     QFile(file).setPermissions(QFileDevice::ReadOwner);
     EXPECT_EQ(Mdl_Registory::SetBackupFolder(QStringLiteral("/x")), 2);
     EXPECT_EQ(Mdl_Registory::InqBackupFolder(text), 2);
     QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-}  // namespace
+} // namespace

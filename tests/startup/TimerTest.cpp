@@ -94,4 +94,4 @@ TEST_F(TimerTest, AStartRestartsAndDestructionStops) {
     EXPECT_EQ(Mdl_Timer::TimerId(), 0) << "destroying a handle stops the one timer";
 }
 
-}  // namespace
+} // namespace

@@ -8,8 +8,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QVBoxLayout>
 #include <QtTest/QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ protected:
 TEST_F(MoneyBoxTest, OnlyDigitsAreTyped) {
     QTest::keyClicks(box, QStringLiteral("12a3.4 ,+5Z"));
     EXPECT_EQ(text(), "12345");
-    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QStringLiteral("６"), Qt::NoModifier);  // full-width
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QStringLiteral("６"),
+                        Qt::NoModifier); // full-width
     EXPECT_EQ(text(), "12345");
 }
 
@@ -138,4 +139,4 @@ TEST_F(MoneyBoxTest, InstallTwiceKeepsOneFilter) {
     EXPECT_EQ(text(), "-1");
 }
 
-}  // namespace
+} // namespace

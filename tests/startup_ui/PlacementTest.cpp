@@ -35,7 +35,7 @@ TEST_F(PlacementTest, CenterOnOwner) {
     struct Case {
         const char* name;
         Extent owner;
-        Extent dialog;  // Left and Top as before the call
+        Extent dialog; // Left and Top as before the call
         int status;
         int32_t left, top;
     };
@@ -75,7 +75,11 @@ TEST_F(PlacementTest, CenterOnScreen) {
     const Case cases[] = {
         {"centred", {-1, -1, 4800, 3000}, 0, (sw - 4800) / 2, (sh - 3000) / 2},
         {"odd remainder rounds down", {-1, -1, sw - 1, sh - 3}, 0, 0, 1},
-        {"larger than the screen, half over each side", {-1, -1, sw + 1001, sh + 2000}, 0, floorHalf(-1001), -1000},
+        {"larger than the screen, half over each side",
+         {-1, -1, sw + 1001, sh + 2000},
+         0,
+         floorHalf(-1001),
+         -1000},
         {"negative width", {5, 6, -1, 100}, 2, 5, 6},
         {"negative height", {5, 6, 100, -1}, 2, 5, 6},
     };
@@ -129,4 +133,4 @@ TEST_F(PlacementTest, FitInWorkArea) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -7,8 +7,7 @@
 #include <QApplication>
 
 inline QApplication* EnsureWidgetApp() {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return existing;
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return existing;
     static int argc = 1;
     static char name[] = "km-test";
     static char* argv[] = {name, nullptr};

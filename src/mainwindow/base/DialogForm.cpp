@@ -16,10 +16,11 @@ std::map<QByteArray, DialogForm::RunStore>& stores() {
     return s;
 }
 
-}  // namespace
+} // namespace
 
 DialogForm::DialogForm(QWidget* i_obOwner)
-    : QDialog(i_obOwner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint) {
+    : QDialog(i_obOwner,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint) {
     InstallJapaneseFontSubstitutes();
 }
 
@@ -36,33 +37,38 @@ DialogForm::RunStore& DialogForm::StoreOf(const char* i_stClassName) {
     return it->second;
 }
 
-void DialogForm::ForgetRunStores() { stores().clear(); }
+void DialogForm::ForgetRunStores() {
+    stores().clear();
+}
 
-DialogForm::RunStore& DialogForm::Store() const { return StoreOf(metaObject()->className()); }
+DialogForm::RunStore& DialogForm::Store() const {
+    return StoreOf(metaObject()->className());
+}
 
 int DialogForm::SetTargetGuid(const QString& i_rstGuid) {
-    if (i_rstGuid.size() != 38)
-        return 2;
+    if (i_rstGuid.size() != 38) return 2;
     m_targetGuid = i_rstGuid;
     return 0;
 }
 
 int DialogForm::SetOwnerExtent(int32_t i_loLeft, int32_t i_loTop, int32_t i_loWidth, int32_t i_loHeight) {
-    if (i_loWidth < 0 || i_loHeight < 0)
-        return 2;
+    if (i_loWidth < 0 || i_loHeight < 0) return 2;
     Store().OwnerExtent = Extent{i_loLeft, i_loTop, i_loWidth, i_loHeight};
     return 0;
 }
 
-QString DialogForm::ExecutedGuid() const { return Store().ExecutedGuid; }
+QString DialogForm::ExecutedGuid() const {
+    return Store().ExecutedGuid;
+}
 
-void DialogForm::SetExecutedGuid(const QString& i_rstGuid) { Store().ExecutedGuid = i_rstGuid; }
+void DialogForm::SetExecutedGuid(const QString& i_rstGuid) {
+    Store().ExecutedGuid = i_rstGuid;
+}
 
 int DialogForm::LoadForm() {
     Store().ExecutedGuid = Mdl_Guid::ZeroGuid();
     m_state = Load() ? 2 : 3;
-    if (m_state == 2)
-        PlaceOnLoad();
+    if (m_state == 2) PlaceOnLoad();
     return m_state;
 }
 
@@ -81,22 +87,18 @@ void DialogForm::PlaceOnLoad() {
 }
 
 void DialogForm::Unload() {
-    if (isVisible())
-        close();
+    if (isVisible()) close();
 }
 
 bool DialogForm::Run(DialogForm& i_rForm, QWidget* i_obOwner) {
-    if (i_obOwner && i_rForm.parentWidget() != i_obOwner)
-        i_rForm.setParent(i_obOwner, i_rForm.windowFlags());
-    if (i_rForm.LoadForm() != 2)
-        return false;
+    if (i_obOwner && i_rForm.parentWidget() != i_obOwner) i_rForm.setParent(i_obOwner, i_rForm.windowFlags());
+    if (i_rForm.LoadForm() != 2) return false;
     i_rForm.exec();
     return true;
 }
 
 Extent DialogForm::WindowExtent(const QWidget* i_obWindow) {
-    if (!i_obWindow)
-        return Extent{};
+    if (!i_obWindow) return Extent{};
     const QRect frame = i_obWindow->frameGeometry();
     return Extent{Forms::PixelsToTwipsX(frame.x()), Forms::PixelsToTwipsY(frame.y()),
                   Forms::PixelsToTwipsX(frame.width()), Forms::PixelsToTwipsY(frame.height())};
@@ -123,8 +125,7 @@ void DialogForm::done(int i_inResult) {
 
 void DialogForm::keyPressEvent(QKeyEvent* i_obEvent) {
     if (i_obEvent->key() == Qt::Key_Escape && i_obEvent->modifiers() == Qt::NoModifier) {
-        if (EscapeCloses())
-            close();
+        if (EscapeCloses()) close();
         i_obEvent->accept();
         return;
     }

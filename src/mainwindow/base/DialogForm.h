@@ -26,11 +26,11 @@ class DialogForm : public QDialog {
 public:
     /// What one dialog class keeps for the whole run.
     struct RunStore {
-        int32_t Left = -1;                    ///< twips; -1 before the first closing
-        int32_t Top = -1;                     ///< twips; -1 before the first closing
-        Extent OwnerExtent{-1, -1, -1, -1};  ///< Left -1 until SetOwnerExtent gave one
-        QString ExecutedGuid;                 ///< the zero GUID unless confirmed at the last opening
-        QVariantHash Values;                  ///< a subclass's own results and choices
+        int32_t Left = -1;                  ///< twips; -1 before the first closing
+        int32_t Top = -1;                   ///< twips; -1 before the first closing
+        Extent OwnerExtent{-1, -1, -1, -1}; ///< Left -1 until SetOwnerExtent gave one
+        QString ExecutedGuid;               ///< the zero GUID unless confirmed at the last opening
+        QVariantHash Values;                ///< a subclass's own results and choices
     };
 
     explicit DialogForm(QWidget* i_obOwner = nullptr);

@@ -18,8 +18,9 @@ Fom_Title::Fom_Title(QWidget* i_obParent) : QWidget(i_obParent, Qt::SplashScreen
     const QRect area = Forms::TwipsRect(0, 0, 4950, 3300);
     setFixedSize(area.size());
 
-    const QPixmap picture = TitlePicture(devicePixelRatioF()).scaled(area.size() * devicePixelRatioF(),
-                                                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QPixmap picture =
+        TitlePicture(devicePixelRatioF())
+            .scaled(area.size() * devicePixelRatioF(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPalette palette = this->palette();
     palette.setBrush(QPalette::Window, QBrush(picture));
     setPalette(palette);
@@ -101,7 +102,8 @@ QPixmap Fom_Title::TitlePicture(qreal i_snDevicePixelRatio) {
     sub.setPixelSize(14);
     p.setFont(sub);
     p.setPen(QColor(0xD5, 0xE8, 0xEC));
-    p.drawText(QRectF(24, 104, 200, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("名簿機能付き会計ソフト"));
+    p.drawText(QRectF(24, 104, 200, 22), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("名簿機能付き会計ソフト"));
 
     p.setPen(QPen(QColor(0xF4, 0xCB, 0x55), 2));
     p.drawLine(QPointF(24, 132), QPointF(180, 132));
@@ -110,8 +112,10 @@ QPixmap Fom_Title::TitlePicture(qreal i_snDevicePixelRatio) {
     small.setPixelSize(11);
     p.setFont(small);
     p.setPen(QColor(0xB7, 0xCF, 0xD6));
-    p.drawText(QRectF(24, 180, 290, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Version %1.%2.%3").arg(Forms::Major()).arg(Forms::Minor()).arg(Forms::Revision()));
-    p.drawText(QRectF(24, 180, 290, 18), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("起動しています…"));
+    p.drawText(
+        QRectF(24, 180, 290, 18), Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral("Version %1.%2.%3").arg(Forms::Major()).arg(Forms::Minor()).arg(Forms::Revision()));
+    p.drawText(QRectF(24, 180, 290, 18), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("起動しています…"));
     return pixmap;
 }

@@ -12,7 +12,7 @@ namespace {
 
 const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
 
-}  // namespace
+} // namespace
 
 Fom_VersionInformation::Fom_VersionInformation(QWidget* i_obOwner) : DialogForm(i_obOwner) {
     setObjectName(QStringLiteral("Fom_VersionInformation"));
@@ -43,7 +43,7 @@ Fom_VersionInformation::Fom_VersionInformation(QWidget* i_obOwner) : DialogForm(
     Forms::PlaceTwips(m_ok, 1920, 2520, 975, 375);
     m_ok->setFont(Forms::MakeFont(kGothic, 11.25, true));
     QPalette palette = m_ok->palette();
-    palette.setColor(QPalette::Button, QColor(0xEC, 0xE9, 0xD8));  // &H00D8E9EC, written BGR
+    palette.setColor(QPalette::Button, QColor(0xEC, 0xE9, 0xD8)); // &H00D8E9EC, written BGR
     m_ok->setPalette(palette);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &DialogForm::Unload);
@@ -105,8 +105,7 @@ bool Fom_VersionInformation::Load() {
     m_productId->setText(ProductIdText(Forms::Major(), Forms::Minor()));
     // The layout was made for narrower fonts: a label grows to its text rather than cut it.
     for (QLabel* label : findChildren<QLabel*>()) {
-        if (label->text().isEmpty())
-            continue;
+        if (label->text().isEmpty()) continue;
         const QSize needed = label->sizeHint();
         label->resize(qMax(label->width(), needed.width()), qMax(label->height(), needed.height()));
     }

@@ -43,7 +43,8 @@ int TwipsToPixelsY(int32_t i_loTwips);
 /// A rectangle given in twips (left, top, width, height) as pixels.
 QRect TwipsRect(int32_t i_loLeft, int32_t i_loTop, int32_t i_loWidth, int32_t i_loHeight);
 /// Places a control by its layout in twips (relative to its parent's client area).
-void PlaceTwips(QWidget* i_obWidget, int32_t i_loLeft, int32_t i_loTop, int32_t i_loWidth, int32_t i_loHeight);
+void PlaceTwips(QWidget* i_obWidget, int32_t i_loLeft, int32_t i_loTop, int32_t i_loWidth,
+                int32_t i_loHeight);
 
 /// The primary screen's full width and height in twips (whole twips; 0 without a screen).
 int32_t ScreenWidth();
@@ -53,4 +54,4 @@ int32_t ScreenHeight();
 /// installed fonts through the substitutions of JapaneseFonts.
 QFont MakeFont(const QString& i_rstName, double i_snSize, bool i_blBold);
 
-}  // namespace Forms
+} // namespace Forms

@@ -5,11 +5,10 @@
 
 namespace {
 const char* const kProperty = "kmImeMode";
-}  // namespace
+} // namespace
 
 void SetImeMode(QWidget* i_obWidget, ImeMode i_enMode) {
-    if (!i_obWidget)
-        return;
+    if (!i_obWidget) return;
     // Qt 6.4 has no hint for a kana mode; the mode is kept on the box for the input
     // method to read, and only Disable changes what the box does.
     i_obWidget->setAttribute(Qt::WA_InputMethodEnabled, i_enMode != ImeMode::Disable);
@@ -17,10 +16,8 @@ void SetImeMode(QWidget* i_obWidget, ImeMode i_enMode) {
 }
 
 ImeMode InqImeMode(const QWidget* i_obWidget) {
-    if (!i_obWidget)
-        return ImeMode::NoControl;
-    if (!i_obWidget->testAttribute(Qt::WA_InputMethodEnabled))
-        return ImeMode::Disable;
+    if (!i_obWidget) return ImeMode::NoControl;
+    if (!i_obWidget->testAttribute(Qt::WA_InputMethodEnabled)) return ImeMode::Disable;
     const QVariant stored = i_obWidget->property(kProperty);
     const ImeMode mode = stored.isValid() ? static_cast<ImeMode>(stored.toInt()) : ImeMode::NoControl;
     return mode == ImeMode::Disable ? ImeMode::NoControl : mode;

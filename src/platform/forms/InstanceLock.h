@@ -12,9 +12,9 @@ class QLockFile;
 class InstanceLock {
 public:
     enum Result {
-        Taken,          ///< this object now holds the lock
-        HeldElsewhere,  ///< another running program holds it
-        Unusable,       ///< the lock file cannot be made there (no right, no folder)
+        Taken,         ///< this object now holds the lock
+        HeldElsewhere, ///< another running program holds it
+        Unusable,      ///< the lock file cannot be made there (no right, no folder)
     };
 
     explicit InstanceLock(const QString& i_rstPath);

@@ -15,9 +15,9 @@ void InstallJapaneseFontSubstitutes() {
             const char16_t* face;
             const QString& font;
         } pairs[] = {
-            {u"ＭＳ ゴシック", mono},  {u"MS Gothic", mono},    {u"ＭＳ Ｐゴシック", sans},
-            {u"MS PGothic", sans},     {u"MS UI Gothic", sans}, {u"ＭＳ 明朝", serif},
-            {u"MS Mincho", serif},     {u"ＭＳ Ｐ明朝", serif}, {u"MS PMincho", serif},
+            {u"ＭＳ ゴシック", mono}, {u"MS Gothic", mono},    {u"ＭＳ Ｐゴシック", sans},
+            {u"MS PGothic", sans},    {u"MS UI Gothic", sans}, {u"ＭＳ 明朝", serif},
+            {u"MS Mincho", serif},    {u"ＭＳ Ｐ明朝", serif}, {u"MS PMincho", serif},
         };
         for (const Pair& p : pairs)
             QFont::insertSubstitution(QString::fromUtf16(p.face), p.font);

@@ -28,12 +28,11 @@ QMessageBox::Icon iconOf(int style) {
     }
 }
 
-}  // namespace
+} // namespace
 
 int MsgBox::Show(QWidget* i_obOwner, const QString& i_rstPrompt, int i_inStyle, const QString& i_rstTitle) {
     const QString title = i_rstTitle.isEmpty() ? ProgramTitle() : i_rstTitle;
-    if (responder())
-        return responder()(title, i_rstPrompt, i_inStyle);
+    if (responder()) return responder()(title, i_rstPrompt, i_inStyle);
 
     QMessageBox box(iconOf(i_inStyle), title, i_rstPrompt, QMessageBox::NoButton,
                     i_obOwner ? i_obOwner : QApplication::activeWindow());
@@ -65,13 +64,11 @@ int MsgBox::Show(QWidget* i_obOwner, const QString& i_rstPrompt, int i_inStyle, 
     const int defaultIndex = (i_inStyle & DefaultButton2) && made.size() > 1 ? 1 : 0;
     box.setDefaultButton(qobject_cast<QPushButton*>(made[defaultIndex].first));
     for (const auto& m : made)
-        if (m.second == Cancel || made.size() == 1)
-            box.setEscapeButton(m.first);
+        if (m.second == Cancel || made.size() == 1) box.setEscapeButton(m.first);
 
     box.exec();
     for (const auto& m : made)
-        if (box.clickedButton() == m.first)
-            return m.second;
+        if (box.clickedButton() == m.first) return m.second;
     return made.size() == 1 ? Ok : Cancel;
 }
 
@@ -83,4 +80,6 @@ bool MsgBox::Confirm(QWidget* i_obOwner, const QString& i_rstPrompt) {
     return Show(i_obOwner, i_rstPrompt, OkCancel | Exclamation, QStringLiteral("確認")) == Ok;
 }
 
-void MsgBox::SetResponder(Responder i_obResponder) { responder() = std::move(i_obResponder); }
+void MsgBox::SetResponder(Responder i_obResponder) {
+    responder() = std::move(i_obResponder);
+}

@@ -38,6 +38,7 @@ public:
     static QString ProgramTitle() { return QStringLiteral("KM"); }
 
     /// Answers boxes without showing them while set (tests); an empty function shows them again.
-    using Responder = std::function<int(const QString& i_rstTitle, const QString& i_rstPrompt, int i_inStyle)>;
+    using Responder =
+        std::function<int(const QString& i_rstTitle, const QString& i_rstPrompt, int i_inStyle)>;
     static void SetResponder(Responder i_obResponder);
 };

@@ -3,8 +3,7 @@
 #include <QKeyEvent>
 
 int KeyAscii(const QKeyEvent* i_obEvent) {
-    if (!i_obEvent)
-        return 0;
+    if (!i_obEvent) return 0;
     const int key = i_obEvent->key();
     switch (key) {
     case Qt::Key_Escape:

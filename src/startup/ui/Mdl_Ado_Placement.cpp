@@ -10,12 +10,15 @@ constexpr int64_t kMinOwnerPlace = -32767;
 constexpr int64_t kMaxOwnerPlace = 32768;
 
 /// Int(a / 2) of the original: the half rounded down (towards minus infinity).
-int64_t halfDown(int64_t a) { return a >= 0 ? a / 2 : -((-a + 1) / 2); }
+int64_t halfDown(int64_t a) {
+    return a >= 0 ? a / 2 : -((-a + 1) / 2);
+}
 
-}  // namespace
+} // namespace
 
 int CenterOnOwner(Extent& io_rExtent, const Extent& i_rOwnerExtent) {
-    if (io_rExtent.Width < 0 || io_rExtent.Height < 0 || i_rOwnerExtent.Width < 0 || i_rOwnerExtent.Height < 0)
+    if (io_rExtent.Width < 0 || io_rExtent.Height < 0 || i_rOwnerExtent.Width < 0 ||
+        i_rOwnerExtent.Height < 0)
         return 2;
     if (i_rOwnerExtent.Left < kMinOwnerPlace || i_rOwnerExtent.Left > kMaxOwnerPlace ||
         i_rOwnerExtent.Top < kMinOwnerPlace || i_rOwnerExtent.Top > kMaxOwnerPlace)
@@ -24,27 +27,22 @@ int CenterOnOwner(Extent& io_rExtent, const Extent& i_rOwnerExtent) {
     const int64_t y = i_rOwnerExtent.Top + halfDown(i_rOwnerExtent.Height);
     int64_t left = x - halfDown(io_rExtent.Width);
     int64_t top = y - halfDown(io_rExtent.Height);
-    if (left < 0)
-        left = 0;
-    if (top < 0)
-        top = 0;
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
     const int64_t screenWidth = Forms::ScreenWidth();
     const int64_t screenHeight = Forms::ScreenHeight();
-    if (left + io_rExtent.Width > screenWidth)
-        left = screenWidth - io_rExtent.Width;
-    if (top + io_rExtent.Height > screenHeight)
-        top = screenHeight - io_rExtent.Height;
+    if (left + io_rExtent.Width > screenWidth) left = screenWidth - io_rExtent.Width;
+    if (top + io_rExtent.Height > screenHeight) top = screenHeight - io_rExtent.Height;
     io_rExtent.Left = static_cast<int32_t>(left);
     io_rExtent.Top = static_cast<int32_t>(top);
     return 0;
 }
 
 int CenterOnScreen(Extent& io_rExtent) {
-    if (io_rExtent.Width < 0 || io_rExtent.Height < 0)
-        return 2;
+    if (io_rExtent.Width < 0 || io_rExtent.Height < 0) return 2;
     io_rExtent.Left = static_cast<int32_t>(halfDown(int64_t{Forms::ScreenWidth()} - io_rExtent.Width));
     io_rExtent.Top = static_cast<int32_t>(halfDown(int64_t{Forms::ScreenHeight()} - io_rExtent.Height));
     return 0;
 }
 
-}  // namespace Mdl_Ado
+} // namespace Mdl_Ado

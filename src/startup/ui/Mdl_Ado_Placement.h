@@ -17,4 +17,4 @@ int CenterOnOwner(Extent& io_rExtent, const Extent& i_rOwnerExtent);
 /// down, no clamping); 2, changing nothing, for a negative width or height; else 0.
 int CenterOnScreen(Extent& io_rExtent);
 
-}  // namespace Mdl_Ado
+} // namespace Mdl_Ado

@@ -32,23 +32,17 @@ int FitInWorkArea(int32_t& io_rloX, int32_t& io_rloY, int32_t i_loWidth, int32_t
     auto whole = [](double v) { return static_cast<int64_t>(std::nearbyint(v)); };
     int64_t x = io_rloX;
     int64_t y = io_rloY;
-    if (i_blCenterX)
-        x = whole(x - i_loWidth / 2.0);
-    if (i_blCenterY)
-        y = whole(y - i_loHeight / 2.0);
+    if (i_blCenterX) x = whole(x - i_loWidth / 2.0);
+    if (i_blCenterY) y = whole(y - i_loHeight / 2.0);
 
-    if (x < left)
-        x = left;
-    if (x + i_loWidth > right)
-        x = i_blCenterX ? int64_t{right} - i_loWidth : x - i_loWidth;
-    if (y < top)
-        y = top;
-    if (y + i_loHeight > bottom)
-        y = i_blCenterY ? int64_t{bottom} - i_loHeight : y - i_loHeight;
+    if (x < left) x = left;
+    if (x + i_loWidth > right) x = i_blCenterX ? int64_t{right} - i_loWidth : x - i_loWidth;
+    if (y < top) y = top;
+    if (y + i_loHeight > bottom) y = i_blCenterY ? int64_t{bottom} - i_loHeight : y - i_loHeight;
 
     io_rloX = static_cast<int32_t>(x);
     io_rloY = static_cast<int32_t>(y);
     return 0;
 }
 
-}  // namespace Mdl_Misc
+} // namespace Mdl_Misc

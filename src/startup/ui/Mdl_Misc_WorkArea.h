@@ -18,4 +18,4 @@ int InqWorkArea(int32_t& o_rloLeft, int32_t& o_rloTop, int32_t& o_rloRight, int3
 int FitInWorkArea(int32_t& io_rloX, int32_t& io_rloY, int32_t i_loWidth, int32_t i_loHeight, bool i_blCenterX,
                   bool i_blCenterY);
 
-}  // namespace Mdl_Misc
+} // namespace Mdl_Misc

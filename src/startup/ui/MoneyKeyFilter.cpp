@@ -13,8 +13,7 @@
 #include <QMouseEvent>
 
 MoneyKeyFilter* MoneyKeyFilter::Install(QLineEdit* i_obBox) {
-    if (!i_obBox)
-        return nullptr;
+    if (!i_obBox) return nullptr;
     if (auto* existing = i_obBox->findChild<MoneyKeyFilter*>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
     return new MoneyKeyFilter(i_obBox);
@@ -31,29 +30,24 @@ MoneyKeyFilter::MoneyKeyFilter(QLineEdit* i_obBox) : QObject(i_obBox), m_box(i_o
 QMenu* MoneyKeyFilter::MakeContextMenu(QLineEdit* i_obBox) {
     QMenu* menu = i_obBox->createStandardContextMenu();
     for (QAction* action : menu->actions())
-        if (action->objectName() == QLatin1String("edit-paste"))
-            menu->removeAction(action);
+        if (action->objectName() == QLatin1String("edit-paste")) menu->removeAction(action);
     return menu;
 }
 
 void MoneyKeyFilter::cutAfterMinus() {
     const QString text = m_box->text();
     const QString cut = Mdl_AsciiCode::CutAfterMinus(text);
-    if (cut != text)
-        m_box->setText(cut);
+    if (cut != text) m_box->setText(cut);
 }
 
 bool MoneyKeyFilter::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
-    if (i_obWatched != m_box)
-        return false;
+    if (i_obWatched != m_box) return false;
     switch (i_obEvent->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(i_obEvent);
-        if (key->matches(QKeySequence::Paste))
-            return true;
+        if (key->matches(QKeySequence::Paste)) return true;
         int code = KeyAscii(key);
-        if (code == 0)
-            return false;  // not a typed character: navigation, Delete, dialog keys
+        if (code == 0) return false; // not a typed character: navigation, Delete, dialog keys
         const QString text = m_box->text();
         const QString filtered = Mdl_AsciiCode::FilterMoneyKey(code, text);
         if (filtered != text) {
