@@ -146,6 +146,7 @@ TEST_F(BuildViewTest, MemberTreeShowsGroupsInBracketsAndSiblingsInReadingOrder) 
         EXPECT_TRUE(Mdl_BuildView::FindNode(&tree, K::key(group))->isExpanded()) << group;
     EXPECT_EQ(select, Mdl_Guid::ZeroGuid());
     EXPECT_EQ(KeyOf(tree.currentItem()), K::key(PersonRoot));
+    EXPECT_TRUE(tree.isHeaderHidden());
 }
 
 TEST_F(BuildViewTest, ItemTreeShowsCodesAndNonBookableItemsInBrackets) {

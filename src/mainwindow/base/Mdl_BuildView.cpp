@@ -151,6 +151,12 @@ QTreeWidgetItem* NewNode(const QString& i_rstKey, const QString& i_rstText, cons
     return node;
 }
 
+// Empties the tree view for a new fill. A tree view shows its nodes without a column header.
+void ClearTree(QTreeWidget* i_robTreViw) {
+    i_robTreViw->setHeaderHidden(true);
+    i_robTreViw->clear();
+}
+
 // The member and the item tree: the first row is the root; every further row hangs under
 // the node of its ParentGuid, which the Index order has already added.
 int BuildTree(const Module& i_rModule, int (*i_InqParentGuid)(QString&), int (*i_InqName)(QString&),
@@ -160,7 +166,7 @@ int BuildTree(const Module& i_rModule, int (*i_InqParentGuid)(QString&), int (*i
     if (io_rstSelectGuid.isEmpty()) io_rstSelectGuid = Mdl_Guid::ZeroGuid();
 
     FillGuard guard(i_robTreViw);
-    i_robTreViw->clear();
+    ClearTree(i_robTreViw);
 
     QString current;
     const bool hasCurrent = i_rModule.InqGuid(current) == 0;
@@ -246,7 +252,7 @@ int BuildOtherAccountTree(QTreeWidget* i_robTreViw, QString& io_rstSelectGuid) {
     if (io_rstSelectGuid.isEmpty()) io_rstSelectGuid = Mdl_Guid::ZeroGuid();
 
     FillGuard guard(i_robTreViw);
-    i_robTreViw->clear();
+    ClearTree(i_robTreViw);
     const int32_t count = MdlTbl_Account::RecordNum();
     if (count <= 0) return 0;
 
@@ -287,7 +293,7 @@ int BuildFlatItemTree(QTreeWidget* i_robTreViw, QString& io_rstSelectGuid) {
     if (!Mdl_Guid::IsGuid(io_rstSelectGuid)) io_rstSelectGuid = Mdl_Guid::ZeroGuid();
 
     FillGuard guard(i_robTreViw);
-    i_robTreViw->clear();
+    ClearTree(i_robTreViw);
     QString current;
     const bool hasCurrent = MdlTbl_Item::InqGuid(current) == 0;
     const int32_t count = MdlTbl_Item::RecordNum();
