@@ -1,6 +1,6 @@
 #pragma once
-// The windows and reports name their fonts by the Japanese face names of the
-// original desktop ("ＭＳ Ｐゴシック", "ＭＳ 明朝", ...). These map to the Noto CJK
+// The windows and reports name their fonts by the usual Japanese desktop face names
+// ("ＭＳ Ｐゴシック", "ＭＳ 明朝", ...). These map to the Noto CJK
 // fonts installed with the program: monospaced Gothic to Noto Sans Mono CJK JP,
 // proportional Gothic to Noto Sans CJK JP, Mincho to Noto Serif CJK JP.
 

@@ -9,7 +9,7 @@ namespace {
 constexpr int64_t kMinOwnerPlace = -32767;
 constexpr int64_t kMaxOwnerPlace = 32768;
 
-/// Int(a / 2) of the original: the half rounded down (towards minus infinity).
+/// Half of a, rounded down (towards minus infinity), as the centring counts halves.
 int64_t halfDown(int64_t a) {
     return a >= 0 ? a / 2 : -((-a + 1) / 2);
 }
