@@ -1,0 +1,113 @@
+#include "BenchHarness.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
+
+extern "C" __attribute__((noinline)) void KmBench_Measured(const std::function<void()>& i_body) {
+    i_body();
+    // An empty statement the compiler must keep, so that calls are never merged into the caller.
+    asm volatile("" ::: "memory");
+}
+
+double BenchHarness::Result::median() const {
+    if (ms.empty()) return 0;
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
+double BenchHarness::Result::fastest() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+
+BenchHarness::BenchHarness(int i_inRuns, const QString& i_rstOnly) : m_runs(std::max(1, i_inRuns)) {
+    for (const QString& part : i_rstOnly.split(u',', Qt::SkipEmptyParts)) m_only << part.trimmed();
+}
+
+bool BenchHarness::Wanted(const QString& i_rstKey) const {
+    if (m_only.isEmpty()) return true;
+    return std::any_of(m_only.begin(), m_only.end(), [&](const QString& k) { return i_rstKey.startsWith(k); });
+}
+
+void BenchHarness::Measure(const QString& i_rstKey, const QString& i_rstLabel, const std::function<void()>& i_setup,
+                           const std::function<void()>& i_body, const std::function<void()>& i_teardown,
+                           const QString& i_rstVs, Target i_target, int i_inRuns) {
+    if (!Wanted(i_rstKey)) return;
+    Result r{i_rstKey, i_rstLabel, {}, i_rstVs, i_target};
+    const int runs = i_inRuns > 0 ? i_inRuns : m_runs;
+    QElapsedTimer timer;
+    for (int i = 0; i < runs; ++i) {
+        if (i_setup) i_setup();
+        timer.start();
+        KmBench_Measured(i_body);
+        const qint64 ns = timer.nsecsElapsed();
+        if (i_teardown) i_teardown();
+        r.ms.push_back(double(ns) / 1e6);
+    }
+    std::fprintf(stderr, "  %-22s %10.2f ms\n", qPrintable(i_rstKey), r.median());
+    m_results.push_back(std::move(r));
+}
+
+const BenchHarness::Result* BenchHarness::Find(const QString& i_rstKey) const {
+    for (const Result& r : m_results)
+        if (r.key == i_rstKey) return &r;
+    return nullptr;
+}
+
+double BenchHarness::Ratio(const Result& i_rResult) const {
+    const Result* ref = i_rResult.vs.isEmpty() ? nullptr : Find(i_rResult.vs);
+    if (!ref || ref->median() <= 0) return -1;
+    return i_rResult.median() / ref->median();
+}
+
+int BenchHarness::Verdict(const Result& i_rResult) const {
+    switch (i_rResult.target.kind) {
+    case Target::None: return -1;
+    case Target::MsAtMost: return i_rResult.median() <= i_rResult.target.limit ? 1 : 0;
+    case Target::RatioAtMost: {
+        const double ratio = Ratio(i_rResult);
+        if (ratio < 0) return -1;
+        return ratio <= i_rResult.target.limit ? 1 : 0;
+    }
+    }
+    return -1;
+}
+
+bool BenchHarness::AllPassed() const {
+    return std::none_of(m_results.begin(), m_results.end(), [this](const Result& r) { return Verdict(r) == 0; });
+}
+
+void BenchHarness::Print(std::FILE* o_file) const {
+    std::fprintf(o_file, "| measurement | key | median ms | fastest ms | compared with | ratio | target | result |\n");
+    std::fprintf(o_file, "|---|---|--:|--:|---|--:|---|---|\n");
+    for (const Result& r : m_results) {
+        const double ratio = Ratio(r);
+        QString target;
+        switch (r.target.kind) {
+        case Target::None: break;
+        case Target::MsAtMost: target = QStringLiteral("<= %1 ms").arg(r.target.limit); break;
+        case Target::RatioAtMost: target = QStringLiteral("<= %1x").arg(r.target.limit); break;
+        }
+        const int verdict = Verdict(r);
+        std::fprintf(o_file, "| %s | %s | %.2f | %.2f | %s | %s | %s | %s |\n", qPrintable(r.label), qPrintable(r.key),
+                     r.median(), r.fastest(), r.vs.isEmpty() ? "" : qPrintable(r.vs),
+                     ratio < 0 ? "" : qPrintable(QString::number(ratio, 'f', 2) + u'x'), qPrintable(target),
+                     verdict < 0 ? "" : verdict ? "pass" : "FAIL");
+    }
+}
+
+double BenchHarness::PeakMemoryMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+double BenchHarness::CurrentMemoryMiB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    if (fields.size() < 2) return 0;
+    return double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}

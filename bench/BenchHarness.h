@@ -1,0 +1,77 @@
+#pragma once
+// Runs each measurement several times (set-up and tear-down untimed), keeps the times,
+// and prints one table: median and fastest time in milliseconds, the ratio to the raw
+// limit the measurement compares with, and its target with pass or fail.
+//
+// The timed body runs inside KmBench_Measured, a function that is never inlined, so that
+//   valgrind --tool=callgrind --toggle-collect=KmBench_Measured km_bench --only KEY --runs 1
+// counts the instructions of that measurement alone.
+
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+/// Runs the body once; the one place the instruction counter is switched on.
+extern "C" void KmBench_Measured(const std::function<void()>& i_body);
+
+/// What a measurement must meet: at most a ratio to its reference, or at most a time.
+struct BenchTarget {
+    enum Kind { None, RatioAtMost, MsAtMost };
+    Kind kind = None;
+    double limit = 0;
+    static BenchTarget Ratio(double limit) { return {RatioAtMost, limit}; }
+    static BenchTarget Ms(double limit) { return {MsAtMost, limit}; }
+};
+
+class BenchHarness {
+public:
+    using Target = BenchTarget;
+
+    struct Result {
+        QString key;
+        QString label;
+        std::vector<double> ms;  ///< every run, in run order
+        QString vs;              ///< key of the raw limit it compares with, or ""
+        Target target;
+        double median() const;
+        double fastest() const;
+    };
+
+    /// i_rstOnly: keys or key prefixes to run, comma-separated ("" runs everything).
+    BenchHarness(int i_inRuns, const QString& i_rstOnly);
+
+    int Runs() const { return m_runs; }
+    /// Whether a measurement of that key runs (the --only choice).
+    bool Wanted(const QString& i_rstKey) const;
+
+    /// Runs set-up, the timed body and tear-down i_inRuns times (the harness's default
+    /// when 0); nothing when the key is not wanted. An exception ends the run and
+    /// reaches the caller.
+    void Measure(const QString& i_rstKey, const QString& i_rstLabel, const std::function<void()>& i_setup,
+                 const std::function<void()>& i_body, const std::function<void()>& i_teardown,
+                 const QString& i_rstVs = QString(), Target i_target = Target(), int i_inRuns = 0);
+
+    /// The table as Markdown, so that it reads in a terminal and pastes into the README.
+    void Print(std::FILE* o_file) const;
+    /// True when every measured target passed (targets whose reference was not measured
+    /// are left out).
+    bool AllPassed() const;
+
+    /// Peak resident memory of the process so far (getrusage ru_maxrss), in MiB.
+    static double PeakMemoryMiB();
+    /// Resident memory now (/proc/self/statm), in MiB; 0 where it cannot be read.
+    static double CurrentMemoryMiB();
+
+private:
+    const Result* Find(const QString& i_rstKey) const;
+    /// The ratio to the reference, or a negative number without one.
+    double Ratio(const Result& i_rResult) const;
+    /// 1 pass, 0 fail, -1 no target or no reference.
+    int Verdict(const Result& i_rResult) const;
+
+    int m_runs;
+    QStringList m_only;
+    std::vector<Result> m_results;
+};
