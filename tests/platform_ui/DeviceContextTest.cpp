@@ -83,6 +83,29 @@ TEST_F(DeviceContextTest, ExtentCountsTheCharacterExtraOfEveryCharacter) {
     EXPECT_EQ(tight.width(), plain.width() - 4 * 3);
 }
 
+TEST_F(DeviceContextTest, TextIsPlacedByTheFontsEmBoxNotByItsLineSpacing) {
+    // 11 points at 96 DPI make an em of 15 pixels, 13 of them above the baseline; the CJK
+    // font's own line spacing would make the text 21 high and push it down in a grid row.
+    QSize size;
+    ASSERT_TRUE(dc.GetTextExtentPoint32(QStringLiteral("日付"), size));
+    EXPECT_EQ(size.height(), 15);
+    EXPECT_EQ(dc.Ascent(), 13);
+    dc.SetTextAlign(gdi::TA_LEFT | gdi::TA_TOP);
+    dc.TextOut(10, 20, QStringLiteral("日付会堂費"));
+    dc.Release();
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+    EXPECT_GE(top, 20);
+    EXPECT_LT(bottom, 20 + 15);
+    EXPECT_NEAR((top + bottom) / 2.0, 20 + 7, 1.5);
+}
+
 TEST_F(DeviceContextTest, NothingIsMeasuredOrDrawnWithoutADevice) {
     gdi::DeviceContext none;
     QSize size(7, 7);

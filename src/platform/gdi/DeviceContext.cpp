@@ -1,12 +1,46 @@
 #include "platform/gdi/DeviceContext.h"
 
 #include <QFontMetrics>
+#include <QHash>
+#include <QRawFont>
 #include <QPaintDevice>
 #include <QPainter>
 #include <cmath>
 #include <utility>
 
 namespace gdi {
+
+namespace {
+
+int16_t readInt16(const QByteArray& table, int offset) {
+    return int16_t((uchar(table[offset]) << 8) | uchar(table[offset + 1]));
+}
+
+// The font's em box above and below the baseline as fractions of the em, from its
+// typographic ascender and descender. The CJK fonts that stand in for the program's
+// Japanese faces declare line metrics far taller than their em box (1.45 em against
+// the 1 em cell of the faces the layouts were made for); placing text by the em box
+// keeps it centred in the grid's rows and the report's boxes. Fonts without usable
+// typographic metrics keep their own ascent and descent.
+std::optional<std::pair<double, double>> emBox(const QFont& font) {
+    static QHash<QString, std::optional<std::pair<double, double>>> cache;
+    const QString key = font.key();
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    std::optional<std::pair<double, double>> box;
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.isValid() ? raw.fontTable("OS/2") : QByteArray();
+    const double unitsPerEm = raw.isValid() ? raw.unitsPerEm() : 0;
+    if (os2.size() >= 72 && unitsPerEm > 0) {
+        const double ascender = readInt16(os2, 68) / unitsPerEm;
+        const double descender = -readInt16(os2, 70) / unitsPerEm;
+        if (ascender > 0.5 && descender >= 0 && ascender + descender > 0.9 && ascender + descender < 1.1)
+            box = std::pair{ascender, descender};
+    }
+    cache.insert(key, box);
+    return box;
+}
+
+}  // namespace
 
 DeviceContext::DeviceContext() = default;
 
@@ -67,8 +101,11 @@ void DeviceContext::SelectFont(const QString& faceName, double pointSize, bool b
 
 void DeviceContext::SelectFont(const QFont& font) {
     m_font = font;
-    // Text is measured and placed character by character as the program computes it.
+    // Text is measured and placed in whole device units, character by character, as the
+    // program computes it: no kerning, and hinted advances, so that every half-width digit
+    // takes the same whole width and right-aligned amounts line up to the pixel.
     m_font.setKerning(false);
+    m_font.setHintingPreference(QFont::PreferFullHinting);
     m_metrics.reset();
     m_fontApplied = false;
 }
@@ -81,7 +118,17 @@ QFont DeviceContext::effectiveFont() const {
 
 const QFontMetrics* DeviceContext::metrics() const {
     if (!m_device) return nullptr;
-    if (!m_metrics) m_metrics = std::make_unique<QFontMetrics>(effectiveFont(), m_device);
+    if (!m_metrics) {
+        m_metrics = std::make_unique<QFontMetrics>(effectiveFont(), m_device);
+        m_ascent = m_metrics->ascent();
+        m_descent = m_metrics->descent();
+        if (const auto box = emBox(m_font)) {
+            const double em = m_font.pixelSize() > 0 ? m_font.pixelSize()
+                                                     : std::round(m_font.pointSizeF() * m_device->logicalDpiY() / 72.0);
+            m_ascent = int(std::lround(em * box->first));
+            m_descent = int(em) - m_ascent;
+        }
+    }
     return m_metrics.get();
 }
 
@@ -104,14 +151,11 @@ int DeviceContext::textWidth(const QString& text) const { return metrics()->hori
 bool DeviceContext::GetTextExtentPoint32(const QString& text, QSize& size) const {
     const QFontMetrics* fm = metrics();
     if (!fm) return false;
-    size = QSize(text.isEmpty() ? 0 : textWidth(text), fm->ascent() + fm->descent());
+    size = QSize(text.isEmpty() ? 0 : textWidth(text), m_ascent + m_descent);
     return true;
 }
 
-int DeviceContext::Ascent() const {
-    const QFontMetrics* fm = metrics();
-    return fm ? fm->ascent() : 0;
-}
+int DeviceContext::Ascent() const { return metrics() ? m_ascent : 0; }
 
 bool DeviceContext::ExtTextOut(int x, int y, unsigned options, const QRect& rect, const QString& text) {
     QPainter* p = active();
@@ -127,10 +171,10 @@ bool DeviceContext::ExtTextOut(int x, int y, unsigned options, const QRect& rect
     case TA_CENTER: left = x - width / 2; break;
     default: break;
     }
-    int baseline = y + fm->ascent();
+    int baseline = y + m_ascent;
     switch (m_align & TA_VERTICAL_MASK) {
     case TA_BASELINE: baseline = y; break;
-    case TA_BOTTOM: baseline = y - fm->descent(); break;
+    case TA_BOTTOM: baseline = y - m_descent; break;
     default: break;
     }
 

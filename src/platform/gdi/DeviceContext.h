@@ -80,10 +80,11 @@ public:
     /// (negative: characters move closer). Returns the previous value.
     int SetTextCharacterExtra(int extra);
     int TextCharacterExtra() const { return m_extra; }
-    /// Width (character extra included) and height (ascent + descent) of a single line
-    /// of text in device units; false without a device.
+    /// Width (character extra included) and height (the font's em box: ascent + descent)
+    /// of a single line of text in device units; false without a device.
     bool GetTextExtentPoint32(const QString& text, QSize& size) const;
-    /// Ascent of the selected font in device units (0 without a device).
+    /// Ascent of the selected font's em box in device units (0 without a device): where
+    /// TA_TOP puts the baseline below the reference point.
     int Ascent() const;
     /// Draws a single line of text whose reference point (by the text alignment) is
     /// (x, y); ETO_CLIPPED keeps it inside rect (right and bottom edges excluded).
@@ -131,6 +132,8 @@ private:
     std::optional<QColor> m_brush;
     QPoint m_position;
     mutable std::unique_ptr<QFontMetrics> m_metrics;  // of effectiveFont() on the device
+    mutable int m_ascent = 0;                         // em box, with m_metrics
+    mutable int m_descent = 0;
     bool m_fontApplied = false;
 };
 
