@@ -1,0 +1,73 @@
+#include "mainwindow/base/Mdl_Text.h"
+
+#include "platform/gdi/DeviceContext.h"
+
+namespace Mdl_Text {
+
+namespace {
+// Division rounded towards minus infinity.
+int32_t floorDiv(int32_t a, int32_t b) {
+    const int32_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+int32_t characterCount(const QString& text) {
+    int32_t n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        ++n;
+    }
+    return n;
+}
+}  // namespace
+
+int DrawCellText(gdi::DeviceContext* i_hDC, const QString& i_stText, int32_t i_loLeft, int32_t i_loTop,
+                 int32_t i_loWidth, int32_t i_loHeight, bool i_blLeft, bool i_blRight) {
+    if (!i_hDC || i_stText.isEmpty()) return 2;
+    const int32_t n = characterCount(i_stText);
+
+    i_hDC->SetTextCharacterExtra(0);
+    int32_t tw = 0, th = 0;
+    if (InqTextExtent(i_hDC, i_stText, tw, th) != 0) return 2;
+    SetAlign(i_hDC, i_blLeft, i_blRight);
+
+    const int32_t a = floorDiv(tw, n);  // average character width: the margin to the cell edge
+    int32_t x;
+    if (i_blLeft && !i_blRight) {
+        x = i_loLeft + floorDiv(a, 2);
+    } else if (i_blRight && !i_blLeft) {
+        x = i_loLeft + i_loWidth - floorDiv(a, 2);
+    } else if (!i_blLeft && !i_blRight) {
+        x = i_loLeft + floorDiv(i_loWidth, 2);
+    } else {
+        const int32_t e = floorDiv(i_loWidth - tw - a, n);
+        i_hDC->SetTextCharacterExtra(e);
+        x = i_loLeft + floorDiv(i_loWidth, 2) + floorDiv(e, 2);
+    }
+    const int32_t y = i_loTop + floorDiv(i_loHeight - th, 2);
+
+    const QRect cell(i_loLeft, i_loTop, i_loWidth, i_loHeight);
+    return i_hDC->ExtTextOut(x, y, gdi::ETO_CLIPPED, cell, i_stText) ? 0 : 2;
+}
+
+int SetAlign(gdi::DeviceContext* i_hDC, bool i_blLeft, bool i_blRight) {
+    if (!i_hDC) return 2;
+    unsigned align = gdi::TA_CENTER;
+    if (i_blLeft && !i_blRight) align = gdi::TA_LEFT;
+    else if (i_blRight && !i_blLeft) align = gdi::TA_RIGHT;
+    i_hDC->SetTextAlign(align | gdi::TA_TOP);
+    return 0;
+}
+
+int InqTextExtent(gdi::DeviceContext* i_hDC, const QString& i_stText, int32_t& o_rloWidth, int32_t& o_rloHeight) {
+    o_rloWidth = 0;
+    o_rloHeight = 0;
+    if (!i_hDC || i_stText.isEmpty()) return 2;
+    QSize size;
+    if (!i_hDC->GetTextExtentPoint32(i_stText, size)) return 2;
+    o_rloWidth = size.width();
+    o_rloHeight = size.height();
+    return 0;
+}
+
+}  // namespace Mdl_Text
