@@ -1,6 +1,19 @@
+// The program's entry point: the application object, the Japanese font substitutions,
+// then start-up, which shows the main window or ends with its message. The event loop
+// runs while the main window is open; closing it ends the program.
+
+#include "mainwindow/Fom_AccountBook.h"
+#include "platform/forms/JapaneseFonts.h"
+#include "startup/launch/Mdl_Main_Startup.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    InstallJapaneseFontSubstitutes();
+    if (Mdl_Main::Main() != 0) return 1;
+    const int code = QApplication::exec();
+    // A window closed just before the loop ended may still wait for its deferred deletion.
+    delete Mdl_Main::MainWindow();
+    return code;
 }

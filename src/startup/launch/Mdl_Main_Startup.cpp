@@ -1,0 +1,132 @@
+#include "startup/launch/Mdl_Main_Startup.h"
+
+#include "mainwindow/Fom_AccountBook.h"
+#include "mainwindow/base/Fom_Title.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/HelpFile.h"
+#include "platform/forms/MsgBox.h"
+#include "seed/Mdl_MakeInitialMdb.h"
+#include "startup/Cls_Timer.h"
+#include "startup/Mdl_Misc.h"
+#include "startup/Mdl_Timer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+
+#include <exception>
+#include <memory>
+
+namespace Mdl_Main {
+
+namespace {
+
+QPointer<Fom_AccountBook>& mainWindow() {
+    static QPointer<Fom_AccountBook> s_window;
+    return s_window;
+}
+
+QString inFolder(const QString& i_rstFolder, const char16_t* i_szName) {
+    QString path = i_rstFolder;
+    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');  // the root "/" has its separator
+    return path + QString::fromUtf16(i_szName);
+}
+
+// One step of start-up whose failure ends it. An error raised by the data layer (a damaged
+// file, a table missing) is that step's failure, not the end of the process.
+template <typename Step>
+int guarded(const char* i_szStep, Step i_obStep) {
+    try {
+        return i_obStep();
+    } catch (const std::exception& e) {
+        qWarning("KM start-up: %s failed: %s", i_szStep, e.what());
+        return 2;
+    }
+}
+
+// Closes whatever start-up opened: the table modules, then the connection, also when a
+// module refuses to close, so that a failed start-up leaves nothing of the file in use.
+void closeDatabase() {
+    try {
+        if (Term() != 0) CloseDatabase();
+    } catch (const std::exception& e) {
+        qWarning("KM start-up: closing the database failed: %s", e.what());
+        CloseDatabase();
+    }
+}
+
+int fail(std::unique_ptr<Fom_Title>& io_robSplash, const char16_t* i_szMessage) {
+    io_robSplash.reset();
+    closeDatabase();
+    MsgBox::Show(nullptr, QString::fromUtf16(i_szMessage), MsgBox::OkOnly);
+    return 2;
+}
+
+}  // namespace
+
+QString DatabasePathOf(const QString& i_rstProgramFolder) {
+    return inFolder(Mdl_Misc::NearestFolder(i_rstProgramFolder), DatabaseFileName);
+}
+
+QString HelpFilePathOf(const QString& i_rstProgramFolder) {
+    return inFolder(Mdl_Misc::NearestFolder(i_rstProgramFolder), HelpFileName);
+}
+
+Fom_AccountBook* MainWindow() { return mainWindow().data(); }
+
+int Main() { return Main(StartupSite{Forms::ProgramFolder(), &Forms::PrevInstance}); }
+
+int Main(const StartupSite& i_rstSite) {
+    if (i_rstSite.PrevInstance && i_rstSite.PrevInstance()) return 2;
+
+    auto splash = std::make_unique<Fom_Title>();
+    splash->show();
+
+    Cls_Timer timer;
+    timer.Start(SplashTicks);
+
+    Forms::DoEvents();
+
+    SetDatabasePath(DatabasePathOf(i_rstSite.ProgramFolder));
+
+    const QString help = HelpFilePathOf(i_rstSite.ProgramFolder);
+    Forms::SetHelpFile(Mdl_Misc::IsFileExist(help) ? help : QString());
+
+    // An existing file is used as it is: its contents are first looked at when it opens.
+    if (!Mdl_Misc::IsFileExist(DatabasePath()) &&
+        guarded("creating the database", [] { return Mdl_MakeInitialMdb::MakeInitialMdb(DatabasePath()); }) != 0)
+        return fail(splash, MsgCannotCreate);
+
+    if (guarded("opening the connection", [] { return OpenDatabase(); }) != 0) return fail(splash, MsgNoConnection);
+
+    Forms::DoEvents();
+
+    if (guarded("opening the tables", [] { return OpenTables(); }) != 0) return fail(splash, MsgDamaged);
+
+    // A window that cannot show its cash book would be unusable: the database is damaged
+    // (a failed load leaves State 3).
+    auto window = std::make_unique<Fom_AccountBook>();
+    if (guarded("loading the main window", [&] { return window->Load(); }) != 0 || window->State() != 2) {
+        window->close();  // its closing handler ends the cash book model and the database
+        window.reset();
+        return fail(splash, MsgDamaged);
+    }
+
+    // The splash stays for its tick count, which runs only while events are pumped. A timer
+    // that did not start, or stopped before its count, ends the wait at once; the clock
+    // bounds it in any case.
+    QElapsedTimer waited;
+    waited.start();
+    while (!timer.IsTimeUp() && Mdl_Timer::TimerId() != 0 && waited.elapsed() < SplashWaitLimit)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    splash.reset();
+
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    mainWindow() = window.release();
+    mainWindow()->show();
+    return 0;
+}
+
+}  // namespace Mdl_Main

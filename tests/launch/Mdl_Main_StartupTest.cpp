@@ -1,0 +1,290 @@
+#include "LaunchFixture.h"
+
+#include "mainwindow/base/Fom_Title.h"
+#include "platform/forms/HelpFile.h"
+#include "startup/Mdl_Timer.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QString text(const char16_t* s) { return QString::fromUtf16(s); }
+
+bool splashVisible() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<Fom_Title*>(w) && w->isVisible()) return true;
+    return false;
+}
+
+// The keys of every table's rows, read from the file as it stands.
+std::map<QString, std::set<std::string>> storedKeys(const QString& path) {
+    SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+    std::map<QString, std::set<std::string>> keys;
+    for (const char* table :
+         {"PersonTable", "NaturalPersonTable", "ItemTable", "AccountTable", "BudgetTable", "LineItemTable"}) {
+        SQLite::Statement rows(db, std::string("SELECT \"Guid\" FROM \"") + table + "\"");
+        auto& set = keys[QString::fromLatin1(table)];
+        while (rows.executeStep()) set.insert(rows.getColumn(0).getString());
+    }
+    return keys;
+}
+
+int64_t scalar(const QString& path, const char* sql) {
+    SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+    return db.execAndGet(sql).getInt64();
+}
+
+}  // namespace
+
+// --- paths ------------------------------------------------------------------------------
+
+TEST(StartupPaths, DatabaseAndHelpFileLieInTheNearestExistingFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString d = dir.path();
+    ASSERT_TRUE(QDir(d).mkpath(u"a/b"_s));
+    const struct {
+        const char* name;
+        QString folder;
+        QString expected;  // the folder that holds both files
+    } cases[] = {
+        {"existing folder", d + u"/a/b"_s, d + u"/a/b"_s},
+        {"trailing slash", d + u"/a/b/"_s, d + u"/a/b"_s},
+        {"last folder gone", d + u"/a/b/c"_s, d + u"/a/b"_s},
+        {"several folders gone", d + u"/a/x/y/z"_s, d + u"/a"_s},
+        {"root", u"/"_s, QString()},
+        {"gone right below the root", u"/km-no-such-folder/deeper"_s, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Mdl_Main::DatabasePathOf(c.folder), c.expected + u"/KM.mdb"_s);
+        EXPECT_EQ(Mdl_Main::HelpFilePathOf(c.folder), c.expected + u"/KM.chm"_s);
+    }
+}
+
+// --- start-up that succeeds -------------------------------------------------------------
+
+TEST_F(LaunchFixture, EmptyFolderGetsANewDatabaseAndTheMainWindowAfterTheSplash) {
+    bool splashDuringStartUp = false;
+    QTimer::singleShot(0, [&] { splashDuringStartUp = splashVisible(); });
+    QElapsedTimer clock;
+    clock.start();
+
+    ASSERT_EQ(Start(), 0);
+
+    EXPECT_TRUE(splashDuringStartUp);
+    EXPECT_GT(Mdl_Timer::TickCount(), Mdl_Main::SplashTicks);  // the splash stayed its count
+    EXPECT_GE(clock.elapsed(), (Mdl_Main::SplashTicks + 1) * Mdl_Timer::kTickInterval - 20);
+    EXPECT_EQ(Mdl_Timer::TimerId(), 0);
+    EXPECT_TRUE(m_shown.empty());
+
+    Fom_AccountBook* window = Mdl_Main::MainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->State(), 2);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(splashVisible());
+    EXPECT_EQ(VisibleWindows(), std::vector<QWidget*>{window});
+
+    EXPECT_EQ(Mdl_Main::DatabasePath(), DbPath());
+    EXPECT_EQ(Entries(), QStringList{u"KM.mdb"_s});
+    const auto keys = storedKeys(DbPath());
+    EXPECT_EQ(keys.at(u"PersonTable"_s).size(), 1u);
+    EXPECT_EQ(keys.at(u"ItemTable"_s).size(), 57u);
+    EXPECT_EQ(keys.at(u"AccountTable"_s).size(), 1u);
+    EXPECT_EQ(keys.at(u"LineItemTable"_s).size(), 0u);
+    // The tree columns were stored when the tables opened.
+    EXPECT_EQ(scalar(DbPath(), "SELECT count(*) FROM ItemTable WHERE \"Index\" IS NULL OR \"Level\" IS NULL"), 0);
+    EXPECT_EQ(window->AccountBook().ActiveGuid(), QString::fromStdString(*keys.at(u"AccountTable"_s).begin()));
+
+    // Closing the main window ends the program's database access.
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Mdl_Main::MainWindow(), nullptr);
+    ExpectAllClosed();
+}
+
+TEST_F(LaunchFixture, SecondStartFindsTheDatabaseAndCreatesNothing) {
+    ASSERT_EQ(Start(), 0);
+    Mdl_Main::MainWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto before = storedKeys(DbPath());
+    const QByteArray bytes = Bytes(DbPath());
+
+    ASSERT_EQ(Start(), 0);
+
+    EXPECT_TRUE(m_shown.empty());
+    ASSERT_NE(Mdl_Main::MainWindow(), nullptr);
+    EXPECT_TRUE(Mdl_Main::MainWindow()->isVisible());
+    EXPECT_EQ(Entries(), QStringList{u"KM.mdb"_s});
+    EXPECT_EQ(storedKeys(DbPath()), before);
+    EXPECT_EQ(Bytes(DbPath()), bytes);
+}
+
+TEST_F(LaunchFixture, ProgramFolderThatIsGoneUsesItsLongestExistingAncestor) {
+    ASSERT_TRUE(QDir(Folder()).mkdir(u"bin"_s));
+    const QString programFolder = Folder() + u"/bin/km/1.0"_s;
+
+    ASSERT_EQ(Start(programFolder), 0);
+
+    EXPECT_EQ(Mdl_Main::DatabasePath(), Folder() + u"/bin/KM.mdb"_s);
+    EXPECT_TRUE(QFile::exists(Folder() + u"/bin/KM.mdb"_s));
+    EXPECT_FALSE(QFile::exists(DbPath()));
+    EXPECT_TRUE(Mdl_Main::MainWindow()->isVisible());
+}
+
+TEST_F(LaunchFixture, HelpFileIsSetOnlyWhenTheManualIsThere) {
+    PutDatabase();
+    Forms::SetHelpFile(u"/left/over.chm"_s);
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(Forms::HelpFile(), QString());
+    Mdl_Main::MainWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QFile manual(Folder() + u"/KM.chm"_s);
+    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    manual.close();
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(Forms::HelpFile(), Folder() + u"/KM.chm"_s);
+}
+
+TEST_F(LaunchFixture, SplashWaitEndsWhenTheTickTimerStops) {
+    PutDatabase();
+    // The tick timer stops at the first pumping after it started, long before its count:
+    // the wait must not hang.
+    QTimer killer;
+    killer.setInterval(0);
+    QObject::connect(&killer, &QTimer::timeout, [&] {
+        if (Mdl_Timer::TimerId() == 0) return;
+        Mdl_Timer::KillTimer();
+        killer.stop();
+    });
+    killer.start();
+    QElapsedTimer clock;
+    clock.start();
+
+    ASSERT_EQ(Start(), 0);
+
+    EXPECT_LE(Mdl_Timer::TickCount(), Mdl_Main::SplashTicks);
+    EXPECT_LT(clock.elapsed(), Mdl_Main::SplashWaitLimit);
+    EXPECT_TRUE(Mdl_Main::MainWindow()->isVisible());
+    EXPECT_FALSE(splashVisible());
+}
+
+// --- start-up that ends -----------------------------------------------------------------
+
+TEST_F(LaunchFixture, AnotherRunningInstanceEndsStartUpSilently) {
+    InstanceLock other(Folder() + u"/KM.lock"_s);
+    ASSERT_EQ(other.TryLock(), InstanceLock::Taken);
+    bool anythingShown = false;
+    QTimer::singleShot(0, [&] { anythingShown = !VisibleWindows().empty(); });
+
+    EXPECT_EQ(Start(), 2);
+
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(anythingShown);
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_TRUE(VisibleWindows().empty());
+    EXPECT_EQ(Mdl_Main::MainWindow(), nullptr);
+    EXPECT_TRUE(Entries().isEmpty());  // no database made
+    ExpectAllClosed();
+}
+
+// Each damaged database ends start-up with its one message, leaves the file as it was and
+// nothing open.
+TEST_F(LaunchFixture, DamagedDatabaseEndsWithItsMessageAndStaysUntouched) {
+    const struct {
+        const char* name;
+        QStringList damage;  // SQL on a sound database; empty: the file is no database
+        const char16_t* message;
+    } cases[] = {
+        {"no cash book", {u"DELETE FROM \"AccountTable\""_s}, Mdl_Main::MsgDamaged},
+        {"no item", {u"DELETE FROM \"ItemTable\""_s}, Mdl_Main::MsgDamaged},
+        {"no member root",
+         {u"DELETE FROM \"PersonTable\" WHERE \"ParentGuid\" = '{00000000-0000-0000-0000-000000000000}'"_s},
+         Mdl_Main::MsgDamaged},
+        {"line items lack a column", {u"ALTER TABLE \"LineItemTable\" DROP COLUMN \"Note\""_s}, Mdl_Main::MsgDamaged},
+        {"no member table", {u"DROP TABLE \"PersonTable\""_s}, Mdl_Main::MsgDamaged},
+        {"no cash book table", {u"DROP TABLE \"AccountTable\""_s}, Mdl_Main::MsgDamaged},
+        {"no database", {}, Mdl_Main::MsgNoConnection},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(DbPath());
+        if (c.damage.isEmpty()) {
+            QFile file(DbPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("KM cash book, exported as text\r\n").repeated(200));
+            file.close();
+        } else {
+            PutDatabase();
+            Damage(c.damage);
+        }
+        const QByteArray before = Bytes(DbPath());
+        ASSERT_FALSE(before.isEmpty());
+        m_shown.clear();
+
+        EXPECT_EQ(Start(), 2);
+
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_EQ(m_shown[0].prompt, text(c.message));
+        EXPECT_EQ(m_shown[0].title, u"KM"_s);
+        EXPECT_EQ(m_shown[0].style, int(MsgBox::OkOnly));
+        EXPECT_EQ(Bytes(DbPath()), before);
+        EXPECT_EQ(Entries(), QStringList{u"KM.mdb"_s});
+        EXPECT_EQ(Mdl_Main::MainWindow(), nullptr);
+        EXPECT_TRUE(VisibleWindows().empty());
+        ExpectAllClosed();
+    }
+}
+
+TEST_F(LaunchFixture, DatabaseThatCannotBeCreatedEndsWithItsMessage) {
+    // A folder where the file should be: nothing can be created at the path.
+    ASSERT_TRUE(QDir(Folder()).mkdir(u"KM.mdb"_s));
+
+    EXPECT_EQ(Start(), 2);
+
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0].prompt, text(Mdl_Main::MsgCannotCreate));
+    EXPECT_EQ(m_shown[0].title, u"KM"_s);
+    EXPECT_EQ(Entries(), QStringList{u"KM.mdb"_s});
+    EXPECT_TRUE(QFileInfo(DbPath()).isDir());
+    EXPECT_TRUE(VisibleWindows().empty());
+    ExpectAllClosed();
+}
+
+TEST_F(LaunchFixture, MainWindowThatCannotLoadEndsWithTheDamagedMessage) {
+    PutDatabase();
+    const QByteArray before = Bytes(DbPath());
+    // Another program takes the file for itself once the tables are open and read: the
+    // main window cannot read the cash book's line items.
+    SQLite::Database other(QFile::encodeName(DbPath()).toStdString(), SQLite::OPEN_READWRITE);
+    QTimer locker;
+    locker.setInterval(0);
+    QObject::connect(&locker, &QTimer::timeout, [&] {
+        if (!MdlTbl_NaturalPerson::IsOpen()) return;
+        other.exec("BEGIN EXCLUSIVE");
+        locker.stop();
+    });
+    locker.start();
+
+    EXPECT_EQ(Start(), 2);
+    other.exec("ROLLBACK");
+
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0].prompt, text(Mdl_Main::MsgDamaged));
+    EXPECT_EQ(m_shown[0].title, u"KM"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Mdl_Main::MainWindow(), nullptr);
+    EXPECT_TRUE(VisibleWindows().empty());
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<Fom_AccountBook*>(w), nullptr);
+    EXPECT_EQ(Bytes(DbPath()), before);
+    ExpectAllClosed();
+}
