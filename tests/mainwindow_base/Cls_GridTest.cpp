@@ -483,6 +483,24 @@ TEST_F(Cls_GridTest, AnEmptyRecordsetShowsTheTitleOnlyAndAClosedOneChangesNothin
     EXPECT_EQ(grid.MoveBookMark(RecordsetPtr(), 3), 2);
 }
 
+TEST_F(Cls_GridTest, ErrorsOfTheRecordsetReachTheCaller) {
+    auto rs = lineItems(numberedRows(3));
+    build(rs);
+    // Without a bookmark the recordset must stand on a record.
+    rs->moveLast();
+    rs->moveNext();
+    EXPECT_THROW(grid.MoveBookMark(rs, 5), ado::Error);
+    // A bookmark must belong to the recordset.
+    EXPECT_THROW(grid.MoveBookMark(rs, 5, Value(int32_t(99))), ado::Error);
+    // Another recordset is shown through the same columns only when it has their fields.
+    auto other = std::make_shared<Recordset>();
+    other->appendField(u"TransactDate"_qs, ado::adDate);
+    other->open();
+    other->addNew();
+    other->update();
+    EXPECT_THROW(grid.MoveBookMark(other, 5, Value(int32_t(1))), ado::Error);
+}
+
 // --- focus ---
 
 TEST_F(Cls_GridTest, TheFocusedRecordCarriesADoubleBlackFrame) {

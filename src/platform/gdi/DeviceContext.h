@@ -8,7 +8,9 @@
 //
 // The painter on the device is begun by the first drawing call and held until
 // Release(): many small drawing calls share one painter. Release before the device
-// is shown, read, resized or deleted; the drawing state survives a release.
+// is shown, read, resized or deleted; the drawing state survives a release. On a
+// printer the held painter is the print job: the first drawing call begins the
+// document, QPrinter::newPage() starts the next page, Release() ends the document.
 // All member functions are to be called from the main thread only.
 
 #include <QColor>
