@@ -6,6 +6,6 @@ cd "$(dirname "$0")"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target km
 # The settings file holds the two remembered folders; the program opens it but never creates it.
-settings="${XDG_CONFIG_HOME:-$HOME/.config}/Verda/Kanemiru.conf"
+settings="${XDG_CONFIG_HOME:-$HOME/.config}/Verda/Kanemiru.ini"
 [ -f "$settings" ] || { mkdir -p "$(dirname "$settings")"; printf '[General]\n' > "$settings"; }
 exec ./build/src/km "$@"
