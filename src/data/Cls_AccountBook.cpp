@@ -5,6 +5,8 @@
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_Main.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 // A filter date: the text converted to a date, without its time of day.
@@ -117,7 +119,7 @@ int Cls_AccountBook::ActiveRecordSetRequery(std::vector<Value>& o_ravrBookMark) 
     if (!HasActive()) return 2;
     LineItems& items = m_lineItems[m_activeId];
     if (!Mdl_Ado::IsRecordSetOpen(items.list)) return 2;
-    items.list->requery();
+    Reread(items);
     if (InqBookMarks(items.list, items.bookMarks) != 0) return 2;
     o_ravrBookMark = items.bookMarks;
     return 0;
@@ -327,13 +329,15 @@ int Cls_AccountBook::SyncRecordSets() {
                 found->close = false;
                 items.list = found->items.list;
                 items.filter = found->items.filter;
-                items.list->requery();
+                items.readAt = found->items.readAt;
+                Reread(items);
             } else {
                 ado::Query sql;
                 if (MakeSql(accounts[i].guid, sql) != 0 || OpenRecordSet(items.list, sql) != 0) {
                     finish();
                     return 2;
                 }
+                items.readAt = CurrentStamp();
             }
             if (InqBookMarks(items.list, items.bookMarks) != 0) {
                 finish();
@@ -347,4 +351,30 @@ int Cls_AccountBook::SyncRecordSets() {
     }
     finish();
     return 0;
+}
+
+std::optional<Cls_AccountBook::DataStamp> Cls_AccountBook::CurrentStamp() {
+    const ado::ConnectionPtr& connection = Mdl_Main::Connection();
+    if (!connection || connection->state() != ado::adStateOpen) return std::nullopt;
+    sqlite3* db = connection->handle();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return std::nullopt;
+    }
+    std::optional<DataStamp> stamp;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        stamp = DataStamp{sqlite3_total_changes64(db), sqlite3_column_int64(statement, 0)};
+    sqlite3_finalize(statement);
+    return stamp;
+}
+
+void Cls_AccountBook::Reread(LineItems& io_rItems) {
+    const std::optional<DataStamp> now = CurrentStamp();
+    if (now && io_rItems.readAt && *now == *io_rItems.readAt) {
+        io_rItems.list->moveFirst();
+        return;
+    }
+    io_rItems.list->requery();
+    io_rItems.readAt = now;
 }

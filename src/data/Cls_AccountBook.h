@@ -11,6 +11,7 @@
 #include "platform/ado/Recordset.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class Cls_AccountBook {
@@ -77,10 +78,18 @@ private:
         QString guid;
         QString name;
     };
+    /// What the database held when a list was read: the changes made through the shared
+    /// connection and the data version that commits of other connections move on.
+    struct DataStamp {
+        int64_t changes = 0;
+        int64_t version = 0;
+        friend bool operator==(const DataStamp&, const DataStamp&) = default;
+    };
     struct LineItems {
         ado::RecordsetPtr list;
         std::vector<Value> bookMarks;
         Filter filter;
+        std::optional<DataStamp> readAt;
     };
 
     bool HasActive() const;
@@ -89,6 +98,10 @@ private:
     int OpenRecordSet(ado::RecordsetPtr& io_rRcs, const ado::Query& i_rSql);
     static int InqBookMarks(ado::RecordsetPtr& i_rRcs, std::vector<Value>& o_ravrBookMark);
     int ApplyFilter(const Filter& i_rFilter);
+    static std::optional<DataStamp> CurrentStamp();
+    /// Reads a list again unless the database is unchanged since it was read (the rows
+    /// would be the same): then only its first row becomes current, as after a re-read.
+    static void Reread(LineItems& io_rItems);
 
     int32_t m_state = 0;
     int32_t m_activeId = 0;

@@ -276,6 +276,32 @@ TEST_F(AccountBookTest, RequeryKeepsTheFilterAndGivesBookmarksInOrder) {
     }
 }
 
+// A list is read again only when the database changed, through the shared connection or
+// through another one; either change must show.
+TEST_F(AccountBookTest, RequerySeesChangesOfEveryConnection) {
+    ASSERT_EQ(model.Init(), 0);
+    std::vector<Value> marks;
+    ado::RecordsetPtr rs;
+    ASSERT_EQ(model.InqActiveRecordSetAlias(rs), 0);
+    rs->moveLast();
+    ASSERT_EQ(model.ActiveRecordSetRequery(marks), 0);
+    EXPECT_EQ(rs->value(u"Guid"_s).asString(), L(8));  // unchanged: the first row is current all the same
+    EXPECT_EQ(marks.size(), 6u);
+
+    auto other = std::make_shared<ado::Connection>();
+    other->setConnectionString(db.connectionString());
+    other->open();
+    other->execute(ado::Query(u"UPDATE \"LineItemTable\" SET \"Note\" = ? WHERE \"Guid\" = ?"_s, {Value(u"changed"_s), L(3)}));
+    other->close();
+    ASSERT_EQ(model.ActiveRecordSetRequery(marks), 0);
+    rs->find(u"Guid = "_s + L(3));
+    EXPECT_EQ(rs->value(u"Note"_s), Value(u"changed"_s));
+
+    db.execute(ado::Query(u"DELETE FROM \"LineItemTable\" WHERE \"Guid\" = ?"_s, {L(4)}));
+    ASSERT_EQ(model.ActiveRecordSetRequery(marks), 0);
+    EXPECT_EQ(shown(), (QStringList{L(8), L(1), L(2), L(3), L(9)}));
+}
+
 TEST_F(AccountBookTest, BookmarksOfAnEmptyListAreOneZero) {
     ASSERT_EQ(model.Init(), 0);
     ASSERT_EQ(model.SetActiveId(1), 0);
