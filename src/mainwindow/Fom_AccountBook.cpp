@@ -12,6 +12,7 @@
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/gdi/ColorRef.h"
+#include "startup/ui/Mdl_Ado_Placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -259,12 +260,13 @@ int Fom_AccountBook::Load() {
     m_opponentGuids = QStringList{QString()};
     SetRebuildFlags();
 
-    // The whole window, frame included, 11625 x 8445 twips, centred on the screen.
-    const int32_t width = 11625, height = 8445;
+    // The whole window, frame included, 11625 x 8445 twips, centred on the screen; the
+    // client area starts at its smallest size.
+    Extent extent{0, 0, 11625, 8445};
+    Mdl_Ado::CenterOnScreen(extent);
     resize(Forms::TwipsToPixelsX(MinClientWidth),
-           Forms::TwipsToPixelsY(MinClientHeight) + (menuBar() ? menuBar()->sizeHint().height() : 0));
-    move(Forms::TwipsToPixelsX((Forms::ScreenWidth() - width) / 2),
-         Forms::TwipsToPixelsY((Forms::ScreenHeight() - height) / 2));
+           Forms::TwipsToPixelsY(MinClientHeight) + menuBar()->sizeHint().height());
+    move(Forms::TwipsToPixelsX(extent.Left), Forms::TwipsToPixelsY(extent.Top));
     return 0;
 }
 
