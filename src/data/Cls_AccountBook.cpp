@@ -1,9 +1,9 @@
 #include "data/Cls_AccountBook.h"
 
-#include "data/MdlTbl_Account.h"
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_Main.h"
+#include "data/MdlTbl_Account.h"
 
 #include <sqlite3.h>
 
@@ -16,7 +16,9 @@ std::optional<DateTime> filterDate(const QString& text) {
     return date->dateOnly();
 }
 
-QString filterDateText(const DateTime& date) { return date.toString(QStringLiteral("yyyy/MM/dd")); }
+QString filterDateText(const DateTime& date) {
+    return date.toString(QStringLiteral("yyyy/MM/dd"));
+}
 
 // "Field >= start AND Field < day after end", or the one half that is set; "" for none.
 int dateCondition(const QString& field, const QString& start, const QString& end, QString& o_condition) {
@@ -36,10 +38,14 @@ int dateCondition(const QString& field, const QString& start, const QString& end
     return 0;
 }
 
-bool isDateOrEmpty(const QString& text) { return text.isEmpty() || filterDate(text).has_value(); }
-bool isGuidOrEmpty(const QString& text) { return text.isEmpty() || Mdl_Guid::IsGuid(text); }
+bool isDateOrEmpty(const QString& text) {
+    return text.isEmpty() || filterDate(text).has_value();
+}
+bool isGuidOrEmpty(const QString& text) {
+    return text.isEmpty() || Mdl_Guid::IsGuid(text);
+}
 
-}  // namespace
+} // namespace
 
 Cls_AccountBook::Cls_AccountBook() = default;
 
@@ -48,19 +54,22 @@ Cls_AccountBook::~Cls_AccountBook() {
 }
 
 bool Cls_AccountBook::HasActive() const {
-    return m_activeId >= 0 && m_activeId < int32_t(m_accounts.size()) && m_activeId < int32_t(m_lineItems.size());
+    return m_activeId >= 0 && m_activeId < int32_t(m_accounts.size()) &&
+           m_activeId < int32_t(m_lineItems.size());
 }
 
 int Cls_AccountBook::Init() {
     if (m_state == 2) return 2;
     if (!MdlTbl_Account::IsOpen()) return 2;
     // Start afresh: lists left from before a Term are closed already, filters are dropped.
-    for (LineItems& items : m_lineItems) Mdl_Ado::CloseRecordSet(items.list);
+    for (LineItems& items : m_lineItems)
+        Mdl_Ado::CloseRecordSet(items.list);
     m_accounts.clear();
     m_lineItems.clear();
     m_activeId = 0;
     if (SyncRecordSets() != 0) {
-        for (LineItems& items : m_lineItems) Mdl_Ado::CloseRecordSet(items.list);
+        for (LineItems& items : m_lineItems)
+            Mdl_Ado::CloseRecordSet(items.list);
         return 2;
     }
     m_state = 2;
@@ -69,7 +78,8 @@ int Cls_AccountBook::Init() {
 
 int Cls_AccountBook::Term() {
     if (m_state != 2) return 2;
-    for (LineItems& items : m_lineItems) Mdl_Ado::CloseRecordSet(items.list);
+    for (LineItems& items : m_lineItems)
+        Mdl_Ado::CloseRecordSet(items.list);
     m_state = 0;
     return 0;
 }
@@ -79,9 +89,13 @@ int Cls_AccountBook::Sync() {
     return SyncRecordSets();
 }
 
-int32_t Cls_AccountBook::Num() const { return int32_t(m_accounts.size()); }
+int32_t Cls_AccountBook::Num() const {
+    return int32_t(m_accounts.size());
+}
 
-int32_t Cls_AccountBook::ActiveId() const { return m_accounts.empty() ? -1 : m_activeId; }
+int32_t Cls_AccountBook::ActiveId() const {
+    return m_accounts.empty() ? -1 : m_activeId;
+}
 
 int Cls_AccountBook::SetActiveId(int32_t i_loActiveId) {
     if (m_accounts.empty() || i_loActiveId < 0 || i_loActiveId >= Num()) return 2;
@@ -89,7 +103,9 @@ int Cls_AccountBook::SetActiveId(int32_t i_loActiveId) {
     return 0;
 }
 
-QString Cls_AccountBook::ActiveGuid() const { return HasActive() ? m_accounts[m_activeId].guid : Mdl_Guid::ZeroGuid(); }
+QString Cls_AccountBook::ActiveGuid() const {
+    return HasActive() ? m_accounts[m_activeId].guid : Mdl_Guid::ZeroGuid();
+}
 
 int Cls_AccountBook::SetActiveGuid(QString i_loGuid) {
     if (m_accounts.empty() || !Mdl_Guid::IsGuid(i_loGuid) || Mdl_Guid::IsZeroGuid(Value(i_loGuid))) return 2;
@@ -102,7 +118,9 @@ int Cls_AccountBook::SetActiveGuid(QString i_loGuid) {
     return 2;
 }
 
-QString Cls_AccountBook::ActiveName() const { return HasActive() ? m_accounts[m_activeId].name : QString(); }
+QString Cls_AccountBook::ActiveName() const {
+    return HasActive() ? m_accounts[m_activeId].name : QString();
+}
 
 int Cls_AccountBook::InqActiveRecordSetAlias(ado::RecordsetPtr& o_rRcs) const {
     if (!HasActive() || !m_lineItems[m_activeId].list) return 2;
@@ -139,7 +157,8 @@ int32_t Cls_AccountBook::SetActiveRecordFilter(const QString& i_rstFilter) {
 
 int Cls_AccountBook::InqActiveRecordSetFilter(QString& o_rstTransactDateStart, QString& o_rstTransactDateEnd,
                                               QString& o_rstItemGuid, QString& o_rstOpponentGuid,
-                                              QString& o_rstTargetDateStart, QString& o_rstTargetDateEnd) const {
+                                              QString& o_rstTargetDateStart,
+                                              QString& o_rstTargetDateEnd) const {
     if (!HasActive()) return 2;
     const Filter& f = m_lineItems[m_activeId].filter;
     o_rstTransactDateStart = f.transactDateStart;
@@ -152,8 +171,8 @@ int Cls_AccountBook::InqActiveRecordSetFilter(QString& o_rstTransactDateStart, Q
 }
 
 int Cls_AccountBook::SetActiveRecordSetFilter(const QString& i_rstTransactDateStart,
-                                              const QString& i_rstTransactDateEnd, const QString& i_rstItemGuid,
-                                              const QString& i_rstOpponentGuid,
+                                              const QString& i_rstTransactDateEnd,
+                                              const QString& i_rstItemGuid, const QString& i_rstOpponentGuid,
                                               const QString& i_rstTargetDateStart,
                                               const QString& i_rstTargetDateEnd) {
     if (!HasActive()) return 2;
@@ -176,7 +195,8 @@ int Cls_AccountBook::MakeFilter(const QString& i_rstTransactDateStart, const QSt
                                 QString& o_rstFilter) {
     QStringList conditions;
     QString condition;
-    if (dateCondition(QStringLiteral("TransactDate"), i_rstTransactDateStart, i_rstTransactDateEnd, condition) != 0)
+    if (dateCondition(QStringLiteral("TransactDate"), i_rstTransactDateStart, i_rstTransactDateEnd,
+                      condition) != 0)
         return 2;
     if (!condition.isEmpty()) conditions << condition;
     if (!i_rstItemGuid.isEmpty()) {
@@ -208,21 +228,23 @@ int Cls_AccountBook::MakeSql(const QString& i_rstAccountGuid, ado::Query& o_rSql
     if (!Mdl_Guid::IsGuid(i_rstAccountGuid)) return 2;
     // The opponent is a member or group (name and reading) or a cash book (its name in
     // both places). The columns of that union carry no declared type, hence the hints.
-    ado::Query q(QStringLiteral(
-                     "SELECT T1.\"Guid\", T1.\"EntryDate\", T1.\"TransactDate\", T2.\"Name\" AS \"ItemName\", "
-                     "T3.\"Name\" AS \"OpponentName\", T1.\"TargetDate\", T1.\"Note\", T1.\"Income\", "
-                     "T1.\"Expenditure\", T1.\"AccountGuid\", T2.\"OpponentFlag\", T1.\"ItemGuid\", "
-                     "T1.\"OpponentGuid\", T3.\"Pronunciation\" "
-                     "FROM \"LineItemTable\" T1 "
-                     "INNER JOIN \"ItemTable\" T2 ON T1.\"ItemGuid\" = T2.\"Guid\" "
-                     "LEFT OUTER JOIN (SELECT \"Guid\", \"Name\", \"Pronunciation\" FROM \"PersonTable\" "
-                     "UNION SELECT \"Guid\", \"Name\", \"Name\" FROM \"AccountTable\") T3 "
-                     "ON T1.\"OpponentGuid\" = T3.\"Guid\" "
-                     "WHERE T1.\"AccountGuid\" = ? AND T2.\"RecordableFlag\" = 1 "
-                     "ORDER BY T1.\"TransactDate\", T1.\"EntryDate\", T1.\"TargetDate\", "
-                     "T3.\"Pronunciation\" COLLATE JAPANESE"),
-                 {Value(i_rstAccountGuid)});
-    q.type(QStringLiteral("OpponentName"), ado::adVarWChar).type(QStringLiteral("Pronunciation"), ado::adVarWChar);
+    ado::Query q(
+        QStringLiteral(
+            "SELECT T1.\"Guid\", T1.\"EntryDate\", T1.\"TransactDate\", T2.\"Name\" AS \"ItemName\", "
+            "T3.\"Name\" AS \"OpponentName\", T1.\"TargetDate\", T1.\"Note\", T1.\"Income\", "
+            "T1.\"Expenditure\", T1.\"AccountGuid\", T2.\"OpponentFlag\", T1.\"ItemGuid\", "
+            "T1.\"OpponentGuid\", T3.\"Pronunciation\" "
+            "FROM \"LineItemTable\" T1 "
+            "INNER JOIN \"ItemTable\" T2 ON T1.\"ItemGuid\" = T2.\"Guid\" "
+            "LEFT OUTER JOIN (SELECT \"Guid\", \"Name\", \"Pronunciation\" FROM \"PersonTable\" "
+            "UNION SELECT \"Guid\", \"Name\", \"Name\" FROM \"AccountTable\") T3 "
+            "ON T1.\"OpponentGuid\" = T3.\"Guid\" "
+            "WHERE T1.\"AccountGuid\" = ? AND T2.\"RecordableFlag\" = 1 "
+            "ORDER BY T1.\"TransactDate\", T1.\"EntryDate\", T1.\"TargetDate\", "
+            "T3.\"Pronunciation\" COLLATE JAPANESE"),
+        {Value(i_rstAccountGuid)});
+    q.type(QStringLiteral("OpponentName"), ado::adVarWChar)
+        .type(QStringLiteral("Pronunciation"), ado::adVarWChar);
     o_rSql = std::move(q);
     return 0;
 }
@@ -230,7 +252,8 @@ int Cls_AccountBook::MakeSql(const QString& i_rstAccountGuid, ado::Query& o_rSql
 int Cls_AccountBook::OpenRecordSet(ado::RecordsetPtr& io_rRcs, const ado::Query& i_rSql) {
     if (i_rSql.sql.isEmpty()) return 2;
     if (Mdl_Ado::OpenClientRecordSet(io_rRcs, Mdl_Main::Connection(), i_rSql, false) != 0) return 2;
-    for (const QString& name : {QStringLiteral("TransactDate"), QStringLiteral("EntryDate"), QStringLiteral("AccountGuid")})
+    for (const QString& name :
+         {QStringLiteral("TransactDate"), QStringLiteral("EntryDate"), QStringLiteral("AccountGuid")})
         io_rRcs->setFieldProperty(io_rRcs->fieldIndex(name), QStringLiteral("Optimize"), Value(true));
     return 0;
 }
@@ -251,8 +274,10 @@ int Cls_AccountBook::InqBookMarks(ado::RecordsetPtr& i_rRcs, std::vector<Value>&
         marks.push_back(i_rRcs->bookmark());
         i_rRcs->moveNext();
     }
-    if (hadRow) i_rRcs->setBookmark(here);
-    else i_rRcs->moveFirst();
+    if (hadRow)
+        i_rRcs->setBookmark(here);
+    else
+        i_rRcs->moveFirst();
     o_ravrBookMark = std::move(marks);
     return 0;
 }
@@ -306,7 +331,8 @@ int Cls_AccountBook::SyncRecordSets() {
     // Nothing read yet: the model keeps its lists as they were.
     bool read = false;
     const auto restore = [&] {
-        for (size_t i = 0; i < remembered.size(); ++i) m_lineItems[i] = std::move(remembered[i].items);
+        for (size_t i = 0; i < remembered.size(); ++i)
+            m_lineItems[i] = std::move(remembered[i].items);
     };
 
     try {
@@ -345,8 +371,10 @@ int Cls_AccountBook::SyncRecordSets() {
             }
         }
     } catch (...) {
-        if (read) finish();
-        else restore();
+        if (read)
+            finish();
+        else
+            restore();
         throw;
     }
     finish();

@@ -7,11 +7,11 @@
 // writes nothing to the database.
 // All member functions are to be called from the main thread only.
 
-#include "platform/Value.h"
 #include "platform/ado/Recordset.h"
+#include "platform/Value.h"
 
-#include <QString>
 #include <optional>
+#include <QString>
 #include <vector>
 
 class Cls_AccountBook {
@@ -106,5 +106,5 @@ private:
     int32_t m_state = 0;
     int32_t m_activeId = 0;
     std::vector<Account> m_accounts;
-    std::vector<LineItems> m_lineItems;  // parallel to m_accounts
+    std::vector<LineItems> m_lineItems; // parallel to m_accounts
 };

@@ -1,11 +1,11 @@
 #include "mainwindow/Fom_AccountBook.h"
 
-#include "data/MdlTbl_Account.h"
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_Main.h"
-#include "mainwindow/Mdl_BuildLineItemList.h"
+#include "data/MdlTbl_Account.h"
 #include "mainwindow/base/Cls_Grid.h"
+#include "mainwindow/Mdl_BuildLineItemList.h"
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
@@ -14,6 +14,7 @@
 #include "platform/gdi/ColorRef.h"
 #include "startup/ui/Mdl_Ado_Placement.h"
 
+#include <cmath>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <cmath>
 
 namespace {
 
@@ -52,7 +52,9 @@ const QString GothicP = QStringLiteral("ＭＳ Ｐゴシック");
 // The first page row that the view keeps the focused row on when it has to scroll to it.
 constexpr int32_t FocusRowOnPage = 18;
 
-QColor color(int32_t vbColor) { return gdi::ColorRef::ToQColor(vbColor); }
+QColor color(int32_t vbColor) {
+    return gdi::ColorRef::ToQColor(vbColor);
+}
 
 void fillWith(QWidget* w, QPalette::ColorRole role, int32_t vbColor) {
     QPalette p = w->palette();
@@ -61,7 +63,9 @@ void fillWith(QWidget* w, QPalette::ColorRole role, int32_t vbColor) {
     w->setAutoFillBackground(true);
 }
 
-QString amountText(Currency c) { return Format(Value(c), TotalFormat); }
+QString amountText(Currency c) {
+    return Format(Value(c), TotalFormat);
+}
 
 // A horizontal line control from x1 to x2 (twips) at y, one pixel high, both ends drawn.
 void placeLine(QFrame* line, int32_t x1, int32_t x2, int32_t y) {
@@ -77,9 +81,12 @@ struct GridColumn {
     int32_t width;
 };
 constexpr GridColumn GridColumns[] = {
-    {u"TransactDate", u"日付", u"yyyy/mm/dd", 92}, {u"ItemName", u"科目", u"", 114},
-    {u"OpponentName", u"相手", u"", 108},          {u"TargetDate", u"月", u"mm月", 52},
-    {u"Note", u"備考", u"", 195},                  {u"Income", u"収入", u"#,###0", 86},
+    {u"TransactDate", u"日付", u"yyyy/mm/dd", 92},
+    {u"ItemName", u"科目", u"", 114},
+    {u"OpponentName", u"相手", u"", 108},
+    {u"TargetDate", u"月", u"mm月", 52},
+    {u"Note", u"備考", u"", 195},
+    {u"Income", u"収入", u"#,###0", 86},
     {u"Expenditure", u"支出", u"#,###0", 86},
 };
 constexpr int32_t ItemColumnWidth = 114, OpponentColumnWidth = 108, NoteColumnWidth = 195;
@@ -99,15 +106,18 @@ constexpr FilterButton FilterButtons[] = {
     {"CmdBtn_TargetMonth", u"月", 315, 51},
 };
 constexpr int FilterButtonHeight = 21;
-constexpr const char* FilterListNames[] = {"LstBox_Date", "LstBox_Item", "LstBox_Target", "LstBox_TargetDate"};
+constexpr const char* FilterListNames[] = {"LstBox_Date", "LstBox_Item", "LstBox_Target",
+                                           "LstBox_TargetDate"};
 // Where each list opens (twips of the client area); fixed, also after a resize.
 constexpr int32_t FilterListRects[][4] = {
     {150, 1050, 1650, 5700}, {1530, 1050, 1980, 5700}, {3240, 1050, 1890, 5700}, {4860, 1050, 1260, 5700}};
 
 // Rounds half to even, as the window's twips arithmetic does.
-int32_t roundEven(double v) { return int32_t(std::nearbyint(v)); }
+int32_t roundEven(double v) {
+    return int32_t(std::nearbyint(v));
+}
 
-}  // namespace
+} // namespace
 
 Fom_AccountBook::Fom_AccountBook(QWidget* parent) : QMainWindow(parent) {
     InstallJapaneseFontSubstitutes();
@@ -150,7 +160,8 @@ void Fom_AccountBook::BuildControls() {
     fillWith(m_lblAccountBookNameBox, QPalette::Window, NameBoxBackColor);
     Forms::PlaceTwips(m_lblAccountBookNameBox, 120, 120, 5415, 495);
 
-    m_lblAccountBook = label("Lbl_AccountBook", Forms::MakeFont(GothicP, 18, false), Qt::AlignLeft | Qt::AlignTop);
+    m_lblAccountBook =
+        label("Lbl_AccountBook", Forms::MakeFont(GothicP, 18, false), Qt::AlignLeft | Qt::AlignTop);
     m_lblAccountBook->setText(QStringLiteral("現金出納帳"));
     Forms::PlaceTwips(m_lblAccountBook, 240, 180, 5115, 435);
     m_lblAccountBook->installEventFilter(this);
@@ -177,7 +188,8 @@ void Fom_AccountBook::BuildControls() {
     connect(m_picBoxData, &PictureBox::MouseDown, this, [this] { PicBox_Data_MouseDown(); });
     connect(m_picBoxData, &PictureBox::MouseUp, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, double, double y) { PicBox_Data_MouseUp(y); });
-    connect(m_picBoxData, &PictureBox::KeyDown, this, [this](int key, Qt::KeyboardModifiers) { PicBox_Data_KeyDown(key); });
+    connect(m_picBoxData, &PictureBox::KeyDown, this,
+            [this](int key, Qt::KeyboardModifiers) { PicBox_Data_KeyDown(key); });
 
     m_vscrData = new QScrollBar(Qt::Vertical, m_client);
     m_vscrData->setObjectName(QStringLiteral("VScr_Data"));
@@ -193,13 +205,15 @@ void Fom_AccountBook::BuildControls() {
         button->setObjectName(QString::fromLatin1(b.name));
         button->setFont(buttonFont);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(QRect(m_picBoxData->CanvasOrigin() + QPoint(b.left, 0), QSize(b.width, FilterButtonHeight)));
+        button->setGeometry(
+            QRect(m_picBoxData->CanvasOrigin() + QPoint(b.left, 0), QSize(b.width, FilterButtonHeight)));
         fillWith(button, QPalette::Button, FilterOffColor);
         connect(button, &QPushButton::clicked, this, [this, i] { CmdBtn_Filter_Click(FilterList(i)); });
         m_cmdBtnFilter[i] = button;
     }
 
-    const auto box = [this](const char* name, const QString& text, double size, Qt::Alignment align, int32_t back) {
+    const auto box = [this](const char* name, const QString& text, double size, Qt::Alignment align,
+                            int32_t back) {
         auto* t = new QLineEdit(text, m_client);
         t->setObjectName(QString::fromLatin1(name));
         t->setFont(Forms::MakeFont(GothicP, size, true));
@@ -211,10 +225,14 @@ void Fom_AccountBook::BuildControls() {
         fillWith(t, QPalette::Base, back);
         return t;
     };
-    m_txtBoxKurikosi = box("TxtBox_Kurikosi", QStringLiteral("前年度繰越"), 11.25, Qt::AlignCenter, CaptionBackColor);
-    m_txtBoxSyunyu = box("TxtBox_Syunyu", QStringLiteral("収 入 合 計"), 11.25, Qt::AlignCenter, CaptionBackColor);
-    m_txtBoxSisyutu = box("TxtBox_Sisyutu", QStringLiteral("支 出 合 計"), 11.25, Qt::AlignCenter, CaptionBackColor);
-    m_txtBoxZandaka = box("TxtBox_Zandaka", QStringLiteral("残    高"), 11.25, Qt::AlignCenter, CaptionBackColor);
+    m_txtBoxKurikosi =
+        box("TxtBox_Kurikosi", QStringLiteral("前年度繰越"), 11.25, Qt::AlignCenter, CaptionBackColor);
+    m_txtBoxSyunyu =
+        box("TxtBox_Syunyu", QStringLiteral("収 入 合 計"), 11.25, Qt::AlignCenter, CaptionBackColor);
+    m_txtBoxSisyutu =
+        box("TxtBox_Sisyutu", QStringLiteral("支 出 合 計"), 11.25, Qt::AlignCenter, CaptionBackColor);
+    m_txtBoxZandaka =
+        box("TxtBox_Zandaka", QStringLiteral("残    高"), 11.25, Qt::AlignCenter, CaptionBackColor);
     const QString design = QStringLiteral("888,888,888");
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     m_txtBoxBrought = box("TxtBox_Brought", design, 12, right, ValueBackColor);
@@ -232,7 +250,8 @@ void Fom_AccountBook::BuildControls() {
         m_listRect[i] = QRect(r[0], r[1], r[2], r[3]);
         // A choice comes as a change of the current entry (mouse, keys or code); a click
         // on the entry that is current already chooses it again.
-        connect(list, &QListWidget::currentRowChanged, this, [this, i] { LstBox_Filter_Click(FilterList(i)); });
+        connect(list, &QListWidget::currentRowChanged, this,
+                [this, i] { LstBox_Filter_Click(FilterList(i)); });
         connect(list, &QListWidget::itemClicked, this, [this, i, list] {
             if (list->isVisible()) LstBox_Filter_Click(FilterList(i));
         });
@@ -246,7 +265,8 @@ void Fom_AccountBook::BuildControls() {
 
 int Fom_AccountBook::Load() {
     m_picBoxData->setFocus();
-    for (QListWidget* list : m_lstBoxFilter) list->hide();
+    for (QListWidget* list : m_lstBoxFilter)
+        list->hide();
     m_lblPresentDate->setText(QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
 
     if (m_accountBook.Init() != 0 || BuildGrid() != 0 || MdlTbl_Account::MoveFirst() != 0 ||
@@ -309,7 +329,8 @@ void Fom_AccountBook::ClientResized() {
     const QPoint origin = m_picBoxData->CanvasOrigin();
     m_cmdBtnFilter[ItemList]->setGeometry(origin.x() + 93, origin.y(), 113 + mi, FilterButtonHeight);
     m_cmdBtnFilter[TargetList]->setGeometry(origin.x() + 207 + mi, origin.y(), 107 + mo, FilterButtonHeight);
-    m_cmdBtnFilter[TargetDateList]->setGeometry(origin.x() + 315 + mi + mo, origin.y(), 51, FilterButtonHeight);
+    m_cmdBtnFilter[TargetDateList]->setGeometry(origin.x() + 315 + mi + mo, origin.y(), 51,
+                                                FilterButtonHeight);
 
     Forms::PlaceTwips(m_txtBoxKurikosi, 240, d + 6900, 1815, 330);
     Forms::PlaceTwips(m_txtBoxSyunyu, c + 5760, d + 6900, 1815, 330);
@@ -329,13 +350,15 @@ void Fom_AccountBook::ClientResized() {
 
 bool Fom_AccountBook::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_client) {
-        if (event->type() == QEvent::Resize) ClientResized();
+        if (event->type() == QEvent::Resize)
+            ClientResized();
         else if (event->type() == QEvent::MouseButtonRelease)
             ClientMouseUp(static_cast<QMouseEvent*>(event)->position().toPoint());
     } else if (watched == m_lblAccountBook && event->type() == QEvent::MouseButtonRelease) {
         HideFilterLists();
     } else if (watched == m_picBoxData && event->type() == QEvent::MouseButtonDblClick) {
-        const QPointF p = static_cast<QMouseEvent*>(event)->position() - QPointF(m_picBoxData->CanvasOrigin());
+        const QPointF p =
+            static_cast<QMouseEvent*>(event)->position() - QPointF(m_picBoxData->CanvasOrigin());
         PicBox_Data_DblClick(p.y());
     }
     return QMainWindow::eventFilter(watched, event);
@@ -360,7 +383,9 @@ int Fom_AccountBook::RefreshView(const QString& i_rstGuid) {
     QString ts, te, item, opponent, gs, ge;
     if (m_accountBook.InqActiveRecordSetFilter(ts, te, item, opponent, gs, ge) != 0) return 0;
 
-    const auto paint = [](QPushButton* b, bool on) { fillWith(b, QPalette::Button, on ? FilterOnColor : FilterOffColor); };
+    const auto paint = [](QPushButton* b, bool on) {
+        fillWith(b, QPalette::Button, on ? FilterOnColor : FilterOffColor);
+    };
     paint(m_cmdBtnFilter[DateList], !ts.isEmpty() || !te.isEmpty());
     paint(m_cmdBtnFilter[ItemList], !item.isEmpty());
     paint(m_cmdBtnFilter[TargetList], !opponent.isEmpty());
@@ -422,7 +447,8 @@ void Fom_AccountBook::ShowTotals(const QString& i_rstTransactDateStart, const QS
         const int ex = m_lineItems->fieldIndex(QStringLiteral("Expenditure"));
         int32_t k = 0;
         try {
-            for (m_lineItems->moveFirst(); k < i_loCount && !m_lineItems->eof(); m_lineItems->moveNext(), ++k) {
+            for (m_lineItems->moveFirst(); k < i_loCount && !m_lineItems->eof();
+                 m_lineItems->moveNext(), ++k) {
                 const Value& a = m_lineItems->value(in);
                 const Value& b = m_lineItems->value(ex);
                 if (!a.isNull()) income += a.asCurrency();
@@ -456,11 +482,15 @@ void Fom_AccountBook::ShowTotals(const QString& i_rstTransactDateStart, const QS
             const auto start = Value(i_rstTransactDateStart).toDate();
             if (!i_rstTransactDateStart.isEmpty() && start) {
                 Currency before, beforeOut;
-                const QString dayBefore = start->dateOnly().addDays(-1).toString(QStringLiteral("yyyy/MM/dd"));
-                if (InqTotal(before, beforeOut, QString(), dayBefore) != 0) broughtFailed = true;
-                else brought = balance + before - beforeOut;
+                const QString dayBefore =
+                    start->dateOnly().addDays(-1).toString(QStringLiteral("yyyy/MM/dd"));
+                if (InqTotal(before, beforeOut, QString(), dayBefore) != 0)
+                    broughtFailed = true;
+                else
+                    brought = balance + before - beforeOut;
             }
-            if (InqTotal(income, expenditure, i_rstTransactDateStart, i_rstTransactDateEnd) != 0) sumsFailed = true;
+            if (InqTotal(income, expenditure, i_rstTransactDateStart, i_rstTransactDateEnd) != 0)
+                sumsFailed = true;
         } else {
             m_txtBoxKurikosi->setText(QStringLiteral("前年度繰越"));
             m_txtBoxZandaka->setText(QStringLiteral("残　　高"));
@@ -470,8 +500,10 @@ void Fom_AccountBook::ShowTotals(const QString& i_rstTransactDateStart, const QS
         broughtFailed = sumsFailed = true;
     }
 
-    if (broughtFailed) m_txtBoxBrought->setText(FailedAmount);
-    else m_txtBoxBrought->setText(broughtKnown ? amountText(brought) : NoAmount);
+    if (broughtFailed)
+        m_txtBoxBrought->setText(FailedAmount);
+    else
+        m_txtBoxBrought->setText(broughtKnown ? amountText(brought) : NoAmount);
     if (sumsFailed) {
         m_txtBoxTotalIncome->setText(FailedAmount);
         m_txtBoxTotalExpenditure->setText(FailedAmount);
@@ -501,9 +533,10 @@ int Fom_AccountBook::InqTotal(Currency& o_rcuIncome, Currency& o_rcuExpenditure,
     QString account;
     if (MdlTbl_Account::InqGuid(account) != 0) return 2;
 
-    ado::Query q(QStringLiteral("SELECT SUM(\"Income\") AS \"SumIncome\", SUM(\"Expenditure\") AS \"SumExpenditure\" "
-                                "FROM \"LineItemTable\" WHERE \"AccountGuid\" = ?"),
-                 {Value(account)});
+    ado::Query q(
+        QStringLiteral("SELECT SUM(\"Income\") AS \"SumIncome\", SUM(\"Expenditure\") AS \"SumExpenditure\" "
+                       "FROM \"LineItemTable\" WHERE \"AccountGuid\" = ?"),
+        {Value(account)});
     if (from) {
         q.sql += QStringLiteral(" AND \"TransactDate\" >= ?");
         q.params << Value(from->dateOnly());
@@ -512,7 +545,8 @@ int Fom_AccountBook::InqTotal(Currency& o_rcuIncome, Currency& o_rcuExpenditure,
         q.sql += QStringLiteral(" AND \"TransactDate\" < ?");
         q.params << Value(to->dateOnly().addDays(1));
     }
-    q.type(QStringLiteral("SumIncome"), ado::adCurrency).type(QStringLiteral("SumExpenditure"), ado::adCurrency);
+    q.type(QStringLiteral("SumIncome"), ado::adCurrency)
+        .type(QStringLiteral("SumExpenditure"), ado::adCurrency);
 
     ado::RecordsetPtr rs;
     if (Mdl_Ado::OpenRecordSet(rs, Mdl_Main::Connection(), q, false) != 0) {
@@ -534,14 +568,19 @@ int Fom_AccountBook::BuildGrid() {
     auto grid = std::make_unique<Cls_Grid>();
     ado::RecordsetPtr rs;
     if (m_accountBook.InqActiveRecordSetAlias(rs) != 0) return 2;
-    if (grid->SetReferenceRecordSet(rs) != 0 || grid->SetCanvas(m_picBoxData) != 0 || grid->Init() != 0) return 2;
+    if (grid->SetReferenceRecordSet(rs) != 0 || grid->SetCanvas(m_picBoxData) != 0 || grid->Init() != 0)
+        return 2;
     for (const GridColumn& c : GridColumns) {
         const QString field = QString::fromUtf16(c.field);
-        const int32_t id = grid->AppendField(field, QString::fromUtf16(c.title), QString::fromUtf16(c.format), QString());
+        const int32_t id =
+            grid->AppendField(field, QString::fromUtf16(c.title), QString::fromUtf16(c.format), QString());
         if (id < 0 || grid->SetFieldWidth(id, c.width) != 0) return 2;
-        if (field == u"ItemName") m_itemColumn = id;
-        else if (field == u"OpponentName") m_opponentColumn = id;
-        else if (field == u"Note") m_noteColumn = id;
+        if (field == u"ItemName")
+            m_itemColumn = id;
+        else if (field == u"OpponentName")
+            m_opponentColumn = id;
+        else if (field == u"Note")
+            m_noteColumn = id;
     }
     grid->SetTitleBackColor(GridTitleBackColor);
     grid->SetEvenBackColor(GridEvenBackColor);
@@ -554,7 +593,9 @@ int Fom_AccountBook::BuildGrid() {
 
 // --- scrolling ---
 
-int32_t Fom_AccountBook::ScrollValue() const { return m_scrollMax < 0 ? -1 : m_vscrData->value(); }
+int32_t Fom_AccountBook::ScrollValue() const {
+    return m_scrollMax < 0 ? -1 : m_vscrData->value();
+}
 
 void Fom_AccountBook::SetScrollValue(int32_t i_loValue) {
     const QSignalBlocker block(m_vscrData);
@@ -565,7 +606,8 @@ void Fom_AccountBook::DrawPage(int32_t i_loFirst) {
     if (!m_grid || !Mdl_Ado::IsRecordSetOpen(m_lineItems)) return;
     if (i_loFirst < 0 || size_t(i_loFirst) >= m_bookMarks.size()) {
         // An empty view: the title row alone.
-        if (m_lineItems->recordCount() <= 0) m_grid->MoveBookMark(m_lineItems, m_viewRowNum, m_bookMarks.front());
+        if (m_lineItems->recordCount() <= 0)
+            m_grid->MoveBookMark(m_lineItems, m_viewRowNum, m_bookMarks.front());
         return;
     }
     m_grid->MoveBookMark(m_lineItems, m_viewRowNum, m_bookMarks[size_t(i_loFirst)]);
@@ -594,7 +636,8 @@ void Fom_AccountBook::PicBox_Data_MouseDown() {
 
 void Fom_AccountBook::PicBox_Data_MouseUp(double i_dbY) {
     if (!m_grid || !Mdl_Ado::IsRecordSetOpen(m_lineItems) || m_lineItems->recordCount() <= 0) return;
-    if (size_t(m_focusIndex) < m_bookMarks.size()) m_lineItems->setBookmark(m_bookMarks[size_t(m_focusIndex)]);
+    if (size_t(m_focusIndex) < m_bookMarks.size())
+        m_lineItems->setBookmark(m_bookMarks[size_t(m_focusIndex)]);
     const int32_t row = m_grid->SetRecordForcusY(roundEven(i_dbY));
     const int32_t v = ScrollValue();
     if (row < 0 || v < 0) return;
@@ -630,7 +673,8 @@ void Fom_AccountBook::PicBox_Data_KeyDown(int i_inKey) {
         Mnu_ModifyLineItem_Click();
         return;
     }
-    if (i_inKey != Qt::Key_Up && i_inKey != Qt::Key_Down && i_inKey != Qt::Key_PageUp && i_inKey != Qt::Key_PageDown)
+    if (i_inKey != Qt::Key_Up && i_inKey != Qt::Key_Down && i_inKey != Qt::Key_PageUp &&
+        i_inKey != Qt::Key_PageDown)
         return;
     // An empty view has no row to move to.
     if (!m_grid || !Mdl_Ado::IsRecordSetOpen(m_lineItems) || m_lineItems->recordCount() <= 0) return;
@@ -688,10 +732,13 @@ void Fom_AccountBook::HideFilterLists() {
 }
 
 int Fom_AccountBook::ClearFilter() {
-    return m_accountBook.SetActiveRecordSetFilter(QString(), QString(), QString(), QString(), QString(), QString());
+    return m_accountBook.SetActiveRecordSetFilter(QString(), QString(), QString(), QString(), QString(),
+                                                  QString());
 }
 
-void Fom_AccountBook::SetRebuildFlags() { m_rebuild.fill(true); }
+void Fom_AccountBook::SetRebuildFlags() {
+    m_rebuild.fill(true);
+}
 
 void Fom_AccountBook::CmdBtn_Filter_Click(FilterList i_enList) {
     HideFilterLists();
@@ -709,11 +756,20 @@ void Fom_AccountBook::CmdBtn_Filter_Click(FilterList i_enList) {
         } filling(m_filling[i_enList]);
         // The builder's status is not looked at: the list shows whatever it holds.
         switch (i_enList) {
-        case DateList: Mdl_BuildLineItemList::BuildTransactDateList(list, account, ts); break;
-        case ItemList: Mdl_BuildLineItemList::BuildItemList(list, m_itemGuids, account, item); break;
-        case TargetList: Mdl_BuildLineItemList::BuildOpponentList(list, m_opponentGuids, account, opponent); break;
-        case TargetDateList: Mdl_BuildLineItemList::BuildTargetDateList(list, account, gs); break;
-        case FilterListCount: break;
+        case DateList:
+            Mdl_BuildLineItemList::BuildTransactDateList(list, account, ts);
+            break;
+        case ItemList:
+            Mdl_BuildLineItemList::BuildItemList(list, m_itemGuids, account, item);
+            break;
+        case TargetList:
+            Mdl_BuildLineItemList::BuildOpponentList(list, m_opponentGuids, account, opponent);
+            break;
+        case TargetDateList:
+            Mdl_BuildLineItemList::BuildTargetDateList(list, account, gs);
+            break;
+        case FilterListCount:
+            break;
         }
     }
     m_rebuild[i_enList] = false;
@@ -732,9 +788,15 @@ void Fom_AccountBook::LstBox_Filter_Click(FilterList i_enList) {
     const int k = list->currentRow();
     const QString text = k > 0 && list->item(k) ? list->item(k)->text() : QString();
     switch (i_enList) {
-    case DateList: ts = te = text; break;
-    case ItemList: item = k > 0 && k < m_itemGuids.size() ? m_itemGuids[k] : QString(); break;
-    case TargetList: opponent = k > 0 && k < m_opponentGuids.size() ? m_opponentGuids[k] : QString(); break;
+    case DateList:
+        ts = te = text;
+        break;
+    case ItemList:
+        item = k > 0 && k < m_itemGuids.size() ? m_itemGuids[k] : QString();
+        break;
+    case TargetList:
+        opponent = k > 0 && k < m_opponentGuids.size() ? m_opponentGuids[k] : QString();
+        break;
     case TargetDateList:
         // The whole month: from its first to its last day.
         if (k > 0) {
@@ -745,7 +807,8 @@ void Fom_AccountBook::LstBox_Filter_Click(FilterList i_enList) {
             gs = ge = QString();
         }
         break;
-    case FilterListCount: break;
+    case FilterListCount:
+        break;
     }
     if (m_accountBook.SetActiveRecordSetFilter(ts, te, item, opponent, gs, ge) != 0) return;
     {
@@ -757,7 +820,8 @@ void Fom_AccountBook::LstBox_Filter_Click(FilterList i_enList) {
 }
 
 QString Fom_AccountBook::FocusedGuid() {
-    if (!Mdl_Ado::IsRecordSetOpen(m_lineItems) || m_lineItems->recordCount() <= 0) return Mdl_Guid::ZeroGuid();
+    if (!Mdl_Ado::IsRecordSetOpen(m_lineItems) || m_lineItems->recordCount() <= 0)
+        return Mdl_Guid::ZeroGuid();
     if (m_focusIndex < 0 || size_t(m_focusIndex) >= m_bookMarks.size()) return Mdl_Guid::ZeroGuid();
     m_lineItems->setBookmark(m_bookMarks[size_t(m_focusIndex)]);
     const Value& v = m_lineItems->value(QStringLiteral("Guid"));

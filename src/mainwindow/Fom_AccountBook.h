@@ -12,17 +12,17 @@
 // All member functions are to be called from the main thread only.
 
 #include "data/Cls_AccountBook.h"
+#include "platform/ado/Recordset.h"
 #include "platform/Currency.h"
 #include "platform/Value.h"
-#include "platform/ado/Recordset.h"
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <QHash>
 #include <QMainWindow>
 #include <QRect>
 #include <QStringList>
-#include <array>
-#include <functional>
-#include <memory>
 #include <vector>
 
 class Cls_Grid;
@@ -124,8 +124,8 @@ private:
     void CmdBtn_Filter_Click(FilterList i_enList);
     void LstBox_Filter_Click(FilterList i_enList);
 
-    void ShowTotals(const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd, bool i_blFiltered,
-                    bool i_blDateRange, int32_t i_loCount);
+    void ShowTotals(const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd,
+                    bool i_blFiltered, bool i_blDateRange, int32_t i_loCount);
     void DrawPage(int32_t i_loFirst);
     int32_t ScrollValue() const;
     void SetScrollValue(int32_t i_loValue);
@@ -141,13 +141,13 @@ private:
     ado::RecordsetPtr m_lineItems;
     std::vector<Value> m_bookMarks{Value::integer(0)};
     int32_t m_focusIndex = 0;
-    int32_t m_scrollMax = -1;  // the last index the scroll bar reaches; -1 for an empty view
+    int32_t m_scrollMax = -1; // the last index the scroll bar reaches; -1 for an empty view
 
     std::array<bool, FilterListCount> m_rebuild{true, true, true, true};
     std::array<bool, FilterListCount> m_filling{false, false, false, false};
     QStringList m_itemGuids{QString()};
     QStringList m_opponentGuids{QString()};
-    std::array<QRect, FilterListCount> m_listRect;  // twips of the client area
+    std::array<QRect, FilterListCount> m_listRect; // twips of the client area
     bool m_dblClickPending = false;
     bool m_keyBusy = false;
 

@@ -4,10 +4,10 @@
 
 #include "mainwindow/Fom_AccountBook.h"
 
-#include "data/MdlTbl_Account.h"
-#include "data/MdlTbl_LineItem.h"
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Guid.h"
+#include "data/MdlTbl_Account.h"
+#include "data/MdlTbl_LineItem.h"
 #include "platform/forms/MsgBox.h"
 
 #include <QAction>
@@ -30,7 +30,7 @@ struct TopMenu {
 const QString AccountsEntryName = QStringLiteral("Mnu_Accounts_%1");
 const char* const WiredProperty = "km_wired";
 
-}  // namespace
+} // namespace
 
 void Fom_AccountBook::BuildMenus() {
     const TopMenu menus[] = {
@@ -76,7 +76,9 @@ void Fom_AccountBook::BuildMenus() {
           {"Mnu_Budget", u"予算"},
           {"Mnu_Setting_StopLine1", u"-"},
           {"Mnu_ItemSetting", u"科目設定"}}},
-        {"Mnu_Help", u"ヘルプ", {{"Mnu_HelpContents", u"オンラインマニュアル"}, {"Mnu_VersionInformation", u"バージョン情報"}}},
+        {"Mnu_Help",
+         u"ヘルプ",
+         {{"Mnu_HelpContents", u"オンラインマニュアル"}, {"Mnu_VersionInformation", u"バージョン情報"}}},
     };
 
     QMenuBar* bar = menuBar();
@@ -101,7 +103,8 @@ void Fom_AccountBook::BuildMenus() {
                 action->setEnabled(false);
                 m_mnuAccounts[i] = action;
                 m_menuActions.insert(action->objectName(), action);
-                Wire(action, [this, i] { Mnu_Accounts_Click(i); }, false);
+                Wire(
+                    action, [this, i] { Mnu_Accounts_Click(i); }, false);
             }
         }
     }
@@ -177,8 +180,8 @@ void Fom_AccountBook::Mnu_DeleteLineItem_Click() {
     }
 
     if (!MsgBox::Confirm(this, QStringLiteral("削除しますか？"))) return;
-    if (MdlTbl_LineItem::Execute(ado::Query(QStringLiteral("DELETE FROM \"LineItemTable\" WHERE \"Guid\" = ?"),
-                                            {Value(doomed)})) != 0)
+    if (MdlTbl_LineItem::Execute(ado::Query(
+            QStringLiteral("DELETE FROM \"LineItemTable\" WHERE \"Guid\" = ?"), {Value(doomed)})) != 0)
         return;
     SetRebuildFlags();
     RefreshView(next);

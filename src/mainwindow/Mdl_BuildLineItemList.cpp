@@ -21,17 +21,23 @@ public:
         : m_list(qobject_cast<QListWidget*>(w)), m_combo(m_list ? nullptr : qobject_cast<QComboBox*>(w)) {}
     bool valid() const { return m_list || m_combo; }
     void clear() {
-        if (m_list) m_list->clear();
-        else m_combo->clear();
+        if (m_list)
+            m_list->clear();
+        else
+            m_combo->clear();
     }
     void add(const QString& text) {
-        if (m_list) m_list->addItem(text);
-        else m_combo->addItem(text);
+        if (m_list)
+            m_list->addItem(text);
+        else
+            m_combo->addItem(text);
     }
     /// Sets the selection as a user's choice would: the control's change signal follows.
     void select(int index) {
-        if (m_list) m_list->setCurrentRow(index);
-        else m_combo->setCurrentIndex(index);
+        if (m_list)
+            m_list->setCurrentRow(index);
+        else
+            m_combo->setCurrentIndex(index);
     }
 
 private:
@@ -126,11 +132,12 @@ int buildKeyList(QWidget* control, QStringList& keys, const QString& accountGuid
 }
 
 ado::Query itemQuery(const QString& accountGuid) {
-    return ado::Query(QStringLiteral("SELECT T2.\"Name\", T1.\"ItemGuid\", COUNT(T1.\"ItemGuid\") "
-                                     "FROM \"LineItemTable\" AS T1, \"ItemTable\" AS T2 "
-                                     "WHERE T1.\"AccountGuid\" = ? AND T1.\"ItemGuid\" = T2.\"Guid\" "
-                                     "GROUP BY T1.\"ItemGuid\", T2.\"Name\", T2.\"Index\" ORDER BY T2.\"Index\""),
-                      {Value(accountGuid)});
+    return ado::Query(
+        QStringLiteral("SELECT T2.\"Name\", T1.\"ItemGuid\", COUNT(T1.\"ItemGuid\") "
+                       "FROM \"LineItemTable\" AS T1, \"ItemTable\" AS T2 "
+                       "WHERE T1.\"AccountGuid\" = ? AND T1.\"ItemGuid\" = T2.\"Guid\" "
+                       "GROUP BY T1.\"ItemGuid\", T2.\"Name\", T2.\"Index\" ORDER BY T2.\"Index\""),
+        {Value(accountGuid)});
 }
 
 QList<ado::Query> opponentQueries(const QString& accountGuid) {
@@ -148,7 +155,7 @@ QList<ado::Query> opponentQueries(const QString& accountGuid) {
                        {Value(accountGuid)})};
 }
 
-}  // namespace
+} // namespace
 
 int BuildTransactDateList(QWidget* i_robControl, const QString& i_rstAccountGuid, QString& io_rstSelect) {
     // Stored dates are "yyyy-MM-dd HH:mm:ss": the first ten characters are the day.
@@ -167,12 +174,14 @@ int BuildTransactDateList(QWidget* i_robControl, const QString& i_rstAccountGuid
 
 int BuildItemList(QWidget* i_robControl, QStringList& o_rastKeys, const QString& i_rstAccountGuid,
                   QString& io_rstSelect) {
-    return buildKeyList(i_robControl, o_rastKeys, i_rstAccountGuid, io_rstSelect, false, {itemQuery(i_rstAccountGuid)});
+    return buildKeyList(i_robControl, o_rastKeys, i_rstAccountGuid, io_rstSelect, false,
+                        {itemQuery(i_rstAccountGuid)});
 }
 
 int BuildItemMultiList(QWidget* i_robControl, QStringList& o_rastKeys, const QString& i_rstAccountGuid,
                        QString& io_rstSelect) {
-    return buildKeyList(i_robControl, o_rastKeys, i_rstAccountGuid, io_rstSelect, true, {itemQuery(i_rstAccountGuid)});
+    return buildKeyList(i_robControl, o_rastKeys, i_rstAccountGuid, io_rstSelect, true,
+                        {itemQuery(i_rstAccountGuid)});
 }
 
 int BuildOpponentList(QWidget* i_robControl, QStringList& o_rastKeys, const QString& i_rstAccountGuid,
@@ -190,12 +199,13 @@ int BuildOpponentMultiList(QWidget* i_robControl, QStringList& o_rastKeys, const
 int BuildTargetDateList(QWidget* i_robControl, const QString& i_rstAccountGuid, QString& io_rstSelect) {
     // One entry per year and month ("yyyy-MM" of the stored text), so that every target
     // date of a month falls under the one entry that filters the whole month.
-    const ado::Query q(QStringLiteral("SELECT substr(\"TargetDate\", 1, 7) AS \"Month\", COUNT(\"TargetDate\") "
-                                      "FROM \"LineItemTable\" WHERE \"AccountGuid\" = ? "
-                                      "AND \"TargetDate\" IS NOT NULL "
-                                      "GROUP BY substr(\"TargetDate\", 1, 7) ORDER BY 1"),
-                       {Value(i_rstAccountGuid)});
+    const ado::Query q(
+        QStringLiteral("SELECT substr(\"TargetDate\", 1, 7) AS \"Month\", COUNT(\"TargetDate\") "
+                       "FROM \"LineItemTable\" WHERE \"AccountGuid\" = ? "
+                       "AND \"TargetDate\" IS NOT NULL "
+                       "GROUP BY substr(\"TargetDate\", 1, 7) ORDER BY 1"),
+        {Value(i_rstAccountGuid)});
     return buildDateList(i_robControl, i_rstAccountGuid, io_rstSelect, QStringLiteral("yyyy/MM"), q);
 }
 
-}  // namespace Mdl_BuildLineItemList
+} // namespace Mdl_BuildLineItemList

@@ -33,4 +33,4 @@ int BuildOpponentMultiList(QWidget* i_robControl, QStringList& o_rastKeys, const
 /// io_rstSelect is rewritten to "yyyy/MM" ("" when it is no date) and selects its month.
 int BuildTargetDateList(QWidget* i_robControl, const QString& i_rstAccountGuid, QString& io_rstSelect);
 
-}  // namespace Mdl_BuildLineItemList
+} // namespace Mdl_BuildLineItemList

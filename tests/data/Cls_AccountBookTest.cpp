@@ -1,6 +1,6 @@
 #include "data/Cls_AccountBook.h"
-#include "data/MdlTbl_Account.h"
 #include "data/Mdl_Main.h"
+#include "data/MdlTbl_Account.h"
 
 #include "support/TestDatabase.h"
 
@@ -10,11 +10,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString K(int n) { return TestDatabase::key(n); }
-Value D(int y, int m, int d, int h = 0, int mi = 0) { return DateTime::fromDate(QDate(y, m, d), h, mi); }
-Value Yen(int64_t y) { return Currency::fromYen(y); }
+QString K(int n) {
+    return TestDatabase::key(n);
+}
+Value D(int y, int m, int d, int h = 0, int mi = 0) {
+    return DateTime::fromDate(QDate(y, m, d), h, mi);
+}
+Value Yen(int64_t y) {
+    return Currency::fromYen(y);
+}
 
-const QString Cash = K(1), Bank = K(0xB2);  // a key with letters, for the case test
+const QString Cash = K(1), Bank = K(0xB2); // a key with letters, for the case test
 const QString Offering = K(11), Payment = K(12), Group = K(13), MissingItem = K(98);
 const QString Yamada = K(21), Sato = K(22), Nobody = K(99);
 
@@ -25,10 +31,12 @@ const QString Yamada = K(21), Sato = K(22), Nobody = K(99);
 class AccountBookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        db.addAccount(Cash, u"現金"_s, false, DateTime::fromDate(QDate(2024, 4, 1)), Currency::fromYen(10000));
+        db.addAccount(Cash, u"現金"_s, false, DateTime::fromDate(QDate(2024, 4, 1)),
+                      Currency::fromYen(10000));
         db.addAccount(Bank, u"銀行"_s, true);
         db.addItem(K(10), ado::ZeroGuid, u"科目"_s, 0, false);
-        db.addItem({.guid = Offering, .parentGuid = K(10), .name = u"月定献金"_s, .code = 1, .opponentFlag = true});
+        db.addItem(
+            {.guid = Offering, .parentGuid = K(10), .name = u"月定献金"_s, .code = 1, .opponentFlag = true});
         db.addItem(Payment, K(10), u"事務費"_s, 2, true, true);
         db.addItem(Group, K(10), u"献金グループ"_s, 3, false);
         db.addPerson(K(20), ado::ZeroGuid, u"教会"_s, Value(u"キョウカイ"_s), false);
@@ -45,7 +53,8 @@ protected:
             line(8, D(2024, 4, 1), entry, Offering, Sato, Yen(2000), Value::null(), D(2024, 4, 1)),
             line(9, D(2024, 5, 10), D(2024, 5, 10, 9), Payment, Bank, Value::null(), Yen(4000)),
         });
-        LineItemRow other = line(7, D(2024, 4, 2), D(2024, 4, 2, 9), Offering, Yamada, Yen(50), Value::null());
+        LineItemRow other =
+            line(7, D(2024, 4, 2), D(2024, 4, 2, 9), Offering, Yamada, Yen(50), Value::null());
         other.accountGuid = Bank;
         db.addLineItem(other);
 
@@ -59,11 +68,17 @@ protected:
         Mdl_Main::Connection().reset();
     }
 
-    static LineItemRow line(int n, Value transact, Value entry, const QString& item, Value opponent, Value income,
-                            Value expenditure, Value target = Value::null()) {
-        return LineItemRow{.guid = K(100 + n), .transactDate = transact, .entryDate = entry,
-                           .accountGuid = Value(Cash), .itemGuid = Value(item), .opponentGuid = opponent,
-                           .income = income, .expenditure = expenditure, .targetDate = target};
+    static LineItemRow line(int n, Value transact, Value entry, const QString& item, Value opponent,
+                            Value income, Value expenditure, Value target = Value::null()) {
+        return LineItemRow{.guid = K(100 + n),
+                           .transactDate = transact,
+                           .entryDate = entry,
+                           .accountGuid = Value(Cash),
+                           .itemGuid = Value(item),
+                           .opponentGuid = opponent,
+                           .income = income,
+                           .expenditure = expenditure,
+                           .targetDate = target};
     }
     static QString L(int n) { return K(100 + n); }
 
@@ -72,7 +87,8 @@ protected:
         ado::RecordsetPtr rs;
         if (model.InqActiveRecordSetAlias(rs) != 0) return {u"<none>"_s};
         QStringList keys;
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) keys << rs->value(u"Guid"_s).asString();
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            keys << rs->value(u"Guid"_s).asString();
         return keys;
     }
 
@@ -131,7 +147,7 @@ TEST_F(AccountBookTest, JoinGivesNamesAndNullForAnUnknownOpponent) {
         {L(1), u"月定献金"_s, u"山田"_s, u"ヤマダ"_s},
         {L(3), u"事務費"_s, Value::null(), Value::null()},
         {L(4), u"月定献金"_s, Value::null(), Value::null()},
-        {L(9), u"事務費"_s, u"銀行"_s, u"銀行"_s},  // a cash book's name stands in both places
+        {L(9), u"事務費"_s, u"銀行"_s, u"銀行"_s}, // a cash book's name stands in both places
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.guid.toStdString());
@@ -148,11 +164,13 @@ TEST_F(AccountBookTest, ColumnsKeepTheirTypes) {
     ASSERT_EQ(model.Init(), 0);
     ado::RecordsetPtr rs;
     ASSERT_EQ(model.InqActiveRecordSetAlias(rs), 0);
-    const QStringList names{u"Guid"_s,   u"EntryDate"_s,   u"TransactDate"_s, u"ItemName"_s, u"OpponentName"_s,
-                            u"TargetDate"_s, u"Note"_s,    u"Income"_s,       u"Expenditure"_s, u"AccountGuid"_s,
-                            u"OpponentFlag"_s, u"ItemGuid"_s, u"OpponentGuid"_s, u"Pronunciation"_s};
+    const QStringList names{u"Guid"_s,         u"EntryDate"_s,    u"TransactDate"_s, u"ItemName"_s,
+                            u"OpponentName"_s, u"TargetDate"_s,   u"Note"_s,         u"Income"_s,
+                            u"Expenditure"_s,  u"AccountGuid"_s,  u"OpponentFlag"_s, u"ItemGuid"_s,
+                            u"OpponentGuid"_s, u"Pronunciation"_s};
     ASSERT_EQ(rs->fieldCount(), names.size());
-    for (int i = 0; i < names.size(); ++i) EXPECT_EQ(rs->field(i).name, names[i]);
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(rs->field(i).name, names[i]);
     EXPECT_EQ(rs->field(rs->fieldIndex(u"TransactDate"_s)).type, ado::adDate);
     EXPECT_EQ(rs->field(rs->fieldIndex(u"TargetDate"_s)).type, ado::adDate);
     EXPECT_EQ(rs->field(rs->fieldIndex(u"Income"_s)).type, ado::adCurrency);
@@ -175,14 +193,38 @@ TEST_F(AccountBookTest, FilterTextsBuildTheFilter) {
         {"none", {}, {}, {}, {}, {}, {}, {}},
         {"start only", u"2024/4/1"_s, {}, {}, {}, {}, {}, u"TransactDate >= 2024/04/01"_s},
         {"end only", {}, u"2024/4/30"_s, {}, {}, {}, {}, u"TransactDate < 2024/05/01"_s},
-        {"range", u"2024/4/1"_s, u"2024/4/30"_s, {}, {}, {}, {},
+        {"range",
+         u"2024/4/1"_s,
+         u"2024/4/30"_s,
+         {},
+         {},
+         {},
+         {},
          u"TransactDate >= 2024/04/01 AND TransactDate < 2024/05/01"_s},
-        {"range and item", u"2024/4/1"_s, u"2024/4/30"_s, item, {}, {}, {},
+        {"range and item",
+         u"2024/4/1"_s,
+         u"2024/4/30"_s,
+         item,
+         {},
+         {},
+         {},
          u"TransactDate >= 2024/04/01 AND TransactDate < 2024/05/01 AND ItemGuid = "_s + item},
-        {"time of day dropped", u"2024/4/1 13:00"_s, u"2024-4-1"_s, {}, {}, {}, {},
+        {"time of day dropped",
+         u"2024/4/1 13:00"_s,
+         u"2024-4-1"_s,
+         {},
+         {},
+         {},
+         {},
          u"TransactDate >= 2024/04/01 AND TransactDate < 2024/04/02"_s},
         {"year end", {}, u"2024/12/31"_s, {}, {}, {}, {}, u"TransactDate < 2025/01/01"_s},
-        {"all four in order", u"2024/4/1"_s, {}, item, opp, u"2024/5/1"_s, u"2024/5/31"_s,
+        {"all four in order",
+         u"2024/4/1"_s,
+         {},
+         item,
+         opp,
+         u"2024/5/1"_s,
+         u"2024/5/31"_s,
          u"TransactDate >= 2024/04/01 AND ItemGuid = "_s + item + u" AND OpponentGuid = "_s + opp +
              u" AND TargetDate >= 2024/05/01 AND TargetDate < 2024/06/01"_s},
         {"target end only", {}, {}, {}, {}, {}, u"2024/5/31"_s, u"TargetDate < 2024/06/01"_s},
@@ -227,7 +269,8 @@ TEST_F(AccountBookTest, FilterShowsTheMatchingRowsAndKeepsTheTextsAsGiven) {
 TEST_F(AccountBookTest, ARefusedFilterTextChangesNothing) {
     ASSERT_EQ(model.Init(), 0);
     const QStringList before{u"2024/4/1"_s, u"2024/4/30"_s, Offering, {}, {}, {}};
-    ASSERT_EQ(model.SetActiveRecordSetFilter(before[0], before[1], before[2], before[3], before[4], before[5]), 0);
+    ASSERT_EQ(
+        model.SetActiveRecordSetFilter(before[0], before[1], before[2], before[3], before[4], before[5]), 0);
     const QStringList rowsBefore = shown();
     const QString filterBefore = model.ActiveRecordFilter();
     const QString shortGuid = Payment.left(37);
@@ -285,13 +328,14 @@ TEST_F(AccountBookTest, RequerySeesChangesOfEveryConnection) {
     ASSERT_EQ(model.InqActiveRecordSetAlias(rs), 0);
     rs->moveLast();
     ASSERT_EQ(model.ActiveRecordSetRequery(marks), 0);
-    EXPECT_EQ(rs->value(u"Guid"_s).asString(), L(8));  // unchanged: the first row is current all the same
+    EXPECT_EQ(rs->value(u"Guid"_s).asString(), L(8)); // unchanged: the first row is current all the same
     EXPECT_EQ(marks.size(), 6u);
 
     auto other = std::make_shared<ado::Connection>();
     other->setConnectionString(db.connectionString());
     other->open();
-    other->execute(ado::Query(u"UPDATE \"LineItemTable\" SET \"Note\" = ? WHERE \"Guid\" = ?"_s, {Value(u"changed"_s), L(3)}));
+    other->execute(ado::Query(u"UPDATE \"LineItemTable\" SET \"Note\" = ? WHERE \"Guid\" = ?"_s,
+                              {Value(u"changed"_s), L(3)}));
     other->close();
     ASSERT_EQ(model.ActiveRecordSetRequery(marks), 0);
     rs->find(u"Guid = "_s + L(3));
@@ -330,12 +374,8 @@ TEST_F(AccountBookTest, ActiveCashBookByIdAndByKey) {
         QString guid;
         int result;
     } guidCases[] = {
-        {"empty", QString(), 2},
-        {"zero", ado::ZeroGuid, 2},
-        {"lower case", Bank.toLower(), 2},
-        {"unknown", K(77), 2},
-        {"37 characters", Bank.left(37), 2},
-        {"bank", Bank, 0},
+        {"empty", QString(), 2}, {"zero", ado::ZeroGuid, 2},          {"lower case", Bank.toLower(), 2},
+        {"unknown", K(77), 2},   {"37 characters", Bank.left(37), 2}, {"bank", Bank, 0},
     };
     for (const Case& c : guidCases) {
         SCOPED_TRACE(c.name);
@@ -364,7 +404,7 @@ TEST_F(AccountBookTest, SyncAfterANewCashBookOpensItUnfiltered) {
     EXPECT_EQ(model.ActiveId(), 0);
     ado::RecordsetPtr after;
     ASSERT_EQ(model.InqActiveRecordSetAlias(after), 0);
-    EXPECT_EQ(after, before);  // the kept list is the same object, re-read
+    EXPECT_EQ(after, before); // the kept list is the same object, re-read
     EXPECT_EQ(filterTexts()[2], Payment);
     ASSERT_EQ(model.SetActiveGuid(K(3)), 0);
     EXPECT_EQ(model.ActiveName(), u"郵便貯金"_s);
@@ -400,7 +440,7 @@ TEST_F(AccountBookTest, SyncAfterADeletionClosesItsListAndKeepsTheActiveId) {
     ASSERT_EQ(model.Sync(), 0);
     EXPECT_EQ(model.Num(), 1);
     EXPECT_EQ(bankList->state(), ado::adStateClosed);
-    EXPECT_EQ(model.ActiveId(), 1);  // beyond the list until the caller sets one
+    EXPECT_EQ(model.ActiveId(), 1); // beyond the list until the caller sets one
     EXPECT_EQ(model.ActiveGuid(), ado::ZeroGuid);
     ASSERT_EQ(model.SetActiveGuid(Cash), 0);
     EXPECT_EQ(model.ActiveName(), u"現金"_s);
@@ -433,8 +473,8 @@ TEST(AccountBookSql, RefusesAKeyThatIsNot38Characters) {
     EXPECT_EQ(Cls_AccountBook::MakeSql(TestDatabase::key(1).left(37), q), 2);
     ASSERT_EQ(Cls_AccountBook::MakeSql(TestDatabase::key(1), q), 0);
     ASSERT_EQ(q.params.size(), 1);
-    EXPECT_EQ(q.params[0], Value(TestDatabase::key(1)));  // bound, never pasted into the text
+    EXPECT_EQ(q.params[0], Value(TestDatabase::key(1))); // bound, never pasted into the text
     EXPECT_FALSE(q.sql.contains(TestDatabase::key(1)));
 }
 
-}  // namespace
+} // namespace

@@ -5,10 +5,10 @@
 // labels and boxes, the grid's rows as its columns format them, the focus frame on the
 // canvas, the filter lists' entries.
 
-#include "data/MdlTbl_Account.h"
 #include "data/Mdl_Main.h"
-#include "mainwindow/Fom_AccountBook.h"
+#include "data/MdlTbl_Account.h"
 #include "mainwindow/base/Cls_Grid.h"
+#include "mainwindow/Fom_AccountBook.h"
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MsgBox.h"
@@ -17,13 +17,13 @@
 #include "support/TestDatabase.h"
 #include "support/WidgetTestApp.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -31,16 +31,20 @@ namespace AccountBookWindow {
 
 using namespace Qt::StringLiterals;
 
-inline QString K(int n) { return TestDatabase::key(n); }
+inline QString K(int n) {
+    return TestDatabase::key(n);
+}
 inline Value D(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
     return DateTime::fromDate(QDate(y, m, d), h, mi, s);
 }
-inline Value Yen(int64_t y) { return Currency::fromYen(y); }
+inline Value Yen(int64_t y) {
+    return Currency::fromYen(y);
+}
 
 // Keys of the fixture's rows.
 inline const QString Cash = K(1), Bank = K(2);
-inline const QString ItemRoot = K(10), IncomeGroup = K(11), Monthly = K(12), Special = K(13), ExpenseGroup = K(14),
-                     Office = K(15), Transfer = K(16);
+inline const QString ItemRoot = K(10), IncomeGroup = K(11), Monthly = K(12), Special = K(13),
+                     ExpenseGroup = K(14), Office = K(15), Transfer = K(16);
 inline const QString PersonRoot = K(20), Yamada = K(21), Sato = K(22), Aoki = K(23);
 
 class Fixture : public ::testing::Test {
@@ -48,17 +52,32 @@ protected:
     static void SetUpTestSuite() { EnsureWidgetApp(); }
 
     void SetUp() override {
-        db.addAccount(Cash, u"現金"_s, false, DateTime::fromDate(QDate(2024, 4, 1)), Currency::fromYen(50000));
-        db.addAccount(Bank, u"普通預金"_s, true, DateTime::fromDate(QDate(2024, 4, 1)), Currency::fromYen(1000000));
+        db.addAccount(Cash, u"現金"_s, false, DateTime::fromDate(QDate(2024, 4, 1)),
+                      Currency::fromYen(50000));
+        db.addAccount(Bank, u"普通預金"_s, true, DateTime::fromDate(QDate(2024, 4, 1)),
+                      Currency::fromYen(1000000));
         db.addItem(ItemRoot, ado::ZeroGuid, u"科目"_s, Value::null(), false);
         db.addItem(IncomeGroup, ItemRoot, u"収入"_s, 1, false);
-        db.addItem({.guid = Monthly, .parentGuid = IncomeGroup, .name = u"月定献金"_s, .code = 11,
-                    .opponentFlag = true, .monthlyFlag = true});
-        db.addItem({.guid = Special, .parentGuid = IncomeGroup, .name = u"特別献金"_s, .code = 12, .opponentFlag = true});
+        db.addItem({.guid = Monthly,
+                    .parentGuid = IncomeGroup,
+                    .name = u"月定献金"_s,
+                    .code = 11,
+                    .opponentFlag = true,
+                    .monthlyFlag = true});
+        db.addItem({.guid = Special,
+                    .parentGuid = IncomeGroup,
+                    .name = u"特別献金"_s,
+                    .code = 12,
+                    .opponentFlag = true});
         db.addItem(ExpenseGroup, ItemRoot, u"支出"_s, 2, false, true);
         db.addItem(Office, ExpenseGroup, u"事務費"_s, 21, true, true);
-        db.addItem({.guid = Transfer, .parentGuid = ItemRoot, .name = u"預金預け入れ"_s, .code = 3, .insideFlag = true,
-                    .payFlag = true, .opponentFlag = true});
+        db.addItem({.guid = Transfer,
+                    .parentGuid = ItemRoot,
+                    .name = u"預金預け入れ"_s,
+                    .code = 3,
+                    .insideFlag = true,
+                    .payFlag = true,
+                    .opponentFlag = true});
         db.addPerson(PersonRoot, ado::ZeroGuid, u"教会員"_s, Value(u"キョウカイイン"_s), false);
         db.addPerson(Yamada, PersonRoot, u"山田太郎"_s, Value(u"ヤマダタロウ"_s));
         db.addPerson(Sato, PersonRoot, u"佐藤花子"_s, Value(u"サトウハナコ"_s));
@@ -77,10 +96,15 @@ protected:
                             const Value& expenditure, const Value& opponent = Value::null(),
                             const Value& target = Value::null(), const QString& account = Cash) {
         const DateTime t = transact.asDate();
-        return LineItemRow{.guid = K(1000 + n), .transactDate = transact,
+        return LineItemRow{.guid = K(1000 + n),
+                           .transactDate = transact,
                            .entryDate = Value(DateTime::fromSeconds(t.dateOnly().seconds() + 9 * 3600 + n)),
-                           .accountGuid = Value(account), .itemGuid = Value(item), .opponentGuid = opponent,
-                           .income = income, .expenditure = expenditure, .targetDate = target,
+                           .accountGuid = Value(account),
+                           .itemGuid = Value(item),
+                           .opponentGuid = opponent,
+                           .income = income,
+                           .expenditure = expenditure,
+                           .targetDate = target,
                            .note = Value(QStringLiteral("備考%1").arg(n))};
     }
     static QString L(int n) { return K(1000 + n); }
@@ -142,7 +166,8 @@ protected:
     /// The notes of the shown rows (each fixture line item's note names it: "備考n").
     QStringList ShownNotes() const {
         QStringList notes;
-        for (const QStringList& row : Shown()) notes << row[4];
+        for (const QStringList& row : Shown())
+            notes << row[4];
         return notes;
     }
     /// The page row that carries the black focus frame on the canvas, or -1.
@@ -151,7 +176,7 @@ protected:
         int framed = -1;
         for (int r = 0; r <= window->Grid()->RowNum(); ++r) {
             const int y = Cls_Grid::TitleHeight + Cls_Grid::RowHeight * r + Cls_Grid::RowHeight / 2;
-            if (y >= image.height()) break;  // the last drawn row may lie below the canvas's edge
+            if (y >= image.height()) break; // the last drawn row may lie below the canvas's edge
             if (image.pixelColor(0, y) == Qt::black && image.pixelColor(1, y) == Qt::black) {
                 EXPECT_EQ(framed, -1) << "two framed rows";
                 framed = r;
@@ -163,7 +188,8 @@ protected:
     QStringList Entries(const char* list) const {
         QStringList texts;
         auto* l = Child<QListWidget>(list);
-        for (int i = 0; i < l->count(); ++i) texts << l->item(i)->text();
+        for (int i = 0; i < l->count(); ++i)
+            texts << l->item(i)->text();
         return texts;
     }
     /// Chooses entry k of a filter list as a click on it would.
@@ -183,4 +209,4 @@ protected:
     std::unique_ptr<Fom_AccountBook> window;
 };
 
-}  // namespace AccountBookWindow
+} // namespace AccountBookWindow

@@ -4,8 +4,8 @@
 
 #include "AccountBookWindowFixture.h"
 
-#include <QElapsedTimer>
 #include <cstdio>
+#include <QElapsedTimer>
 
 namespace AccountBookWindow {
 namespace {
@@ -23,7 +23,8 @@ TEST_F(TimingTest, DISABLED_HundredThousandLineItems) {
         const bool pay = item == Office;
         rows.push_back(Line(n, DateTime::fromDate(day), item, pay ? Value::null() : Yen(1000),
                             pay ? Yen(700) : Value::null(), pay ? Value::null() : Value(people[n % 3]),
-                            item == Monthly ? Value(DateTime::fromDate(QDate(day.year(), day.month(), 1))) : Value::null()));
+                            item == Monthly ? Value(DateTime::fromDate(QDate(day.year(), day.month(), 1)))
+                                            : Value::null()));
     }
     db.addLineItems(rows);
 
@@ -50,7 +51,8 @@ TEST_F(TimingTest, DISABLED_HundredThousandLineItems) {
     const qint64 unfilter = t.elapsed();
 
     t.restart();
-    for (int i = 0; i < 10; ++i) Key(Qt::Key_PageDown);
+    for (int i = 0; i < 10; ++i)
+        Key(Qt::Key_PageDown);
     window->repaint();
     const qint64 pages = t.elapsed();
 
@@ -59,10 +61,12 @@ TEST_F(TimingTest, DISABLED_HundredThousandLineItems) {
     window->repaint();
     const qint64 jump = t.elapsed();
 
-    std::printf("open to painted window: %lld ms\nitem list filled: %lld ms\nfilter by an item with repaint: %lld ms\n"
-                "filter cleared with repaint: %lld ms\none page down (mean of 10): %lld ms\nscroll bar jump: %lld ms\n",
+    std::printf("open to painted window: %lld ms\nitem list filled: %lld ms\nfilter by an item with repaint: "
+                "%lld ms\n"
+                "filter cleared with repaint: %lld ms\none page down (mean of 10): %lld ms\nscroll bar jump: "
+                "%lld ms\n",
                 open, listFill, filter, unfilter, pages / 10, jump);
 }
 
-}  // namespace
-}  // namespace AccountBookWindow
+} // namespace
+} // namespace AccountBookWindow

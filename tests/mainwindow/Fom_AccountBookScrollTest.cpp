@@ -14,12 +14,14 @@ protected:
     void AddLines(int n) {
         std::vector<LineItemRow> rows;
         for (int i = 0; i < n; ++i)
-            rows.push_back(Line(i, DateTime::fromDate(QDate(2024, 4, 1).addDays(i)), Office, Value::null(), Yen(i + 1)));
+            rows.push_back(
+                Line(i, DateTime::fromDate(QDate(2024, 4, 1).addDays(i)), Office, Value::null(), Yen(i + 1)));
         db.addLineItems(rows);
     }
     int First() const { return Scroll()->value(); }
     void Keys(int key, int times) {
-        for (int i = 0; i < times; ++i) Key(key);
+        for (int i = 0; i < times; ++i)
+            Key(key);
     }
     /// Resizes the window so that its client area is w x h twips.
     void ResizeClient(int32_t w, int32_t h) {
@@ -58,8 +60,8 @@ TEST_F(ScrollTest, UpAtTheTopKeepsTheFirstLineItem) {
     EXPECT_EQ(First(), 0);
     EXPECT_EQ(window->FocusIndex(), 0);
     EXPECT_EQ(FramedRow(), 0);
-    Keys(Qt::Key_Down, 20);  // focus 20, first shown row 2
-    Keys(Qt::Key_Up, 18);    // focus back to the first shown row
+    Keys(Qt::Key_Down, 20); // focus 20, first shown row 2
+    Keys(Qt::Key_Up, 18);   // focus back to the first shown row
     EXPECT_EQ(window->FocusIndex(), 2);
     Key(Qt::Key_Up);
     EXPECT_EQ(First(), 1);
@@ -80,7 +82,7 @@ TEST_F(ScrollTest, PageKeysScrollEighteenRowsAndKeepThePlaceOnThePage) {
     EXPECT_EQ(window->FocusIndex(), 3);
 
     // From first shown row 5 (the scroll bar moved): back to 0, focus at its place on the page.
-    Keys(Qt::Key_Down, 5);  // focus 8
+    Keys(Qt::Key_Down, 5); // focus 8
     Scroll()->setValue(5);
     EXPECT_EQ(ShownNotes().first(), u"備考5"_s);
     EXPECT_EQ(FramedRow(), 3);
@@ -94,7 +96,7 @@ TEST_F(ScrollTest, PageDownNearTheEndStopsAtTheLastLineItem) {
     AddLines(30);
     Open();
     Keys(Qt::Key_Down, 10);
-    Key(Qt::Key_PageDown);  // the scroll bar's maximum is 29
+    Key(Qt::Key_PageDown); // the scroll bar's maximum is 29
     EXPECT_EQ(First(), 18);
     EXPECT_EQ(window->FocusIndex(), 28);
     Key(Qt::Key_PageDown);
@@ -128,14 +130,14 @@ TEST_F(ScrollTest, DownOnTheLastRowsScrollsUntilTheLastIsTheOnlyRow) {
 TEST_F(ScrollTest, KeysMoveTheFocusOnlyToARowOnTheShownPage) {
     AddLines(100);
     Open();
-    Scroll()->setValue(30);  // the focused line item 0 is off the page
+    Scroll()->setValue(30); // the focused line item 0 is off the page
     EXPECT_EQ(FramedRow(), -1);
     Key(Qt::Key_Down);
     EXPECT_EQ(First(), 30);
     EXPECT_EQ(window->FocusIndex(), 0);
     EXPECT_EQ(FramedRow(), -1);
     Scroll()->setValue(0);
-    EXPECT_EQ(FramedRow(), 0);  // framed again once its row is shown
+    EXPECT_EQ(FramedRow(), 0); // framed again once its row is shown
 }
 
 TEST_F(ScrollTest, RefreshShowsTheFocusedLineItemAsTheNineteenthRowWhenItMustScroll) {
@@ -150,7 +152,7 @@ TEST_F(ScrollTest, RefreshShowsTheFocusedLineItemAsTheNineteenthRowWhenItMustScr
     EXPECT_EQ(First(), 5);
     EXPECT_EQ(FramedRow(), 0);
     Scroll()->setValue(10);
-    window->RefreshView(L(20));  // on the page already: the page stays
+    window->RefreshView(L(20)); // on the page already: the page stays
     EXPECT_EQ(First(), 10);
     EXPECT_EQ(FramedRow(), 10);
 }
@@ -196,7 +198,8 @@ TEST_F(ScrollTest, ExtraWidthGoesAFifthToItemAndOpponentAndTheRestToTheNote) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extraWidth);
-        ResizeClient(Fom_AccountBook::MinClientWidth + c.extraWidth, Fom_AccountBook::MinClientHeight + c.extraHeight);
+        ResizeClient(Fom_AccountBook::MinClientWidth + c.extraWidth,
+                     Fom_AccountBook::MinClientHeight + c.extraHeight);
         EXPECT_EQ(ColumnWidth(100), c.item);
         EXPECT_EQ(ColumnWidth(92 + c.item + 1), c.opponent);
         EXPECT_EQ(ColumnWidth(92 + c.item + c.opponent + 52 + 1), c.note);
@@ -205,13 +208,16 @@ TEST_F(ScrollTest, ExtraWidthGoesAFifthToItemAndOpponentAndTheRestToTheNote) {
         const QPoint o = Canvas()->CanvasOrigin();
         const int mi = c.item - 114, mo = c.opponent - 108;
         EXPECT_EQ(Child<QWidget>("CmdBtn_Item")->geometry(), QRect(o + QPoint(93, 0), QSize(113 + mi, 21)));
-        EXPECT_EQ(Child<QWidget>("CmdBtn_Opponent")->geometry(), QRect(o + QPoint(207 + mi, 0), QSize(107 + mo, 21)));
-        EXPECT_EQ(Child<QWidget>("CmdBtn_TargetMonth")->geometry(), QRect(o + QPoint(315 + mi + mo, 0), QSize(51, 21)));
+        EXPECT_EQ(Child<QWidget>("CmdBtn_Opponent")->geometry(),
+                  QRect(o + QPoint(207 + mi, 0), QSize(107 + mo, 21)));
+        EXPECT_EQ(Child<QWidget>("CmdBtn_TargetMonth")->geometry(),
+                  QRect(o + QPoint(315 + mi + mo, 0), QSize(51, 21)));
         EXPECT_EQ(Child<QWidget>("CmdBtn_TransactDate")->geometry(), QRect(o, QSize(92, 21)));
         // The totals follow the right and lower edges; the brought-forward pair stays at the left.
         EXPECT_EQ(Child<QWidget>("TxtBox_Balance")->geometry(),
                   Forms::TwipsRect(c.extraWidth + 9360, c.extraHeight + 7200, 1815, 360));
-        EXPECT_EQ(Child<QWidget>("TxtBox_Brought")->geometry(), Forms::TwipsRect(240, c.extraHeight + 7200, 1815, 360));
+        EXPECT_EQ(Child<QWidget>("TxtBox_Brought")->geometry(),
+                  Forms::TwipsRect(240, c.extraHeight + 7200, 1815, 360));
         EXPECT_EQ(Child<QWidget>("VScr_Data")->geometry(),
                   Forms::TwipsRect(c.extraWidth + 11175, 720, 255, c.extraHeight + 6060));
     }
@@ -227,5 +233,5 @@ TEST_F(ScrollTest, ATallerWindowShowsMoreRows) {
     EXPECT_EQ(First(), 28);
 }
 
-}  // namespace
-}  // namespace AccountBookWindow
+} // namespace
+} // namespace AccountBookWindow

@@ -53,11 +53,15 @@ TEST_F(WindowTest, LoadShowsTheFirstCashBookWithItsFullYearTotals) {
 
     const QList<QStringList> rows = Shown();
     ASSERT_EQ(rows.size(), 7);
-    EXPECT_EQ(rows[0], (QStringList{u"2024/04/01"_s, u"月定献金"_s, u"山田太郎"_s, u"04月"_s, u"備考1"_s, u"1,000"_s, {}}));
+    EXPECT_EQ(
+        rows[0],
+        (QStringList{u"2024/04/01"_s, u"月定献金"_s, u"山田太郎"_s, u"04月"_s, u"備考1"_s, u"1,000"_s, {}}));
     EXPECT_EQ(rows[2], (QStringList{u"2024/04/10"_s, u"事務費"_s, {}, {}, u"備考3"_s, {}, u"500"_s}));
-    EXPECT_EQ(rows[6], (QStringList{u"2024/05/02"_s, u"預金預け入れ"_s, u"普通預金"_s, {}, u"備考7"_s, {}, u"10,000"_s}));
-    EXPECT_EQ(ShownNotes(), (QStringList{u"備考1"_s, u"備考2"_s, u"備考3"_s, u"備考4"_s, u"備考5"_s, u"備考6"_s,
-                                         u"備考7"_s}));
+    EXPECT_EQ(
+        rows[6],
+        (QStringList{u"2024/05/02"_s, u"預金預け入れ"_s, u"普通預金"_s, {}, u"備考7"_s, {}, u"10,000"_s}));
+    EXPECT_EQ(ShownNotes(), (QStringList{u"備考1"_s, u"備考2"_s, u"備考3"_s, u"備考4"_s, u"備考5"_s,
+                                         u"備考6"_s, u"備考7"_s}));
     EXPECT_EQ(window->FocusIndex(), 0);
     EXPECT_EQ(FramedRow(), 0);
     EXPECT_EQ(Scroll()->minimum(), 0);
@@ -73,11 +77,14 @@ TEST_F(WindowTest, RowsAreColouredByTheParityOfTheirBookmark) {
     Open();
     const QImage image = Canvas()->Image();
     // A pixel in the date cell away from its text and the focus frame: row 0 holds bookmark 1 (odd).
-    const auto back = [&](int row) { return gdi::ColorRef::FromQColor(image.pixelColor(90, 20 + 20 * row + 4)); };
+    const auto back = [&](int row) {
+        return gdi::ColorRef::FromQColor(image.pixelColor(90, 20 + 20 * row + 4));
+    };
     EXPECT_EQ(back(0), 0xCCECFC);
     EXPECT_EQ(back(1), 0xFFFFFF);
     EXPECT_EQ(back(2), 0xCCECFC);
-    EXPECT_EQ(gdi::ColorRef::FromQColor(image.pixelColor(60, 2)), 0xCCDCE4);  // the title row behind the buttons
+    EXPECT_EQ(gdi::ColorRef::FromQColor(image.pixelColor(60, 2)),
+              0xCCDCE4); // the title row behind the buttons
 }
 
 TEST_F(WindowTest, AnEmptyCashBookShowsItsBalanceAndTheTitleRowOnly) {
@@ -85,7 +92,8 @@ TEST_F(WindowTest, AnEmptyCashBookShowsItsBalanceAndTheTitleRowOnly) {
     EXPECT_EQ(Totals(), (QStringList{u"50,000"_s, u"0"_s, u"0"_s, u"50,000"_s}));
     EXPECT_EQ(window->Grid()->RowNum(), -1);
     EXPECT_EQ(Scroll()->maximum(), 0);
-    for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown}) Key(key);
+    for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown})
+        Key(key);
     QTest::mouseClick(Canvas(), Qt::LeftButton, {}, Canvas()->CanvasOrigin() + QPoint(40, 30));
     EXPECT_EQ(window->FocusIndex(), 0);
     EXPECT_EQ(FramedRow(), -1);
@@ -106,7 +114,8 @@ TEST_F(WindowTest, ADayFromTheDateListShowsThatDayWithTheAmountBroughtForward) {
     Open();
     ClickButton("CmdBtn_TransactDate");
     EXPECT_TRUE(Child<QListWidget>("LstBox_Date")->isVisible());
-    EXPECT_EQ(Entries("LstBox_Date"), (QStringList{All, u"2024/04/01"_s, u"2024/04/10"_s, u"2024/04/15"_s, u"2024/05/02"_s}));
+    EXPECT_EQ(Entries("LstBox_Date"),
+              (QStringList{All, u"2024/04/01"_s, u"2024/04/10"_s, u"2024/04/15"_s, u"2024/05/02"_s}));
     EXPECT_EQ(Child<QListWidget>("LstBox_Date")->currentRow(), 0);
     Choose("LstBox_Date", 2);
     EXPECT_FALSE(Child<QListWidget>("LstBox_Date")->isVisible());
@@ -138,7 +147,7 @@ TEST_F(WindowTest, AnItemFromTheItemListShowsTheSumsOfItsRowsAndFocusesTheLast) 
     EXPECT_EQ(FilterTexts(), (QStringList{{}, {}, Monthly, {}, {}, {}}));
     EXPECT_EQ(ShownNotes(), (QStringList{u"備考1"_s, u"備考2"_s, u"備考5"_s}));
     EXPECT_EQ(Totals(), (QStringList{NoAmount, u"4,000"_s, u"0"_s, NoAmount}));
-    EXPECT_EQ(Captions(), (QStringList{u"前年度繰越"_s, u"残　　高"_s}));  // kept from before
+    EXPECT_EQ(Captions(), (QStringList{u"前年度繰越"_s, u"残　　高"_s})); // kept from before
     EXPECT_EQ(window->FocusIndex(), 2);
     EXPECT_EQ(FramedRow(), 2);
     EXPECT_EQ(ButtonColor("CmdBtn_Item"), ButtonOn);
@@ -148,9 +157,9 @@ TEST_F(WindowTest, ClearingTheItemKeepsTheDayAndItsTotals) {
     AddLines();
     Open();
     ClickButton("CmdBtn_TransactDate");
-    Choose("LstBox_Date", 2);  // 2024/04/10
+    Choose("LstBox_Date", 2); // 2024/04/10
     ClickButton("CmdBtn_Item");
-    Choose("LstBox_Item", 2);  // 特別献金
+    Choose("LstBox_Item", 2); // 特別献金
     EXPECT_EQ(ShownNotes(), QStringList{u"備考4"_s});
     EXPECT_EQ(Captions(), (QStringList{u"前 日 繰 越"_s, u"当 日 残 高"_s}));
     EXPECT_EQ(Totals(), (QStringList{NoAmount, u"3,000"_s, u"0"_s, NoAmount}));
@@ -249,9 +258,9 @@ TEST_F(WindowTest, TheFocusedRowFollowsAMouseRelease) {
     QTest::mouseClick(Canvas(), Qt::LeftButton, {}, origin + QPoint(300, 20 + 20 * 3 + 5));
     EXPECT_EQ(window->FocusIndex(), 3);
     EXPECT_EQ(FramedRow(), 3);
-    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, origin + QPoint(300, 10));  // the title row
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, origin + QPoint(300, 10)); // the title row
     EXPECT_EQ(window->FocusIndex(), 3);
-    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, origin + QPoint(300, 20 + 20 * 9));  // below the rows
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, origin + QPoint(300, 20 + 20 * 9)); // below the rows
     EXPECT_EQ(window->FocusIndex(), 3);
     EXPECT_EQ(FramedRow(), 3);
 }
@@ -275,7 +284,8 @@ TEST_F(WindowTest, RefreshFocusesTheLineItemAskedFor) {
 TEST_F(WindowTest, FailedSumsShowTheFailureText) {
     AddLines();
     Open();
-    ASSERT_EQ(window->AccountBook().SetActiveRecordSetFilter(u"2024/04/10"_s, u"2024/04/10"_s, {}, {}, {}, {}), 0);
+    ASSERT_EQ(
+        window->AccountBook().SetActiveRecordSetFilter(u"2024/04/10"_s, u"2024/04/10"_s, {}, {}, {}, {}), 0);
     window->RefreshView(Mdl_Guid::ZeroGuid());
     ASSERT_EQ(Totals()[0], u"52,000"_s);
     // The cash book table without a current row: neither the key nor the balance can be read.
@@ -300,7 +310,7 @@ TEST_F(WindowTest, InqTotalIncludesBothEndsAndSwapsAReversedRange) {
         {{}, {}, 7000, 11300},
         {u"2024/4/10"_s, u"2024/4/15"_s, 5000, 500},
         {u"2024/4/15"_s, u"2024/4/10"_s, 5000, 500},
-        {u"2024/4/2"_s, u"2024/4/9"_s, -1, -1},  // no line item: outputs as given
+        {u"2024/4/2"_s, u"2024/4/9"_s, -1, -1}, // no line item: outputs as given
         {u"not a date"_s, u"2024/4/1"_s, 2000, 0},
     };
     for (const Case& c : cases) {
@@ -317,8 +327,10 @@ TEST_F(WindowTest, TheMenuTreeHasEveryEntryAndOnlyTheWiredOnesAreEnabled) {
     AddLines();
     Open();
     QStringList tops;
-    for (QAction* a : window->menuBar()->actions()) tops << a->text();
-    EXPECT_EQ(tops, (QStringList{u"ファイル"_s, u"出納帳"_s, u"取引データ入力"_s, u"帳票出力"_s, u"各種設定"_s, u"ヘルプ"_s}));
+    for (QAction* a : window->menuBar()->actions())
+        tops << a->text();
+    EXPECT_EQ(tops, (QStringList{u"ファイル"_s, u"出納帳"_s, u"取引データ入力"_s, u"帳票出力"_s,
+                                 u"各種設定"_s, u"ヘルプ"_s}));
     struct Entry {
         const char* name;
         const char16_t* caption;
@@ -394,7 +406,7 @@ TEST_F(WindowTest, ChoosingACashBookShowsItUnfiltered) {
     EXPECT_EQ(FilterTexts(), QStringList(6, QString()));
     EXPECT_EQ(Shown().size(), 7);
     ClickButton("CmdBtn_Opponent");
-    EXPECT_EQ(Entries("LstBox_Target").size(), 4);  // filled anew for this cash book
+    EXPECT_EQ(Entries("LstBox_Target").size(), 4); // filled anew for this cash book
 }
 
 TEST_F(WindowTest, DeleteAsksAndFocusesTheRowAbove) {
@@ -413,11 +425,12 @@ TEST_F(WindowTest, DeleteAsksAndFocusesTheRowAbove) {
     answer = MsgBox::Ok;
     Key(Qt::Key_Delete);
     EXPECT_EQ(db.count(u"LineItemTable"_s), 7);
-    EXPECT_EQ(ShownNotes(), (QStringList{u"備考1"_s, u"備考2"_s, u"備考3"_s, u"備考5"_s, u"備考6"_s, u"備考7"_s}));
+    EXPECT_EQ(ShownNotes(),
+              (QStringList{u"備考1"_s, u"備考2"_s, u"備考3"_s, u"備考5"_s, u"備考6"_s, u"備考7"_s}));
     EXPECT_EQ(window->FocusIndex(), 2);
     EXPECT_EQ(FramedRow(), 2);
     EXPECT_EQ(Totals(), (QStringList{u"50,000"_s, u"4,000"_s, u"11,300"_s, u"42,700"_s}));
 }
 
-}  // namespace
-}  // namespace AccountBookWindow
+} // namespace
+} // namespace AccountBookWindow

@@ -7,19 +7,23 @@
 #include "support/TestDatabase.h"
 #include "support/WidgetTestApp.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 namespace {
 
 using namespace Qt::StringLiterals;
 using namespace Mdl_BuildLineItemList;
 
-QString K(int n) { return TestDatabase::key(n); }
-Value D(int y, int m, int d) { return DateTime::fromDate(QDate(y, m, d)); }
+QString K(int n) {
+    return TestDatabase::key(n);
+}
+Value D(int y, int m, int d) {
+    return DateTime::fromDate(QDate(y, m, d));
+}
 
 const QString Zero = ado::ZeroGuid;
 const QString All = u" (全表示)"_s, Multi = u" (複数選択)"_s;
@@ -44,10 +48,15 @@ protected:
         db.addPerson({.guid = Sato, .name = u"佐藤"_s, .index = 1});
         db.addPerson({.guid = Aoki, .name = u"青木"_s, .index = 2});
         int n = 100;
-        const auto line = [&](const QString& account, const Value& day, const QString& item, const Value& opponent,
-                              const Value& target = Value::null()) {
-            db.addLineItem({.guid = K(++n), .transactDate = day, .entryDate = day, .accountGuid = Value(account),
-                            .itemGuid = Value(item), .opponentGuid = opponent, .income = Currency::fromYen(1),
+        const auto line = [&](const QString& account, const Value& day, const QString& item,
+                              const Value& opponent, const Value& target = Value::null()) {
+            db.addLineItem({.guid = K(++n),
+                            .transactDate = day,
+                            .entryDate = day,
+                            .accountGuid = Value(account),
+                            .itemGuid = Value(item),
+                            .opponentGuid = opponent,
+                            .income = Currency::fromYen(1),
                             .targetDate = target});
         };
         line(Cash, D(2024, 4, 10), Monthly, Value(Yamada), D(2024, 4, 1));
@@ -62,7 +71,8 @@ protected:
 
     static QStringList Entries(const QListWidget& l) {
         QStringList t;
-        for (int i = 0; i < l.count(); ++i) t << l.item(i)->text();
+        for (int i = 0; i < l.count(); ++i)
+            t << l.item(i)->text();
         return t;
     }
 
@@ -76,11 +86,31 @@ TEST_F(BuildLineItemListTest, TransactionDaysRunFromTheEarliestAndSelectTheRewri
         QStringList entries;
         int selected;
     } cases[] = {
-        {Cash, u"2024/4/1"_s, u"2024/04/01"_s, {All, u"2024/04/01"_s, u"2024/04/10"_s, u"2024/05/03"_s, u"2025/01/02"_s}, 1},
-        {Cash, u"2025-1-2 10:30"_s, u"2025/01/02"_s, {All, u"2024/04/01"_s, u"2024/04/10"_s, u"2024/05/03"_s, u"2025/01/02"_s}, 4},
-        {Cash, u"not a date"_s, QString(), {All, u"2024/04/01"_s, u"2024/04/10"_s, u"2024/05/03"_s, u"2025/01/02"_s}, 0},
-        {Cash, u"2024/4/2"_s, u"2024/04/02"_s, {All, u"2024/04/01"_s, u"2024/04/10"_s, u"2024/05/03"_s, u"2025/01/02"_s}, 0},
-        {Zero, QString(), QString(), {All, u"2024/04/01"_s, u"2024/04/10"_s, u"2024/05/03"_s, u"2024/06/30"_s, u"2025/01/02"_s}, 0},
+        {Cash,
+         u"2024/4/1"_s,
+         u"2024/04/01"_s,
+         {All, u"2024/04/01"_s, u"2024/04/10"_s, u"2024/05/03"_s, u"2025/01/02"_s},
+         1},
+        {Cash,
+         u"2025-1-2 10:30"_s,
+         u"2025/01/02"_s,
+         {All, u"2024/04/01"_s, u"2024/04/10"_s, u"2024/05/03"_s, u"2025/01/02"_s},
+         4},
+        {Cash,
+         u"not a date"_s,
+         QString(),
+         {All, u"2024/04/01"_s, u"2024/04/10"_s, u"2024/05/03"_s, u"2025/01/02"_s},
+         0},
+        {Cash,
+         u"2024/4/2"_s,
+         u"2024/04/02"_s,
+         {All, u"2024/04/01"_s, u"2024/04/10"_s, u"2024/05/03"_s, u"2025/01/02"_s},
+         0},
+        {Zero,
+         QString(),
+         QString(),
+         {All, u"2024/04/01"_s, u"2024/04/10"_s, u"2024/05/03"_s, u"2024/06/30"_s, u"2025/01/02"_s},
+         0},
         {Empty, u"2024/4/1"_s, u"2024/04/01"_s, {All}, 0},
     };
     for (const Case& c : cases) {
@@ -106,7 +136,7 @@ TEST_F(BuildLineItemListTest, TargetMonthsGiveOneEntryPerMonth) {
     EXPECT_EQ(list.currentRow(), 2);
     select = QString();
     ASSERT_EQ(BuildTargetDateList(&list, Bank, select), 0);
-    EXPECT_EQ(Entries(list), QStringList{All});  // line items without a target month add none
+    EXPECT_EQ(Entries(list), QStringList{All}); // line items without a target month add none
 }
 
 TEST_F(BuildLineItemListTest, ItemsInTreeOrderWithTheirKeys) {
@@ -122,7 +152,7 @@ TEST_F(BuildLineItemListTest, ItemsInTreeOrderWithTheirKeys) {
     select = Office;
     ASSERT_EQ(BuildItemList(&list, keys, Cash, select), 0);
     EXPECT_EQ(list.currentRow(), 3);
-    select = Office.toLower();  // keys compare exactly
+    select = Office.toLower(); // keys compare exactly
     ASSERT_EQ(BuildItemList(&list, keys, Cash, select), 0);
     EXPECT_EQ(list.currentRow(), 0);
 
@@ -163,7 +193,7 @@ TEST_F(BuildLineItemListTest, ComboBoxesAreFilledAndOtherControlsRefused) {
     QLabel label(u"unchanged"_s);
     select = u"2024/4/1"_s;
     EXPECT_EQ(BuildTransactDateList(&label, Cash, select), 2);
-    EXPECT_EQ(select, u"2024/04/01"_s);  // rewritten before the control is looked at
+    EXPECT_EQ(select, u"2024/04/01"_s); // rewritten before the control is looked at
     EXPECT_EQ(label.text(), u"unchanged"_s);
     keys = QStringList{u"old"_s};
     select = QString();
@@ -196,4 +226,4 @@ TEST_F(BuildLineItemListTest, SettingTheSelectionSignalsAChoice) {
     EXPECT_EQ(spy.last().at(0).toInt(), 3);
 }
 
-}  // namespace
+} // namespace
