@@ -6,12 +6,12 @@
 // are answered and recorded. Every test ends with the main window closed and the
 // program-wide database state closed.
 
+#include "data/Mdl_Main.h"
 #include "data/MdlTbl_Account.h"
 #include "data/MdlTbl_Budget.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_NaturalPerson.h"
 #include "data/MdlTbl_Person.h"
-#include "data/Mdl_Main.h"
 #include "mainwindow/Fom_AccountBook.h"
 #include "platform/ado/Connection.h"
 #include "platform/forms/InstanceLock.h"
@@ -20,11 +20,11 @@
 #include "startup/launch/Mdl_Main_Startup.h"
 #include "support/WidgetTestApp.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
@@ -79,7 +79,8 @@ protected:
         ado::Connection cnc;
         cnc.setConnectionString(QStringLiteral("Data Source=") + DbPath());
         cnc.open();
-        for (const QString& sql : commands) cnc.execute(ado::Query(sql));
+        for (const QString& sql : commands)
+            cnc.execute(ado::Query(sql));
         cnc.close();
     }
 

@@ -16,7 +16,9 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QString text(const char16_t* s) { return QString::fromUtf16(s); }
+QString text(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
 
 bool splashVisible() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -32,7 +34,8 @@ std::map<QString, std::set<std::string>> storedKeys(const QString& path) {
          {"PersonTable", "NaturalPersonTable", "ItemTable", "AccountTable", "BudgetTable", "LineItemTable"}) {
         SQLite::Statement rows(db, std::string("SELECT \"Guid\" FROM \"") + table + "\"");
         auto& set = keys[QString::fromLatin1(table)];
-        while (rows.executeStep()) set.insert(rows.getColumn(0).getString());
+        while (rows.executeStep())
+            set.insert(rows.getColumn(0).getString());
     }
     return keys;
 }
@@ -42,7 +45,7 @@ int64_t scalar(const QString& path, const char* sql) {
     return db.execAndGet(sql).getInt64();
 }
 
-}  // namespace
+} // namespace
 
 // --- paths ------------------------------------------------------------------------------
 
@@ -54,7 +57,7 @@ TEST(StartupPaths, DatabaseAndHelpFileLieInTheNearestExistingFolder) {
     const struct {
         const char* name;
         QString folder;
-        QString expected;  // the folder that holds both files
+        QString expected; // the folder that holds both files
     } cases[] = {
         {"existing folder", d + u"/a/b"_s, d + u"/a/b"_s},
         {"trailing slash", d + u"/a/b/"_s, d + u"/a/b"_s},
@@ -81,7 +84,7 @@ TEST_F(LaunchFixture, EmptyFolderGetsANewDatabaseAndTheMainWindowAfterTheSplash)
     ASSERT_EQ(Start(), 0);
 
     EXPECT_TRUE(splashDuringStartUp);
-    EXPECT_GT(Mdl_Timer::TickCount(), Mdl_Main::SplashTicks);  // the splash stayed its count
+    EXPECT_GT(Mdl_Timer::TickCount(), Mdl_Main::SplashTicks); // the splash stayed its count
     EXPECT_GE(clock.elapsed(), (Mdl_Main::SplashTicks + 1) * Mdl_Timer::kTickInterval - 20);
     EXPECT_EQ(Mdl_Timer::TimerId(), 0);
     EXPECT_TRUE(m_shown.empty());
@@ -101,8 +104,10 @@ TEST_F(LaunchFixture, EmptyFolderGetsANewDatabaseAndTheMainWindowAfterTheSplash)
     EXPECT_EQ(keys.at(u"AccountTable"_s).size(), 1u);
     EXPECT_EQ(keys.at(u"LineItemTable"_s).size(), 0u);
     // The tree columns were stored when the tables opened.
-    EXPECT_EQ(scalar(DbPath(), "SELECT count(*) FROM ItemTable WHERE \"Index\" IS NULL OR \"Level\" IS NULL"), 0);
-    EXPECT_EQ(window->AccountBook().ActiveGuid(), QString::fromStdString(*keys.at(u"AccountTable"_s).begin()));
+    EXPECT_EQ(scalar(DbPath(), "SELECT count(*) FROM ItemTable WHERE \"Index\" IS NULL OR \"Level\" IS NULL"),
+              0);
+    EXPECT_EQ(window->AccountBook().ActiveGuid(),
+              QString::fromStdString(*keys.at(u"AccountTable"_s).begin()));
 
     // Closing the main window ends the program's database access.
     window->close();
@@ -193,7 +198,7 @@ TEST_F(LaunchFixture, AnotherRunningInstanceEndsStartUpSilently) {
     EXPECT_TRUE(m_shown.empty());
     EXPECT_TRUE(VisibleWindows().empty());
     EXPECT_EQ(Mdl_Main::MainWindow(), nullptr);
-    EXPECT_TRUE(Entries().isEmpty());  // no database made
+    EXPECT_TRUE(Entries().isEmpty()); // no database made
     ExpectAllClosed();
 }
 
@@ -202,7 +207,7 @@ TEST_F(LaunchFixture, AnotherRunningInstanceEndsStartUpSilently) {
 TEST_F(LaunchFixture, DamagedDatabaseEndsWithItsMessageAndStaysUntouched) {
     const struct {
         const char* name;
-        QStringList damage;  // SQL on a sound database; empty: the file is no database
+        QStringList damage; // SQL on a sound database; empty: the file is no database
         const char16_t* message;
     } cases[] = {
         {"no cash book", {u"DELETE FROM \"AccountTable\""_s}, Mdl_Main::MsgDamaged},
@@ -210,7 +215,9 @@ TEST_F(LaunchFixture, DamagedDatabaseEndsWithItsMessageAndStaysUntouched) {
         {"no member root",
          {u"DELETE FROM \"PersonTable\" WHERE \"ParentGuid\" = '{00000000-0000-0000-0000-000000000000}'"_s},
          Mdl_Main::MsgDamaged},
-        {"line items lack a column", {u"ALTER TABLE \"LineItemTable\" DROP COLUMN \"Note\""_s}, Mdl_Main::MsgDamaged},
+        {"line items lack a column",
+         {u"ALTER TABLE \"LineItemTable\" DROP COLUMN \"Note\""_s},
+         Mdl_Main::MsgDamaged},
         {"no member table", {u"DROP TABLE \"PersonTable\""_s}, Mdl_Main::MsgDamaged},
         {"no cash book table", {u"DROP TABLE \"AccountTable\""_s}, Mdl_Main::MsgDamaged},
         {"no database", {}, Mdl_Main::MsgNoConnection},
@@ -284,7 +291,8 @@ TEST_F(LaunchFixture, MainWindowThatCannotLoadEndsWithTheDamagedMessage) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Mdl_Main::MainWindow(), nullptr);
     EXPECT_TRUE(VisibleWindows().empty());
-    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<Fom_AccountBook*>(w), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<Fom_AccountBook*>(w), nullptr);
     EXPECT_EQ(Bytes(DbPath()), before);
     ExpectAllClosed();
 }

@@ -9,10 +9,14 @@ QString& helpFile() {
     return s_path;
 }
 
-}  // namespace
+} // namespace
 
-QString HelpFile() { return helpFile(); }
+QString HelpFile() {
+    return helpFile();
+}
 
-void SetHelpFile(const QString& i_rstPath) { helpFile() = i_rstPath; }
+void SetHelpFile(const QString& i_rstPath) {
+    helpFile() = i_rstPath;
+}
 
-}  // namespace Forms
+} // namespace Forms

@@ -11,4 +11,4 @@ namespace Forms {
 QString HelpFile();
 void SetHelpFile(const QString& i_rstPath);
 
-}  // namespace Forms
+} // namespace Forms

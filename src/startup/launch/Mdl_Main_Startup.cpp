@@ -1,7 +1,7 @@
 #include "startup/launch/Mdl_Main_Startup.h"
 
-#include "mainwindow/Fom_AccountBook.h"
 #include "mainwindow/base/Fom_Title.h"
+#include "mainwindow/Fom_AccountBook.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/HelpFile.h"
 #include "platform/forms/MsgBox.h"
@@ -29,14 +29,13 @@ QPointer<Fom_AccountBook>& mainWindow() {
 
 QString inFolder(const QString& i_rstFolder, const char16_t* i_szName) {
     QString path = i_rstFolder;
-    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');  // the root "/" has its separator
+    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/'); // the root "/" has its separator
     return path + QString::fromUtf16(i_szName);
 }
 
 // One step of start-up whose failure ends it. An error raised by the data layer (a damaged
 // file, a table missing) is that step's failure, not the end of the process.
-template <typename Step>
-int guarded(const char* i_szStep, Step i_obStep) {
+template <typename Step> int guarded(const char* i_szStep, Step i_obStep) {
     try {
         return i_obStep();
     } catch (const std::exception& e) {
@@ -63,7 +62,7 @@ int fail(std::unique_ptr<Fom_Title>& io_robSplash, const char16_t* i_szMessage) 
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 QString DatabasePathOf(const QString& i_rstProgramFolder) {
     return inFolder(Mdl_Misc::NearestFolder(i_rstProgramFolder), DatabaseFileName);
@@ -73,9 +72,13 @@ QString HelpFilePathOf(const QString& i_rstProgramFolder) {
     return inFolder(Mdl_Misc::NearestFolder(i_rstProgramFolder), HelpFileName);
 }
 
-Fom_AccountBook* MainWindow() { return mainWindow().data(); }
+Fom_AccountBook* MainWindow() {
+    return mainWindow().data();
+}
 
-int Main() { return Main(StartupSite{Forms::ProgramFolder(), &Forms::PrevInstance}); }
+int Main() {
+    return Main(StartupSite{Forms::ProgramFolder(), &Forms::PrevInstance});
+}
 
 int Main(const StartupSite& i_rstSite) {
     if (i_rstSite.PrevInstance && i_rstSite.PrevInstance()) return 2;
@@ -95,10 +98,12 @@ int Main(const StartupSite& i_rstSite) {
 
     // An existing file is used as it is: its contents are first looked at when it opens.
     if (!Mdl_Misc::IsFileExist(DatabasePath()) &&
-        guarded("creating the database", [] { return Mdl_MakeInitialMdb::MakeInitialMdb(DatabasePath()); }) != 0)
+        guarded("creating the database", [] { return Mdl_MakeInitialMdb::MakeInitialMdb(DatabasePath()); }) !=
+            0)
         return fail(splash, MsgCannotCreate);
 
-    if (guarded("opening the connection", [] { return OpenDatabase(); }) != 0) return fail(splash, MsgNoConnection);
+    if (guarded("opening the connection", [] { return OpenDatabase(); }) != 0)
+        return fail(splash, MsgNoConnection);
 
     Forms::DoEvents();
 
@@ -108,7 +113,7 @@ int Main(const StartupSite& i_rstSite) {
     // (a failed load leaves State 3).
     auto window = std::make_unique<Fom_AccountBook>();
     if (guarded("loading the main window", [&] { return window->Load(); }) != 0 || window->State() != 2) {
-        window->close();  // its closing handler ends the cash book model and the database
+        window->close(); // its closing handler ends the cash book model and the database
         window.reset();
         return fail(splash, MsgDamaged);
     }
@@ -129,4 +134,4 @@ int Main(const StartupSite& i_rstSite) {
     return 0;
 }
 
-}  // namespace Mdl_Main
+} // namespace Mdl_Main

@@ -56,4 +56,4 @@ QString DatabasePathOf(const QString& i_rstProgramFolder);
 /// Where the manual is looked for: beside the database file, in the same nearest folder.
 QString HelpFilePathOf(const QString& i_rstProgramFolder);
 
-}  // namespace Mdl_Main
+} // namespace Mdl_Main
