@@ -412,7 +412,8 @@ int Fom_AccountBook::RefreshView(const QString& i_rstGuid) {
         m_vscrData->setRange(0, std::max(0, last));
         m_vscrData->setValue(0);
         m_vscrData->setSingleStep(1);
-        m_vscrData->setPageStep(m_viewRowNum - 2);
+        // Until the next resize sets it to the page again.
+        m_vscrData->setPageStep(10);
     }
 
     m_focusIndex = filtered ? std::max(0, last) : 0;
