@@ -1,0 +1,195 @@
+#include "platform/TextCodec.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <iconv.h>
+#include <QSysInfo>
+#include <stdexcept>
+
+namespace TextCodec {
+
+namespace {
+
+constexpr const char* Cp932 = "CP932";
+constexpr const char* Utf16 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+
+// One conversion descriptor, closed when it goes.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
+        if (m_cd == iconv_t(-1))
+            throw std::runtime_error(std::string("the C library cannot convert from ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(m_cd); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts all of the input into out (grown as needed). On failure returns errno and
+    // leaves `consumed` at the offset of the input where the conversion stopped.
+    int convert(const char* input, size_t length, QByteArray& out, size_t& consumed) {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(input);
+        size_t inLeft = length;
+        size_t written = 0;
+        if (out.size() < qsizetype(length * 2 + 16)) out.resize(qsizetype(length * 2 + 16));
+        for (;;) {
+            char* to = out.data() + written;
+            size_t outLeft = size_t(out.size()) - written;
+            const size_t rc = iconv(m_cd, &in, &inLeft, &to, &outLeft);
+            written = size_t(to - out.data());
+            if (rc != size_t(-1)) break;
+            if (errno != E2BIG) {
+                const int error = errno;
+                consumed = length - inLeft;
+                out.truncate(qsizetype(written));
+                return error;
+            }
+            out.resize(out.size() * 2);
+        }
+        // Flush any shift state (none in CP932, but the call is cheap and correct).
+        char* to = out.data() + written;
+        size_t outLeft = size_t(out.size()) - written;
+        iconv(m_cd, nullptr, nullptr, &to, &outLeft);
+        written = size_t(to - out.data());
+        out.truncate(qsizetype(written));
+        consumed = length;
+        return 0;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+enum UnitClass : uint8_t { ExactUnit = 0, SameJisUnit = 1, NoForm = 2 };
+
+// The characters that CP932 writes under their JIS code and reads back in the Windows form.
+constexpr std::array<std::pair<char16_t, char16_t>, 7> SameJisPairs{{
+    {u'\u301C', u'\uFF5E'}, // wave dash
+    {u'\u2212', u'\uFF0D'}, // minus sign
+    {u'\u2016', u'\u2225'}, // double vertical line
+    {u'\u00A2', u'\uFFE0'}, // cent sign
+    {u'\u00A3', u'\uFFE1'}, // pound sign
+    {u'\u00AC', u'\uFFE2'}, // not sign
+    {u'\u2014', u'\u2015'}, // em dash
+}};
+
+// How every UTF-16 unit fares in CP932, found once by converting each alone and back.
+const std::array<uint8_t, 65536>& unitClasses() {
+    static const std::array<uint8_t, 65536> table = [] {
+        std::array<uint8_t, 65536> t{};
+        Converter encoder(Cp932, Utf16);
+        Converter decoder(Utf16, Cp932);
+        QByteArray bytes, back;
+        for (uint32_t u = 0x80; u <= 0xFFFF; ++u) {
+            if (u >= 0xD800 && u <= 0xDFFF) {
+                t[u] = NoForm;
+                continue;
+            }
+            const char16_t unit = char16_t(u);
+            size_t consumed = 0;
+            if (encoder.convert(reinterpret_cast<const char*>(&unit), 2, bytes, consumed) != 0 ||
+                bytes.isEmpty() ||
+                decoder.convert(bytes.constData(), size_t(bytes.size()), back, consumed) != 0 ||
+                back.size() != 2) {
+                t[u] = NoForm;
+                continue;
+            }
+            char16_t read;
+            memcpy(&read, back.constData(), 2);
+            if (read == unit) {
+                t[u] = ExactUnit;
+                continue;
+            }
+            t[u] = NoForm;
+            for (const auto& [written, windowsForm] : SameJisPairs)
+                if (written == unit && read == windowsForm) t[u] = SameJisUnit;
+        }
+        return t;
+    }();
+    return table;
+}
+
+char32_t codePointAt(QStringView text, qsizetype i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    return c.unicode();
+}
+
+} // namespace
+
+QString Fault::toString() const {
+    if (decoding)
+        return QStringLiteral("byte 0x%1 at offset %2")
+            .arg(QString::number(uint(character), 16).toUpper().rightJustified(2, u'0'))
+            .arg(position);
+    QString shown;
+    const bool surrogate = character >= 0xD800 && character <= 0xDFFF;
+    if (!surrogate && character != 0) shown = QStringLiteral(" \"") + QString::fromUcs4(&character, 1) + u'"';
+    return QStringLiteral("U+%1%2 at character %3")
+        .arg(QString::number(uint(character), 16).toUpper().rightJustified(4, u'0'), shown)
+        .arg(position);
+}
+
+qsizetype firstUnencodable(QStringView text, Fidelity fidelity) {
+    const char16_t* units = text.utf16();
+    const qsizetype n = text.size();
+    const std::array<uint8_t, 65536>* classes = nullptr;
+    const uint8_t worstAllowed = fidelity == Fidelity::Exact ? ExactUnit : SameJisUnit;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (units[i] < 0x80) continue;
+        if (!classes) classes = &unitClasses();
+        if ((*classes)[units[i]] > worstAllowed) return i;
+    }
+    return -1;
+}
+
+std::optional<QByteArray> encodeCp932(QStringView text, Fidelity fidelity, Fault* fault) {
+    const qsizetype bad = firstUnencodable(text, fidelity);
+    if (bad >= 0) {
+        if (fault) *fault = Fault{false, bad, codePointAt(text, bad)};
+        return std::nullopt;
+    }
+    QByteArray out;
+    size_t consumed = 0;
+    Converter encoder(Cp932, Utf16);
+    if (encoder.convert(reinterpret_cast<const char*>(text.utf16()), size_t(text.size()) * 2, out,
+                        consumed) != 0) {
+        // Every unit passed the table; reaching here means the C library disagrees with itself.
+        const qsizetype at = qsizetype(consumed / 2);
+        if (fault) *fault = Fault{false, at, at < text.size() ? codePointAt(text, at) : 0};
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<QString> decodeCp932(QByteArrayView bytes, Fault* fault) {
+    QByteArray out;
+    size_t consumed = 0;
+    Converter decoder(Utf16, Cp932);
+    if (decoder.convert(bytes.data(), size_t(bytes.size()), out, consumed) != 0) {
+        if (fault) {
+            const qsizetype at = qsizetype(consumed);
+            *fault = Fault{true, at, at < bytes.size() ? char32_t(uint8_t(bytes[at])) : 0};
+        }
+        return std::nullopt;
+    }
+    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size() / 2);
+}
+
+QString crLfLines(const QStringList& lines) {
+    QString text;
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    text.reserve(size);
+    for (const QString& line : lines) {
+        text += line;
+        text += CrLf;
+    }
+    return text;
+}
+
+} // namespace TextCodec

@@ -1,0 +1,171 @@
+#include "platform/TextCodec.h"
+
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+
+using namespace TextCodec;
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values) {
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v));
+    return b;
+}
+
+struct ByteCase {
+    const char* name;
+    QString text;
+    QByteArray cp932;
+};
+
+// The Windows forms that plain Shift_JIS tables get wrong, and the ones a church register meets.
+const ByteCase byteCases[] = {
+    {"ascii", QStringLiteral("[HED],QL DATA FORMAT,2.0"), QByteArray("[HED],QL DATA FORMAT,2.0")},
+    {"backslash and tilde stay ASCII", QStringLiteral("\\~"), bytes({0x5C, 0x7E})},
+    {"fullwidth tilde", QStringLiteral("～"), bytes({0x81, 0x60})},
+    {"fullwidth hyphen-minus", QStringLiteral("－"), bytes({0x81, 0x7C})},
+    {"circled one (NEC row 13)", QStringLiteral("①"), bytes({0x87, 0x40})},
+    {"ladder-high taka (IBM extension)", QStringLiteral("髙"), bytes({0xFB, 0xFC})},
+    {"hiragana and kanji", QStringLiteral("会員情報"),
+     bytes({0x89, 0xEF, 0x88, 0xF5, 0x8F, 0xEE, 0x95, 0xF1})},
+    {"halfwidth katakana", QStringLiteral("ｱ"), bytes({0xB1})},
+    {"line breaks kept as they are", QStringLiteral("a\r\nb\rc\nd"),
+     bytes({'a', 0x0D, 0x0A, 'b', 0x0D, 'c', 0x0A, 'd'})},
+    {"fullwidth yen", QStringLiteral("￥"), bytes({0x81, 0x8F})},
+    {"empty", QString(), QByteArray()},
+};
+
+TEST(TextCodecTest, EncodesAndDecodesTheWindowsForms) {
+    for (const ByteCase& c : byteCases) {
+        SCOPED_TRACE(c.name);
+        const auto encoded = encodeCp932(c.text);
+        ASSERT_TRUE(encoded.has_value());
+        EXPECT_EQ(encoded->toHex(' '), c.cp932.toHex(' '));
+        const auto decoded = decodeCp932(c.cp932);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(*decoded, c.text);
+    }
+}
+
+struct RefusedCase {
+    const char* name;
+    QString text;
+    qsizetype position;
+    char32_t character;
+};
+
+TEST(TextCodecTest, ReportsTheFirstCharacterWithoutACp932Form) {
+    const RefusedCase cases[] = {
+        {"euro sign", QStringLiteral("会費€"), 2, 0x20AC},
+        {"umlaut after ascii", QStringLiteral("Müller"), 1, 0xFC},
+        {"emoji as one code point", QStringLiteral("ab😀"), 2, 0x1F600},
+        {"kanji outside CP932", QStringLiteral("𠮷野家"), 0, 0x20BB7},
+        {"yen sign would come back as a backslash", QStringLiteral("¥500"), 0, 0xA5},
+        {"overline would come back as a tilde", QStringLiteral("x‾"), 1, 0x203E},
+        {"wave dash is not exact", QStringLiteral("10時〜12時"), 3, 0x301C},
+        {"lone surrogate", QString(QChar(0xD800)) + u'a', 0, 0xD800},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fault fault;
+        EXPECT_FALSE(encodeCp932(c.text, Fidelity::Exact, &fault).has_value());
+        EXPECT_FALSE(fault.decoding);
+        EXPECT_EQ(fault.position, c.position);
+        EXPECT_EQ(fault.character, c.character);
+        EXPECT_EQ(firstUnencodable(c.text), c.position);
+        EXPECT_FALSE(encodeCp932(c.text).has_value()); // never a text with "?" in its place
+    }
+}
+
+TEST(TextCodecTest, FaultTextNamesTheCharacterAndItsPlace) {
+    Fault fault;
+    ASSERT_FALSE(encodeCp932(QStringLiteral("会費€"), Fidelity::Exact, &fault));
+    EXPECT_EQ(fault.toString(), QStringLiteral("U+20AC \"€\" at character 2"));
+    ASSERT_FALSE(decodeCp932(bytes({'a', 0x81}), &fault));
+    EXPECT_EQ(fault.toString(), QStringLiteral("byte 0x81 at offset 1"));
+}
+
+TEST(TextCodecTest, SameJisCharactersAreWrittenUnderTheirJisCodeAndReadBackInWindowsForm) {
+    struct Case {
+        QString typed;
+        QByteArray cp932;
+        QString readBack;
+    } cases[] = {
+        {QStringLiteral("〜"), bytes({0x81, 0x60}), QStringLiteral("～")},
+        {QStringLiteral("−"), bytes({0x81, 0x7C}), QStringLiteral("－")},
+        {QStringLiteral("‖"), bytes({0x81, 0x61}), QStringLiteral("∥")},
+        {QStringLiteral("¢"), bytes({0x81, 0x91}), QStringLiteral("￠")},
+        {QStringLiteral("£"), bytes({0x81, 0x92}), QStringLiteral("￡")},
+        {QStringLiteral("¬"), bytes({0x81, 0xCA}), QStringLiteral("￢")},
+        {QStringLiteral("—"), bytes({0x81, 0x5C}), QStringLiteral("―")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_FALSE(encodeCp932(c.typed, Fidelity::Exact).has_value());
+        const auto encoded = encodeCp932(c.typed, Fidelity::SameJisCharacter);
+        ASSERT_TRUE(encoded.has_value());
+        EXPECT_EQ(encoded->toHex(' '), c.cp932.toHex(' '));
+        EXPECT_EQ(decodeCp932(*encoded).value_or(QString()), c.readBack);
+    }
+    // The two that would turn into other characters stay refused.
+    EXPECT_EQ(firstUnencodable(QStringLiteral("a¥"), Fidelity::SameJisCharacter), 1);
+    EXPECT_EQ(firstUnencodable(QStringLiteral("a‾"), Fidelity::SameJisCharacter), 1);
+}
+
+TEST(TextCodecTest, RefusesBytesThatAreNoCp932Character) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qsizetype offset;
+    } cases[] = {
+        {"lead byte cut off at the end", bytes({'a', 'b', 0x82}), 2},
+        {"lead byte before a line end", bytes({0x82, 0x0D, 0x0A}), 0},
+        {"lead byte before an ascii letter", bytes({'x', 0x88, 0x20}), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fault fault;
+        EXPECT_FALSE(decodeCp932(c.bytes, &fault).has_value());
+        EXPECT_TRUE(fault.decoding);
+        EXPECT_EQ(fault.position, c.offset);
+    }
+}
+
+TEST(TextCodecTest, EveryEncodableCharacterComesBackExactly) {
+    // The whole BMP: what the table calls exact must survive a round trip of one long text.
+    QString all;
+    for (uint32_t u = 1; u <= 0xFFFF; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF) continue;
+        const QString one{QChar(char16_t(u))};
+        if (firstUnencodable(one) < 0) all += one;
+    }
+    EXPECT_GT(all.size(), 7000); // JIS X 0208 with the NEC and IBM extensions
+    const auto encoded = encodeCp932(all);
+    ASSERT_TRUE(encoded.has_value());
+    EXPECT_EQ(decodeCp932(*encoded).value_or(QString()), all);
+}
+
+TEST(TextCodecTest, CrLfLinesEndEveryLine) {
+    EXPECT_EQ(crLfLines({QStringLiteral("a"), QString(), QStringLiteral("b")}),
+              QStringLiteral("a\r\n\r\nb\r\n"));
+    EXPECT_EQ(crLfLines({}), QString());
+}
+
+TEST(TextCodecTest, ConvertsTensOfMegabytesQuickly) {
+    const QString line =
+        QStringLiteral("\"{0A1B2C3D-0000-0000-0000-000000000001}\",\"2024/04/01 00:00:00\",0,5000,"
+                       ",\"月定献金 ４月分 ①髙～\"\r\n");
+    const QString text = line.repeated(200000);
+    QElapsedTimer timer;
+    timer.start();
+    const auto encoded = encodeCp932(text);
+    ASSERT_TRUE(encoded.has_value());
+    const auto decoded = decodeCp932(*encoded);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, text);
+    EXPECT_LT(timer.elapsed(), 3000) << "a round trip of " << text.size() << " characters";
+}
+
+} // namespace
