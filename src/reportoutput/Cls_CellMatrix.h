@@ -1,0 +1,183 @@
+#pragma once
+// The page model of every report: a grid of rows by columns of cells with column
+// widths, row heights, margins, the current font, merged rectangles and up to five
+// table frames (grid boxes) that line the rows appended while they are started.
+// A report builder sets it up, appends rows and fills the cells of the active row;
+// the preview sets the canvas from the paper, grows wrapping rows, and reads it page
+// by page; the Excel and CSV writers read all rows at once. Rows are never inserted
+// or removed.
+//
+// Lengths (margins, canvas, widths, heights, line widths) are display pixels; font
+// sizes are points. Nearly every operation refuses (2), returns a neutral value or
+// is ignored until Init has run; none shows a message or throws for bad arguments.
+// All member functions are to be called from the main thread only.
+
+#include "reportoutput/CellMatrixCell.h"
+
+#include "platform/Value.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class Cls_CellMatrix {
+public:
+    Cls_CellMatrix();
+
+    // --- set-up ---
+    /// Column widths 100, no rows, the five grid boxes reset; 2 when already initialised.
+    int Init();
+    /// -1 before Init, then the number of rows appended.
+    int32_t RowNum() const;
+    int32_t ColumnNum() const;
+    /// 1 to 30, only before Init.
+    int SetColumnNum(int32_t i_loColumnNum);
+    /// Points as a whole number.
+    int32_t FontSize() const;
+    /// 1 to 96, after Init; rows appended and cells written later take it.
+    int SetFontSize(int32_t i_loFontSize);
+    QString FontName() const;
+    int32_t LeftMargin() const;
+    /// 0 to 32767 display pixels, also before Init.
+    int SetLeftMargin(int32_t i_loMargin);
+    int32_t TopMargin() const;
+    /// 0 to 32767 display pixels, also before Init.
+    int SetTopMargin(int32_t i_loMargin);
+    /// Both 1 to 32767 display pixels, also before Init; ignored otherwise. The canvas
+    /// caps widths and heights set later and decides the page breaks.
+    void SetCanvasSize(int32_t i_loWidth, int32_t i_loHeght);
+
+    // --- rows and columns ---
+    int32_t ActiveRow() const;
+    /// 0 to RowNum - 1; the active column stays.
+    int SetActiveRow(int32_t i_loRow);
+    /// Appends a blank row in the current font and default height, lined by the started
+    /// grid boxes, and makes it active at column 0.
+    int AddNewRow();
+    /// 1 to the canvas height, after Init; ignored otherwise.
+    void SetDefaultRowHeight(int32_t i_loRowHeight);
+    /// 0 when not initialised.
+    int32_t ActiveRowHeight() const;
+    /// 1 to the canvas height, after Init; ignored otherwise.
+    void SetActiveRowHeight(int32_t i_loRowHeight);
+    /// 0 to ColumnNum - 1; ignored otherwise.
+    void SetActiveColumn(int32_t i_loColumn);
+    /// 0 for a column out of range or when not initialised.
+    int32_t ColumnWidth(int32_t i_loColumn) const;
+    /// 1 to the canvas width for a column in range, after Init; ignored otherwise.
+    void SetColumnWidth(int32_t i_loColumn, int32_t i_loColumnWidth);
+
+    // --- the active cell ---
+    /// Line widths 0 to 32767.
+    int SetActiveCellLeftLineWidth(int32_t i_loLineWidth);
+    int SetActiveCellTopLineWidth(int32_t i_loLineWidth);
+    int SetActiveCellBottomLineWidth(int32_t i_loLineWidth);
+    int SetActiveCellTextLeftFlag(bool i_blFlag);
+    int SetActiveCellTextRightFlag(bool i_blFlag);
+    int SetActiveCellTextTopFlag(bool i_blFlag);
+    int SetActiveCellTextBottomFlag(bool i_blFlag);
+    bool ActiveCellUnionLeftFlag() const;
+    bool ActiveCellUnionTopFlag() const;
+    /// The value as plain text; "" for Null and when not initialised.
+    QString ActiveCellText() const;
+    /// The text as value, with the current font; the format stays.
+    int SetActiveCellText(const QString& i_rstText);
+    /// In a column of the active row: a copy of the value and the pattern, with the current
+    /// font. The active column does not move; ignored for a column out of range.
+    void SetCellValue(int32_t i_loColumn, const Value& i_rvrValue, const QString& i_rstFormat);
+    /// As SetCellValue with a text, the format untouched.
+    void SetCellText(int32_t i_loColumn, const QString& i_rstText);
+    void SetCellFormat(int32_t i_loColumn, const QString& i_rstFormat);
+    /// Points as a whole number; -1 when not initialised.
+    int32_t ActiveCellFontSize() const;
+    int SetActiveCellVerticalFlag(bool i_blFlag);
+    bool ActiveCellReturnFlag() const;
+    int SetActiveCellReturnFlag(bool i_blFlag);
+    /// Merges the rectangle of columns and rows (inclusive ends); an omitted column is the
+    /// active column, an omitted row the active row, an argument that is no Long counts as 0.
+    int SetUnion(const std::optional<Value>& i_vrStartColumn = std::nullopt,
+                 const std::optional<Value>& i_vrStartRow = std::nullopt,
+                 const std::optional<Value>& i_vrEndColumn = std::nullopt,
+                 const std::optional<Value>& i_vrEndRow = std::nullopt);
+
+    // --- grid boxes (table frames), handles 0 to 4 ---
+    /// Opens the lowest free slot over the columns (inclusive); its handle, or -1.
+    int32_t OpenGridBox(int32_t i_loStartcolumn, int32_t i_loEndColumn);
+    /// The outer frame's width, 0 to 32767.
+    int SetGridBoxFrameWidth(int32_t i_loHandle, int32_t i_loFrameWidth);
+    /// The width of the lines inside the frame, 0 to 32767.
+    int SetGridBoxInnerWidth(int32_t i_loHandle, int32_t i_loInnerWidth);
+    /// Text flags that lining gives the cells of one of the box's columns.
+    void SetGridBoxCellTextLeftFlag(int32_t i_loHandle, int32_t i_loColumn, bool i_blFlag);
+    void SetGridBoxCellTextRightFlag(int32_t i_loHandle, int32_t i_loColumn, bool i_blFlag);
+    /// Starts one box, or every open box when omitted, on the active row. The active row
+    /// index, or 2 when not initialised or for a handle that is no Long in 0 to 4.
+    int32_t StartGridBox(const std::optional<Value>& i_rvrHandle = std::nullopt);
+    /// Ends one box, or every started box when omitted, on the active row; as StartGridBox.
+    int32_t EndGridBox(const std::optional<Value>& i_rvrHandle = std::nullopt);
+
+    // --- pages ---
+    /// Pages of whole rows whose heights sum to at most the canvas height; 0 to 50.
+    int32_t PageNum() const;
+    /// The cells of page i_loPageNum (from 0), or of all rows for -1 and -2, with positions
+    /// relative to the page and merged rectangles folded into their top-left cells. 2, the
+    /// array untouched, when not initialised, for a page number below -2, or when the page
+    /// (or the matrix) has no rows.
+    int InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_loPageNum) const;
+    /// Pastes the whole source with its top-left cell at (i_loStartRow, i_loStartcolumn) of
+    /// this matrix, appending rows as needed; columns beyond the right edge are cut. The
+    /// source's widths and heights replace this matrix's at the target places.
+    int PutCellMatrix(Cls_CellMatrix* i_rCellMatrix, int32_t i_loStartcolumn, int32_t i_loStartRow);
+
+    /// Rows the cell and height arrays hold before they grow (amortised appends).
+    int32_t RowCapacity() const { return m_loRowCapacity; }
+
+private:
+    struct GridBox {
+        bool OpenFlag = false;
+        bool StartFlag = false;
+        int32_t StartRow = 0;     ///< the active row at the last StartGridBox
+        int32_t StartColumn = 0;  ///< inclusive
+        int32_t EndColumn = 0;    ///< inclusive
+        int32_t FrameWidth = 0;
+        int32_t InnerWidth = 0;
+        std::vector<CellMatrixCell> TemplateRow;  ///< only the text-left and text-right flags count
+    };
+    enum class Lining { Start, Inside, End };
+    static constexpr int32_t GridBoxNum = 5;
+
+    int ResetGridBox(int32_t i_loHandle);
+    /// First row and row count of a page; status 0, or 2 when the page has no rows.
+    int InqPageRowRange(int32_t i_loPageNum, int32_t& o_rloFirstRow, int32_t& o_rloRowNum) const;
+    int32_t pageRowNum(int32_t i_loFirstRow) const;
+    bool isInitialised() const { return m_loRowNum >= 0; }
+    /// The active cell; nullptr before the first row.
+    CellMatrixCell* activeCell();
+    const CellMatrixCell* activeCell() const;
+    /// A cell of the active row; nullptr for a column out of range or before the first row.
+    CellMatrixCell* activeRowCell(int32_t i_loColumn);
+    void stampFont(CellMatrixCell& cell) const;
+    /// The handles a start or end addresses: one, or all five when omitted; false for a bad handle.
+    static bool gridBoxHandles(const std::optional<Value>& i_rvrHandle, int32_t& o_rloFirst, int32_t& o_rloLast);
+    void lineRow(const GridBox& box, int32_t i_loRow, Lining i_case);
+
+    int32_t m_loLeftMargin = 95;
+    int32_t m_loTopMargin = 95;
+    int32_t m_loCanvasWidth = 1024;
+    int32_t m_loCanvasHeight = 1024;
+    std::vector<CellMatrixCell> m_cells;  // row-major, RowNum x ColumnNum
+    QString m_stFontName;
+    float m_snFontSize = 11;
+    int32_t m_loColumnNum = 3;
+    int32_t m_loActiveColumn = 0;
+    std::vector<CellMatrixCell> m_templateRow;
+    std::vector<int32_t> m_columnWidths;
+    int32_t m_loRowNum = -1;
+    int32_t m_loActiveRow = 0;
+    int32_t m_loRowCapacity = 0;
+    std::vector<int32_t> m_rowHeights;  // RowNum entries
+    int32_t m_loDefaultRowHeight = 20;
+    std::array<GridBox, GridBoxNum> m_gridBoxes;
+};

@@ -1,0 +1,373 @@
+// Page breaking, page cell arrays with merged rectangles folded into their anchors,
+// and pasting one matrix into another.
+
+#include "reportoutput/Cls_CellMatrix.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A one-column matrix on a canvas of the given height whose rows have these heights
+// (each at most the canvas height, as SetActiveRowHeight allows); the first cell of
+// every row holds the row's index.
+Cls_CellMatrix withRows(int32_t canvasHeight, const std::vector<int32_t>& heights) {
+    Cls_CellMatrix m;
+    m.SetColumnNum(1);
+    m.Init();
+    m.SetCanvasSize(1024, 1024);
+    for (size_t i = 0; i < heights.size(); ++i) {
+        m.AddNewRow();
+        m.SetActiveRowHeight(heights[i]);
+        m.SetCellValue(0, Value(int32_t(i)), QString());
+    }
+    m.SetCanvasSize(1024, canvasHeight);
+    return m;
+}
+
+struct PageRange {
+    int first;  // -1: refused
+    int count;
+};
+
+// Each page as the first row and row count read from its page cell array.
+PageRange pageRange(const Cls_CellMatrix& m, int page) {
+    CellMatrixCellArray cells;
+    if (m.InqPageCellArray(cells, page) != 0) return {-1, 0};
+    return {cells.front().Value.asLong(), int(cells.size())};
+}
+
+TEST(Cls_CellMatrixPagesTest, RowsGoToPagesWhileTheirHeightsFitTheCanvas) {
+    struct Case {
+        const char* name;
+        int32_t canvas;
+        std::vector<int32_t> heights;
+        int32_t pageNum;
+        std::vector<PageRange> pages;  // pages 0, 1, ... as asked for by number
+    };
+    const std::vector<Case> cases = {
+        {"five rows of 20 fill 100 exactly", 100, {20, 20, 20, 20, 20}, 1, {{0, 5}, {-1, 0}}},
+        {"a sixth row starts page 2", 100, {20, 20, 20, 20, 20, 20}, 2, {{0, 5}, {5, 1}, {-1, 0}}},
+        {"60 and 50", 100, {60, 50}, 2, {{0, 1}, {1, 1}}},
+        {"a row higher than the canvas stops the count", 100, {20, 20, 120}, 1, {{0, 2}, {-1, 0}, {-1, 0}}},
+        {"a later page is still returned by number", 100, {20, 20, 120, 20}, 1, {{0, 2}, {-1, 0}, {3, 1}}},
+        {"a first row higher than the canvas", 100, {120, 20}, 0, {{-1, 0}, {-1, 0}, {1, 1}}},
+        {"rows as high as the canvas", 100, {100, 100, 100}, 3, {{0, 1}, {1, 1}, {2, 1}}},
+    };
+    for (const Case& c : cases) {
+        const Cls_CellMatrix m = withRows(c.canvas, c.heights);
+        EXPECT_EQ(m.PageNum(), c.pageNum) << c.name;
+        for (size_t p = 0; p < c.pages.size(); ++p) {
+            const PageRange got = pageRange(m, int(p));
+            EXPECT_EQ(got.first, c.pages[p].first) << c.name << " page " << p;
+            EXPECT_EQ(got.count, c.pages[p].count) << c.name << " page " << p;
+        }
+    }
+}
+
+TEST(Cls_CellMatrixPagesTest, ThePageCountStopsAtFiftyButLaterPagesCanBeRead) {
+    const Cls_CellMatrix m = withRows(100, std::vector<int32_t>(51 * 5, 20));
+    EXPECT_EQ(m.PageNum(), 50);
+    const PageRange last = pageRange(m, 50);
+    EXPECT_EQ(last.first, 250);
+    EXPECT_EQ(last.count, 5);
+    EXPECT_EQ(pageRange(m, 51).first, -1);
+}
+
+TEST(Cls_CellMatrixPagesTest, AMatrixWithoutRowsHasNoPages) {
+    Cls_CellMatrix m;
+    m.Init();
+    EXPECT_EQ(m.PageNum(), 0);
+    CellMatrixCellArray cells(1);
+    EXPECT_EQ(m.InqPageCellArray(cells, 0), 2);
+    EXPECT_EQ(m.InqPageCellArray(cells, -1), 2);
+    EXPECT_EQ(m.InqPageCellArray(cells, -2), 2);
+    EXPECT_EQ(cells.size(), 1u);
+    m.AddNewRow();
+    EXPECT_EQ(m.InqPageCellArray(cells, -3), 2);
+    EXPECT_EQ(m.InqPageCellArray(cells, -2), 0);
+    EXPECT_EQ(cells.size(), 3u);
+}
+
+TEST(Cls_CellMatrixPagesTest, ChangingTheCanvasOrARowRepaginates) {
+    Cls_CellMatrix m = withRows(100, {20, 20, 20, 20, 20, 20});
+    EXPECT_EQ(m.PageNum(), 2);
+    m.SetCanvasSize(1024, 120);
+    EXPECT_EQ(m.PageNum(), 1);
+    m.SetActiveRow(0);
+    m.SetActiveRowHeight(21);
+    EXPECT_EQ(m.PageNum(), 2);
+}
+
+TEST(Cls_CellMatrixPagesTest, CellsArePlacedOnThePageRelativeToItsTopLeftCorner) {
+    Cls_CellMatrix m;
+    m.SetColumnNum(3);
+    m.Init();
+    m.SetColumnWidth(0, 80);
+    m.SetColumnWidth(1, 100);
+    m.SetColumnWidth(2, 45);
+    m.SetCanvasSize(1024, 50);
+    for (int r = 0; r < 3; ++r) {
+        m.AddNewRow();
+        m.SetActiveRowHeight(20 + r);
+    }
+    CellMatrixCellArray cells;
+    ASSERT_EQ(m.InqPageCellArray(cells, 0), 0);
+    ASSERT_EQ(cells.size(), 6u);
+    const int x[] = {0, 80, 180};
+    const int w[] = {80, 100, 45};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(cells[i].X, x[i % 3]);
+        EXPECT_EQ(cells[i].Y, i < 3 ? 0 : 20);
+        EXPECT_EQ(cells[i].Width, w[i % 3]);
+        EXPECT_EQ(cells[i].Height, i < 3 ? 20 : 21);
+    }
+    ASSERT_EQ(m.InqPageCellArray(cells, 1), 0);
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[2].Y, 0);
+    EXPECT_EQ(cells[2].Height, 22);
+    ASSERT_EQ(m.InqPageCellArray(cells, -1), 0);
+    EXPECT_EQ(cells[8].Y, 41);
+}
+
+TEST(Cls_CellMatrixPagesTest, MergedColumnsFoldIntoTheirAnchor) {
+    Cls_CellMatrix m;
+    m.SetColumnNum(3);
+    m.Init();
+    m.SetColumnWidth(0, 100);
+    m.SetColumnWidth(1, 150);
+    m.AddNewRow();
+    // A frame over the two columns: the first cell's right line is the inner 1, the
+    // second's the frame's 2, which the anchor takes over.
+    const int32_t box = m.OpenGridBox(0, 1);
+    m.SetGridBoxFrameWidth(box, 2);
+    m.SetGridBoxInnerWidth(box, 1);
+    m.StartGridBox(box);
+    m.EndGridBox(box);
+    m.SetUnion(Value(0), std::nullopt, Value(1), std::nullopt);
+    m.SetActiveColumn(0);
+    m.SetActiveCellText(QStringLiteral("anchor"));
+    m.AddNewRow();
+    CellMatrixCellArray cells;
+    ASSERT_EQ(m.InqPageCellArray(cells, 0), 0);
+    EXPECT_EQ(cells[0].Width, 250);
+    EXPECT_EQ(cells[0].UnionColumnNum, 1);
+    EXPECT_EQ(cells[0].UnionRowNum, 0);
+    EXPECT_EQ(cells[0].RightLineWidth, 2);
+    EXPECT_EQ(cells[0].Value, Value(QStringLiteral("anchor")));
+    EXPECT_EQ(cells[1].X, 100);
+    EXPECT_EQ(cells[1].Width, 150);
+    EXPECT_TRUE(cells[1].UnionLeftFlag);
+    EXPECT_EQ(cells[2].X, 250);
+    EXPECT_EQ(cells[2].UnionColumnNum, 0);
+
+    // Merged up to the last column, the anchor takes the frame's right border.
+    Cls_CellMatrix n;
+    n.Init();
+    n.AddNewRow();
+    const int32_t frame = n.OpenGridBox(0, 2);
+    n.SetGridBoxFrameWidth(frame, 3);
+    n.StartGridBox(frame);
+    n.EndGridBox(frame);
+    n.SetUnion(Value(0), std::nullopt, Value(2), std::nullopt);
+    ASSERT_EQ(n.InqPageCellArray(cells, -1), 0);
+    EXPECT_EQ(cells[0].Width, 300);
+    EXPECT_EQ(cells[0].UnionColumnNum, 2);
+    EXPECT_EQ(cells[0].RightLineWidth, 3);
+    EXPECT_EQ(cells[0].LeftLineWidth, 3);
+}
+
+TEST(Cls_CellMatrixPagesTest, AMergedRectangleCutByAPageBreakStartsAgainOnTheNextPage) {
+    Cls_CellMatrix m;
+    m.SetColumnNum(2);
+    m.Init();
+    m.SetCanvasSize(1024, 200);  // ten rows of 20 a page
+    for (int r = 0; r < 12; ++r) {
+        m.AddNewRow();
+    }
+    m.SetActiveRow(11);
+    m.SetActiveCellBottomLineWidth(2);
+    ASSERT_EQ(m.SetUnion(Value(0), Value(9), Value(1), Value(11)), 0);
+
+    CellMatrixCellArray cells;
+    ASSERT_EQ(m.InqPageCellArray(cells, 0), 0);
+    const CellMatrixCell& first = cells[9 * 2];
+    EXPECT_EQ(first.Height, 20);
+    EXPECT_EQ(first.Width, 200);
+    EXPECT_EQ(first.UnionRowNum, 0);
+    EXPECT_EQ(first.UnionColumnNum, 1);
+
+    ASSERT_EQ(m.InqPageCellArray(cells, 1), 0);
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_FALSE(cells[0].UnionTopFlag);
+    EXPECT_FALSE(cells[0].UnionLeftFlag);
+    EXPECT_EQ(cells[0].UnionRowNum, 1);
+    EXPECT_EQ(cells[0].UnionColumnNum, 1);
+    EXPECT_EQ(cells[0].Height, 40);
+    EXPECT_EQ(cells[0].Width, 200);
+    EXPECT_EQ(cells[0].BottomLineWidth, 2);
+    EXPECT_TRUE(cells[1].UnionLeftFlag);
+    EXPECT_FALSE(cells[1].UnionTopFlag);  // cleared on the page's first row
+    EXPECT_TRUE(cells[3].UnionLeftFlag && cells[3].UnionTopFlag);
+    EXPECT_EQ(cells[3].UnionColumnNum, 0);
+
+    // All rows: one rectangle of three rows.
+    ASSERT_EQ(m.InqPageCellArray(cells, -1), 0);
+    EXPECT_EQ(cells[18].UnionRowNum, 2);
+    EXPECT_EQ(cells[18].Height, 60);
+}
+
+Cls_CellMatrix filledSource(int columns, int rows) {
+    Cls_CellMatrix s;
+    s.SetColumnNum(columns);
+    s.Init();
+    for (int c = 0; c < columns; ++c) {
+        s.SetColumnWidth(c, 70 + c);
+    }
+    for (int r = 0; r < rows; ++r) {
+        s.AddNewRow();
+        s.SetActiveRowHeight(30 + r);
+        for (int c = 0; c < columns; ++c) {
+            s.SetCellText(c, QStringLiteral("s%1%2").arg(r).arg(c));
+        }
+    }
+    return s;
+}
+
+TEST(Cls_CellMatrixPagesTest, PastingAppendsRowsAndTakesWidthsHeightsAndCells) {
+    Cls_CellMatrix page;
+    page.SetColumnNum(8);
+    page.Init();
+    for (int r = 0; r < 3; ++r) {
+        page.AddNewRow();
+        page.SetCellText(0, QStringLiteral("p%1").arg(r));
+    }
+    const int32_t box = page.OpenGridBox(0, 3);
+    page.SetGridBoxInnerWidth(box, 1);
+    page.StartGridBox(box);  // rows appended by the paste are lined
+    page.SetFontSize(9);
+
+    Cls_CellMatrix source = filledSource(4, 5);
+    EXPECT_EQ(page.PutCellMatrix(&source, 4, 3), 2);  // row 3 does not exist
+    ASSERT_EQ(page.PutCellMatrix(&source, 4, 1), 0);
+    EXPECT_EQ(page.RowNum(), 6);
+    EXPECT_EQ(page.ActiveRow(), 5);
+    EXPECT_EQ(source.ActiveRow(), 4);
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(page.ColumnWidth(c), c < 4 ? 100 : 70 + c - 4);
+    }
+    CellMatrixCellArray cells;
+    ASSERT_EQ(page.InqPageCellArray(cells, -1), 0);
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_EQ(cells[r * 8].Height, r == 0 ? 20 : 30 + r - 1) << r;
+        for (int c = 4; c < 8; ++c) {
+            const Value expected = r == 0 ? Value() : Value(QStringLiteral("s%1%2").arg(r - 1).arg(c - 4));
+            EXPECT_EQ(cells[r * 8 + c].Value, expected) << r << "," << c;
+        }
+    }
+    EXPECT_EQ(cells[2 * 8].Value, Value(QStringLiteral("p2")));
+    EXPECT_EQ(cells[4 * 8].FontSize, 9.0f);  // appended rows take the current font
+    EXPECT_EQ(cells[4 * 8].TopLineWidth, 1);
+}
+
+TEST(Cls_CellMatrixPagesTest, PastingCutsTheColumnsBeyondTheRightEdge) {
+    Cls_CellMatrix page;
+    page.SetColumnNum(8);
+    page.Init();
+    page.AddNewRow();
+    Cls_CellMatrix source = filledSource(5, 1);
+    ASSERT_EQ(page.PutCellMatrix(&source, 6, 0), 0);
+    EXPECT_EQ(page.RowNum(), 1);
+    EXPECT_EQ(page.ColumnWidth(5), 100);
+    EXPECT_EQ(page.ColumnWidth(6), 70);
+    EXPECT_EQ(page.ColumnWidth(7), 71);
+    CellMatrixCellArray cells;
+    page.InqPageCellArray(cells, -1);
+    EXPECT_EQ(cells[6].Value, Value(QStringLiteral("s00")));
+    EXPECT_EQ(cells[7].Value, Value(QStringLiteral("s01")));
+}
+
+TEST(Cls_CellMatrixPagesTest, PastingIsRefusedForBadTargetsAndEmptySources) {
+    Cls_CellMatrix page;
+    page.SetColumnNum(4);
+    page.Init();
+    Cls_CellMatrix source = filledSource(2, 2);
+    EXPECT_EQ(page.PutCellMatrix(&source, 0, 0), 2);  // the page needs a row
+    page.AddNewRow();
+    EXPECT_EQ(page.PutCellMatrix(nullptr, 0, 0), 2);
+    EXPECT_EQ(page.PutCellMatrix(&source, 4, 0), 2);
+    EXPECT_EQ(page.PutCellMatrix(&source, -1, 0), 2);
+    EXPECT_EQ(page.PutCellMatrix(&source, 0, -1), 2);
+    Cls_CellMatrix noRows;
+    noRows.Init();
+    EXPECT_EQ(page.PutCellMatrix(&noRows, 0, 0), 2);
+    Cls_CellMatrix notInitialised;
+    EXPECT_EQ(page.PutCellMatrix(&notInitialised, 0, 0), 2);
+    EXPECT_EQ(page.RowNum(), 1);
+    Cls_CellMatrix uninitialisedPage;
+    EXPECT_EQ(uninitialisedPage.PutCellMatrix(&source, 0, 0), 2);
+}
+
+TEST(Cls_CellMatrixPagesTest, PastingAMatrixIntoItselfCopiesWhatItHeldBefore) {
+    Cls_CellMatrix m = filledSource(2, 3);
+    ASSERT_EQ(m.PutCellMatrix(&m, 1, 2), 0);
+    EXPECT_EQ(m.RowNum(), 5);
+    CellMatrixCellArray cells;
+    m.InqPageCellArray(cells, -1);
+    EXPECT_EQ(cells[2 * 2 + 1].Value, Value(QStringLiteral("s00")));
+    EXPECT_EQ(cells[4 * 2 + 1].Value, Value(QStringLiteral("s20")));
+    EXPECT_EQ(cells[4 * 2].Height, 32);
+}
+
+TEST(Cls_CellMatrixPagesTest, PastedMergesStayMerged) {
+    Cls_CellMatrix source;
+    source.SetColumnNum(3);
+    source.Init();
+    source.AddNewRow();
+    source.AddNewRow();
+    source.SetUnion(Value(0), Value(0), Value(2), Value(1));
+    Cls_CellMatrix page;
+    page.SetColumnNum(4);
+    page.Init();
+    page.AddNewRow();
+    ASSERT_EQ(page.PutCellMatrix(&source, 1, 0), 0);
+    CellMatrixCellArray cells;
+    page.InqPageCellArray(cells, -1);
+    EXPECT_EQ(cells[1].UnionColumnNum, 2);
+    EXPECT_EQ(cells[1].UnionRowNum, 1);
+    EXPECT_EQ(cells[1].Width, 300);
+    EXPECT_EQ(cells[1].Height, 40);
+}
+
+TEST(Cls_CellMatrixPagesTest, TenThousandRowsPaginateQuickly) {
+    Cls_CellMatrix m;
+    m.SetColumnNum(8);
+    m.Init();
+    m.SetCanvasSize(705, 987);
+    QElapsedTimer timer;
+    timer.start();
+    for (int r = 0; r < 10000; ++r) {
+        m.AddNewRow();
+        m.SetCellValue(0, Value(int32_t(r)), QStringLiteral("#,##0"));
+        m.SetCellText(4, QStringLiteral("備考"));
+        if (r % 7 == 0) m.SetActiveRowHeight(43);
+    }
+    const qint64 built = timer.restart();
+    const int32_t pages = m.PageNum();
+    EXPECT_EQ(pages, 50);
+    CellMatrixCellArray cells;
+    int rows = 0;
+    for (int p = 0; m.InqPageCellArray(cells, p) == 0; ++p) {
+        rows += int(cells.size()) / 8;
+    }
+    EXPECT_EQ(rows, 10000);
+    ASSERT_EQ(m.InqPageCellArray(cells, -1), 0);
+    const qint64 paged = timer.elapsed();
+    EXPECT_LT(paged, 1000) << "building took " << built << " ms";
+    RecordProperty("build_ms", int(built));
+    RecordProperty("paginate_ms", int(paged));
+}
+
+}  // namespace
