@@ -1,10 +1,9 @@
 #include "BenchHarness.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <algorithm>
+#include <malloc.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 extern "C" __attribute__((noinline)) void KmBench_Measured(const std::function<void()>& i_body) {
     i_body();
@@ -28,7 +27,21 @@ BenchHarness::BenchHarness(int i_inRuns, const QString& i_rstOnly) : m_runs(std:
 
 bool BenchHarness::Wanted(const QString& i_rstKey) const {
     if (m_only.isEmpty()) return true;
-    return std::any_of(m_only.begin(), m_only.end(), [&](const QString& k) { return i_rstKey.startsWith(k); });
+    // "km.requery" is that key alone; "km." or "km.filter*" every key that begins so.
+    return std::any_of(m_only.begin(), m_only.end(), [&](const QString& k) {
+        if (k.endsWith(u'*')) return i_rstKey.startsWith(k.chopped(1));
+        if (k.endsWith(u'.')) return i_rstKey.startsWith(k);
+        return i_rstKey == k;
+    });
+}
+
+bool BenchHarness::WantedAny(const QString& i_rstPrefix) const {
+    if (m_only.isEmpty()) return true;
+    return std::any_of(m_only.begin(), m_only.end(), [&](const QString& k) {
+        const bool pattern = k.endsWith(u'*') || k.endsWith(u'.');
+        const QString stem = k.endsWith(u'*') ? k.chopped(1) : k;
+        return stem.startsWith(i_rstPrefix) || (pattern && i_rstPrefix.startsWith(stem));
+    });
 }
 
 void BenchHarness::Measure(const QString& i_rstKey, const QString& i_rstLabel, const std::function<void()>& i_setup,
@@ -104,10 +117,7 @@ double BenchHarness::PeakMemoryMiB() {
     return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-double BenchHarness::CurrentMemoryMiB() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    if (fields.size() < 2) return 0;
-    return double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+double BenchHarness::HeapInUseMiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }

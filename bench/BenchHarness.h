@@ -4,7 +4,7 @@
 // limit the measurement compares with, and its target with pass or fail.
 //
 // The timed body runs inside KmBench_Measured, a function that is never inlined, so that
-//   valgrind --tool=callgrind --toggle-collect=KmBench_Measured km_bench --only KEY --runs 1
+//   valgrind --tool=callgrind --toggle-collect=KmBench_Measured km_bench --dir DIR --only KEY --runs 1
 // counts the instructions of that measurement alone.
 
 #include <QString>
@@ -39,12 +39,15 @@ public:
         double fastest() const;
     };
 
-    /// i_rstOnly: keys or key prefixes to run, comma-separated ("" runs everything).
+    /// i_rstOnly: keys to run, comma-separated ("" runs everything); a key ending in "." or
+    /// "*" stands for every key that begins so ("km.", "mw.filter*").
     BenchHarness(int i_inRuns, const QString& i_rstOnly);
 
     int Runs() const { return m_runs; }
     /// Whether a measurement of that key runs (the --only choice).
     bool Wanted(const QString& i_rstKey) const;
+    /// Whether any measurement whose key begins with the prefix may run (to skip set-ups).
+    bool WantedAny(const QString& i_rstPrefix) const;
 
     /// Runs set-up, the timed body and tear-down i_inRuns times (the harness's default
     /// when 0); nothing when the key is not wanted. An exception ends the run and
@@ -61,8 +64,8 @@ public:
 
     /// Peak resident memory of the process so far (getrusage ru_maxrss), in MiB.
     static double PeakMemoryMiB();
-    /// Resident memory now (/proc/self/statm), in MiB; 0 where it cannot be read.
-    static double CurrentMemoryMiB();
+    /// Heap memory in use now (mallinfo2: allocated, not merely kept by the allocator), in MiB.
+    static double HeapInUseMiB();
 
 private:
     const Result* Find(const QString& i_rstKey) const;

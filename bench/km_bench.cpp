@@ -173,6 +173,7 @@ void measureRaw(BenchHarness& h, const QString& path, const QString& scratch,
 // ---------------------------------------------------------------- the data layer and the grid
 
 void measureModel(BenchHarness& h, const QString& path, const FiscalYearGenerator::Summary& s, double& o_listsMiB) {
+    if (!h.WantedAny(QStringLiteral("km.")) && !h.WantedAny(QStringLiteral("exp."))) return;
     Mdl_Main::SetDatabasePath(path);
     h.Measure(QStringLiteral("km.open"),
               QStringLiteral("KM: Mdl_Main::OpenDatabase + OpenTables (every table module, tree pass, cache)"), {},
@@ -191,17 +192,39 @@ void measureModel(BenchHarness& h, const QString& path, const FiscalYearGenerato
               {}, [&] { check(Mdl_Ado::OpenClientRecordSet(loaded, Mdl_Main::Connection(), view, false), "open"); },
               [&] { Mdl_Ado::CloseRecordSet(loaded); }, QStringLiteral("raw.select"), Target::Ratio(2));
 
+    // What the load would cost with the order made in memory instead of by SQLite's sorter.
+    if (h.Wanted(QStringLiteral("exp.sort"))) {
+        ado::Query unordered = view;
+        unordered.sql.truncate(unordered.sql.lastIndexOf(QStringLiteral(" ORDER BY ")));
+        h.Measure(QStringLiteral("exp.sort"),
+                  QStringLiteral("what if: the same query without ORDER BY, then Recordset::setSort in memory"), {},
+                  [&] {
+                      check(Mdl_Ado::OpenClientRecordSet(loaded, Mdl_Main::Connection(), unordered, false), "open");
+                      loaded->setSort(QStringLiteral("TransactDate, EntryDate, TargetDate, Pronunciation"));
+                  },
+                  [&] { Mdl_Ado::CloseRecordSet(loaded); }, QStringLiteral("raw.select"));
+    }
+
     Cls_AccountBook book;
     h.Measure(QStringLiteral("km.init"), QStringLiteral("KM: Cls_AccountBook::Init (the 10 cash books' lists)"), {},
               [&] { check(book.Init(), "Cls_AccountBook::Init"); }, [&] { book.Term(); },
               QStringLiteral("raw.select.all"));
-    const double before = BenchHarness::CurrentMemoryMiB();
+    const double before = BenchHarness::HeapInUseMiB();
     check(book.Init(), "Cls_AccountBook::Init");
-    o_listsMiB = BenchHarness::CurrentMemoryMiB() - before;
+    o_listsMiB = BenchHarness::HeapInUseMiB() - before;
 
+    // A change the model must see: one line item written again as it was.
+    const auto touch = [] {
+        Mdl_Main::Connection()->execute(ado::Query(QStringLiteral(
+            "UPDATE \"LineItemTable\" SET \"Note\" = \"Note\" WHERE rowid = (SELECT min(rowid) FROM \"LineItemTable\")")));
+    };
     std::vector<Value> marks;
     h.Measure(QStringLiteral("km.requery"),
-              QStringLiteral("KM: Cls_AccountBook::ActiveRecordSetRequery (re-read and bookmarks)"), {},
+              QStringLiteral("KM: Cls_AccountBook::ActiveRecordSetRequery after a change (re-read, bookmarks)"),
+              touch, [&] { check(book.ActiveRecordSetRequery(marks), "ActiveRecordSetRequery"); }, {},
+              QStringLiteral("raw.select"), Target::Ratio(2));
+    h.Measure(QStringLiteral("km.requery.same"),
+              QStringLiteral("KM: Cls_AccountBook::ActiveRecordSetRequery, nothing changed (bookmarks only)"), {},
               [&] { check(book.ActiveRecordSetRequery(marks), "ActiveRecordSetRequery"); }, {},
               QStringLiteral("raw.select"), Target::Ratio(2));
 
@@ -236,7 +259,7 @@ void measureModel(BenchHarness& h, const QString& path, const FiscalYearGenerato
               {}, QStringLiteral("raw.select"), Target::Ms(20), cheapRuns);
     clear();
 
-    if (h.Wanted(QStringLiteral("km.grid"))) {
+    if (h.WantedAny(QStringLiteral("km.grid"))) {
         ado::RecordsetPtr list;
         check(book.InqActiveRecordSetAlias(list), "InqActiveRecordSetAlias");
         check(book.ActiveRecordSetRequery(marks), "ActiveRecordSetRequery");
@@ -283,8 +306,8 @@ void measureMainWindow(BenchHarness& h, const QString& path, const FiscalYearGen
     h.Measure(QStringLiteral("mw.startup"),
               QStringLiteral("KM: start-up to the painted main window (open, tables, Load, show, paint)"), {}, start,
               stop, QStringLiteral("raw.select"), Target::Ratio(3));
-    if (!h.Wanted(QStringLiteral("mw.list")) && !h.Wanted(QStringLiteral("mw.filter")) &&
-        !h.Wanted(QStringLiteral("mw.scroll")))
+    if (!h.WantedAny(QStringLiteral("mw.list")) && !h.WantedAny(QStringLiteral("mw.filter")) &&
+        !h.WantedAny(QStringLiteral("mw.scroll")))
         return;
 
     start();
@@ -398,7 +421,7 @@ int run(const Options& o) {
     measureMainWindow(h, path, s);
 
     h.Print(stdout);
-    std::printf("\nmemory: the 10 cash books' lists %.1f MiB resident; peak of the whole run %.1f MiB (ru_maxrss)\n",
+    std::printf("\nmemory: the 10 cash books' lists %.1f MiB of heap; peak of the whole run %.1f MiB (ru_maxrss)\n",
                 listsMiB, BenchHarness::PeakMemoryMiB());
     std::printf("targets: %s\n", h.AllPassed() ? "all met" : "some not met (FAIL above)");
     return 0;
@@ -424,8 +447,8 @@ int main(int argc, char** argv) {
                                      "temporary folder)."),
                       QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("only"),
-                      QStringLiteral("Runs only the measurements whose keys begin so (comma-separated), e.g. "
-                                     "km.requery or raw.,mw.scroll."),
+                      QStringLiteral("Runs only these measurements (comma-separated keys; a key ending in "
+                                     "\".\" or \"*\" takes every key that begins so), e.g. km.requery or raw.,mw.filter*."),
                       QStringLiteral("KEYS")});
     parser.process(app);
 

@@ -5,6 +5,9 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
 #include <sqlite3.h>
 
 namespace ado {
@@ -35,6 +38,55 @@ void bindAll(sqlite3_stmt* s, const QList<Value>& values) {
 }
 
 QString text16(const void* p) { return p ? QString::fromUtf16(static_cast<const char16_t*>(p)) : QString(); }
+
+// Recent texts of one text column, so that a value repeated down the rows (the cash book's
+// key on every line item, item and opponent names and keys) is held once and shared, not
+// converted and allocated for each row. A column whose values hardly repeat (a row key)
+// stops being looked up after a trial.
+class TextInterner {
+public:
+    QString text(sqlite3_stmt* s, int c) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        const int n = sqlite3_column_bytes(s, c);
+        if (!p) return QString();
+        if (n == 0) return QString(reinterpret_cast<const QChar*>(u""), 0);
+        if (!m_enabled || n > MaxLength) return QString::fromUtf8(p, n);
+        Slot& slot = m_slots[hash(p, n) & (SlotCount - 1)];
+        ++m_lookups;
+        if (slot.bytes.size() == size_t(n) && std::memcmp(slot.bytes.data(), p, size_t(n)) == 0) {
+            ++m_hits;
+            return slot.text;
+        }
+        QString t = QString::fromUtf8(p, n);
+        slot.bytes.assign(p, size_t(n));
+        slot.text = t;
+        if (m_lookups == TrialLookups && m_hits * 4 < m_lookups) {
+            m_enabled = false;
+            m_slots = {};
+        }
+        return t;
+    }
+
+private:
+    static constexpr int SlotCount = 256;
+    static constexpr int MaxLength = 256;
+    static constexpr int TrialLookups = 512;
+    struct Slot {
+        std::string bytes;
+        QString text;
+    };
+    static uint32_t hash(const char* p, int n) {
+        uint32_t h = 2166136261u ^ uint32_t(n);
+        for (int i = 0; i < n; ++i) h = (h ^ uint8_t(p[i])) * 16777619u;
+        return h ^ (h >> 16);
+    }
+    std::array<Slot, SlotCount> m_slots;
+    int m_lookups = 0;
+    int m_hits = 0;
+    bool m_enabled = true;
+};
+
+bool isTextColumn(DataType t) { return t == adGUID || t == adVarWChar || t == adLongVarWChar || t == adBSTR; }
 
 const QRegularExpression& bareName() {
     static const QRegularExpression re(QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*$"));
@@ -122,11 +174,20 @@ void Recordset::loadRows() {
         if (isFixedLength(f.type)) f.attributes |= adFldFixed;
     }
 
+    // Texts are shared once a query proves to be more than a handful of rows.
+    constexpr size_t InternFromRow = 32;
+    std::vector<std::unique_ptr<TextInterner>> interners(columns);
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if (m_rows.size() == InternFromRow)
+            for (int c = 0; c < columns; ++c)
+                if (isTextColumn(fields[c].type)) interners[c] = std::make_unique<TextInterner>();
         Row row;
         row.reserve(columns);
-        for (int c = 0; c < columns; ++c) row.push_back(readValue(s, c, fields[c].type));
+        for (int c = 0; c < columns; ++c) {
+            if (interners[c] && sqlite3_column_type(s, c) != SQLITE_NULL) row.emplace_back(interners[c]->text(s, c));
+            else row.push_back(readValue(s, c, fields[c].type));
+        }
         m_rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) throw Error(QString::fromUtf8(sqlite3_errmsg(db)));

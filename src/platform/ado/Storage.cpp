@@ -76,9 +76,12 @@ void bindValue(sqlite3_stmt* s, int p, const Value& v) {
 
 namespace {
 QString columnText(sqlite3_stmt* s, int c) {
-    const void* p = sqlite3_column_text16(s, c);
-    const int bytes = sqlite3_column_bytes16(s, c);
-    return p ? QString(reinterpret_cast<const QChar*>(p), bytes / 2) : QString();
+    // The file keeps texts as UTF-8: converted here once, not by SQLite into a buffer of its own.
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+    if (!p) return QString();
+    const int bytes = sqlite3_column_bytes(s, c);
+    if (bytes == 0) return QString(reinterpret_cast<const QChar*>(u""), 0);
+    return QString::fromUtf8(p, bytes);
 }
 }  // namespace
 
