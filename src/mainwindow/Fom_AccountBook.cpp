@@ -5,7 +5,7 @@
 #include "data/Mdl_Main.h"
 #include "data/MdlTbl_Account.h"
 #include "mainwindow/base/Cls_Grid.h"
-#include "mainwindow/Mdl_BuildLineItemList.h"
+#include "mainwindow/base/Mdl_BuildLineItemList.h"
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/Mdl_BuildLineItemList.h"
+#include "mainwindow/base/Mdl_BuildLineItemList.h"
 
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Guid.h"
