@@ -1,0 +1,105 @@
+#pragma once
+// The frame of the entry dialogs that add line items to the active cash book, on the
+// protocol of DialogForm. It builds the controls these dialogs share (their places are
+// each dialog's own) and their behaviour:
+//   - the transaction date as a month and a day of the fiscal year, each a locked box with
+//     a spin control beside it; the date (a Cls_YearDate) is kept for the run and opens on
+//     the month and day that the last entry dialog closed on;
+//   - the amount box under the money key filter, the note box and 摘要入力 with the note
+//     pick list of the item on which the item module stands;
+//   - 確定 enabled by the dialog's OK rule, re-evaluated after every change of the amount,
+//     the note, the month or the day;
+//   - Esc in any control closes as 閉じる does; Enter clicks only a focused button;
+//   - every closing stores the month and day for the next entry dialog.
+// A dialog subclass builds its own content in Load() between BeginLoad() and
+// SetupEntryBoxes(), states its OK rule and where the focus starts, and writes its row with
+// a Cls_LineItemAdder, ending with FinishLineItem(). Entry dialogs show no message box.
+// State is 3 while loading, 2 when ready, and 0 only while the dialog sets one of its own
+// spin controls, so that the date logic runs once per change.
+// All member functions are to be called from the main thread only.
+
+#include "entry/Cls_YearDate.h"
+#include "mainwindow/base/DialogForm.h"
+
+#include <memory>
+
+class Cls_LineItemAdder;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class UpDownButton;
+
+class EntryDialogForm : public DialogForm {
+    Q_OBJECT
+public:
+    explicit EntryDialogForm(QWidget* i_obOwner = nullptr);
+    ~EntryDialogForm() override;
+
+    /// The dialog's transaction date; the same object for every dialog of this class in a run.
+    const Cls_YearDate& EntryDate() const { return *m_entryDate; }
+    /// The key of the item chosen last; the zero GUID at first use.
+    QString CurrentItemGuid() const { return StoredGuid("CurrentItem"); }
+    /// The target cash book; the zero GUID while none was given.
+    QString Target() const;
+
+    /// The dialog's OK rule: leaves 確定 enabled exactly when its conditions hold; 0 or 2.
+    virtual int UpdateOkButton() = 0;
+
+protected:
+    /// Where the focus goes when the window shows.
+    virtual void Form_Activate() = 0;
+
+    /// The first steps of every opening: input-method modes, State 3.
+    void BeginLoad();
+    /// Sets up the date pair on the remembered month and day, empties the amount and the
+    /// note and disables 確定; false when the date cannot be set (the opening stops).
+    bool SetupEntryBoxes();
+    /// The note as it is stored: lines end in CR LF.
+    QString NoteText() const;
+    /// Enables or disables a text box, on the window-background or the button-face colour.
+    static void SetBoxEnabled(QWidget* i_obBox, bool i_blEnabled);
+    /// The last steps of 確定: all values accepted, Update (refused: the dialog stays open
+    /// as it is; written: the key becomes ExecutedGuid); a value refused, CancelUpdate.
+    /// Then the dialog closes, unless Update refused.
+    void FinishLineItem(Cls_LineItemAdder& io_rAdder, bool i_blAllAccepted, const QString& i_rstGuid);
+    /// Keys of the dialog's choices kept for the run ("CurrentItem", "CurrentMember");
+    /// the zero GUID until set.
+    QString StoredGuid(const char* i_stName) const;
+    void SetStoredGuid(const char* i_stName, const QString& i_rstGuid);
+    /// Chains the focus through the widgets in the order given.
+    void SetTabOrder(std::initializer_list<QWidget*> i_obWidgets);
+
+    void done(int i_inResult) override;
+    void showEvent(QShowEvent* i_obEvent) override;
+    void keyPressEvent(QKeyEvent* i_obEvent) override;
+    bool eventFilter(QObject* i_obWatched, QEvent* i_obEvent) override;
+
+    // The shared controls; object names are the control names.
+    QLabel* m_lblDate;
+    QLineEdit* m_txtTransactYearMonth;
+    UpDownButton* m_updTransactYearMonth;
+    QLineEdit* m_txtTransactDay;
+    UpDownButton* m_updTransactDay;
+    QLabel* m_lblMoney;
+    QLineEdit* m_txtMoney;
+    QLabel* m_lblYen;
+    QLabel* m_lblNote;
+    QPlainTextEdit* m_txtNote;
+    QPushButton* m_cmdRemark;
+    QPushButton* m_cmdOk;
+    QPushButton* m_cmdCancel;
+
+private:
+    void UpDwnBtn_TransactYearMonth_Change(int i_inValue);
+    void UpDwnBtn_TransactDay_Change(int i_inValue);
+    void CmdBtn_Remark_Click();
+    void ShowYearMonth(int i_inMonthIndex);
+    void ShowDay(int i_inDay);
+    void QueryUnload();
+    // A date box's key: Delete dropped, Up and Down step its spin control.
+    bool DateBoxKey(QLineEdit* i_obBox, int i_inKey);
+    void PaintDateBox(QLineEdit* i_obBox, bool i_blFocused);
+
+    std::shared_ptr<Cls_YearDate> m_entryDate;
+};

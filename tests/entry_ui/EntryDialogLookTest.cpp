@@ -1,0 +1,71 @@
+// The entry dialogs as a person sees them: grabbed to PNG files when KM_SCREENSHOT_DIR
+// names a folder, and checked for what a user would find wrong: controls leaving the
+// window, controls over one another, texts cut off.
+
+#include "entry/ui/Fom_LIA_Payment.h"
+#include "entry/ui/Fom_LIA_SpecialContribution.h"
+
+#include "EntryDialogFixture.h"
+
+#include <QDir>
+
+namespace EntryDialogs {
+namespace {
+
+class LookTest : public Fixture {
+protected:
+    static void Save(QWidget& dialog, const QString& name) {
+        if (const QByteArray dir = qgetenv("KM_SCREENSHOT_DIR"); !dir.isEmpty())
+            dialog.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+    }
+    static void ExpectTidy(QWidget& dialog) {
+        const QRect client = dialog.rect();
+        QList<QWidget*> controls;
+        for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible()) controls << child;
+        for (QWidget* control : controls) {
+            const std::string name = control->objectName().toStdString();
+            EXPECT_TRUE(client.contains(control->geometry())) << name;
+            if (auto* label = qobject_cast<QLabel*>(control)) {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+                EXPECT_GE(label->height(), label->fontMetrics().height()) << name;
+            }
+            if (auto* button = qobject_cast<QPushButton*>(control)) {
+                EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8)
+                    << name;
+            }
+            if (auto* box = qobject_cast<QLineEdit*>(control)) {
+                EXPECT_GE(box->height(), box->fontMetrics().height() + 4) << name;
+            }
+            for (QWidget* other : controls)
+                if (other != control && control->geometry().intersects(other->geometry()))
+                    ADD_FAILURE() << name << " overlaps " << other->objectName().toStdString();
+        }
+    }
+};
+
+TEST_F(LookTest, Payment) {
+    Fom_LIA_Payment dialog;
+    ASSERT_EQ(Open(dialog), 2);
+    Save(dialog, u"payment_first.png"_s);
+    ClickNode(Tree(dialog, "TreViw_Item"), K(Office));
+    Type(Box(dialog, "TxtBox_Money"), u"12345"_s);
+    Type(Note(dialog), u"コピー用紙"_s);
+    Box(dialog, "TxtBox_TransactDay")->setFocus();
+    Save(dialog, u"payment_filled.png"_s);
+    ExpectTidy(dialog);
+}
+
+TEST_F(LookTest, SpecialOffering) {
+    Fom_LIA_SpecialContribution dialog;
+    ASSERT_EQ(Open(dialog), 2);
+    Save(dialog, u"special_first.png"_s);
+    ClickNode(Tree(dialog, "TreViw_Member"), K(Yamada));
+    ClickNode(Tree(dialog, "TreViw_Item"), K(Thanks));
+    Type(Box(dialog, "TxtBox_Money"), u"10000"_s);
+    Save(dialog, u"special_filled.png"_s);
+    ExpectTidy(dialog);
+}
+
+} // namespace
+} // namespace EntryDialogs
