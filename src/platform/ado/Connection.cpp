@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
@@ -30,6 +31,14 @@ int collateJapanese(void*, int lengthA, const void* a, int lengthB, const void* 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
+
+constexpr size_t MaxKeptStatements = 16;
+
+bool onlyBlanks(const void* from, const void* end) {
+    for (auto p = static_cast<const char16_t*>(from); p < static_cast<const char16_t*>(end); ++p)
+        if (!QChar(*p).isSpace()) return false;
+    return true;
+}
 }  // namespace
 
 int compareJapanese(const QString& a, const QString& b) {
@@ -75,7 +84,15 @@ void Connection::open() {
     m_savepointDepth = 0;
 }
 
-void Connection::close() { m_db.reset(); }
+void Connection::close() {
+    finalizeStatements();
+    m_db.reset();
+}
+
+void Connection::finalizeStatements() {
+    for (auto& entry : m_statements) sqlite3_finalize(entry.second);
+    m_statements.clear();
+}
 
 sqlite3* Connection::handle() const {
     if (!m_db) throw Error(QStringLiteral("the connection is closed"));
@@ -87,9 +104,35 @@ SQLite::Database& Connection::database() {
     return *m_db;
 }
 
+int Connection::runPrepared(sqlite3_stmt* statement, const QList<Value>& params) {
+    sqlite3* db = handle();
+    if (sqlite3_bind_parameter_count(statement) != params.size()) {
+        throw Error(sqlite3_bind_parameter_count(statement) > params.size()
+                        ? QStringLiteral("too few values for the command")
+                        : QStringLiteral("too many values for the command"));
+    }
+    for (int i = 0; i < params.size(); ++i) bindValue(statement, i + 1, params[i]);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    // Reset at once: a kept statement holds no lock and no bound copy between runs.
+    const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc != SQLITE_DONE) throw Error(message);
+    return sqlite3_changes(db);
+}
+
 int Connection::execute(const Query& command) {
     sqlite3* db = handle();
     const QString& sql = command.sql;
+    for (auto it = m_statements.begin(); it != m_statements.end(); ++it) {
+        if (it->first == sql) {
+            sqlite3_stmt* kept = it->second;
+            std::rotate(it, it + 1, m_statements.end());
+            return runPrepared(kept, command.params);
+        }
+    }
     const void* tail = sql.utf16();
     const void* end = sql.utf16() + sql.size();
     int bound = 0;
@@ -98,9 +141,19 @@ int Connection::execute(const Query& command) {
     while (tail < end) {
         sqlite3_stmt* raw = nullptr;
         const int bytes = int((static_cast<const char16_t*>(end) - static_cast<const char16_t*>(tail)) * 2);
+        const void* start = tail;
         if (sqlite3_prepare16_v2(db, tail, bytes, &raw, &tail) != SQLITE_OK)
             throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
         if (!raw) break;  // only blanks or a comment were left
+        if (start == sql.utf16() && onlyBlanks(tail, end)) {
+            // One statement: kept for the next run of the same text.
+            if (m_statements.size() >= MaxKeptStatements) {
+                sqlite3_finalize(m_statements.front().second);
+                m_statements.erase(m_statements.begin());
+            }
+            m_statements.emplace_back(sql, raw);
+            return runPrepared(raw, command.params);
+        }
         std::unique_ptr<sqlite3_stmt, StatementDeleter> statement(raw);
         const int count = sqlite3_bind_parameter_count(raw);
         for (int i = 1; i <= count; ++i) {

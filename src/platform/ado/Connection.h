@@ -6,8 +6,11 @@
 #include "platform/ado/Ado.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 namespace SQLite {
 class Database;
 }
@@ -32,6 +35,8 @@ public:
     int state() const { return m_db ? adStateOpen : adStateClosed; }
 
     /// Runs one SQL command with its bound values; returns the number of rows it changed.
+    /// A one-statement command keeps its prepared statement for the next run of the same
+    /// text (a row written again, a savepoint), the most recent few of them.
     int execute(const Query& command);
 
     sqlite3* handle() const;
@@ -54,9 +59,13 @@ public:
     };
 
 private:
+    int runPrepared(sqlite3_stmt* statement, const QList<Value>& params);
+    void finalizeStatements();
+
     QString m_connectionString;
     std::unique_ptr<SQLite::Database> m_db;
     int m_savepointDepth = 0;
+    std::vector<std::pair<QString, sqlite3_stmt*>> m_statements;  // least recently used first
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

@@ -131,6 +131,7 @@ void Recordset::open() {
 }
 
 void Recordset::loadRows() {
+    m_insertSql.clear();
     sqlite3* db = m_connection->handle();
     QString sql = m_source.sql;
     if (bareName().match(sql).hasMatch()) sql = QStringLiteral("SELECT * FROM ") + quoted(sql.trimmed());
@@ -503,16 +504,17 @@ int Recordset::keyField() const {
 }
 
 void Recordset::writeInsert(const Row& row) {
-    QStringList columns, marks;
-    QList<Value> values;
-    for (size_t i = 0; i < m_fields.size(); ++i) {
-        columns << quoted(m_fields[i].baseColumn);
-        marks << QStringLiteral("?");
-        values << row[i];
+    // The text is the same for every row added: made once, so the connection reuses its statement.
+    if (m_insertSql.isEmpty()) {
+        QStringList columns, marks;
+        for (const FieldInfo& f : m_fields) {
+            columns << quoted(f.baseColumn);
+            marks << QStringLiteral("?");
+        }
+        m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(quoted(m_baseTable), columns.join(u", "), marks.join(u", "));
     }
-    m_connection->execute(Query(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(quoted(m_baseTable), columns.join(u", "), marks.join(u", ")),
-                                values));
+    m_connection->execute(Query(m_insertSql, QList<Value>(row.begin(), row.end())));
 }
 
 void Recordset::writeUpdate(const Row& original, const Row& changed) {

@@ -145,6 +145,7 @@ private:
     std::vector<int> m_view;            // rows passing the filter, in sort order
     std::vector<int> m_viewPos;         // per row: its index in m_view, or -1
     QString m_baseTable;                // the table rows are written to; empty when read-only
+    QString m_insertSql;                // the INSERT of added rows, made at the first one
 
     QString m_filterText;
     std::unique_ptr<Criteria> m_filter;

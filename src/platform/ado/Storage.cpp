@@ -52,6 +52,33 @@ bool isFixedLength(DataType type) {
     }
 }
 
+namespace {
+// "yyyy-MM-dd HH:mm:ss" of a date in the years 1 to 9999 written straight from its fields
+// (each value written costs no locale formatting); false for other years.
+bool storageText(const DateTime& d, char (&o_text)[20]) {
+    const QDate day = d.date();
+    const int y = day.year();
+    if (y < 1 || y > 9999) return false;
+    const int secs = d.secondsOfDay();
+    const auto put = [&](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10) o_text[at + i] = char('0' + value % 10);
+    };
+    put(0, y, 4);
+    o_text[4] = '-';
+    put(5, day.month(), 2);
+    o_text[7] = '-';
+    put(8, day.day(), 2);
+    o_text[10] = ' ';
+    put(11, secs / 3600, 2);
+    o_text[13] = ':';
+    put(14, secs / 60 % 60, 2);
+    o_text[16] = ':';
+    put(17, secs % 60, 2);
+    o_text[19] = '\0';
+    return true;
+}
+}  // namespace
+
 void bindValue(sqlite3_stmt* s, int p, const Value& v) {
     switch (v.type()) {
     case VarType::Empty:
@@ -62,13 +89,19 @@ void bindValue(sqlite3_stmt* s, int p, const Value& v) {
     case VarType::Currency: sqlite3_bind_int64(s, p, v.asCurrency().raw()); break;
     case VarType::Boolean: sqlite3_bind_int(s, p, v.asBool() ? 1 : 0); break;
     case VarType::Date: {
-        const QString t = v.asDate().toStorageText();
-        sqlite3_bind_text16(s, p, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        char text[20];
+        if (storageText(v.asDate(), text)) {
+            sqlite3_bind_text(s, p, text, 19, SQLITE_TRANSIENT);
+        } else {
+            const QString t = v.asDate().toStorageText();
+            sqlite3_bind_text16(s, p, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        }
         break;
     }
     case VarType::String: {
-        const QString& t = v.asString();
-        sqlite3_bind_text16(s, p, t.isNull() ? static_cast<const void*>(u"") : t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        // The file keeps UTF-8: converted here, in one pass, rather than by SQLite.
+        const QByteArray t = v.asString().toUtf8();
+        sqlite3_bind_text(s, p, t.isNull() ? "" : t.constData(), int(t.size()), SQLITE_TRANSIENT);
         break;
     }
     }
