@@ -26,36 +26,42 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts all of the input into out (grown as needed). On failure returns errno and
-    // leaves `consumed` at the offset of the input where the conversion stopped.
-    int convert(const char* input, size_t length, QByteArray& out, size_t& consumed) {
+    // Converts all of the input into out, a QByteArray or a QString used as a byte buffer
+    // (made `expected` bytes large, grown as needed, truncated to what was written). On failure returns errno
+    // and leaves `consumed` at the offset of the input where the conversion stopped.
+    template <typename Buffer>
+    int convert(const char* input, size_t length, size_t expected, Buffer& out, size_t& consumed) {
+        constexpr size_t Unit = sizeof(typename Buffer::value_type);
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         char* in = const_cast<char*>(input);
         size_t inLeft = length;
         size_t written = 0;
-        if (out.size() < qsizetype(length * 2 + 16)) out.resize(qsizetype(length * 2 + 16));
+        const auto bytes = [&] { return size_t(out.size()) * Unit; };
+        const auto data = [&] { return reinterpret_cast<char*>(out.data()); };
+        if (bytes() < expected + 16) out.resize(qsizetype((expected + 16 + Unit - 1) / Unit));
+        int error = 0;
         for (;;) {
-            char* to = out.data() + written;
-            size_t outLeft = size_t(out.size()) - written;
+            char* to = data() + written;
+            size_t outLeft = bytes() - written;
             const size_t rc = iconv(m_cd, &in, &inLeft, &to, &outLeft);
-            written = size_t(to - out.data());
+            written = size_t(to - data());
             if (rc != size_t(-1)) break;
             if (errno != E2BIG) {
-                const int error = errno;
-                consumed = length - inLeft;
-                out.truncate(qsizetype(written));
-                return error;
+                error = errno;
+                break;
             }
             out.resize(out.size() * 2);
         }
-        // Flush any shift state (none in CP932, but the call is cheap and correct).
-        char* to = out.data() + written;
-        size_t outLeft = size_t(out.size()) - written;
-        iconv(m_cd, nullptr, nullptr, &to, &outLeft);
-        written = size_t(to - out.data());
-        out.truncate(qsizetype(written));
-        consumed = length;
-        return 0;
+        if (error == 0) {
+            // Flush any shift state (CP932 has none; the call is cheap and correct).
+            char* to = data() + written;
+            size_t outLeft = bytes() - written;
+            iconv(m_cd, nullptr, nullptr, &to, &outLeft);
+            written = size_t(to - data());
+        }
+        out.truncate(qsizetype(written / Unit));
+        consumed = length - inLeft;
+        return error;
     }
 
 private:
@@ -89,9 +95,9 @@ const std::array<uint8_t, 65536>& unitClasses() {
             }
             const char16_t unit = char16_t(u);
             size_t consumed = 0;
-            if (encoder.convert(reinterpret_cast<const char*>(&unit), 2, bytes, consumed) != 0 ||
+            if (encoder.convert(reinterpret_cast<const char*>(&unit), 2, 2, bytes, consumed) != 0 ||
                 bytes.isEmpty() ||
-                decoder.convert(bytes.constData(), size_t(bytes.size()), back, consumed) != 0 ||
+                decoder.convert(bytes.constData(), size_t(bytes.size()), 2, back, consumed) != 0 ||
                 back.size() != 2) {
                 t[u] = NoForm;
                 continue;
@@ -155,8 +161,9 @@ std::optional<QByteArray> encodeCp932(QStringView text, Fidelity fidelity, Fault
     QByteArray out;
     size_t consumed = 0;
     Converter encoder(Cp932, Utf16);
-    if (encoder.convert(reinterpret_cast<const char*>(text.utf16()), size_t(text.size()) * 2, out,
-                        consumed) != 0) {
+    // At most two bytes a UTF-16 unit: as many bytes as the text has.
+    const size_t length = size_t(text.size()) * 2;
+    if (encoder.convert(reinterpret_cast<const char*>(text.utf16()), length, length, out, consumed) != 0) {
         // Every unit passed the table; reaching here means the C library disagrees with itself.
         const qsizetype at = qsizetype(consumed / 2);
         if (fault) *fault = Fault{false, at, at < text.size() ? codePointAt(text, at) : 0};
@@ -166,17 +173,18 @@ std::optional<QByteArray> encodeCp932(QStringView text, Fidelity fidelity, Fault
 }
 
 std::optional<QString> decodeCp932(QByteArrayView bytes, Fault* fault) {
-    QByteArray out;
+    // Every CP932 character, of one byte or two, reads as one UTF-16 unit: decoded in place.
+    QString out;
     size_t consumed = 0;
     Converter decoder(Utf16, Cp932);
-    if (decoder.convert(bytes.data(), size_t(bytes.size()), out, consumed) != 0) {
+    if (decoder.convert(bytes.data(), size_t(bytes.size()), size_t(bytes.size()) * 2, out, consumed) != 0) {
         if (fault) {
             const qsizetype at = qsizetype(consumed);
             *fault = Fault{true, at, at < bytes.size() ? char32_t(uint8_t(bytes[at])) : 0};
         }
         return std::nullopt;
     }
-    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size() / 2);
+    return out;
 }
 
 QString crLfLines(const QStringList& lines) {
