@@ -1,0 +1,269 @@
+#include "interchange/Mdl_AccountDataExport.h"
+
+#include "data/Mdl_Misc.h"
+#include "interchange/Mdl_AccountDataFormat.h"
+#include "platform/ado/Storage.h"
+#include "platform/TextCodec.h"
+
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+namespace Mdl_AccountDataExport {
+
+namespace {
+
+using Mdl_AccountDataFormat::Field;
+using Mdl_AccountDataFormat::FieldKind;
+using Mdl_AccountDataFormat::Section;
+
+constexpr qsizetype InitialBufferSize = 2048;
+
+QString& lastError() {
+    static QString text;
+    return text;
+}
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+
+// The rows of one table, read front to back by one query, with each field of the section
+// found by its column name (the column order of the table does not matter).
+class TableRows {
+public:
+    TableRows(ado::Connection& connection, const Section& section) : m_db(connection.handle()) {
+        const QString sql = QStringLiteral("SELECT * FROM ") + ado::quoted(section.table);
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &raw, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            throw ado::Error(QStringLiteral("%1 cannot be read: %2")
+                                 .arg(section.table, QString::fromUtf8(sqlite3_errmsg(m_db))));
+        }
+        m_statement.reset(raw);
+        const int columns = sqlite3_column_count(raw);
+        for (const Field& field : section.fields) {
+            int found = -1;
+            for (int c = 0; c < columns && found < 0; ++c)
+                if (QString::fromUtf8(sqlite3_column_name(raw, c)) == field.column) found = c;
+            if (found < 0)
+                throw ado::Error(QStringLiteral("%1 has no column %2").arg(section.table, field.column));
+            ado::DataType type = ado::adEmpty;
+            int size = 0;
+            const char* declared = sqlite3_column_decltype(raw, found);
+            if (!declared || !ado::typeFromDeclared(QString::fromUtf8(declared), type, size))
+                type = ado::adEmpty;
+            m_columns.push_back(found);
+            m_types.push_back(type);
+        }
+    }
+
+    bool next() {
+        const int rc = sqlite3_step(m_statement.get());
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw ado::Error(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+
+    Value value(int field) const {
+        return ado::readValue(m_statement.get(), m_columns[size_t(field)], m_types[size_t(field)]);
+    }
+
+private:
+    sqlite3* m_db;
+    std::unique_ptr<sqlite3_stmt, StatementDeleter> m_statement;
+    std::vector<int> m_columns;
+    std::vector<ado::DataType> m_types;
+};
+
+void appendDigits(QString& out, int value, int width) {
+    char16_t digits[4];
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        digits[i] = char16_t(u'0' + value % 10);
+    out.append(reinterpret_cast<const QChar*>(digits), width);
+}
+
+// "yyyy/mm/dd" or "yyyy/mm/dd hh:mm:ss", without going through a formatter per value.
+QString dateText(const DateTime& value, bool withTime) {
+    const QDate date = value.date();
+    // The reader takes years from 100 on; a date outside the four digits has no text here.
+    if (date.year() < 100 || date.year() > 9999)
+        throw ado::Error(QStringLiteral("the date %1 cannot be written").arg(value.toText()));
+    QString out;
+    out.reserve(19);
+    appendDigits(out, date.year(), 4);
+    out += u'/';
+    appendDigits(out, date.month(), 2);
+    out += u'/';
+    appendDigits(out, date.day(), 2);
+    if (withTime) {
+        const int s = value.secondsOfDay();
+        out += u' ';
+        appendDigits(out, s / 3600, 2);
+        out += u':';
+        appendDigits(out, s / 60 % 60, 2);
+        out += u':';
+        appendDigits(out, s % 60, 2);
+    }
+    return out;
+}
+
+QString kindName(FieldKind kind) {
+    switch (kind) {
+    case FieldKind::Key:
+        return QStringLiteral("key");
+    case FieldKind::Text:
+    case FieldKind::Note:
+        return QStringLiteral("text");
+    case FieldKind::Date:
+        return QStringLiteral("date");
+    case FieldKind::DateTime:
+        return QStringLiteral("date and time");
+    case FieldKind::Flag:
+        return QStringLiteral("flag");
+    case FieldKind::Code:
+        return QStringLiteral("whole number");
+    case FieldKind::Amount:
+        return QStringLiteral("amount");
+    }
+    return QString();
+}
+
+// The text of one field by its kind; Null gives "". A value of another kind than its
+// column's is refused: the reader would refuse what could be written for it.
+QString renderField(const Field& field, const Value& value) {
+    if (value.isNull()) return QString();
+    const auto refuse = [&] {
+        return ado::Error(QStringLiteral("%1 holds \"%2\", which is no %3")
+                              .arg(field.column, value.toString(), kindName(field.kind)));
+    };
+    switch (field.kind) {
+    case FieldKind::Key:
+        if (!value.isString()) throw refuse();
+        return value.asString();
+    case FieldKind::Text:
+    case FieldKind::Note: {
+        if (!value.isString()) throw refuse();
+        const QString& text = value.asString();
+        if (TextCodec::firstUnencodable(text, TextCodec::Fidelity::SameJisCharacter) >= 0) {
+            TextCodec::Fault fault;
+            TextCodec::encodeCp932(text, TextCodec::Fidelity::SameJisCharacter, &fault);
+            throw ado::Error(QStringLiteral("%1 holds %2, which the file's code page CP932 cannot hold")
+                                 .arg(field.column, fault.toString()));
+        }
+        return EscapedFieldText(value);
+    }
+    case FieldKind::Date:
+    case FieldKind::DateTime:
+        if (value.type() != VarType::Date) throw refuse();
+        return dateText(value.asDate(), field.kind == FieldKind::DateTime);
+    case FieldKind::Flag:
+        if (value.type() != VarType::Boolean) throw refuse();
+        return value.asBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case FieldKind::Code:
+        if (value.type() != VarType::Long) throw refuse();
+        return FieldText(value);
+    case FieldKind::Amount:
+        if (value.type() != VarType::Currency) throw refuse();
+        return FieldText(value);
+    }
+    throw refuse();
+}
+
+void appendTable(ado::Connection& connection, const Section& section, QString& buffer, qsizetype& position) {
+    TableRows rows(connection, section);
+    const qsizetype fieldCount = section.fields.size();
+    while (rows.next()) {
+        const QString key = FieldText(rows.value(0));
+        try {
+            for (qsizetype i = 0; i < fieldCount; ++i) {
+                const Field& field = section.fields[i];
+                const bool quoted = Mdl_AccountDataFormat::IsQuoted(field.kind);
+                if (i > 0) AppendText(buffer, position, u",");
+                if (quoted) AppendText(buffer, position, u"\"");
+                AppendText(buffer, position, i == 0 ? key : renderField(field, rows.value(int(i))));
+                if (quoted) AppendText(buffer, position, u"\"");
+            }
+        } catch (const ado::Error& e) {
+            throw ado::Error(
+                QStringLiteral("%1 row %2: %3").arg(section.table, key, QString::fromUtf8(e.what())));
+        }
+        AppendText(buffer, position, TextCodec::CrLf);
+    }
+}
+
+void appendLine(QString& buffer, qsizetype& position, QStringView line) {
+    AppendText(buffer, position, line);
+    AppendText(buffer, position, TextCodec::CrLf);
+}
+
+} // namespace
+
+int MakeAccountDataText(ado::ConnectionPtr& i_robCnc, QString& o_rstText) {
+    o_rstText.clear();
+    lastError().clear();
+    if (!i_robCnc || i_robCnc->state() != ado::adStateOpen) {
+        lastError() = QStringLiteral("the connection is not open");
+        return 2;
+    }
+    QString buffer;
+    buffer.reserve(InitialBufferSize);
+    qsizetype position = 0;
+    try {
+        // One read transaction: the six tables are read as one state of the file.
+        ado::Connection::Transaction snapshot(*i_robCnc);
+        appendLine(buffer, position, Mdl_AccountDataFormat::Header);
+        for (const Section& section : Mdl_AccountDataFormat::Sections()) {
+            for (const QString& line : section.linesBefore)
+                appendLine(buffer, position, line);
+            appendLine(buffer, position, section.tag);
+            appendTable(*i_robCnc, section, buffer, position);
+        }
+        snapshot.commit();
+    } catch (const std::exception& e) {
+        lastError() = QString::fromUtf8(e.what());
+        return 2;
+    }
+    o_rstText = std::move(buffer);
+    return 0;
+}
+
+QString LastError() {
+    return lastError();
+}
+
+int AppendText(QString& io_rstBuffer, qsizetype& io_rloWritePosition, QStringView i_rstText) {
+    const qsizetype needed = io_rloWritePosition + i_rstText.size();
+    if (needed >= io_rstBuffer.capacity()) {
+        qsizetype size = std::max(io_rstBuffer.capacity(), InitialBufferSize);
+        while (needed >= size)
+            size *= 2;
+        io_rstBuffer.reserve(size);
+    }
+    io_rstBuffer.resize(io_rloWritePosition);
+    io_rstBuffer.append(i_rstText);
+    io_rloWritePosition = needed;
+    return 0;
+}
+
+QString FieldText(const Value& i_vrValue) {
+    return Mdl_Misc::NullToEmpty(i_vrValue);
+}
+
+QString EscapedFieldText(const Value& i_vrValue) {
+    return EncodeLineBreaks(DoubleQuotes(FieldText(i_vrValue)));
+}
+
+QString DoubleQuotes(const QString& i_rstText) {
+    if (!i_rstText.contains(u'"')) return i_rstText;
+    QString text = i_rstText;
+    return text.replace(u'"', QStringLiteral("\"\""));
+}
+
+QString EncodeLineBreaks(const QString& i_rstText) {
+    if (!i_rstText.contains(u'\r')) return i_rstText;
+    QString text = i_rstText;
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+}
+
+} // namespace Mdl_AccountDataExport

@@ -1,0 +1,401 @@
+#include "interchange/Mdl_AccountDataImport.h"
+
+#include "data/Mdl_Misc.h"
+#include "interchange/Mdl_AccountDataFormat.h"
+#include "platform/ado/Storage.h"
+
+#include <array>
+#include <limits>
+#include <optional>
+#include <QDate>
+#include <sqlite3.h>
+
+namespace Mdl_AccountDataImport {
+
+namespace {
+
+using Mdl_AccountDataFormat::Field;
+using Mdl_AccountDataFormat::FieldKind;
+using Mdl_AccountDataFormat::Section;
+
+constexpr int SectionCount = 6;
+constexpr int MaxFields = 11;
+
+// The state of one read: the database and one prepared INSERT per section (in the order of
+// Mdl_AccountDataFormat::Sections()), and the line being read, for the report of a fault.
+struct ReadState {
+    sqlite3* db = nullptr;
+    std::array<sqlite3_stmt*, SectionCount> inserts{};
+    qsizetype lineNumber = 0;
+};
+
+ReadState& state() {
+    static ReadState s;
+    return s;
+}
+
+QString& lastError() {
+    static QString text;
+    return text;
+}
+
+int fault(const QString& reason) {
+    const qsizetype line = state().lineNumber;
+    lastError() = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(reason) : reason;
+    return 2;
+}
+
+QString shown(QStringView text) {
+    constexpr qsizetype Shown = 40;
+    return u'"' +
+           (text.size() > Shown ? text.left(Shown).toString() + QStringLiteral("…") : text.toString()) + u'"';
+}
+
+// Without the blanks (U+0020) at both ends.
+QStringView stripped(QStringView text) {
+    qsizetype first = 0, last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return text.sliced(first, last - first);
+}
+
+void openInserts(ado::Connection& connection) {
+    ReadState& s = state();
+    s.db = connection.handle();
+    const QList<Section>& sections = Mdl_AccountDataFormat::Sections();
+    for (int i = 0; i < SectionCount; ++i) {
+        QStringList columns, marks;
+        for (const Field& field : sections[i].fields) {
+            columns << ado::quoted(field.column);
+            marks << QStringLiteral("?");
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(ado::quoted(sections[i].table), columns.join(u", "), marks.join(u", "));
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare16_v2(s.db, sql.utf16(), int(sql.size() * 2), &statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            throw ado::Error(QStringLiteral("rows cannot be added to %1: %2")
+                                 .arg(sections[i].table, QString::fromUtf8(sqlite3_errmsg(s.db))));
+        }
+        s.inserts[size_t(i)] = statement;
+    }
+}
+
+int digitsAt(QStringView t, qsizetype at, int count) {
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = t[at + i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// A date field's text as the storage text of its column; nullopt when it is no date.
+// The form the writer writes is read directly; any other is left to the general reading of
+// date texts, which the direct reading agrees with.
+std::optional<QString> storageDate(QStringView t) {
+    const bool withTime = t.size() == 19;
+    if ((t.size() == 10 || withTime) && t[4] == u'/' && t[7] == u'/' &&
+        (!withTime || (t[10] == u' ' && t[13] == u':' && t[16] == u':'))) {
+        const int y = digitsAt(t, 0, 4), mo = digitsAt(t, 5, 2), d = digitsAt(t, 8, 2);
+        const int h = withTime ? digitsAt(t, 11, 2) : 0, mi = withTime ? digitsAt(t, 14, 2) : 0,
+                  se = withTime ? digitsAt(t, 17, 2) : 0;
+        if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && se >= 0) {
+            if (y < 100 || !QDate(y, mo, d).isValid() || h > 23 || mi > 59 || se > 59) return std::nullopt;
+            QString text = QStringLiteral("0000-00-00 00:00:00");
+            char16_t* out = reinterpret_cast<char16_t*>(text.data());
+            const auto put = [out](int at, int value, int width) {
+                for (int i = width - 1; i >= 0; --i, value /= 10)
+                    out[at + i] = char16_t(u'0' + value % 10);
+            };
+            put(0, y, 4), put(5, mo, 2), put(8, d, 2), put(11, h, 2), put(14, mi, 2), put(17, se, 2);
+            return text;
+        }
+    }
+    const auto date = DateTime::parse(t.toString());
+    if (!date) return std::nullopt;
+    return date->toStorageText();
+}
+
+// Checks one field's text and gives the value to store; false with the reason otherwise.
+bool checkField(const Field& field, const QString& text, Value& value, QString& reason) {
+    if (field.kind == FieldKind::Note) {
+        QString decoded = text;
+        DecodeLineBreaks(decoded);
+        if (field.maxLength > 0 && stripped(decoded).size() > field.maxLength) {
+            reason = QStringLiteral("longer than %1 characters").arg(field.maxLength);
+            return false;
+        }
+        value = Mdl_Misc::TextToFieldValue(decoded);
+        return true;
+    }
+    const QStringView t = stripped(text);
+    switch (field.kind) {
+    case FieldKind::Key:
+        if (!t.isEmpty() && t.size() != 38) {
+            reason = shown(t) + QStringLiteral(" is no key of 38 characters");
+            return false;
+        }
+        // A key column takes a GUID in either case and holds it upper-case.
+        value = t.isEmpty() ? Value::null() : Value(t.toString().toUpper());
+        return true;
+    case FieldKind::Text:
+        if (field.maxLength > 0 && t.size() > field.maxLength) {
+            reason = QStringLiteral("longer than %1 characters").arg(field.maxLength);
+            return false;
+        }
+        value = Mdl_Misc::TextToFieldValue(t.toString());
+        return true;
+    case FieldKind::Date:
+    case FieldKind::DateTime: {
+        if (t.isEmpty()) {
+            value = Value::null();
+            return true;
+        }
+        const qsizetype length = field.kind == FieldKind::Date ? 10 : 19;
+        const auto date = t.size() == length ? storageDate(t) : std::nullopt;
+        if (!date) {
+            reason = shown(t) + (field.kind == FieldKind::Date
+                                     ? QStringLiteral(" is no date \"yyyy/mm/dd\"")
+                                     : QStringLiteral(" is no date \"yyyy/mm/dd hh:mm:ss\""));
+            return false;
+        }
+        // Bound as the column's storage text, the form every date column holds.
+        value = *date;
+        return true;
+    }
+    case FieldKind::Flag:
+        if (t == u"1" || t == u"0") {
+            value = Value(t == u"1");
+            return true;
+        }
+        reason = shown(t) + QStringLiteral(" is no flag \"1\" or \"0\"");
+        return false;
+    case FieldKind::Code: {
+        if (t.isEmpty()) {
+            value = Value::null();
+            return true;
+        }
+        const auto number = Currency::parse(t.toString());
+        if (!number || *number < Currency() || *number > Currency::fromYen(999999)) {
+            reason = shown(t) + QStringLiteral(" is no code from 0 to 999999");
+            return false;
+        }
+        // A fraction is rounded as a whole-number column takes it: half to even.
+        value = Value(int32_t(number->roundedYen()));
+        return true;
+    }
+    case FieldKind::Amount: {
+        if (field.maxLength > 0 && t.size() > field.maxLength) {
+            reason = QStringLiteral("longer than %1 characters").arg(field.maxLength);
+            return false;
+        }
+        if (t.isEmpty()) {
+            value = Value::null();
+            return true;
+        }
+        const auto number = Currency::parse(t.toString());
+        // The amount range is symmetric: the smallest raw value has no positive partner.
+        if (!number || number->raw() == std::numeric_limits<int64_t>::min()) {
+            reason = shown(t) + QStringLiteral(" is no amount within the currency range");
+            return false;
+        }
+        value = *number;
+        return true;
+    }
+    case FieldKind::Note:
+        break;
+    }
+    return false;
+}
+
+int readRecord(int sectionIndex, QStringView line) {
+    ReadState& s = state();
+    const Section& section = Mdl_AccountDataFormat::Sections()[sectionIndex];
+    sqlite3_stmt* insert = s.inserts[size_t(sectionIndex)];
+    if (!insert) return fault(QStringLiteral("no read is running"));
+
+    std::array<Value, MaxFields> values;
+    qsizetype position = 0;
+    QString text;
+    for (qsizetype i = 0; i < section.fields.size(); ++i) {
+        const Field& field = section.fields[i];
+        const bool quoted = Mdl_AccountDataFormat::IsQuoted(field.kind);
+        if ((quoted ? ReadQuotedField(line, position, text) : ReadField(line, position, text)) != 0)
+            return fault(QStringLiteral("%1 %2: %3")
+                             .arg(section.tag, field.column,
+                                  quoted ? QStringLiteral("no quoted field here")
+                                         : QStringLiteral("no field ended by a comma here")));
+        QString reason;
+        if (!checkField(field, text, values[size_t(i)], reason))
+            return fault(QStringLiteral("%1 %2: %3").arg(section.tag, field.column, reason));
+    }
+
+    sqlite3_reset(insert);
+    for (qsizetype i = 0; i < section.fields.size(); ++i)
+        ado::bindValue(insert, int(i + 1), values[size_t(i)]);
+    const int rc = sqlite3_step(insert);
+    sqlite3_reset(insert);
+    if (rc != SQLITE_DONE)
+        return fault(QStringLiteral("%1: %2 refuses the row: %3")
+                         .arg(section.tag, section.table, QString::fromUtf8(sqlite3_errmsg(s.db))));
+    return 0;
+}
+
+// The lines after the header, each in its section; 2 at the first fault.
+int readLines(QStringView text, qsizetype position) {
+    ReadState& s = state();
+    int section = -1;
+    QStringView line;
+    while (position < text.size()) {
+        ++s.lineNumber;
+        if (ReadLine(text, position, line) != 0)
+            return fault(QStringLiteral("the text ends without CR LF after its last line (a cut-off file)"));
+        if (line.isEmpty() || line[0] == u'\'') continue;
+        if (line[0] == u'[') {
+            section = Mdl_AccountDataFormat::SectionOfTag(line);
+            if (section < 0) return fault(shown(line) + QStringLiteral(" is no section tag"));
+            continue;
+        }
+        if (section < 0) return fault(QStringLiteral("a record line before the first section tag"));
+        if (readRecord(section, line) != 0) return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int ReadAccountData(ado::ConnectionPtr& i_robCnc, const QString& i_rstText) {
+    lastError().clear();
+    ReadState& s = state();
+    s.lineNumber = 0;
+    if (!i_robCnc || i_robCnc->state() != ado::adStateOpen)
+        return fault(QStringLiteral("the connection is not open"));
+
+    const QStringView text(i_rstText);
+    qsizetype position = 0;
+    QStringView header;
+    s.lineNumber = 1;
+    if (ReadLine(text, position, header) != 0) return fault(QStringLiteral("no line ends with CR LF"));
+    if (header != Mdl_AccountDataFormat::Header)
+        return fault(shown(header) +
+                     QStringLiteral(" is not the header \"%1\"").arg(Mdl_AccountDataFormat::Header));
+
+    try {
+        ado::Connection::Transaction transaction(*i_robCnc);
+        openInserts(*i_robCnc);
+        const int result = readLines(text, position);
+        CloseRecordSets();
+        if (result != 0) return 2; // the transaction rolls every row of the text back
+        transaction.commit();
+    } catch (const std::exception& e) {
+        CloseRecordSets();
+        return fault(QString::fromUtf8(e.what()));
+    }
+    return 0;
+}
+
+QString LastError() {
+    return lastError();
+}
+
+int CloseRecordSets() {
+    ReadState& s = state();
+    for (sqlite3_stmt*& insert : s.inserts) {
+        sqlite3_finalize(insert);
+        insert = nullptr;
+    }
+    s.db = nullptr;
+    return 0;
+}
+
+int ReadLine(QStringView i_rstText, qsizetype& io_rloPosition, QStringView& o_rstLine) {
+    if (io_rloPosition < 0 || io_rloPosition > i_rstText.size()) return 2;
+    const qsizetype end = i_rstText.indexOf(u"\r\n", io_rloPosition);
+    if (end < 0) return 2;
+    o_rstLine = i_rstText.sliced(io_rloPosition, end - io_rloPosition);
+    io_rloPosition = end + 2;
+    return 0;
+}
+
+int ReadPersonRecord(QStringView i_rstLine) {
+    return readRecord(0, i_rstLine);
+}
+int ReadNaturalPersonRecord(QStringView i_rstLine) {
+    return readRecord(1, i_rstLine);
+}
+int ReadItemRecord(QStringView i_rstLine) {
+    return readRecord(2, i_rstLine);
+}
+int ReadAccountRecord(QStringView i_rstLine) {
+    return readRecord(3, i_rstLine);
+}
+int ReadBudgetRecord(QStringView i_rstLine) {
+    return readRecord(4, i_rstLine);
+}
+int ReadLineItemRecord(QStringView i_rstLine) {
+    return readRecord(5, i_rstLine);
+}
+
+int ReadQuotedField(QStringView i_rstLine, qsizetype& io_rloPosition, QString& o_rstField) {
+    qsizetype p = io_rloPosition;
+    const qsizetype n = i_rstLine.size();
+    if (p < 0 || p >= n || i_rstLine[p] != u'"') return 2;
+    ++p;
+    o_rstField.clear();
+    for (;;) {
+        // A field must close with its own quote: a line that ends right after the opening
+        // quote or after a doubled quote is a cut-off field.
+        const qsizetype quote = p < n ? i_rstLine.indexOf(u'"', p) : -1;
+        if (quote < 0) return 2;
+        o_rstField.append(i_rstLine.sliced(p, quote - p));
+        p = quote + 1;
+        if (p == n) break;
+        if (i_rstLine[p] == u',') {
+            ++p;
+            break;
+        }
+        if (i_rstLine[p] != u'"') return 2;
+        o_rstField.append(u'"');
+        ++p;
+    }
+    io_rloPosition = p;
+    return 0;
+}
+
+int ReadField(QStringView i_rstLine, qsizetype& io_rloPosition, QString& o_rstField) {
+    if (io_rloPosition < 0 || io_rloPosition > i_rstLine.size()) return 2;
+    const qsizetype comma = i_rstLine.indexOf(u',', io_rloPosition);
+    if (comma < 0) return 2;
+    o_rstField = i_rstLine.sliced(io_rloPosition, comma - io_rloPosition).toString();
+    io_rloPosition = comma + 1;
+    return 0;
+}
+
+int DecodeLineBreaks(QString& io_rstText) {
+    qsizetype at = io_rstText.indexOf(u'<');
+    if (at < 0) return 0;
+    const auto isBreakAt = [&](qsizetype i) {
+        return i + 3 < io_rstText.size() && (io_rstText[i + 1] == u'B' || io_rstText[i + 1] == u'b') &&
+               (io_rstText[i + 2] == u'R' || io_rstText[i + 2] == u'r') && io_rstText[i + 3] == u'>';
+    };
+    QString out;
+    out.reserve(io_rstText.size());
+    qsizetype from = 0;
+    for (; at >= 0; at = io_rstText.indexOf(u'<', at + 1)) {
+        if (!isBreakAt(at)) continue;
+        out.append(QStringView(io_rstText).sliced(from, at - from));
+        out.append(u"\r\n");
+        from = at + 4;
+        at += 3;
+    }
+    if (from == 0) return 0;
+    out.append(QStringView(io_rstText).sliced(from));
+    io_rstText = std::move(out);
+    return 0;
+}
+
+} // namespace Mdl_AccountDataImport
