@@ -232,6 +232,16 @@ QString Cls_CellMatrix::ActiveCellText() const {
     return Mdl_Misc::NullToEmpty(cell->Value);
 }
 
+Value Cls_CellMatrix::ActiveCellValue() const {
+    const CellMatrixCell* cell = activeCell();
+    return cell ? cell->Value : Value();
+}
+
+QString Cls_CellMatrix::ActiveCellFormat() const {
+    const CellMatrixCell* cell = activeCell();
+    return cell ? cell->Format : QString();
+}
+
 int Cls_CellMatrix::SetActiveCellText(const QString& i_rstText) {
     CellMatrixCell* cell = activeCell();
     if (!cell) return 2;

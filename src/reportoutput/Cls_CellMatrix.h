@@ -82,6 +82,10 @@ public:
     bool ActiveCellUnionTopFlag() const;
     /// The value as plain text; "" for Null and when not initialised.
     QString ActiveCellText() const;
+    /// The value itself (Empty when not initialised) and its display pattern, for readers
+    /// that show the text as it is drawn.
+    Value ActiveCellValue() const;
+    QString ActiveCellFormat() const;
     /// The text as value, with the current font; the format stays.
     int SetActiveCellText(const QString& i_rstText);
     /// In a column of the active row: a copy of the value and the pattern, with the current

@@ -155,6 +155,22 @@ bool DeviceContext::GetTextExtentPoint32(const QString& text, QSize& size) const
     return true;
 }
 
+int DeviceContext::GetTextExtentExPoint(const QString& text, int maxExtent) const {
+    if (text.isEmpty() || !metrics()) return 0;
+    // Advances are whole units without kerning, so the width of a prefix only grows with
+    // its length and the longest prefix that fits is found by halving.
+    qsizetype low = 0, high = text.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (textWidth(text.left(mid)) <= maxExtent)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    if (low > 0 && low < text.size() && text[low - 1].isHighSurrogate() && text[low].isLowSurrogate()) --low;
+    return int(low);
+}
+
 int DeviceContext::Ascent() const { return metrics() ? m_ascent : 0; }
 
 bool DeviceContext::ExtTextOut(int x, int y, unsigned options, const QRect& rect, const QString& text) {

@@ -85,6 +85,11 @@ public:
     /// Width (character extra included) and height (the font's em box: ascent + descent)
     /// of a single line of text in device units; false without a device.
     bool GetTextExtentPoint32(const QString& text, QSize& size) const;
+    /// The number of whole characters from the start of the text whose width (character
+    /// extra included, measured as GetTextExtentPoint32 measures) is at most maxExtent
+    /// device units; a surrogate pair counts whole or not at all. 0 for an empty text or
+    /// without a device.
+    int GetTextExtentExPoint(const QString& text, int maxExtent) const;
     /// Ascent of the selected font's em box in device units (0 without a device): where
     /// TA_TOP puts the baseline below the reference point.
     int Ascent() const;

@@ -1,0 +1,100 @@
+#pragma once
+// Draws report pages on one of two surfaces: the preview's page picture box, or the
+// printer. Every coordinate and length it takes or gives is a display pixel, the unit
+// of the report page model; it converts them to the device pixels of the surface in
+// use by one scale factor, 1 on the picture box and the printer's resolution over the
+// display's on the printer. It reports the paper, the printer's unprintable border
+// and the printable canvas, runs the print job's document and page calls, sets the
+// font through the surface's own font properties, measures and draws text, and draws
+// lines and filled rectangles.
+//
+// The page renderer (Mdl_Printer) holds the program's one painter and makes a new one
+// for every binding. The painter does not own its surfaces: both must outlive it.
+// Everything but the binding refuses (2, or a neutral result) while nothing is bound.
+// All member functions are to be called from the main thread only.
+
+#include <QString>
+#include <cstdint>
+
+class PictureBox;
+class PrinterObject;
+namespace gdi {
+class DeviceContext;
+}
+
+class Cls_Painter {
+public:
+    Cls_Painter();
+    ~Cls_Painter();
+    Cls_Painter(const Cls_Painter&) = delete;
+    Cls_Painter& operator=(const Cls_Painter&) = delete;
+
+    /// Binds the painter to the printer and the picture box, in preview mode's scale. A
+    /// printer without a device context is accepted (the sheet values of an A4 page
+    /// stand in); 2 when either object is missing or a resolution cannot be read.
+    int Init_DeviceContext(PrinterObject* i_rPrinter, PictureBox* i_rDisplay);
+    /// Whole sheet, display pixels rounded half to even; always 0, outputs untouched unbound.
+    int InqPaperSize(int32_t& i_rloX, int32_t& i_rloY) const;
+    /// The printer's offset of the printable area from the sheet's left and top edges.
+    int InqMarginSize(int32_t& i_rloX, int32_t& i_rloY) const;
+    /// The paper less twice the margin on each axis.
+    int InqCanvasSize(int32_t& i_rloX, int32_t& i_rloY) const;
+    /// Draws on the picture box at scale 1.
+    int SetPreviewMode();
+    /// Draws on the printer at the printer's scale; 2 without a printer.
+    int ResetPreviewMode();
+    /// Print job calls on the printer; 2 unless in print mode or when the platform fails.
+    int StartDoc();
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    /// Extra space after every character of later text, display pixels.
+    int TextCharacterExtra(int32_t i_loWidth);
+    /// Width and line height of the text in the current font, display pixels; 2 with both
+    /// outputs 0 for an empty text.
+    int InqStringSize(const QString& i_rstStr, int32_t& i_rloWidth, int32_t& i_rloHeight);
+    /// The number of whole characters from the start that fit into the width (display pixels).
+    int32_t GetTextExtentExPoint(const QString& i_rstStr, int32_t i_loWidth);
+    /// 2 for an empty name.
+    int SetFontName(const QString& i_rstFont);
+    /// Points; 2 unless above 1.
+    int SetFontSize(float i_rsnPoint);
+    /// The text with its top-left corner at (x, y), clipped to the rectangle.
+    int DrawTextExtent(const QString& i_rstStr, int32_t i_loX, int32_t i_loY, int32_t i_loExLeft, int32_t i_loExTop,
+                       int32_t i_loExWidth, int32_t i_loExHeight);
+    /// Pen width in display pixels; 2 for a negative width.
+    int SetLineWidth(int32_t i_loWidth);
+    /// Pen colour &H00BBGGRR.
+    int SetLineColor(int32_t i_loColor);
+    /// From the start point towards the end point, the end pixel not drawn.
+    int Line(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loEndY);
+    /// Fills the rectangle whose corner pixels are both included.
+    int Fill(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loEndY, int32_t i_loColor);
+
+private:
+    enum class Target { None, Display, Printer };
+
+    bool CreateLinePen();
+    static bool HasDeviceContext(const PrinterObject* i_rPrinter);
+    gdi::DeviceContext* targetDc() const;
+    /// A display coordinate on the device: the next lower whole device pixel.
+    int toDevice(double i_value) const;
+
+    Target m_target = Target::None;
+    PrinterObject* m_printer = nullptr;  // kept only when it has a device context
+    PictureBox* m_display = nullptr;
+    bool m_blPrinterPresent = false;
+    double m_snDisplayResolution = 0;
+    double m_snCurrentScale = 1;
+    double m_snPrinterScale = 1;
+    double m_snPaperWidth = 0;
+    double m_snPaperHeight = 0;
+    double m_snCanvasWidth = 0;
+    double m_snCanvasHeight = 0;
+    double m_snMarginX = 0;
+    double m_snMarginY = 0;
+    int32_t m_loPenWidth = 0;
+    int32_t m_loPenColor = 0;  // black
+    bool m_blDocStarted = false;
+    int32_t m_loPagesStarted = 0;
+};

@@ -1,0 +1,288 @@
+#include "reportoutput/ui/Mdl_Printer.h"
+
+#include "platform/Format.h"
+#include "platform/gdi/ColorRef.h"
+#include "reportoutput/Cls_CellMatrix.h"
+#include "reportoutput/ui/Cls_Painter.h"
+#include "reportoutput/ui/PrinterObject.h"
+
+#include <cmath>
+#include <memory>
+
+namespace Mdl_Printer {
+
+namespace {
+
+constexpr int32_t Black = gdi::ColorRef::Rgb(0, 0, 0);
+
+std::unique_ptr<Cls_Painter>& painter() {
+    static std::unique_ptr<Cls_Painter> instance;
+    return instance;
+}
+
+// Int of the reports: the next lower whole number.
+int32_t lower(double value) { return int32_t(std::floor(value)); }
+
+// Positions shown as whole numbers: nearest, halves to the even one.
+int32_t nearest(double value) { return int32_t(std::nearbyint(value)); }
+
+bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// Characters a line break at pos takes: CR LF together, a lone CR or LF alone.
+qsizetype lineBreakLength(const QString& text, qsizetype pos) {
+    return text[pos] == u'\r' && pos + 1 < text.size() && text[pos + 1] == u'\n' ? 2 : 1;
+}
+
+// Characters as the reader counts them: a surrogate pair is one.
+int32_t characterCount(const QString& text) {
+    int32_t count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+Cls_Painter* Painter() { return painter().get(); }
+
+int InitPrinter(PrinterObject* i_rPrinter, PictureBox* i_rDisplay) {
+    if (!i_rPrinter || !i_rDisplay) return 0;
+    painter() = std::make_unique<Cls_Painter>();
+    if (painter()->Init_DeviceContext(i_rPrinter, i_rDisplay) != 0) {
+        painter().reset();
+        return 0;
+    }
+    painter()->SetPreviewMode();
+    return 0;
+}
+
+int TermPrinter() {
+    painter().reset();
+    return 0;
+}
+
+bool IsPrinterReady() { return !PrinterObject::CurrentPrinterInfo().isNull(); }
+
+// --- forwarders ---
+
+int InqCanvasSize(int32_t& o_rloX, int32_t& o_rloY) { return Painter() ? Painter()->InqCanvasSize(o_rloX, o_rloY) : 2; }
+int InqMarginSize(int32_t& o_rloX, int32_t& o_rloY) { return Painter() ? Painter()->InqMarginSize(o_rloX, o_rloY) : 2; }
+int InqPaperSize(int32_t& o_rloX, int32_t& o_rloY) { return Painter() ? Painter()->InqPaperSize(o_rloX, o_rloY) : 2; }
+int SetPreviewMode() { return Painter() ? Painter()->SetPreviewMode() : 2; }
+int ResetPreviewMode() { return Painter() ? Painter()->ResetPreviewMode() : 2; }
+int StartDoc() { return Painter() ? Painter()->StartDoc() : 2; }
+int StartPage() { return Painter() ? Painter()->StartPage() : 2; }
+int EndPage() { return Painter() ? Painter()->EndPage() : 2; }
+int EndDoc() { return Painter() ? Painter()->EndDoc() : 2; }
+
+int InqStringSize(const QString& i_rstStr, int32_t& o_rloWidth, int32_t& o_rloHeight) {
+    return Painter() ? Painter()->InqStringSize(i_rstStr, o_rloWidth, o_rloHeight) : 2;
+}
+
+int SetFontName(const QString& i_rstFont) { return Painter() ? Painter()->SetFontName(i_rstFont) : 2; }
+int SetFontSize(float i_rsnPoint) { return Painter() ? Painter()->SetFontSize(i_rsnPoint) : 2; }
+
+int DrawTextExtent(const QString& i_rstStr, int32_t i_loX, int32_t i_loY, int32_t i_loExLeft, int32_t i_loExTop,
+                   int32_t i_loExWidth, int32_t i_loExHeight) {
+    return Painter() ? Painter()->DrawTextExtent(i_rstStr, i_loX, i_loY, i_loExLeft, i_loExTop, i_loExWidth,
+                                                 i_loExHeight)
+                     : 2;
+}
+
+int SetLineWidth(int32_t i_loWidth) { return Painter() ? Painter()->SetLineWidth(i_loWidth) : 2; }
+int SetLineColor(int32_t i_loColor) { return Painter() ? Painter()->SetLineColor(i_loColor) : 2; }
+
+int Line(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loEndY) {
+    return Painter() ? Painter()->Line(i_loStartX, i_loStartY, i_loEndX, i_loEndY) : 2;
+}
+
+int Fill(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loEndY, int32_t i_loColor) {
+    return Painter() ? Painter()->Fill(i_loStartX, i_loStartY, i_loEndX, i_loEndY, i_loColor) : 2;
+}
+
+// --- texts ---
+
+QString CellText(const Value& i_rvrValue, const QString& i_rstFormat) {
+    if (i_rvrValue.isString()) return i_rvrValue.asString();
+    if (i_rvrValue.isNull()) return QString();
+    return Format(i_rvrValue, i_rstFormat);
+}
+
+int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLines) {
+    Cls_Painter* p = Painter();
+    if (!p) return 2;
+    QStringList lines;
+    qsizetype pos = 0;
+    // Every pass takes at least one character or ends, so the text's length bounds the passes.
+    for (;;) {
+        const QString rest = i_rstText.mid(pos);
+        qsizetype fit = p->GetTextExtentExPoint(rest, i_loWidth);
+        if (fit == 0 && !rest.isEmpty()) {
+            // A character wider than the cell still gets a line of its own (clipped when
+            // drawn), so that the lines together hold the whole text.
+            fit = rest.size() > 1 && rest[0].isHighSurrogate() && rest[1].isLowSurrogate() ? 2 : 1;
+        }
+        qsizetype lineBreak = -1;
+        for (qsizetype i = 0; i < fit; ++i) {
+            if (isLineBreak(rest[i])) {
+                lineBreak = i;
+                break;
+            }
+        }
+        if (lineBreak >= 0) {
+            lines.append(rest.left(lineBreak));
+            pos += lineBreak + lineBreakLength(rest, lineBreak);
+            continue;
+        }
+        lines.append(rest.left(fit));
+        if (fit >= rest.size()) break;
+        pos += fit;
+        // A line break right at the width gives no empty line.
+        if (isLineBreak(i_rstText[pos])) pos += lineBreakLength(i_rstText, pos);
+    }
+    o_rastLines = std::move(lines);
+    return 0;
+}
+
+int SplitChars(const QString& i_rstText, QStringList& o_rastLines) {
+    if (i_rstText.isEmpty()) return 2;
+    QStringList chars;
+    for (qsizetype i = 0; i < i_rstText.size(); ++i) {
+        const bool pair = i_rstText[i].isHighSurrogate() && i + 1 < i_rstText.size() &&
+                          i_rstText[i + 1].isLowSurrogate();
+        chars.append(i_rstText.mid(i, pair ? 2 : 1));
+        if (pair) ++i;
+    }
+    o_rastLines = std::move(chars);
+    return 0;
+}
+
+// --- rows and pages ---
+
+int FitRowHeight(Cls_CellMatrix& i_rCellMatrix) {
+    const int32_t rows = i_rCellMatrix.RowNum();
+    const int32_t columns = i_rCellMatrix.ColumnNum();
+    for (int32_t row = 0; row < rows; ++row) {
+        for (int32_t column = 0; column < columns; ++column) {
+            i_rCellMatrix.SetActiveRow(row);
+            i_rCellMatrix.SetActiveColumn(column);
+            if (i_rCellMatrix.ActiveCellUnionLeftFlag() && i_rCellMatrix.ActiveCellUnionTopFlag()) continue;
+            SetFontSize(float(i_rCellMatrix.ActiveCellFontSize()));
+            if (!i_rCellMatrix.ActiveCellReturnFlag()) continue;
+            // The text as it will be drawn, formatted, so that the row fits what is shown.
+            const QString text = CellText(i_rCellMatrix.ActiveCellValue(), i_rCellMatrix.ActiveCellFormat());
+            int32_t width = 0, lineHeight = 0;
+            InqStringSize(text, width, lineHeight);
+            QStringList lines;
+            SplitLines(text, i_rCellMatrix.ColumnWidth(column), lines);
+            const double need = double(lines.size()) * lineHeight;
+            if (need > i_rCellMatrix.ActiveRowHeight()) {
+                i_rCellMatrix.SetActiveRowHeight(nearest(need + lineHeight / 2.0));
+            }
+        }
+    }
+    return 0;
+}
+
+LinePlacement PlaceLine(const CellMatrixCell& i_rCell, int32_t i_loLineNum, int32_t i_loFirstHeight,
+                        int32_t i_loLine, int32_t i_loWidth, int32_t i_loHeight, int32_t i_loCharNum) {
+    const double n = i_loLineNum, j = i_loLine, w = i_loWidth, h = i_loHeight;
+    const double cellWidth = i_rCell.Width, cellHeight = i_rCell.Height;
+
+    // Vertical inset: half the first line's height, less when the cell is low.
+    int32_t p = lower(i_loFirstHeight / 2.0);
+    if (cellHeight < double(i_loFirstHeight) * (n + 1)) p = std::max(0, lower((cellHeight - n * i_loFirstHeight) / 2));
+    // Horizontal inset: half the line's average character width.
+    int32_t q = lower(w / std::max(i_loCharNum, 1) / 2);
+    if (i_rCell.TextLeftFlag == i_rCell.TextRightFlag && q + w > cellWidth) q = std::max(0, int32_t(cellWidth - w));
+
+    LinePlacement place;
+    if (i_rCell.TextTopFlag == i_rCell.TextBottomFlag) {
+        if (!i_rCell.TextTopFlag) {
+            // A centred block, lowered by a tenth of the line height.
+            place.Y = i_rCell.Y + lower((cellHeight - n * h) / 2) + int32_t(j * h) + lower(h / 10);
+        } else {
+            // Each line centred in its share of the height.
+            const int32_t pitch = lower((cellHeight - 2.0 * p) / n);
+            place.Y = nearest(i_rCell.Y + p + j * pitch + lower(pitch / 2.0) - h / 2);
+        }
+    } else if (i_rCell.TextTopFlag) {
+        place.Y = i_rCell.Y + p + int32_t(j * h);
+    } else {
+        place.Y = i_rCell.Y + i_rCell.Height - p - int32_t((n - j) * h);
+    }
+
+    if (i_rCell.TextLeftFlag == i_rCell.TextRightFlag) {
+        if (!i_rCell.TextLeftFlag) {
+            place.X = nearest(i_rCell.X + (cellWidth - w) / 2);
+        } else {
+            // Characters spread over the width.
+            place.CharacterExtra = lower((cellWidth - w - 2.0 * q) / std::max(i_loCharNum, 1));
+            place.X = nearest(i_rCell.X + q + place.CharacterExtra / 2.0);
+        }
+    } else if (i_rCell.TextLeftFlag) {
+        place.X = i_rCell.X + q;
+    } else {
+        place.X = i_rCell.X + i_rCell.Width - i_loWidth - q;
+    }
+    return place;
+}
+
+int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t i_loY) {
+    for (const CellMatrixCell& cell : i_raCells) {
+        SetFontName(cell.FontName);
+        SetFontSize(cell.FontSize);
+        // The anchor of a merged rectangle draws all of it.
+        if (cell.UnionLeftFlag || cell.UnionTopFlag) continue;
+
+        const QString text = CellText(cell.Value, cell.Format);
+        QStringList lines{text};
+        if (cell.VerticalFlag) SplitChars(text, lines);
+        if (cell.ReturnFlag) SplitLines(text, cell.Width, lines);
+        const int32_t lineNum = int32_t(lines.size());
+        int32_t firstWidth = 0, firstHeight = 0;
+        if (!lines.front().isEmpty()) InqStringSize(lines.front(), firstWidth, firstHeight);
+
+        for (int32_t j = 0; j < lineNum; ++j) {
+            const QString& line = lines[j];
+            if (line.isEmpty()) continue;
+            int32_t width = 0, height = 0;
+            InqStringSize(line, width, height);
+            const LinePlacement place = PlaceLine(cell, lineNum, firstHeight, j, width, height, characterCount(line));
+            if (Painter() && place.CharacterExtra != 0) Painter()->TextCharacterExtra(place.CharacterExtra);
+            DrawTextExtent(line, i_loX + place.X, i_loY + place.Y, i_loX + cell.X, i_loY + cell.Y, cell.Width,
+                           cell.Height);
+            if (Painter()) Painter()->TextCharacterExtra(0);
+        }
+
+        // Borders after the text, as black bars centred on the cell's edges, so that the
+        // borders of neighbouring cells cover the same pixels.
+        SetLineWidth(1);
+        const int32_t l = cell.LeftLineWidth, r = cell.RightLineWidth;
+        const int32_t t = cell.TopLineWidth, b = cell.BottomLineWidth;
+        const int32_t x1 = i_loX + cell.X - lower(l / 2.0);
+        const int32_t y1 = i_loY + cell.Y - lower(t / 2.0);
+        const int32_t x2 = i_loX + cell.X + cell.Width + lower((r - 1) / 2.0);
+        const int32_t y2 = i_loY + cell.Y + cell.Height + lower((b - 1) / 2.0);
+        if (t > 0) Fill(x1, y1, x2, y1 + t - 1, Black);
+        if (b > 0) Fill(x1, y2 - b + 1, x2, y2, Black);
+        if (l > 0) Fill(x1, y1, x1 + l - 1, y2, Black);
+        if (r > 0) Fill(x2 - r + 1, y1, x2, y2, Black);
+        if (cell.LeftUpDiagonalWidth > 0) {
+            SetLineColor(Black);
+            SetLineWidth(cell.LeftUpDiagonalWidth);
+            Line(x1, y1, x2, y2);
+            SetLineWidth(1);
+        }
+        if (cell.RightUpDiagonalWidth > 0) {
+            SetLineColor(Black);
+            SetLineWidth(cell.RightUpDiagonalWidth);
+            Line(x1, y2, x2, y1);
+            SetLineWidth(1);
+        }
+    }
+    return 0;
+}
+
+}  // namespace Mdl_Printer

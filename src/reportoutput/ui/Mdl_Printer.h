@@ -1,0 +1,93 @@
+#pragma once
+// Page rendering: the module through which the preview draws and prints reports. It
+// owns the program's one painter and forwards to it, tests for an installed printer,
+// grows the rows of a page model whose wrapping cells need more lines than fit, and
+// draws a page cell array with its texts, borders and diagonals. Texts are split into
+// lines at the cell width and at line breaks, or into single characters for vertical
+// writing.
+//
+// Coordinates and sizes are display pixels; borders are black. Without a painter the
+// forwarders and SplitLines return 2, and FitRowHeight and PaintCellArray measure and
+// draw nothing but still return 0.
+// All functions are to be called from the main thread only.
+
+#include "reportoutput/CellMatrixCell.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class Cls_CellMatrix;
+class Cls_Painter;
+class PictureBox;
+class PrinterObject;
+
+namespace Mdl_Printer {
+
+/// The painter in use, or nullptr.
+Cls_Painter* Painter();
+
+/// A new painter bound to the printer and the preview's page picture box, in preview
+/// mode; nothing happens when either is missing, and a failed binding leaves no painter.
+/// Always 0. Both objects must outlive the painter (TermPrinter, or the next InitPrinter).
+int InitPrinter(PrinterObject* i_rPrinter, PictureBox* i_rDisplay);
+/// Drops the painter.
+int TermPrinter();
+/// True when the system has a printer to print on.
+bool IsPrinterReady();
+
+// Forwarders to the painter's operations of the same name; 2 without a painter.
+int InqCanvasSize(int32_t& o_rloX, int32_t& o_rloY);
+int InqMarginSize(int32_t& o_rloX, int32_t& o_rloY);
+int InqPaperSize(int32_t& o_rloX, int32_t& o_rloY);
+int SetPreviewMode();
+int ResetPreviewMode();
+int StartDoc();
+int StartPage();
+int EndPage();
+int EndDoc();
+int InqStringSize(const QString& i_rstStr, int32_t& o_rloWidth, int32_t& o_rloHeight);
+int SetFontName(const QString& i_rstFont);
+int SetFontSize(float i_rsnPoint);
+int DrawTextExtent(const QString& i_rstStr, int32_t i_loX, int32_t i_loY, int32_t i_loExLeft, int32_t i_loExTop,
+                   int32_t i_loExWidth, int32_t i_loExHeight);
+int SetLineWidth(int32_t i_loWidth);
+int SetLineColor(int32_t i_loColor);
+int Line(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loEndY);
+int Fill(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loEndY, int32_t i_loColor);
+
+/// Raises the height of every row whose wrapping cells need more lines than fit, to the
+/// most lines plus half a line (never above the canvas height, never lower). Runs once on
+/// the finished model, in preview mode, before it is paged; leaves the model's active
+/// cell at its last cell. Always 0.
+int FitRowHeight(Cls_CellMatrix& i_rCellMatrix);
+/// Draws every cell of a page cell array at its place plus the offsets (display pixels)
+/// on the painter's current surface. Always 0.
+int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t i_loY);
+/// The lines of a text broken at the last character that fits the width (display pixels)
+/// and at line breaks (CR LF, a lone CR or a lone LF); an empty text gives one empty
+/// line, a text ending in a line break an empty last line. Every line holds at least one
+/// character, also where a single character is wider than the width. 2 without a painter
+/// (lines untouched).
+int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLines);
+/// One line per character, for vertical writing; 2 for an empty text (lines untouched).
+int SplitChars(const QString& i_rstText, QStringList& o_rastLines);
+
+/// The text a cell shows: a text value itself, another value by the cell's display
+/// pattern, nothing for Null.
+QString CellText(const Value& i_rvrValue, const QString& i_rstFormat);
+
+/// Where one line of a cell's text is drawn: its top-left corner (display pixels, page
+/// coordinates) and the character extra that spreads it.
+struct LinePlacement {
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t CharacterExtra = 0;
+};
+/// The place of line i_loLine (from 0) of i_loLineNum lines in the cell, the line being
+/// i_loWidth x i_loHeight pixels of i_loCharNum characters and the first line
+/// i_loFirstHeight high (0 when it is empty).
+LinePlacement PlaceLine(const CellMatrixCell& i_rCell, int32_t i_loLineNum, int32_t i_loFirstHeight,
+                        int32_t i_loLine, int32_t i_loWidth, int32_t i_loHeight, int32_t i_loCharNum);
+
+}  // namespace Mdl_Printer

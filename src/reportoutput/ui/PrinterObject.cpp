@@ -1,0 +1,52 @@
+#include "reportoutput/ui/PrinterObject.h"
+
+#include <QPrinter>
+
+namespace {
+
+std::unique_ptr<QPrinter> printerFor(const QPrinterInfo& info) {
+    if (info.isNull()) return nullptr;
+    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+}  // namespace
+
+PrinterObject::PrinterObject() : PrinterObject(printerFor(CurrentPrinterInfo())) {}
+
+PrinterObject::PrinterObject(std::unique_ptr<QPrinter> printer)
+    : m_printer(std::move(printer)), m_fontName(QStringLiteral("ＭＳ ゴシック")) {
+    if (HasDeviceContext()) m_dc.SetDevice(m_printer.get());
+    applyFont();
+}
+
+PrinterObject::~PrinterObject() { m_dc.Release(); }
+
+QPrinterInfo PrinterObject::CurrentPrinterInfo() {
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) return info;
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    return printers.isEmpty() ? QPrinterInfo() : printers.front();
+}
+
+bool PrinterObject::HasDeviceContext() const {
+    if (!m_printer) return false;
+    if (m_printer->outputFormat() == QPrinter::PdfFormat) return !m_printer->outputFileName().isEmpty();
+    return m_printer->isValid() && !m_printer->printerName().isEmpty();
+}
+
+gdi::DeviceContext* PrinterObject::hDC() { return HasDeviceContext() ? &m_dc : nullptr; }
+
+QString PrinterObject::DeviceName() const { return HasDeviceContext() ? m_printer->printerName() : QString(); }
+
+void PrinterObject::SetFontName(const QString& name) {
+    m_fontName = name;
+    applyFont();
+}
+
+void PrinterObject::SetFontSize(double points) {
+    if (!(points > 0)) return;
+    m_fontSize = points;
+    applyFont();
+}
+
+void PrinterObject::applyFont() { m_dc.SelectFont(m_fontName, m_fontSize); }

@@ -1,0 +1,195 @@
+// The painter: binding with and without a printer, the sheet it reports, refusals,
+// measuring, and the print job on a PDF printer at 600 dots per inch.
+
+#include "reportoutput/ui/Cls_Painter.h"
+
+#include "RenderFixture.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace {
+
+class Cls_PainterTest : public RenderFixture {
+protected:
+    // A PDF printer on A4 at 600 dots per inch writing into the temporary folder.
+    std::unique_ptr<PrinterObject> pdfPrinter(const QString& name = QStringLiteral("page.pdf")) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setResolution(600);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageMargins(QMarginsF(5, 6, 5, 6), QPageLayout::Millimeter);
+        printer->setOutputFileName(dir.filePath(name));
+        return std::make_unique<PrinterObject>(std::move(printer));
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(Cls_PainterTest, WithoutAPrinterTheA4SheetValuesStandInAndPrintingIsRefused) {
+    Cls_Painter painter;
+    ASSERT_EQ(painter.Init_DeviceContext(&noPrinter, box.get()), 0);
+    ASSERT_EQ(painter.SetPreviewMode(), 0);
+    int32_t x = -1, y = -1;
+    EXPECT_EQ(painter.InqPaperSize(x, y), 0);
+    EXPECT_EQ(x, 806);
+    EXPECT_EQ(y, 1140);
+    painter.InqMarginSize(x, y);
+    EXPECT_EQ(x, 77);
+    EXPECT_EQ(y, 77);
+    painter.InqCanvasSize(x, y);
+    EXPECT_EQ(x, 653);
+    EXPECT_EQ(y, 987);
+    EXPECT_EQ(painter.ResetPreviewMode(), 2);
+    EXPECT_EQ(painter.StartDoc(), 2);
+    EXPECT_EQ(painter.StartPage(), 2);
+    EXPECT_EQ(painter.EndPage(), 2);
+    EXPECT_EQ(painter.EndDoc(), 2);
+    // Still drawing on the picture box.
+    EXPECT_EQ(painter.Fill(1, 1, 2, 2, 0), 0);
+    EXPECT_EQ(image().pixel(2, 2), BlackPixel);
+}
+
+TEST_F(Cls_PainterTest, AnUnboundPainterRefusesEverything) {
+    Cls_Painter painter;
+    EXPECT_EQ(painter.Init_DeviceContext(nullptr, box.get()), 2);
+    EXPECT_EQ(painter.Init_DeviceContext(&noPrinter, nullptr), 2);
+    int32_t x = -1, y = -1;
+    EXPECT_EQ(painter.InqPaperSize(x, y), 0);
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(painter.SetPreviewMode(), 2);
+    EXPECT_EQ(painter.ResetPreviewMode(), 2);
+    EXPECT_EQ(painter.InqStringSize(QStringLiteral("a"), x, y), 2);
+    EXPECT_EQ(painter.GetTextExtentExPoint(QStringLiteral("abc"), 100), 0);
+    EXPECT_EQ(painter.SetFontName(QStringLiteral("ＭＳ 明朝")), 2);
+    EXPECT_EQ(painter.SetFontSize(12), 2);
+    EXPECT_EQ(painter.DrawTextExtent(QStringLiteral("a"), 0, 0, 0, 0, 10, 10), 2);
+    EXPECT_EQ(painter.SetLineWidth(1), 2);
+    EXPECT_EQ(painter.SetLineColor(0), 2);
+    EXPECT_EQ(painter.Line(0, 0, 5, 5), 2);
+    EXPECT_EQ(painter.Fill(0, 0, 5, 5, 0), 2);
+    EXPECT_EQ(painter.TextCharacterExtra(1), 2);
+    EXPECT_FALSE(inkIn(image(), QRect(0, 0, 20, 20)));
+}
+
+TEST_F(Cls_PainterTest, MeasuringAndFontRefusals) {
+    Cls_Painter& painter = *Mdl_Printer::Painter();
+    int32_t w = -1, h = -1;
+    EXPECT_EQ(painter.InqStringSize(QString(), w, h), 2);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    ASSERT_EQ(painter.InqStringSize(QStringLiteral("日本語"), w, h), 0);
+    EXPECT_EQ(w, 45);
+    EXPECT_EQ(h, 15);
+
+    const struct {
+        int32_t width;
+        int32_t fit;
+    } cases[] = {{37, 2}, {44, 2}, {45, 3}, {300, 3}, {14, 0}, {15, 1}, {0, 0}, {-5, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(painter.GetTextExtentExPoint(QStringLiteral("日本語"), c.width), c.fit) << c.width;
+    }
+    EXPECT_EQ(painter.GetTextExtentExPoint(QString(), 100), 0);
+    // The character extra counts after every character.
+    painter.TextCharacterExtra(5);
+    EXPECT_EQ(painter.GetTextExtentExPoint(QStringLiteral("日本語"), 45), 2);
+    painter.InqStringSize(QStringLiteral("日本語"), w, h);
+    EXPECT_EQ(w, 60);
+    painter.TextCharacterExtra(0);
+
+    EXPECT_EQ(painter.SetFontSize(1), 2);
+    EXPECT_EQ(painter.SetFontSize(0.5f), 2);
+    EXPECT_EQ(box->FontSize(), 11.0);
+    EXPECT_EQ(painter.SetFontName(QString()), 2);
+    EXPECT_EQ(box->FontName(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(painter.SetFontSize(22), 0);
+    painter.InqStringSize(QStringLiteral("日"), w, h);
+    EXPECT_EQ(h, 29);
+    EXPECT_EQ(painter.SetLineWidth(-1), 2);
+    EXPECT_EQ(painter.SetLineWidth(0), 0);
+}
+
+TEST_F(Cls_PainterTest, FillsCoverBothCornerPixelsAndLinesLeaveTheEndPixel) {
+    Cls_Painter& painter = *Mdl_Printer::Painter();
+    ASSERT_EQ(painter.Fill(10, 20, 12, 21, 0x0000FF), 0);
+    painter.SetLineColor(0);
+    painter.SetLineWidth(1);
+    ASSERT_EQ(painter.Line(30, 40, 35, 40), 0);
+    const QImage img = image();
+    EXPECT_EQ(inkBounds(img, QRect(0, 0, 25, 30)), QRect(QPoint(10, 20), QPoint(12, 21)));
+    EXPECT_EQ(img.pixel(10, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(inkBounds(img, QRect(25, 35, 20, 10)), QRect(QPoint(30, 40), QPoint(34, 40)));
+}
+
+TEST_F(Cls_PainterTest, TextIsClippedToItsRectangle) {
+    Cls_Painter& painter = *Mdl_Printer::Painter();
+    ASSERT_EQ(painter.DrawTextExtent(QStringLiteral("日本語日本語"), 20, 10, 30, 5, 20, 30), 0);
+    const QImage img = image();
+    EXPECT_TRUE(inkIn(img, QRect(30, 5, 20, 30)));
+    EXPECT_FALSE(inkIn(img, QRect(0, 0, 30, 60)));
+    EXPECT_FALSE(inkIn(img, QRect(50, 0, 100, 60)));
+    EXPECT_EQ(painter.DrawTextExtent(QString(), 0, 0, 0, 0, 10, 10), 0);
+}
+
+TEST_F(Cls_PainterTest, APrinterOfSixHundredDotsPerInchScalesBySixAndAQuarter) {
+    const std::unique_ptr<PrinterObject> printer = pdfPrinter();
+    ASSERT_TRUE(printer->HasDeviceContext());
+    Cls_Painter painter;
+    ASSERT_EQ(painter.Init_DeviceContext(printer.get(), box.get()), 0);
+    painter.SetPreviewMode();
+    // A4 (210 x 297 mm) at 96 pixels per inch with the printer's margins of 5 and 6 mm.
+    int32_t x = 0, y = 0;
+    painter.InqPaperSize(x, y);
+    EXPECT_NEAR(x, 794, 1);
+    EXPECT_NEAR(y, 1123, 1);
+    painter.InqMarginSize(x, y);
+    EXPECT_EQ(x, 19);
+    EXPECT_EQ(y, 23);
+    painter.InqCanvasSize(x, y);
+    EXPECT_NEAR(x, 794 - 38, 1);
+    EXPECT_NEAR(y, 1123 - 46, 1);
+
+    ASSERT_EQ(painter.ResetPreviewMode(), 0);
+    // Measured on the printer, given back in display pixels.
+    painter.SetFontName(QStringLiteral("ＭＳ ゴシック"));
+    painter.SetFontSize(11);
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(painter.InqStringSize(QStringLiteral("日本語"), w, h), 0);
+    EXPECT_NEAR(w, 45, 1);
+    EXPECT_NEAR(h, 15, 1);
+    EXPECT_EQ(painter.GetTextExtentExPoint(QStringLiteral("日本語"), 37), 2);
+    ASSERT_EQ(painter.SetPreviewMode(), 0);
+    painter.InqStringSize(QStringLiteral("日本語"), w, h);
+    EXPECT_EQ(w, 45);
+}
+
+TEST_F(Cls_PainterTest, APrintJobWritesOnePageForEachStartedPage) {
+    const std::unique_ptr<PrinterObject> printer = pdfPrinter(QStringLiteral("job.pdf"));
+    Cls_Painter painter;
+    ASSERT_EQ(painter.Init_DeviceContext(printer.get(), box.get()), 0);
+    ASSERT_EQ(painter.ResetPreviewMode(), 0);
+    EXPECT_EQ(painter.StartPage(), 2);  // no document yet
+    ASSERT_EQ(painter.StartDoc(), 0);
+    EXPECT_EQ(printer->Printer()->docName(), QStringLiteral("カネミル"));
+    for (int page = 0; page < 3; ++page) {
+        ASSERT_EQ(painter.StartPage(), 0);
+        painter.SetFontName(QStringLiteral("ＭＳ ゴシック"));
+        painter.SetFontSize(11);
+        EXPECT_EQ(painter.DrawTextExtent(QStringLiteral("頁%1").arg(page + 1), 100, 100, 0, 0, 600, 600), 0);
+        painter.SetLineWidth(1);
+        painter.Fill(100, 120, 300, 121, 0);
+        ASSERT_EQ(painter.EndPage(), 0);
+    }
+    ASSERT_EQ(painter.EndDoc(), 0);
+    EXPECT_EQ(painter.EndDoc(), 2);
+    EXPECT_EQ(painter.SetPreviewMode(), 0);
+
+    QFile pdf(dir.filePath(QStringLiteral("job.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 3)
+        << "pages in the PDF";
+}
+
+}  // namespace

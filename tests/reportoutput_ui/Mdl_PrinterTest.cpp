@@ -1,0 +1,467 @@
+// Page rendering: splitting texts into lines, the place of each line in its cell, rows
+// that grow for wrapped text, and what a drawn page shows: texts where they belong,
+// borders centred on the cells' edges, merged rectangles, diagonals.
+
+#include "reportoutput/ui/Mdl_Printer.h"
+
+#include "RenderFixture.h"
+#include "reportoutput/ui/Cls_Painter.h"
+
+namespace {
+
+using Mdl_Printer::LinePlacement;
+
+class Mdl_PrinterTest : public RenderFixture {};
+
+TEST_F(Mdl_PrinterTest, SplitLinesBreaksAtTheWidthAndAtLineBreaks) {
+    struct Case {
+        const char* name;
+        QString text;
+        int32_t width;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"two line breaks in a row", QStringLiteral("ab\r\n\r\ncd"), 500, {"ab", "", "cd"}},
+        {"a break at the end", QStringLiteral("ab\r\n"), 500, {"ab", ""}},
+        {"empty", QString(), 500, {""}},
+        {"no break", QStringLiteral("abc"), 500, {"abc"}},
+        {"at the last character that fits", QStringLiteral("abcdef"), 32, {"abcd", "ef"}},
+        {"a break right at the width", QStringLiteral("abcd\r\nef"), 32, {"abcd", "ef"}},
+        {"a break right at the width at the end", QStringLiteral("abcd\r\n"), 32, {"abcd", ""}},
+        {"full-width characters", QStringLiteral("日本語の報告"), 44, {"日本", "語の", "報告"}},
+        {"no regard to words", QStringLiteral("ab cd"), 24, {"ab ", "cd"}},
+        {"a lone line feed", QStringLiteral("a\nb"), 500, {"a", "b"}},
+        {"a lone carriage return keeps the next character", QStringLiteral("a\rbc"), 500, {"a", "bc"}},
+        {"characters wider than the width", QStringLiteral("日本"), 10, {"日", "本"}},
+        {"a break after a character wider than the width", QStringLiteral("日\r\n本"), 10, {"日", "本"}},
+    };
+    for (const Case& c : cases) {
+        QStringList lines{QStringLiteral("old")};
+        EXPECT_EQ(Mdl_Printer::SplitLines(c.text, c.width, lines), 0) << c.name;
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
+
+TEST_F(Mdl_PrinterTest, WithoutAPainterNothingIsSplitMeasuredOrDrawn) {
+    Mdl_Printer::TermPrinter();
+    QStringList lines{QStringLiteral("kept")};
+    EXPECT_EQ(Mdl_Printer::SplitLines(QStringLiteral("abc"), 100, lines), 2);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("kept")});
+    int32_t w = -1, h = -1;
+    EXPECT_EQ(Mdl_Printer::InqStringSize(QStringLiteral("a"), w, h), 2);
+    EXPECT_EQ(Mdl_Printer::SetFontSize(12), 2);
+    EXPECT_EQ(Mdl_Printer::StartDoc(), 2);
+
+    auto m = newMatrix(1);
+    m->AddNewRow();
+    m->SetActiveCellReturnFlag(true);
+    m->SetActiveCellText(QStringLiteral("日本語日本語日本語日本語日本語"));
+    EXPECT_EQ(Mdl_Printer::FitRowHeight(*m), 0);
+    EXPECT_EQ(m->ActiveRowHeight(), 20);
+    CellMatrixCellArray cells;
+    m->InqPageCellArray(cells, 0);
+    EXPECT_EQ(Mdl_Printer::PaintCellArray(cells, 10, 10), 0);
+    EXPECT_FALSE(inkIn(image(), QRect(0, 0, 200, 100)));
+}
+
+TEST_F(Mdl_PrinterTest, InitPrinterReplacesThePainterOnlyWhenBothObjectsAreGiven) {
+    Cls_Painter* bound = Mdl_Printer::Painter();
+    EXPECT_EQ(Mdl_Printer::InitPrinter(nullptr, box.get()), 0);
+    EXPECT_EQ(Mdl_Printer::InitPrinter(&noPrinter, nullptr), 0);
+    EXPECT_EQ(Mdl_Printer::Painter(), bound);
+    int32_t x = 0, y = 0;
+    EXPECT_EQ(Mdl_Printer::InqCanvasSize(x, y), 0);
+    EXPECT_EQ(y, 987);
+    EXPECT_EQ(Mdl_Printer::TermPrinter(), 0);
+    EXPECT_EQ(Mdl_Printer::Painter(), nullptr);
+    EXPECT_EQ(Mdl_Printer::InqCanvasSize(x, y), 2);
+    EXPECT_EQ(Mdl_Printer::IsPrinterReady(), !QPrinterInfo::availablePrinters().isEmpty());
+}
+
+TEST_F(Mdl_PrinterTest, SplitCharsGivesOneLinePerCharacter) {
+    QStringList lines{QStringLiteral("old")};
+    EXPECT_EQ(Mdl_Printer::SplitChars(QString(), lines), 2);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("old")});
+    EXPECT_EQ(Mdl_Printer::SplitChars(QStringLiteral("収入a"), lines), 0);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("収"), QStringLiteral("入"), QStringLiteral("a")}));
+    EXPECT_EQ(Mdl_Printer::SplitChars(QStringLiteral("𠮷野"), lines), 0);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("𠮷"), QStringLiteral("野")}));
+}
+
+CellMatrixCell cellOf(int x, int y, int width, int height, const char* flags) {
+    // flags: L, R, T, B for the four placement flags.
+    CellMatrixCell cell;
+    cell.X = x;
+    cell.Y = y;
+    cell.Width = width;
+    cell.Height = height;
+    const QString f = QString::fromLatin1(flags);
+    cell.TextLeftFlag = f.contains(u'L');
+    cell.TextRightFlag = f.contains(u'R');
+    cell.TextTopFlag = f.contains(u'T');
+    cell.TextBottomFlag = f.contains(u'B');
+    return cell;
+}
+
+TEST_F(Mdl_PrinterTest, LinesArePlacedByThePlacementFlags) {
+    struct Case {
+        const char* name;
+        CellMatrixCell cell;
+        int32_t lineNum, firstHeight, line, width, height, chars;
+        LinePlacement expected;
+    };
+    const Case cases[] = {
+        // Vertical placement (x centred: (100 - 45) / 2 = 27.5, halves to even).
+        {"centred, one line of 15 in 20", cellOf(0, 100, 100, 20, ""), 1, 15, 0, 45, 15, 3, {28, 103, 0}},
+        {"top, low cell shrinks the inset", cellOf(0, 100, 100, 20, "T"), 1, 15, 0, 45, 15, 3, {28, 102, 0}},
+        {"top, high cell", cellOf(0, 100, 100, 40, "T"), 1, 15, 0, 45, 15, 3, {28, 107, 0}},
+        {"top, two lines in 30, first", cellOf(0, 100, 100, 30, "T"), 2, 15, 0, 45, 15, 3, {28, 100, 0}},
+        {"top, two lines in 30, second", cellOf(0, 100, 100, 30, "T"), 2, 15, 1, 45, 15, 3, {28, 115, 0}},
+        {"bottom", cellOf(0, 100, 100, 40, "B"), 1, 15, 0, 45, 15, 3, {28, 118, 0}},
+        {"bottom, first of two", cellOf(0, 100, 100, 60, "B"), 2, 15, 0, 45, 15, 3, {28, 123, 0}},
+        {"spread over the height, first", cellOf(0, 0, 100, 100, "TB"), 2, 15, 0, 45, 15, 3, {28, 20, 0}},
+        {"spread over the height, second", cellOf(0, 0, 100, 100, "TB"), 2, 15, 1, 45, 15, 3, {28, 64, 0}},
+        {"centred block of two", cellOf(0, 0, 100, 40, ""), 2, 15, 1, 45, 15, 3, {28, 21, 0}},
+        {"centred, an odd width left", cellOf(10, 0, 100, 20, ""), 1, 15, 0, 47, 15, 3, {36, 3, 0}},
+        // Horizontal placement (y centred as in the first case).
+        {"left", cellOf(10, 0, 100, 20, "L"), 1, 15, 0, 45, 15, 3, {17, 3, 0}},
+        {"right", cellOf(10, 0, 100, 20, "R"), 1, 15, 0, 45, 15, 3, {58, 3, 0}},
+        {"spread over the width", cellOf(10, 0, 100, 20, "LR"), 1, 15, 0, 45, 15, 3, {24, 3, 13}},
+        {"spread, wider than the cell", cellOf(0, 0, 100, 20, "LR"), 1, 15, 0, 95, 15, 3, {4, 3, -2}},
+        {"left keeps its inset however wide", cellOf(0, 0, 100, 20, "L"), 1, 15, 0, 95, 15, 3, {15, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        const LinePlacement got =
+            Mdl_Printer::PlaceLine(c.cell, c.lineNum, c.firstHeight, c.line, c.width, c.height, c.chars);
+        EXPECT_EQ(got.X, c.expected.X) << c.name;
+        EXPECT_EQ(got.Y, c.expected.Y) << c.name;
+        EXPECT_EQ(got.CharacterExtra, c.expected.CharacterExtra) << c.name;
+    }
+}
+
+// One wrapping cell in a 100-pixel column (six full-width characters a line).
+std::shared_ptr<Cls_CellMatrix> wrappingCell(const Value& value, const QString& format = QString()) {
+    auto m = newMatrix(2);
+    m->AddNewRow();
+    m->SetCellValue(0, value, format);
+    m->SetActiveCellReturnFlag(true);
+    return m;
+}
+
+TEST_F(Mdl_PrinterTest, RowsGrowToTheirWrappedLinesPlusHalfALine) {
+    const struct {
+        const char* name;
+        Value value;
+        QString format;
+        int32_t height;
+    } cases[] = {
+        {"three lines", Value(QStringLiteral("あいうえおかきくけこさしす")), QString(), 52},
+        {"two lines", Value(QStringLiteral("あいうえおかき")), QString(), 38},
+        {"one line", Value(QStringLiteral("あいうえおか")), QString(), 20},
+        {"an empty text", Value(QString()), QString(), 20},
+        {"line breaks", Value(QStringLiteral("a\r\nb\r\nc")), QString(), 52},
+        // Measured as drawn: "1,234,567,890円" is 119 pixels, its plain digits 80.
+        {"a formatted amount", Value(Currency::fromYen(1234567890)), QStringLiteral("#,##0円"), 38},
+    };
+    for (const auto& c : cases) {
+        auto m = wrappingCell(c.value, c.format);
+        EXPECT_EQ(Mdl_Printer::FitRowHeight(*m), 0);
+        m->SetActiveRow(0);
+        EXPECT_EQ(m->ActiveRowHeight(), c.height) << c.name;
+    }
+}
+
+TEST_F(Mdl_PrinterTest, RowsNeverShrinkNorGrowBeyondTheCanvas) {
+    auto high = wrappingCell(Value(QStringLiteral("あいうえおかき")));
+    high->SetActiveRowHeight(60);
+    Mdl_Printer::FitRowHeight(*high);
+    EXPECT_EQ(high->ActiveRowHeight(), 60);
+
+    auto low = wrappingCell(Value(QStringLiteral("あいうえおかきくけこさしす")));
+    low->SetCanvasSize(1024, 51);
+    Mdl_Printer::FitRowHeight(*low);
+    EXPECT_EQ(low->ActiveRowHeight(), 20);
+}
+
+TEST_F(Mdl_PrinterTest, TheRowTakesItsMostLinesAndSkipsCellsInsideMerges) {
+    auto m = newMatrix(3);
+    m->AddNewRow();
+    m->SetCellText(0, QStringLiteral("あいうえおかき"));  // two lines
+    m->SetActiveCellReturnFlag(true);
+    m->SetActiveColumn(1);
+    m->SetCellText(1, QStringLiteral("あいうえおかきくけこさしす"));  // three lines
+    m->SetActiveCellReturnFlag(true);
+    m->AddNewRow();
+    m->SetActiveColumn(2);
+    m->SetCellText(2, QStringLiteral("あいうえおかきくけこさしす"));
+    m->SetActiveCellReturnFlag(true);
+    m->SetUnion(Value(1), Value(0), Value(2), Value(1));  // row 1, column 2 lies inside
+    Mdl_Printer::FitRowHeight(*m);
+    EXPECT_EQ(m->ActiveRow(), 1);  // left at the last cell
+    EXPECT_EQ(m->ActiveRowHeight(), 20);
+    m->SetActiveRow(0);
+    EXPECT_EQ(m->ActiveRowHeight(), 52);
+}
+
+TEST_F(Mdl_PrinterTest, TheFontSizeOfEachCellIsMeasured) {
+    auto m = newMatrix(1);
+    m->SetFontSize(22);  // lines of 29
+    m->AddNewRow();
+    m->SetActiveCellText(QStringLiteral("あいうえ"));  // 4 x 29 in 100: two lines
+    m->SetActiveCellReturnFlag(true);
+    Mdl_Printer::FitRowHeight(*m);
+    EXPECT_EQ(m->ActiveRowHeight(), 72);  // 58 + 14.5, halves to even
+}
+
+// --- drawn pages ---
+
+CellMatrixCell borderedCell(int x, int y, int width, int height, int l, int r, int t, int b) {
+    CellMatrixCell cell;
+    cell.X = x;
+    cell.Y = y;
+    cell.Width = width;
+    cell.Height = height;
+    cell.LeftLineWidth = l;
+    cell.RightLineWidth = r;
+    cell.TopLineWidth = t;
+    cell.BottomLineWidth = b;
+    cell.FontName = QStringLiteral("ＭＳ ゴシック");
+    cell.FontSize = 11;
+    return cell;
+}
+
+// The columns of black pixels on row y between x0 and x1, as [first, last].
+std::pair<int, int> blackRun(const QImage& img, int y, int x0, int x1) {
+    int first = -1, last = -1;
+    for (int x = x0; x <= x1; ++x) {
+        if (img.pixel(x, y) == 0xFF000000) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(Mdl_PrinterTest, BordersAreCentredOnTheEdgesWhicheverCellDrawsThem) {
+    struct Case {
+        int width;
+        std::pair<int, int> covers;
+    };
+    const Case cases[] = {{1, {100, 100}}, {2, {99, 100}}, {3, {99, 101}}, {4, {98, 101}}};
+    for (const Case& c : cases) {
+        for (const bool asRight : {true, false}) {
+            box->Cls();
+            // The edge at pixel 100: the right border of a cell from 60, or the left of one from 100.
+            const CellMatrixCell cell = asRight ? borderedCell(60, 10, 40, 30, 0, c.width, 0, 0)
+                                                : borderedCell(100, 10, 40, 30, c.width, 0, 0, 0);
+            Mdl_Printer::PaintCellArray({cell}, 0, 0);
+            EXPECT_EQ(blackRun(image(), 25, 90, 110), c.covers) << c.width << (asRight ? " right" : " left");
+        }
+    }
+}
+
+TEST_F(Mdl_PrinterTest, ATopBarEndsAtTheCellsLastColumnWithoutARightBorder) {
+    Mdl_Printer::PaintCellArray({borderedCell(10, 20, 50, 30, 0, 0, 2, 0)}, 5, 7);
+    const QImage img = image();
+    // The cell covers x 15..64 and y 27..56; a top bar of 2 covers y 26..27.
+    EXPECT_EQ(blackRun(img, 26, 0, 100), std::make_pair(15, 64));
+    EXPECT_EQ(blackRun(img, 27, 0, 100), std::make_pair(15, 64));
+    EXPECT_FALSE(inkIn(img, QRect(0, 28, 100, 40)));
+    EXPECT_FALSE(inkIn(img, QRect(0, 0, 100, 26)));
+}
+
+TEST_F(Mdl_PrinterTest, AFramedTableDrawsAThickFrameAndThinRules) {
+    auto m = newMatrix(2);
+    m->SetColumnWidth(0, 60);
+    m->SetColumnWidth(1, 80);
+    const int32_t box2 = m->OpenGridBox(0, 1);
+    m->SetGridBoxFrameWidth(box2, 2);
+    m->SetGridBoxInnerWidth(box2, 1);
+    m->AddNewRow();
+    m->StartGridBox(box2);
+    m->AddNewRow();
+    m->EndGridBox(box2);
+    CellMatrixCellArray cells;
+    ASSERT_EQ(m->InqPageCellArray(cells, 0), 0);
+    Mdl_Printer::PaintCellArray(cells, 50, 50);
+    const QImage img = image();
+    // Frame of 2 on the outer edges (x 49..50 and 189..190, y 49..50 and 89..90).
+    EXPECT_EQ(blackRun(img, 60, 40, 55), std::make_pair(49, 50));
+    EXPECT_EQ(blackRun(img, 60, 180, 195), std::make_pair(189, 190));
+    EXPECT_EQ(blackRun(img, 80, 105, 115), std::make_pair(110, 110));  // the inner rule between the columns
+    for (const int y : {49, 50, 70, 89, 90}) {
+        EXPECT_EQ(img.pixel(80, y), BlackPixel) << y;
+    }
+    EXPECT_NE(img.pixel(80, 69), BlackPixel);
+    EXPECT_NE(img.pixel(80, 71), BlackPixel);
+    EXPECT_NE(img.pixel(80, 91), BlackPixel);
+}
+
+TEST_F(Mdl_PrinterTest, AMergedAnchorDrawsTheWholeRectangle) {
+    auto m = newMatrix(3);
+    const int32_t frame = m->OpenGridBox(0, 2);
+    m->SetGridBoxFrameWidth(frame, 1);
+    m->SetGridBoxInnerWidth(frame, 1);
+    m->AddNewRow();
+    m->StartGridBox(frame);
+    m->EndGridBox(frame);
+    m->SetCellText(0, QStringLiteral("合計"));
+    m->SetCellText(1, QStringLiteral("覆"));  // covered: never drawn
+    m->SetUnion(Value(0), std::nullopt, Value(1), std::nullopt);
+    CellMatrixCellArray cells;
+    m->InqPageCellArray(cells, 0);
+    Mdl_Printer::PaintCellArray(cells, 0, 0);
+    const QImage img = image();
+    // Text of 30 pixels centred in 200: from 85 to 115, across the columns' common edge.
+    const QRect ink = inkBounds(img, QRect(2, 2, 196, 16));
+    EXPECT_GE(ink.left(), 84);
+    EXPECT_LE(ink.right(), 116);
+    EXPECT_LT(ink.left(), 100);
+    EXPECT_GT(ink.right(), 100);
+    // Nothing else inside: no rule where the merged columns meet, no covered text.
+    EXPECT_FALSE(inkIn(img, QRect(1, 1, 83, 18)));
+    EXPECT_FALSE(inkIn(img, QRect(117, 1, 82, 18)));
+    EXPECT_EQ(img.pixel(100, 1), White);
+    // The anchor's right rule is the second column's, at its right edge.
+    EXPECT_EQ(img.pixel(200, 10), BlackPixel);
+    EXPECT_EQ(img.pixel(300, 10), BlackPixel);
+}
+
+TEST_F(Mdl_PrinterTest, TextIsPlacedAsItsPlacementSays) {
+    // Each cell drawn by the page renderer and the same line drawn where the placement
+    // says it belongs give the same pixels.
+    const struct {
+        const char* name;
+        const char* flags;
+        int height;
+        int x;  // expected place of the line's top-left corner in the cell
+        int y;
+    } cases[] = {
+        {"centred", "", 20, 28, 3}, {"top", "T", 40, 28, 7}, {"bottom left", "BL", 40, 7, 18}, {"right", "R", 20, 48, 3},
+    };
+    for (const auto& c : cases) {
+        box->Cls();
+        CellMatrixCell cell = cellOf(40, 30, 100, c.height, c.flags);
+        cell.Value = QStringLiteral("日本語");
+        cell.FontName = QStringLiteral("ＭＳ ゴシック");
+        cell.FontSize = 11;
+        Mdl_Printer::PaintCellArray({cell}, 10, 5);
+        const QImage drawn = image();
+        box->Cls();
+        Mdl_Printer::DrawTextExtent(QStringLiteral("日本語"), 10 + 40 + c.x, 5 + 30 + c.y, 50, 35, 100, c.height);
+        const QImage expected = image();
+        EXPECT_TRUE(inkIn(drawn, QRect(50, 35, 100, c.height))) << c.name;
+        EXPECT_EQ(drawn, expected) << c.name;
+    }
+}
+
+TEST_F(Mdl_PrinterTest, SpreadTextFillsTheCellWidth) {
+    CellMatrixCell cell = cellOf(0, 0, 200, 20, "LR");
+    cell.Value = QStringLiteral("前期繰越");
+    cell.FontName = QStringLiteral("ＭＳ ゴシック");
+    cell.FontSize = 11;
+    Mdl_Printer::PaintCellArray({cell}, 0, 0);
+    const QRect ink = inkBounds(image(), QRect(0, 0, 200, 20));
+    // 4 characters of 15 with an inset of 7 and 29 pixels after each: ink from about 7+14 to 193-14.
+    EXPECT_LT(ink.left(), 30);
+    EXPECT_GT(ink.right(), 165);
+    int32_t w = 0, h = 0;
+    Mdl_Printer::InqStringSize(QStringLiteral("前期繰越"), w, h);
+    EXPECT_EQ(w, 60);  // the character extra is back at 0 after drawing
+}
+
+TEST_F(Mdl_PrinterTest, NullDrawsNoTextButItsBordersAndValuesAreFormatted) {
+    CellMatrixCell nullCell = borderedCell(0, 0, 100, 20, 1, 1, 1, 1);
+    nullCell.Value = Value::null();
+    nullCell.Format = QStringLiteral("#,##0;;;\"null\"");
+    CellMatrixCell amount = borderedCell(0, 30, 100, 20, 0, 0, 0, 0);
+    amount.Value = Currency::fromYen(-1234);
+    amount.Format = QStringLiteral("(#,##0);(-#,##0)");
+    amount.TextRightFlag = true;
+    Mdl_Printer::PaintCellArray({nullCell, amount}, 0, 0);
+    const QImage img = image();
+    EXPECT_FALSE(inkIn(img, QRect(2, 2, 97, 16)));
+    EXPECT_EQ(img.pixel(0, 10), BlackPixel);
+    EXPECT_EQ(img.pixel(100, 10), BlackPixel);
+
+    box->Cls();
+    Mdl_Printer::DrawTextExtent(QStringLiteral("(-1,234)"), 100 - 64 - 4, 33, 0, 30, 100, 20);
+    const QImage expected = image();
+    box->Cls();
+    Mdl_Printer::PaintCellArray({amount}, 0, 0);
+    EXPECT_EQ(image(), expected);
+}
+
+TEST_F(Mdl_PrinterTest, DiagonalsRunCornerToCorner) {
+    CellMatrixCell down = borderedCell(10, 10, 40, 40, 0, 0, 0, 0);
+    down.LeftUpDiagonalWidth = 1;
+    CellMatrixCell up = borderedCell(100, 10, 40, 40, 0, 0, 0, 0);
+    up.RightUpDiagonalWidth = 1;
+    Mdl_Printer::PaintCellArray({down, up}, 0, 0);
+    const QImage img = image();
+    for (const int d : {0, 10, 20, 38}) {
+        EXPECT_EQ(img.pixel(10 + d, 10 + d), BlackPixel) << d;
+        EXPECT_EQ(img.pixel(100 + d, 49 - d), BlackPixel) << d;
+    }
+    EXPECT_NE(img.pixel(10, 49), BlackPixel);
+    EXPECT_NE(img.pixel(139, 49), BlackPixel);
+}
+
+TEST_F(Mdl_PrinterTest, VerticalWritingPutsOneCharacterOnEachLine) {
+    auto m = newMatrix(2);
+    for (int r = 0; r < 4; ++r) {
+        m->AddNewRow();
+    }
+    m->SetUnion(Value(0), Value(0), Value(0), Value(3));
+    m->SetActiveRow(0);
+    m->SetActiveCellVerticalFlag(true);
+    m->SetActiveCellTextTopFlag(true);
+    m->SetActiveCellTextBottomFlag(true);
+    m->SetCellText(0, QStringLiteral("収入"));
+    CellMatrixCellArray cells;
+    m->InqPageCellArray(cells, 0);
+    Mdl_Printer::PaintCellArray(cells, 0, 0);
+    const QImage img = image();
+    // Two characters spread over 80 pixels: one in each half, none at the top or bottom.
+    const QRect upper = inkBounds(img, QRect(0, 0, 100, 40));
+    const QRect lower = inkBounds(img, QRect(0, 40, 100, 40));
+    ASSERT_FALSE(upper.isNull());
+    ASSERT_FALSE(lower.isNull());
+    EXPECT_LE(upper.width(), 16);
+    EXPECT_GT(upper.top(), 7);
+    EXPECT_LT(lower.bottom(), 73);
+    EXPECT_NEAR(upper.center().x(), 50, 2);
+}
+
+TEST_F(Mdl_PrinterTest, AWrappedRowGrownByFitRowHeightShowsEveryLine) {
+    auto m = newMatrix(2);
+    m->AddNewRow();
+    m->SetCellText(0, QStringLiteral("予算"));
+    m->SetCellText(1, QStringLiteral("あいうえおかきくけこさしす"));
+    m->SetActiveColumn(1);
+    m->SetActiveCellReturnFlag(true);
+    m->SetActiveCellTextLeftFlag(true);
+    m->SetActiveCellTextTopFlag(true);
+    m->SetActiveCellBottomLineWidth(1);
+    m->AddNewRow();
+    m->SetCellText(0, QStringLiteral("次行"));
+    Mdl_Printer::FitRowHeight(*m);
+    CellMatrixCellArray cells;
+    ASSERT_EQ(m->InqPageCellArray(cells, 0), 0);
+    EXPECT_EQ(cells[2].Y, 52);
+    Mdl_Printer::PaintCellArray(cells, 0, 0);
+    const QImage img = image();
+    // Three lines of 15 from y 3 (the inset of a row just too low for another line):
+    // six characters, six, and one.
+    const int widths[] = {90, 90, 15};
+    for (int line = 0; line < 3; ++line) {
+        const QRect ink = inkBounds(img, QRect(101, 3 + 15 * line + 2, 98, 11));
+        EXPECT_NEAR(ink.width(), widths[line], 3) << line;
+        EXPECT_NEAR(ink.left(), 108, 2) << line;  // the left inset: half a character
+    }
+    EXPECT_FALSE(inkIn(img, QRect(101, 49, 98, 3)));
+    EXPECT_EQ(img.pixel(150, 52), BlackPixel);  // the bottom rule under the grown row
+    EXPECT_TRUE(inkIn(img, QRect(0, 53, 100, 20)));
+}
+
+}  // namespace
