@@ -114,6 +114,13 @@ TEST(TextCodecTest, SameJisCharactersAreWrittenUnderTheirJisCodeAndReadBackInWin
     EXPECT_EQ(firstUnencodable(QStringLiteral("a‾"), Fidelity::SameJisCharacter), 1);
 }
 
+TEST(TextCodecTest, ReadsTheNecSelectedFormsOfOtherToolsAndWritesTheIbmForms) {
+    // CP932 holds "髙" and "纊" twice; files of other tools may carry the NEC-selected rows.
+    EXPECT_EQ(decodeCp932(bytes({0xEE, 0xE0, 0xED, 0x40})).value_or(QString()), QStringLiteral("髙纊"));
+    EXPECT_EQ(encodeCp932(QStringLiteral("髙纊")).value_or(QByteArray()).toHex(' '),
+              QByteArray("fb fc fa 5c"));
+}
+
 TEST(TextCodecTest, RefusesBytesThatAreNoCp932Character) {
     struct Case {
         const char* name;
