@@ -5,6 +5,7 @@
 #include "platform/ado/Storage.h"
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
