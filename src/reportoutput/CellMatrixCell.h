@@ -8,23 +8,23 @@
 
 #include "platform/Value.h"
 
-#include <QString>
 #include <cstdint>
+#include <QString>
 #include <vector>
 
 struct CellMatrixCell {
     // Layout, filled only in a page cell array.
-    int32_t X = 0;               ///< left edge from the page's left edge
-    int32_t Y = 0;               ///< top edge from the page's top edge
-    int32_t Width = 0;           ///< the column width; an anchor's sums its merged columns
-    int32_t Height = 0;          ///< the row height; an anchor's sums its merged rows
-    int32_t UnionColumnNum = 0;  ///< further columns merged into this anchor
-    int32_t UnionRowNum = 0;     ///< further rows merged into this anchor
+    int32_t X = 0;              ///< left edge from the page's left edge
+    int32_t Y = 0;              ///< top edge from the page's top edge
+    int32_t Width = 0;          ///< the column width; an anchor's sums its merged columns
+    int32_t Height = 0;         ///< the row height; an anchor's sums its merged rows
+    int32_t UnionColumnNum = 0; ///< further columns merged into this anchor
+    int32_t UnionRowNum = 0;    ///< further rows merged into this anchor
 
-    bool UnionLeftFlag = false;  ///< merged with the cell on its left
-    bool UnionTopFlag = false;   ///< merged with the cell above
-    bool VerticalFlag = false;   ///< one character per line
-    bool ReturnFlag = false;     ///< wraps at the cell width and at CR LF
+    bool UnionLeftFlag = false; ///< merged with the cell on its left
+    bool UnionTopFlag = false;  ///< merged with the cell above
+    bool VerticalFlag = false;  ///< one character per line
+    bool ReturnFlag = false;    ///< wraps at the cell width and at line breaks
     // Placement: neither flag of a pair centres, one places at that side, both spread.
     bool TextLeftFlag = false;
     bool TextRightFlag = false;
@@ -36,12 +36,12 @@ struct CellMatrixCell {
     int32_t RightLineWidth = 0;
     int32_t TopLineWidth = 0;
     int32_t BottomLineWidth = 0;
-    int32_t RightUpDiagonalWidth = 0;  ///< bottom-left to top-right
-    int32_t LeftUpDiagonalWidth = 0;   ///< top-left to bottom-right
+    int32_t RightUpDiagonalWidth = 0; ///< bottom-left to top-right
+    int32_t LeftUpDiagonalWidth = 0;  ///< top-left to bottom-right
 
-    ::Value Value;           ///< text, number, currency, date, Null or Empty
-    QString Format;          ///< display pattern for a value that is not text
-    float FontSize = 0;      ///< points
+    ::Value Value;      ///< text, number, currency, date, Null or Empty
+    QString Format;     ///< display pattern for a value that is not text
+    float FontSize = 0; ///< points
     QString FontName;
 };
 

@@ -16,9 +16,10 @@ int32_t longOrZero(const Value& value) {
     return value.toLong().value_or(0);
 }
 
-}  // namespace
+} // namespace
 
-Cls_CellMatrix::Cls_CellMatrix() : m_stFontName(QStringLiteral("ＭＳ ゴシック")) {}
+Cls_CellMatrix::Cls_CellMatrix() : m_stFontName(QStringLiteral("ＭＳ ゴシック")) {
+}
 
 // --- set-up ---
 
@@ -40,9 +41,13 @@ int Cls_CellMatrix::Init() {
     return 0;
 }
 
-int32_t Cls_CellMatrix::RowNum() const { return m_loRowNum; }
+int32_t Cls_CellMatrix::RowNum() const {
+    return m_loRowNum;
+}
 
-int32_t Cls_CellMatrix::ColumnNum() const { return m_loColumnNum; }
+int32_t Cls_CellMatrix::ColumnNum() const {
+    return m_loColumnNum;
+}
 
 int Cls_CellMatrix::SetColumnNum(int32_t i_loColumnNum) {
     if (isInitialised() || i_loColumnNum < 1 || i_loColumnNum > MaxColumnNum) return 2;
@@ -50,7 +55,9 @@ int Cls_CellMatrix::SetColumnNum(int32_t i_loColumnNum) {
     return 0;
 }
 
-int32_t Cls_CellMatrix::FontSize() const { return int32_t(std::nearbyint(m_snFontSize)); }
+int32_t Cls_CellMatrix::FontSize() const {
+    return int32_t(std::nearbyint(m_snFontSize));
+}
 
 int Cls_CellMatrix::SetFontSize(int32_t i_loFontSize) {
     if (!isInitialised() || i_loFontSize < 1 || i_loFontSize > MaxFontSize) return 2;
@@ -58,9 +65,13 @@ int Cls_CellMatrix::SetFontSize(int32_t i_loFontSize) {
     return 0;
 }
 
-QString Cls_CellMatrix::FontName() const { return m_stFontName; }
+QString Cls_CellMatrix::FontName() const {
+    return m_stFontName;
+}
 
-int32_t Cls_CellMatrix::LeftMargin() const { return m_loLeftMargin; }
+int32_t Cls_CellMatrix::LeftMargin() const {
+    return m_loLeftMargin;
+}
 
 int Cls_CellMatrix::SetLeftMargin(int32_t i_loMargin) {
     if (i_loMargin < 0 || i_loMargin > MaxLength) return 2;
@@ -68,7 +79,9 @@ int Cls_CellMatrix::SetLeftMargin(int32_t i_loMargin) {
     return 0;
 }
 
-int32_t Cls_CellMatrix::TopMargin() const { return m_loTopMargin; }
+int32_t Cls_CellMatrix::TopMargin() const {
+    return m_loTopMargin;
+}
 
 int Cls_CellMatrix::SetTopMargin(int32_t i_loMargin) {
     if (i_loMargin < 0 || i_loMargin > MaxLength) return 2;
@@ -84,7 +97,9 @@ void Cls_CellMatrix::SetCanvasSize(int32_t i_loWidth, int32_t i_loHeght) {
 
 // --- rows and columns ---
 
-int32_t Cls_CellMatrix::ActiveRow() const { return m_loActiveRow; }
+int32_t Cls_CellMatrix::ActiveRow() const {
+    return m_loActiveRow;
+}
 
 int Cls_CellMatrix::SetActiveRow(int32_t i_loRow) {
     if (!isInitialised() || i_loRow < 0 || i_loRow >= m_loRowNum) return 2;
@@ -156,7 +171,9 @@ CellMatrixCell* Cls_CellMatrix::activeRowCell(int32_t i_loColumn) {
     return &m_cells[size_t(m_loActiveRow) * size_t(m_loColumnNum) + size_t(i_loColumn)];
 }
 
-CellMatrixCell* Cls_CellMatrix::activeCell() { return activeRowCell(m_loActiveColumn); }
+CellMatrixCell* Cls_CellMatrix::activeCell() {
+    return activeRowCell(m_loActiveColumn);
+}
 
 const CellMatrixCell* Cls_CellMatrix::activeCell() const {
     return const_cast<Cls_CellMatrix*>(this)->activeRowCell(m_loActiveColumn);
@@ -296,8 +313,10 @@ int Cls_CellMatrix::SetActiveCellReturnFlag(bool i_blFlag) {
     return 0;
 }
 
-int Cls_CellMatrix::SetUnion(const std::optional<Value>& i_vrStartColumn, const std::optional<Value>& i_vrStartRow,
-                             const std::optional<Value>& i_vrEndColumn, const std::optional<Value>& i_vrEndRow) {
+int Cls_CellMatrix::SetUnion(const std::optional<Value>& i_vrStartColumn,
+                             const std::optional<Value>& i_vrStartRow,
+                             const std::optional<Value>& i_vrEndColumn,
+                             const std::optional<Value>& i_vrEndRow) {
     if (!isInitialised()) return 2;
     const int32_t startColumn = i_vrStartColumn ? longOrZero(*i_vrStartColumn) : m_loActiveColumn;
     const int32_t startRow = i_vrStartRow ? longOrZero(*i_vrStartRow) : m_loActiveRow;

@@ -16,10 +16,10 @@
 
 #include "platform/Value.h"
 
-#include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <QString>
 #include <vector>
 
 class Cls_CellMatrix {
@@ -142,12 +142,12 @@ private:
     struct GridBox {
         bool OpenFlag = false;
         bool StartFlag = false;
-        int32_t StartRow = 0;     ///< the active row at the last StartGridBox
-        int32_t StartColumn = 0;  ///< inclusive
-        int32_t EndColumn = 0;    ///< inclusive
+        int32_t StartRow = 0;    ///< the active row at the last StartGridBox
+        int32_t StartColumn = 0; ///< inclusive
+        int32_t EndColumn = 0;   ///< inclusive
         int32_t FrameWidth = 0;
         int32_t InnerWidth = 0;
-        std::vector<CellMatrixCell> TemplateRow;  ///< only the text-left and text-right flags count
+        std::vector<CellMatrixCell> TemplateRow; ///< only the text-left and text-right flags count
     };
     enum class Lining { Start, Inside, End };
     static constexpr int32_t GridBoxNum = 5;
@@ -164,14 +164,15 @@ private:
     CellMatrixCell* activeRowCell(int32_t i_loColumn);
     void stampFont(CellMatrixCell& cell) const;
     /// The handles a start or end addresses: one, or all five when omitted; false for a bad handle.
-    static bool gridBoxHandles(const std::optional<Value>& i_rvrHandle, int32_t& o_rloFirst, int32_t& o_rloLast);
+    static bool gridBoxHandles(const std::optional<Value>& i_rvrHandle, int32_t& o_rloFirst,
+                               int32_t& o_rloLast);
     void lineRow(const GridBox& box, int32_t i_loRow, Lining i_case);
 
     int32_t m_loLeftMargin = 95;
     int32_t m_loTopMargin = 95;
     int32_t m_loCanvasWidth = 1024;
     int32_t m_loCanvasHeight = 1024;
-    std::vector<CellMatrixCell> m_cells;  // row-major, RowNum x ColumnNum
+    std::vector<CellMatrixCell> m_cells; // row-major, RowNum x ColumnNum
     QString m_stFontName;
     float m_snFontSize = 11;
     int32_t m_loColumnNum = 3;
@@ -181,7 +182,7 @@ private:
     int32_t m_loRowNum = -1;
     int32_t m_loActiveRow = 0;
     int32_t m_loRowCapacity = 0;
-    std::vector<int32_t> m_rowHeights;  // RowNum entries
+    std::vector<int32_t> m_rowHeights; // RowNum entries
     int32_t m_loDefaultRowHeight = 20;
     std::array<GridBox, GridBoxNum> m_gridBoxes;
 };

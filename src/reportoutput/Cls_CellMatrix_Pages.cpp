@@ -11,7 +11,7 @@ namespace {
 // The preview counts no further; a longer report shows its first 50 pages.
 constexpr int32_t MaxPageNum = 50;
 
-}  // namespace
+} // namespace
 
 int32_t Cls_CellMatrix::pageRowNum(int32_t i_loFirstRow) const {
     // Rows stay on the page while their heights sum to at most the canvas height.
@@ -133,7 +133,8 @@ int Cls_CellMatrix::InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_l
     return 0;
 }
 
-int Cls_CellMatrix::PutCellMatrix(Cls_CellMatrix* i_rCellMatrix, int32_t i_loStartcolumn, int32_t i_loStartRow) {
+int Cls_CellMatrix::PutCellMatrix(Cls_CellMatrix* i_rCellMatrix, int32_t i_loStartcolumn,
+                                  int32_t i_loStartRow) {
     if (!isInitialised() || !i_rCellMatrix) return 2;
     if (i_loStartcolumn < 0 || i_loStartcolumn >= m_loColumnNum) return 2;
     if (i_loStartRow < 0 || i_loStartRow >= m_loRowNum) return 2;

@@ -3,8 +3,8 @@
 
 #include "reportoutput/Cls_CellMatrix.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 
 #include <vector>
 
@@ -28,7 +28,7 @@ Cls_CellMatrix withRows(int32_t canvasHeight, const std::vector<int32_t>& height
 }
 
 struct PageRange {
-    int first;  // -1: refused
+    int first; // -1: refused
     int count;
 };
 
@@ -45,7 +45,7 @@ TEST(Cls_CellMatrixPagesTest, RowsGoToPagesWhileTheirHeightsFitTheCanvas) {
         int32_t canvas;
         std::vector<int32_t> heights;
         int32_t pageNum;
-        std::vector<PageRange> pages;  // pages 0, 1, ... as asked for by number
+        std::vector<PageRange> pages; // pages 0, 1, ... as asked for by number
     };
     const std::vector<Case> cases = {
         {"five rows of 20 fill 100 exactly", 100, {20, 20, 20, 20, 20}, 1, {{0, 5}, {-1, 0}}},
@@ -183,7 +183,7 @@ TEST(Cls_CellMatrixPagesTest, AMergedRectangleCutByAPageBreakStartsAgainOnTheNex
     Cls_CellMatrix m;
     m.SetColumnNum(2);
     m.Init();
-    m.SetCanvasSize(1024, 200);  // ten rows of 20 a page
+    m.SetCanvasSize(1024, 200); // ten rows of 20 a page
     for (int r = 0; r < 12; ++r) {
         m.AddNewRow();
     }
@@ -209,7 +209,7 @@ TEST(Cls_CellMatrixPagesTest, AMergedRectangleCutByAPageBreakStartsAgainOnTheNex
     EXPECT_EQ(cells[0].Width, 200);
     EXPECT_EQ(cells[0].BottomLineWidth, 2);
     EXPECT_TRUE(cells[1].UnionLeftFlag);
-    EXPECT_FALSE(cells[1].UnionTopFlag);  // cleared on the page's first row
+    EXPECT_FALSE(cells[1].UnionTopFlag); // cleared on the page's first row
     EXPECT_TRUE(cells[3].UnionLeftFlag && cells[3].UnionTopFlag);
     EXPECT_EQ(cells[3].UnionColumnNum, 0);
 
@@ -246,11 +246,11 @@ TEST(Cls_CellMatrixPagesTest, PastingAppendsRowsAndTakesWidthsHeightsAndCells) {
     }
     const int32_t box = page.OpenGridBox(0, 3);
     page.SetGridBoxInnerWidth(box, 1);
-    page.StartGridBox(box);  // rows appended by the paste are lined
+    page.StartGridBox(box); // rows appended by the paste are lined
     page.SetFontSize(9);
 
     Cls_CellMatrix source = filledSource(4, 5);
-    EXPECT_EQ(page.PutCellMatrix(&source, 4, 3), 2);  // row 3 does not exist
+    EXPECT_EQ(page.PutCellMatrix(&source, 4, 3), 2); // row 3 does not exist
     ASSERT_EQ(page.PutCellMatrix(&source, 4, 1), 0);
     EXPECT_EQ(page.RowNum(), 6);
     EXPECT_EQ(page.ActiveRow(), 5);
@@ -268,7 +268,7 @@ TEST(Cls_CellMatrixPagesTest, PastingAppendsRowsAndTakesWidthsHeightsAndCells) {
         }
     }
     EXPECT_EQ(cells[2 * 8].Value, Value(QStringLiteral("p2")));
-    EXPECT_EQ(cells[4 * 8].FontSize, 9.0f);  // appended rows take the current font
+    EXPECT_EQ(cells[4 * 8].FontSize, 9.0f); // appended rows take the current font
     EXPECT_EQ(cells[4 * 8].TopLineWidth, 1);
 }
 
@@ -294,7 +294,7 @@ TEST(Cls_CellMatrixPagesTest, PastingIsRefusedForBadTargetsAndEmptySources) {
     page.SetColumnNum(4);
     page.Init();
     Cls_CellMatrix source = filledSource(2, 2);
-    EXPECT_EQ(page.PutCellMatrix(&source, 0, 0), 2);  // the page needs a row
+    EXPECT_EQ(page.PutCellMatrix(&source, 0, 0), 2); // the page needs a row
     page.AddNewRow();
     EXPECT_EQ(page.PutCellMatrix(nullptr, 0, 0), 2);
     EXPECT_EQ(page.PutCellMatrix(&source, 4, 0), 2);
@@ -370,4 +370,4 @@ TEST(Cls_CellMatrixPagesTest, TenThousandRowsPaginateQuickly) {
     RecordProperty("paginate_ms", int(paged));
 }
 
-}  // namespace
+} // namespace

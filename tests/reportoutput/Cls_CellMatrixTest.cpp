@@ -43,7 +43,7 @@ TEST(Cls_CellMatrixTest, BeforeInitOnlyTheLayoutSettersTakeEffect) {
     EXPECT_EQ(m.PageNum(), 0);
     CellMatrixCellArray cells(2);
     EXPECT_EQ(m.InqPageCellArray(cells, -1), 2);
-    EXPECT_EQ(cells.size(), 2u);  // a refusal leaves the caller's array alone
+    EXPECT_EQ(cells.size(), 2u); // a refusal leaves the caller's array alone
 
     EXPECT_EQ(m.SetLeftMargin(44), 0);
     EXPECT_EQ(m.LeftMargin(), 44);
@@ -101,7 +101,7 @@ TEST(Cls_CellMatrixTest, LimitsOfTheSetters) {
     for (const auto& s : sizes) {
         EXPECT_EQ(m.SetFontSize(s.size), s.expected) << s.size;
     }
-    EXPECT_EQ(m.FontSize(), 1);  // the last accepted size
+    EXPECT_EQ(m.FontSize(), 1); // the last accepted size
 }
 
 TEST(Cls_CellMatrixTest, ColumnWidthsAndRowHeightsOutsideTheCanvasChangeNothing) {
@@ -184,20 +184,20 @@ TEST(Cls_CellMatrixTest, CellWritesStampTheCurrentFontAndKeepTheActiveColumn) {
     m.AddNewRow();
     m.SetFontSize(9);
     m.SetCellValue(1, Value::null(), QString());
-    EXPECT_EQ(m.ActiveCellFontSize(), 11);  // the active column is still 0
+    EXPECT_EQ(m.ActiveCellFontSize(), 11); // the active column is still 0
     EXPECT_TRUE(allCells(m)[1].Value.isNull());
     m.SetActiveColumn(1);
     EXPECT_EQ(m.ActiveCellText(), QString());
     EXPECT_EQ(m.ActiveCellFontSize(), 9);
-    m.SetActiveColumn(3);  // out of range: ignored
+    m.SetActiveColumn(3); // out of range: ignored
     m.SetActiveColumn(-1);
     EXPECT_EQ(m.ActiveCellFontSize(), 9);
 
     m.SetCellFormat(2, QStringLiteral("#,##0"));
-    m.SetCellText(2, QStringLiteral("abc"));  // the format stays
-    m.SetCellValue(3, Value(1), QString());   // out of range: ignored
+    m.SetCellText(2, QStringLiteral("abc")); // the format stays
+    m.SetCellValue(3, Value(1), QString());  // out of range: ignored
     m.SetFontSize(12);
-    m.SetActiveCellText(QStringLiteral("t"));  // column 1 now, format untouched
+    m.SetActiveCellText(QStringLiteral("t")); // column 1 now, format untouched
 
     const CellMatrixCellArray cells = allCells(m);
     EXPECT_EQ(cells[1].Value, Value(QStringLiteral("t")));
@@ -261,19 +261,69 @@ TEST(Cls_CellMatrixTest, SetUnionMergesARectangleAndRefusesBadOnes) {
         const char* flags[3];
     };
     const Case cases[] = {
-        {"columns 2..3 on the active row", Value(2), std::nullopt, Value(3), std::nullopt, 0,
+        {"columns 2..3 on the active row",
+         Value(2),
+         std::nullopt,
+         Value(3),
+         std::nullopt,
+         0,
          {"-- -- -- --", "-- -- -- --", "-- -- -- L-"}},
-        {"start after end", Value(3), std::nullopt, Value(2), std::nullopt, 2, {"-- -- -- --", "-- -- -- --", "-- -- -- --"}},
-        {"a start that is no number counts as 0", Value(QStringLiteral("x")), std::nullopt, Value(1), std::nullopt, 0,
-         {"-- -- -- --", "-- -- -- --", "-- L- -- --"}},
-        {"numeric text", Value(QStringLiteral("1")), Value(0), Value(2), Value(1), 0,
-         {"-- -- L- --", "-- -T LT --", "-- -- -- --"}},
-        {"end column beyond", Value(0), std::nullopt, Value(4), std::nullopt, 2, {"-- -- -- --", "-- -- -- --", "-- -- -- --"}},
-        {"end row beyond", Value(0), Value(0), Value(0), Value(3), 2, {"-- -- -- --", "-- -- -- --", "-- -- -- --"}},
-        {"negative start row", Value(0), Value(-1), Value(0), Value(1), 2, {"-- -- -- --", "-- -- -- --", "-- -- -- --"}},
-        {"everything omitted: the active cell alone", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0,
+        {"start after end",
+         Value(3),
+         std::nullopt,
+         Value(2),
+         std::nullopt,
+         2,
          {"-- -- -- --", "-- -- -- --", "-- -- -- --"}},
-        {"column 0 over all rows", Value(0), Value(0), Value(0), Value(2), 0, {"-- -- -- --", "-T -- -- --", "-T -- -- --"}},
+        {"a start that is no number counts as 0",
+         Value(QStringLiteral("x")),
+         std::nullopt,
+         Value(1),
+         std::nullopt,
+         0,
+         {"-- -- -- --", "-- -- -- --", "-- L- -- --"}},
+        {"numeric text",
+         Value(QStringLiteral("1")),
+         Value(0),
+         Value(2),
+         Value(1),
+         0,
+         {"-- -- L- --", "-- -T LT --", "-- -- -- --"}},
+        {"end column beyond",
+         Value(0),
+         std::nullopt,
+         Value(4),
+         std::nullopt,
+         2,
+         {"-- -- -- --", "-- -- -- --", "-- -- -- --"}},
+        {"end row beyond",
+         Value(0),
+         Value(0),
+         Value(0),
+         Value(3),
+         2,
+         {"-- -- -- --", "-- -- -- --", "-- -- -- --"}},
+        {"negative start row",
+         Value(0),
+         Value(-1),
+         Value(0),
+         Value(1),
+         2,
+         {"-- -- -- --", "-- -- -- --", "-- -- -- --"}},
+        {"everything omitted: the active cell alone",
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         0,
+         {"-- -- -- --", "-- -- -- --", "-- -- -- --"}},
+        {"column 0 over all rows",
+         Value(0),
+         Value(0),
+         Value(0),
+         Value(2),
+         0,
+         {"-- -- -- --", "-T -- -- --", "-T -- -- --"}},
     };
     for (const Case& c : cases) {
         Cls_CellMatrix m = initialised(4);
@@ -301,7 +351,7 @@ TEST(Cls_CellMatrixTest, MergeFlagsAreOnlyEverSet) {
     m.AddNewRow();
     m.AddNewRow();
     ASSERT_EQ(m.SetUnion(Value(0), Value(0), Value(2), Value(1)), 0);
-    ASSERT_EQ(m.SetUnion(Value(1), Value(1), Value(3), Value(1)), 0);  // overlapping, starts inside
+    ASSERT_EQ(m.SetUnion(Value(1), Value(1), Value(3), Value(1)), 0); // overlapping, starts inside
     m.SetActiveRow(1);
     m.SetActiveColumn(1);
     EXPECT_TRUE(m.ActiveCellUnionLeftFlag());
@@ -332,7 +382,7 @@ TEST(Cls_CellMatrixTest, GridBoxSlotsAndHandles) {
     EXPECT_EQ(m.SetGridBoxFrameWidth(0, 32768), 2);
     EXPECT_EQ(m.SetGridBoxInnerWidth(-1, 1), 2);
     EXPECT_EQ(m.SetGridBoxFrameWidth(0, 2), 0);
-    EXPECT_EQ(m.StartGridBox(Value(QStringLiteral("0"))), 1);  // the active row
+    EXPECT_EQ(m.StartGridBox(Value(QStringLiteral("0"))), 1); // the active row
 }
 
 TEST(Cls_CellMatrixTest, StartingWithoutOpenBoxesReturnsTheActiveRowAndChangesNothing) {
@@ -368,7 +418,7 @@ TEST(Cls_CellMatrixTest, AFramedTableHasAThickFrameAndThinRules) {
     m.AddNewRow();
     m.AddNewRow();
     m.EndGridBox(box);
-    m.AddNewRow();  // after the end: untouched
+    m.AddNewRow(); // after the end: untouched
 
     const char* expected[4][4] = {
         {"2 1 2 1", "0 1 2 1", "0 2 2 1", "0 0 0 0"},
@@ -404,10 +454,10 @@ TEST(Cls_CellMatrixTest, LiningAppliesTheBoxTextFlagsAndKeepsLinesOfWidthZero) {
     m.SetGridBoxFrameWidth(outer, 2);
     m.SetGridBoxCellTextLeftFlag(outer, 1, true);
     m.SetGridBoxCellTextRightFlag(outer, 2, true);
-    m.SetGridBoxCellTextRightFlag(outer, 3, true);  // outside the box: ignored
+    m.SetGridBoxCellTextRightFlag(outer, 3, true); // outside the box: ignored
     m.AddNewRow();
-    m.SetActiveCellTextLeftFlag(true);  // column 0, overwritten by the box's template
-    m.SetActiveCellBottomLineWidth(1);  // kept: the box has no inner width
+    m.SetActiveCellTextLeftFlag(true); // column 0, overwritten by the box's template
+    m.SetActiveCellBottomLineWidth(1); // kept: the box has no inner width
     m.StartGridBox(outer);
     m.AddNewRow();
     m.EndGridBox(outer);
@@ -432,7 +482,7 @@ TEST(Cls_CellMatrixTest, BoxesCanBeStartedAgainAfterTheyEnded) {
     m.SetGridBoxFrameWidth(box, 1);
     m.AddNewRow();
     m.StartGridBox(box);
-    EXPECT_EQ(m.StartGridBox(box), 0);  // already started: passed over
+    EXPECT_EQ(m.StartGridBox(box), 0); // already started: passed over
     m.EndGridBox(box);
     m.AddNewRow();
     m.AddNewRow();
@@ -442,7 +492,7 @@ TEST(Cls_CellMatrixTest, BoxesCanBeStartedAgainAfterTheyEnded) {
     EXPECT_EQ(linesOf(cells[0]), "1 0 1 1");
     EXPECT_EQ(linesOf(cells[2]), "0 0 0 0");
     EXPECT_EQ(linesOf(cells[4]), "1 0 1 1");
-    EXPECT_EQ(m.OpenGridBox(0, 1), 1);  // slot 0 stays open
+    EXPECT_EQ(m.OpenGridBox(0, 1), 1); // slot 0 stays open
 }
 
-}  // namespace
+} // namespace

@@ -168,7 +168,7 @@ TEST_F(Cls_PainterTest, APrintJobWritesOnePageForEachStartedPage) {
     Cls_Painter painter;
     ASSERT_EQ(painter.Init_DeviceContext(printer.get(), box.get()), 0);
     ASSERT_EQ(painter.ResetPreviewMode(), 0);
-    EXPECT_EQ(painter.StartPage(), 2);  // no document yet
+    EXPECT_EQ(painter.StartPage(), 2); // no document yet
     ASSERT_EQ(painter.StartDoc(), 0);
     EXPECT_EQ(printer->Printer()->docName(), QStringLiteral("カネミル"));
     for (int page = 0; page < 3; ++page) {
@@ -192,4 +192,4 @@ TEST_F(Cls_PainterTest, APrintJobWritesOnePageForEachStartedPage) {
         << "pages in the PDF";
 }
 
-}  // namespace
+} // namespace

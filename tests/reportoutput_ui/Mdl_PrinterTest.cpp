@@ -186,18 +186,18 @@ TEST_F(Mdl_PrinterTest, RowsNeverShrinkNorGrowBeyondTheCanvas) {
 TEST_F(Mdl_PrinterTest, TheRowTakesItsMostLinesAndSkipsCellsInsideMerges) {
     auto m = newMatrix(3);
     m->AddNewRow();
-    m->SetCellText(0, QStringLiteral("あいうえおかき"));  // two lines
+    m->SetCellText(0, QStringLiteral("あいうえおかき")); // two lines
     m->SetActiveCellReturnFlag(true);
     m->SetActiveColumn(1);
-    m->SetCellText(1, QStringLiteral("あいうえおかきくけこさしす"));  // three lines
+    m->SetCellText(1, QStringLiteral("あいうえおかきくけこさしす")); // three lines
     m->SetActiveCellReturnFlag(true);
     m->AddNewRow();
     m->SetActiveColumn(2);
     m->SetCellText(2, QStringLiteral("あいうえおかきくけこさしす"));
     m->SetActiveCellReturnFlag(true);
-    m->SetUnion(Value(1), Value(0), Value(2), Value(1));  // row 1, column 2 lies inside
+    m->SetUnion(Value(1), Value(0), Value(2), Value(1)); // row 1, column 2 lies inside
     Mdl_Printer::FitRowHeight(*m);
-    EXPECT_EQ(m->ActiveRow(), 1);  // left at the last cell
+    EXPECT_EQ(m->ActiveRow(), 1); // left at the last cell
     EXPECT_EQ(m->ActiveRowHeight(), 20);
     m->SetActiveRow(0);
     EXPECT_EQ(m->ActiveRowHeight(), 52);
@@ -205,12 +205,12 @@ TEST_F(Mdl_PrinterTest, TheRowTakesItsMostLinesAndSkipsCellsInsideMerges) {
 
 TEST_F(Mdl_PrinterTest, TheFontSizeOfEachCellIsMeasured) {
     auto m = newMatrix(1);
-    m->SetFontSize(22);  // lines of 29
+    m->SetFontSize(22); // lines of 29
     m->AddNewRow();
-    m->SetActiveCellText(QStringLiteral("あいうえ"));  // 4 x 29 in 100: two lines
+    m->SetActiveCellText(QStringLiteral("あいうえ")); // 4 x 29 in 100: two lines
     m->SetActiveCellReturnFlag(true);
     Mdl_Printer::FitRowHeight(*m);
-    EXPECT_EQ(m->ActiveRowHeight(), 72);  // 58 + 14.5, halves to even
+    EXPECT_EQ(m->ActiveRowHeight(), 72); // 58 + 14.5, halves to even
 }
 
 // --- drawn pages ---
@@ -288,7 +288,7 @@ TEST_F(Mdl_PrinterTest, AFramedTableDrawsAThickFrameAndThinRules) {
     // Frame of 2 on the outer edges (x 49..50 and 189..190, y 49..50 and 89..90).
     EXPECT_EQ(blackRun(img, 60, 40, 55), std::make_pair(49, 50));
     EXPECT_EQ(blackRun(img, 60, 180, 195), std::make_pair(189, 190));
-    EXPECT_EQ(blackRun(img, 80, 105, 115), std::make_pair(110, 110));  // the inner rule between the columns
+    EXPECT_EQ(blackRun(img, 80, 105, 115), std::make_pair(110, 110)); // the inner rule between the columns
     for (const int y : {49, 50, 70, 89, 90}) {
         EXPECT_EQ(img.pixel(80, y), BlackPixel) << y;
     }
@@ -306,7 +306,7 @@ TEST_F(Mdl_PrinterTest, AMergedAnchorDrawsTheWholeRectangle) {
     m->StartGridBox(frame);
     m->EndGridBox(frame);
     m->SetCellText(0, QStringLiteral("合計"));
-    m->SetCellText(1, QStringLiteral("覆"));  // covered: never drawn
+    m->SetCellText(1, QStringLiteral("覆")); // covered: never drawn
     m->SetUnion(Value(0), std::nullopt, Value(1), std::nullopt);
     CellMatrixCellArray cells;
     m->InqPageCellArray(cells, 0);
@@ -334,10 +334,13 @@ TEST_F(Mdl_PrinterTest, TextIsPlacedAsItsPlacementSays) {
         const char* name;
         const char* flags;
         int height;
-        int x;  // expected place of the line's top-left corner in the cell
+        int x; // expected place of the line's top-left corner in the cell
         int y;
     } cases[] = {
-        {"centred", "", 20, 28, 3}, {"top", "T", 40, 28, 7}, {"bottom left", "BL", 40, 7, 18}, {"right", "R", 20, 48, 3},
+        {"centred", "", 20, 28, 3},
+        {"top", "T", 40, 28, 7},
+        {"bottom left", "BL", 40, 7, 18},
+        {"right", "R", 20, 48, 3},
     };
     for (const auto& c : cases) {
         box->Cls();
@@ -348,7 +351,8 @@ TEST_F(Mdl_PrinterTest, TextIsPlacedAsItsPlacementSays) {
         Mdl_Printer::PaintCellArray({cell}, 10, 5);
         const QImage drawn = image();
         box->Cls();
-        Mdl_Printer::DrawTextExtent(QStringLiteral("日本語"), 10 + 40 + c.x, 5 + 30 + c.y, 50, 35, 100, c.height);
+        Mdl_Printer::DrawTextExtent(QStringLiteral("日本語"), 10 + 40 + c.x, 5 + 30 + c.y, 50, 35, 100,
+                                    c.height);
         const QImage expected = image();
         EXPECT_TRUE(inkIn(drawn, QRect(50, 35, 100, c.height))) << c.name;
         EXPECT_EQ(drawn, expected) << c.name;
@@ -367,7 +371,7 @@ TEST_F(Mdl_PrinterTest, SpreadTextFillsTheCellWidth) {
     EXPECT_GT(ink.right(), 165);
     int32_t w = 0, h = 0;
     Mdl_Printer::InqStringSize(QStringLiteral("前期繰越"), w, h);
-    EXPECT_EQ(w, 60);  // the character extra is back at 0 after drawing
+    EXPECT_EQ(w, 60); // the character extra is back at 0 after drawing
 }
 
 TEST_F(Mdl_PrinterTest, NullDrawsNoTextButItsBordersAndValuesAreFormatted) {
@@ -457,11 +461,11 @@ TEST_F(Mdl_PrinterTest, AWrappedRowGrownByFitRowHeightShowsEveryLine) {
     for (int line = 0; line < 3; ++line) {
         const QRect ink = inkBounds(img, QRect(101, 3 + 15 * line + 2, 98, 11));
         EXPECT_NEAR(ink.width(), widths[line], 3) << line;
-        EXPECT_NEAR(ink.left(), 108, 2) << line;  // the left inset: half a character
+        EXPECT_NEAR(ink.left(), 108, 2) << line; // the left inset: half a character
     }
     EXPECT_FALSE(inkIn(img, QRect(101, 49, 98, 3)));
-    EXPECT_EQ(img.pixel(150, 52), BlackPixel);  // the bottom rule under the grown row
+    EXPECT_EQ(img.pixel(150, 52), BlackPixel); // the bottom rule under the grown row
     EXPECT_TRUE(inkIn(img, QRect(0, 53, 100, 20)));
 }
 
-}  // namespace
+} // namespace

@@ -10,8 +10,8 @@
 #include "reportoutput/ui/PrinterObject.h"
 #include "support/WidgetTestApp.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include <memory>
 
@@ -62,7 +62,8 @@ protected:
 };
 
 // A matrix after Init with the given column count, on the given canvas.
-inline std::shared_ptr<Cls_CellMatrix> newMatrix(int columns, int canvasWidth = 1024, int canvasHeight = 1024) {
+inline std::shared_ptr<Cls_CellMatrix> newMatrix(int columns, int canvasWidth = 1024,
+                                                 int canvasHeight = 1024) {
     auto m = std::make_shared<Cls_CellMatrix>();
     m->SetColumnNum(columns);
     m->SetCanvasSize(canvasWidth, canvasHeight);

@@ -8,6 +8,7 @@
 #include "RenderFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -84,7 +85,8 @@ std::shared_ptr<Cls_CellMatrix> cashBookPage(int lineItems) {
             m->SetActiveColumn(c);
             m->SetActiveCellTextTopFlag(true);
         }
-        m->SetCellValue(0, DateTime::fromDate(QDate(2024, 4, 1).addDays(i * 3)), QStringLiteral("yyyy/mm/dd"));
+        m->SetCellValue(0, DateTime::fromDate(QDate(2024, 4, 1).addDays(i * 3)),
+                        QStringLiteral("yyyy/mm/dd"));
         const bool pay = i % 3 == 2;
         m->SetCellValue(1, pay ? QStringLiteral("消耗品費") : QStringLiteral("月定献金"), QString());
         m->SetCellValue(2, pay ? QStringLiteral("文具店") : QStringLiteral("山田 太郎"), QString());
@@ -93,8 +95,7 @@ std::shared_ptr<Cls_CellMatrix> cashBookPage(int lineItems) {
         m->SetActiveCellTextTopFlag(true);
         m->SetActiveCellTextBottomFlag(true);
         m->SetActiveCellReturnFlag(true);
-        m->SetCellValue(4, i % 4 == 1 ? QStringLiteral("電球と掃除用具の買い替え") : QString(),
-                        QString());
+        m->SetCellValue(4, i % 4 == 1 ? QStringLiteral("電球と掃除用具の買い替え") : QString(), QString());
         const Currency amount = Currency::fromYen(1000 * (i % 7 + 1));
         if (pay) {
             m->SetCellValue(6, amount, QStringLiteral("#,##0"));
@@ -132,7 +133,7 @@ TEST_F(SamplePageTest, ACashBookPageIsGrownPagedDrawnAndPrinted) {
     const int32_t pages = m->PageNum();
     ASSERT_EQ(pages, 2);
 
-    box->resize(paperWidth, paperHeight);  // the picture is the whole sheet
+    box->resize(paperWidth, paperHeight); // the picture is the whole sheet
     box->Cls();
     CellMatrixCellArray cells;
     ASSERT_EQ(m->InqPageCellArray(cells, 0), 0);
@@ -143,7 +144,8 @@ TEST_F(SamplePageTest, ACashBookPageIsGrownPagedDrawnAndPrinted) {
     // Nothing is drawn in the margins, and the table's frame stands at the left margin.
     EXPECT_FALSE(inkIn(page, QRect(0, 0, paperWidth, m->TopMargin() - 1)));
     EXPECT_FALSE(inkIn(page, QRect(0, 0, m->LeftMargin() - 1, paperHeight)));
-    EXPECT_FALSE(inkIn(page, QRect(m->LeftMargin() + 705 + 2, 0, paperWidth - m->LeftMargin() - 707, paperHeight)));
+    EXPECT_FALSE(
+        inkIn(page, QRect(m->LeftMargin() + 705 + 2, 0, paperWidth - m->LeftMargin() - 707, paperHeight)));
     // The heading row's frame: 2 pixels at the left margin.
     const int headingTop = m->TopMargin() + cells[2 * 8].Y;
     EXPECT_EQ(page.pixel(m->LeftMargin() - 1, headingTop + 10), BlackPixel);
@@ -183,4 +185,21 @@ TEST_F(SamplePageTest, ACashBookPageIsGrownPagedDrawnAndPrinted) {
     EXPECT_GT(file.size(), 1000);
 }
 
-}  // namespace
+TEST_F(SamplePageTest, TenThousandLineItemsAreGrownPagedAndDrawnQuickly) {
+    auto m = cashBookPage(10000);
+    QElapsedTimer timer;
+    timer.start();
+    m->SetCanvasSize(806 - 2 * m->LeftMargin(), 1140 - 2 * m->TopMargin());
+    ASSERT_EQ(Mdl_Printer::FitRowHeight(*m), 0);
+    const qint64 fitted = timer.restart();
+    ASSERT_EQ(m->PageNum(), 50);
+    CellMatrixCellArray cells;
+    ASSERT_EQ(m->InqPageCellArray(cells, 49), 0);
+    ASSERT_EQ(Mdl_Printer::PaintCellArray(cells, m->LeftMargin(), m->TopMargin()), 0);
+    const qint64 drawn = timer.elapsed();
+    RecordProperty("fit_ms", int(fitted));
+    RecordProperty("page_ms", int(drawn));
+    EXPECT_LT(fitted + drawn, 1000) << "fitting " << fitted << " ms, paging and drawing " << drawn << " ms";
+}
+
+} // namespace

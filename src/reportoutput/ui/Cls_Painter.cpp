@@ -5,8 +5,8 @@
 #include "platform/gdi/DeviceContext.h"
 #include "reportoutput/ui/PrinterObject.h"
 
-#include <QPrinter>
 #include <cmath>
+#include <QPrinter>
 
 namespace {
 
@@ -17,9 +17,11 @@ constexpr double NoPrinterPaperHeight = 1140.48;
 constexpr double NoPrinterMargin = 76.8;
 
 // Sizes reported as whole numbers: nearest, halves to the even one.
-int32_t wholeNumber(double value) { return int32_t(std::nearbyint(value)); }
+int32_t wholeNumber(double value) {
+    return int32_t(std::nearbyint(value));
+}
 
-}  // namespace
+} // namespace
 
 Cls_Painter::Cls_Painter() = default;
 
@@ -31,14 +33,19 @@ bool Cls_Painter::HasDeviceContext(const PrinterObject* i_rPrinter) {
 
 gdi::DeviceContext* Cls_Painter::targetDc() const {
     switch (m_target) {
-    case Target::Display: return m_display ? m_display->hDC() : nullptr;
-    case Target::Printer: return m_printer ? m_printer->hDC() : nullptr;
-    case Target::None: break;
+    case Target::Display:
+        return m_display ? m_display->hDC() : nullptr;
+    case Target::Printer:
+        return m_printer ? m_printer->hDC() : nullptr;
+    case Target::None:
+        break;
     }
     return nullptr;
 }
 
-int Cls_Painter::toDevice(double i_value) const { return int(std::floor(m_snCurrentScale * i_value)); }
+int Cls_Painter::toDevice(double i_value) const {
+    return int(std::floor(m_snCurrentScale * i_value));
+}
 
 int Cls_Painter::Init_DeviceContext(PrinterObject* i_rPrinter, PictureBox* i_rDisplay) {
     if (!i_rPrinter || !i_rDisplay) return 2;
@@ -175,7 +182,8 @@ int Cls_Painter::SetFontName(const QString& i_rstFont) {
     case Target::Printer:
         if (m_printer->FontName() != i_rstFont) m_printer->SetFontName(i_rstFont);
         return 0;
-    case Target::None: break;
+    case Target::None:
+        break;
     }
     return 2;
 }
@@ -190,7 +198,8 @@ int Cls_Painter::SetFontSize(float i_rsnPoint) {
     case Target::Printer:
         if (m_printer->FontSize() != double(i_rsnPoint)) m_printer->SetFontSize(i_rsnPoint);
         return 0;
-    case Target::None: break;
+    case Target::None:
+        break;
     }
     return 2;
 }
@@ -238,7 +247,7 @@ int Cls_Painter::SetLineColor(int32_t i_loColor) {
 }
 
 int Cls_Painter::Line(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loEndY) {
-    if (!CreateLinePen()) return 2;  // the pen of the surface now drawn on
+    if (!CreateLinePen()) return 2; // the pen of the surface now drawn on
     gdi::DeviceContext* dc = targetDc();
     dc->MoveTo(toDevice(i_loStartX), toDevice(i_loStartY));
     dc->LineTo(toDevice(i_loEndX), toDevice(i_loEndY));

@@ -13,8 +13,8 @@
 // Everything but the binding refuses (2, or a neutral result) while nothing is bound.
 // All member functions are to be called from the main thread only.
 
-#include <QString>
 #include <cstdint>
+#include <QString>
 
 class PictureBox;
 class PrinterObject;
@@ -60,8 +60,8 @@ public:
     /// Points; 2 unless above 1.
     int SetFontSize(float i_rsnPoint);
     /// The text with its top-left corner at (x, y), clipped to the rectangle.
-    int DrawTextExtent(const QString& i_rstStr, int32_t i_loX, int32_t i_loY, int32_t i_loExLeft, int32_t i_loExTop,
-                       int32_t i_loExWidth, int32_t i_loExHeight);
+    int DrawTextExtent(const QString& i_rstStr, int32_t i_loX, int32_t i_loY, int32_t i_loExLeft,
+                       int32_t i_loExTop, int32_t i_loExWidth, int32_t i_loExHeight);
     /// Pen width in display pixels; 2 for a negative width.
     int SetLineWidth(int32_t i_loWidth);
     /// Pen colour &H00BBGGRR.
@@ -81,7 +81,7 @@ private:
     int toDevice(double i_value) const;
 
     Target m_target = Target::None;
-    PrinterObject* m_printer = nullptr;  // kept only when it has a device context
+    PrinterObject* m_printer = nullptr; // kept only when it has a device context
     PictureBox* m_display = nullptr;
     bool m_blPrinterPresent = false;
     double m_snDisplayResolution = 0;
@@ -94,7 +94,7 @@ private:
     double m_snMarginX = 0;
     double m_snMarginY = 0;
     int32_t m_loPenWidth = 0;
-    int32_t m_loPenColor = 0;  // black
+    int32_t m_loPenColor = 0; // black
     bool m_blDocStarted = false;
     int32_t m_loPagesStarted = 0;
 };

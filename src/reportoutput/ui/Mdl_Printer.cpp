@@ -21,12 +21,18 @@ std::unique_ptr<Cls_Painter>& painter() {
 }
 
 // Int of the reports: the next lower whole number.
-int32_t lower(double value) { return int32_t(std::floor(value)); }
+int32_t lower(double value) {
+    return int32_t(std::floor(value));
+}
 
 // Positions shown as whole numbers: nearest, halves to the even one.
-int32_t nearest(double value) { return int32_t(std::nearbyint(value)); }
+int32_t nearest(double value) {
+    return int32_t(std::nearbyint(value));
+}
 
-bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+bool isLineBreak(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
 
 // Characters a line break at pos takes: CR LF together, a lone CR or LF alone.
 qsizetype lineBreakLength(const QString& text, qsizetype pos) {
@@ -42,9 +48,11 @@ int32_t characterCount(const QString& text) {
     return count;
 }
 
-}  // namespace
+} // namespace
 
-Cls_Painter* Painter() { return painter().get(); }
+Cls_Painter* Painter() {
+    return painter().get();
+}
 
 int InitPrinter(PrinterObject* i_rPrinter, PictureBox* i_rDisplay) {
     if (!i_rPrinter || !i_rDisplay) return 0;
@@ -62,36 +70,64 @@ int TermPrinter() {
     return 0;
 }
 
-bool IsPrinterReady() { return !PrinterObject::CurrentPrinterInfo().isNull(); }
+bool IsPrinterReady() {
+    return !PrinterObject::CurrentPrinterInfo().isNull();
+}
 
 // --- forwarders ---
 
-int InqCanvasSize(int32_t& o_rloX, int32_t& o_rloY) { return Painter() ? Painter()->InqCanvasSize(o_rloX, o_rloY) : 2; }
-int InqMarginSize(int32_t& o_rloX, int32_t& o_rloY) { return Painter() ? Painter()->InqMarginSize(o_rloX, o_rloY) : 2; }
-int InqPaperSize(int32_t& o_rloX, int32_t& o_rloY) { return Painter() ? Painter()->InqPaperSize(o_rloX, o_rloY) : 2; }
-int SetPreviewMode() { return Painter() ? Painter()->SetPreviewMode() : 2; }
-int ResetPreviewMode() { return Painter() ? Painter()->ResetPreviewMode() : 2; }
-int StartDoc() { return Painter() ? Painter()->StartDoc() : 2; }
-int StartPage() { return Painter() ? Painter()->StartPage() : 2; }
-int EndPage() { return Painter() ? Painter()->EndPage() : 2; }
-int EndDoc() { return Painter() ? Painter()->EndDoc() : 2; }
+int InqCanvasSize(int32_t& o_rloX, int32_t& o_rloY) {
+    return Painter() ? Painter()->InqCanvasSize(o_rloX, o_rloY) : 2;
+}
+int InqMarginSize(int32_t& o_rloX, int32_t& o_rloY) {
+    return Painter() ? Painter()->InqMarginSize(o_rloX, o_rloY) : 2;
+}
+int InqPaperSize(int32_t& o_rloX, int32_t& o_rloY) {
+    return Painter() ? Painter()->InqPaperSize(o_rloX, o_rloY) : 2;
+}
+int SetPreviewMode() {
+    return Painter() ? Painter()->SetPreviewMode() : 2;
+}
+int ResetPreviewMode() {
+    return Painter() ? Painter()->ResetPreviewMode() : 2;
+}
+int StartDoc() {
+    return Painter() ? Painter()->StartDoc() : 2;
+}
+int StartPage() {
+    return Painter() ? Painter()->StartPage() : 2;
+}
+int EndPage() {
+    return Painter() ? Painter()->EndPage() : 2;
+}
+int EndDoc() {
+    return Painter() ? Painter()->EndDoc() : 2;
+}
 
 int InqStringSize(const QString& i_rstStr, int32_t& o_rloWidth, int32_t& o_rloHeight) {
     return Painter() ? Painter()->InqStringSize(i_rstStr, o_rloWidth, o_rloHeight) : 2;
 }
 
-int SetFontName(const QString& i_rstFont) { return Painter() ? Painter()->SetFontName(i_rstFont) : 2; }
-int SetFontSize(float i_rsnPoint) { return Painter() ? Painter()->SetFontSize(i_rsnPoint) : 2; }
+int SetFontName(const QString& i_rstFont) {
+    return Painter() ? Painter()->SetFontName(i_rstFont) : 2;
+}
+int SetFontSize(float i_rsnPoint) {
+    return Painter() ? Painter()->SetFontSize(i_rsnPoint) : 2;
+}
 
-int DrawTextExtent(const QString& i_rstStr, int32_t i_loX, int32_t i_loY, int32_t i_loExLeft, int32_t i_loExTop,
-                   int32_t i_loExWidth, int32_t i_loExHeight) {
+int DrawTextExtent(const QString& i_rstStr, int32_t i_loX, int32_t i_loY, int32_t i_loExLeft,
+                   int32_t i_loExTop, int32_t i_loExWidth, int32_t i_loExHeight) {
     return Painter() ? Painter()->DrawTextExtent(i_rstStr, i_loX, i_loY, i_loExLeft, i_loExTop, i_loExWidth,
                                                  i_loExHeight)
                      : 2;
 }
 
-int SetLineWidth(int32_t i_loWidth) { return Painter() ? Painter()->SetLineWidth(i_loWidth) : 2; }
-int SetLineColor(int32_t i_loColor) { return Painter() ? Painter()->SetLineColor(i_loColor) : 2; }
+int SetLineWidth(int32_t i_loWidth) {
+    return Painter() ? Painter()->SetLineWidth(i_loWidth) : 2;
+}
+int SetLineColor(int32_t i_loColor) {
+    return Painter() ? Painter()->SetLineColor(i_loColor) : 2;
+}
 
 int Line(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loEndY) {
     return Painter() ? Painter()->Line(i_loStartX, i_loStartY, i_loEndX, i_loEndY) : 2;
@@ -149,8 +185,8 @@ int SplitChars(const QString& i_rstText, QStringList& o_rastLines) {
     if (i_rstText.isEmpty()) return 2;
     QStringList chars;
     for (qsizetype i = 0; i < i_rstText.size(); ++i) {
-        const bool pair = i_rstText[i].isHighSurrogate() && i + 1 < i_rstText.size() &&
-                          i_rstText[i + 1].isLowSurrogate();
+        const bool pair =
+            i_rstText[i].isHighSurrogate() && i + 1 < i_rstText.size() && i_rstText[i + 1].isLowSurrogate();
         chars.append(i_rstText.mid(i, pair ? 2 : 1));
         if (pair) ++i;
     }
@@ -192,10 +228,12 @@ LinePlacement PlaceLine(const CellMatrixCell& i_rCell, int32_t i_loLineNum, int3
 
     // Vertical inset: half the first line's height, less when the cell is low.
     int32_t p = lower(i_loFirstHeight / 2.0);
-    if (cellHeight < double(i_loFirstHeight) * (n + 1)) p = std::max(0, lower((cellHeight - n * i_loFirstHeight) / 2));
+    if (cellHeight < double(i_loFirstHeight) * (n + 1))
+        p = std::max(0, lower((cellHeight - n * i_loFirstHeight) / 2));
     // Horizontal inset: half the line's average character width.
     int32_t q = lower(w / std::max(i_loCharNum, 1) / 2);
-    if (i_rCell.TextLeftFlag == i_rCell.TextRightFlag && q + w > cellWidth) q = std::max(0, int32_t(cellWidth - w));
+    if (i_rCell.TextLeftFlag == i_rCell.TextRightFlag && q + w > cellWidth)
+        q = std::max(0, int32_t(cellWidth - w));
 
     LinePlacement place;
     if (i_rCell.TextTopFlag == i_rCell.TextBottomFlag) {
@@ -249,7 +287,8 @@ int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t 
             if (line.isEmpty()) continue;
             int32_t width = 0, height = 0;
             InqStringSize(line, width, height);
-            const LinePlacement place = PlaceLine(cell, lineNum, firstHeight, j, width, height, characterCount(line));
+            const LinePlacement place =
+                PlaceLine(cell, lineNum, firstHeight, j, width, height, characterCount(line));
             if (Painter() && place.CharacterExtra != 0) Painter()->TextCharacterExtra(place.CharacterExtra);
             DrawTextExtent(line, i_loX + place.X, i_loY + place.Y, i_loX + cell.X, i_loY + cell.Y, cell.Width,
                            cell.Height);
@@ -285,4 +324,4 @@ int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t 
     return 0;
 }
 
-}  // namespace Mdl_Printer
+} // namespace Mdl_Printer

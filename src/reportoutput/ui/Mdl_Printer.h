@@ -13,9 +13,9 @@
 
 #include "reportoutput/CellMatrixCell.h"
 
+#include <cstdint>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 
 class Cls_CellMatrix;
 class Cls_Painter;
@@ -49,8 +49,8 @@ int EndDoc();
 int InqStringSize(const QString& i_rstStr, int32_t& o_rloWidth, int32_t& o_rloHeight);
 int SetFontName(const QString& i_rstFont);
 int SetFontSize(float i_rsnPoint);
-int DrawTextExtent(const QString& i_rstStr, int32_t i_loX, int32_t i_loY, int32_t i_loExLeft, int32_t i_loExTop,
-                   int32_t i_loExWidth, int32_t i_loExHeight);
+int DrawTextExtent(const QString& i_rstStr, int32_t i_loX, int32_t i_loY, int32_t i_loExLeft,
+                   int32_t i_loExTop, int32_t i_loExWidth, int32_t i_loExHeight);
 int SetLineWidth(int32_t i_loWidth);
 int SetLineColor(int32_t i_loColor);
 int Line(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loEndY);
@@ -90,4 +90,4 @@ struct LinePlacement {
 LinePlacement PlaceLine(const CellMatrixCell& i_rCell, int32_t i_loLineNum, int32_t i_loFirstHeight,
                         int32_t i_loLine, int32_t i_loWidth, int32_t i_loHeight, int32_t i_loCharNum);
 
-}  // namespace Mdl_Printer
+} // namespace Mdl_Printer

@@ -9,9 +9,10 @@ std::unique_ptr<QPrinter> printerFor(const QPrinterInfo& info) {
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
-}  // namespace
+} // namespace
 
-PrinterObject::PrinterObject() : PrinterObject(printerFor(CurrentPrinterInfo())) {}
+PrinterObject::PrinterObject() : PrinterObject(printerFor(CurrentPrinterInfo())) {
+}
 
 PrinterObject::PrinterObject(std::unique_ptr<QPrinter> printer)
     : m_printer(std::move(printer)), m_fontName(QStringLiteral("ＭＳ ゴシック")) {
@@ -19,7 +20,9 @@ PrinterObject::PrinterObject(std::unique_ptr<QPrinter> printer)
     applyFont();
 }
 
-PrinterObject::~PrinterObject() { m_dc.Release(); }
+PrinterObject::~PrinterObject() {
+    m_dc.Release();
+}
 
 QPrinterInfo PrinterObject::CurrentPrinterInfo() {
     QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -34,9 +37,13 @@ bool PrinterObject::HasDeviceContext() const {
     return m_printer->isValid() && !m_printer->printerName().isEmpty();
 }
 
-gdi::DeviceContext* PrinterObject::hDC() { return HasDeviceContext() ? &m_dc : nullptr; }
+gdi::DeviceContext* PrinterObject::hDC() {
+    return HasDeviceContext() ? &m_dc : nullptr;
+}
 
-QString PrinterObject::DeviceName() const { return HasDeviceContext() ? m_printer->printerName() : QString(); }
+QString PrinterObject::DeviceName() const {
+    return HasDeviceContext() ? m_printer->printerName() : QString();
+}
 
 void PrinterObject::SetFontName(const QString& name) {
     m_fontName = name;
@@ -49,4 +56,6 @@ void PrinterObject::SetFontSize(double points) {
     applyFont();
 }
 
-void PrinterObject::applyFont() { m_dc.SelectFont(m_fontName, m_fontSize); }
+void PrinterObject::applyFont() {
+    m_dc.SelectFont(m_fontName, m_fontSize);
+}

@@ -9,9 +9,9 @@
 
 #include "platform/gdi/DeviceContext.h"
 
+#include <memory>
 #include <QPrinterInfo>
 #include <QString>
-#include <memory>
 
 class QPrinter;
 
