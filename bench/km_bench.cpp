@@ -173,7 +173,7 @@ void measureRaw(BenchHarness& h, const QString& path, const QString& scratch,
 // ---------------------------------------------------------------- the data layer and the grid
 
 void measureModel(BenchHarness& h, const QString& path, const FiscalYearGenerator::Summary& s, double& o_listsMiB) {
-    if (!h.WantedAny(QStringLiteral("km.")) && !h.WantedAny(QStringLiteral("exp."))) return;
+    if (!h.WantedAny(QStringLiteral("km."))) return;
     Mdl_Main::SetDatabasePath(path);
     h.Measure(QStringLiteral("km.open"),
               QStringLiteral("KM: Mdl_Main::OpenDatabase + OpenTables (every table module, tree pass, cache)"), {},
@@ -191,19 +191,6 @@ void measureModel(BenchHarness& h, const QString& path, const FiscalYearGenerato
     h.Measure(QStringLiteral("km.load"), QStringLiteral("KM: client recordset opened on the cash book's line-item query"),
               {}, [&] { check(Mdl_Ado::OpenClientRecordSet(loaded, Mdl_Main::Connection(), view, false), "open"); },
               [&] { Mdl_Ado::CloseRecordSet(loaded); }, QStringLiteral("raw.select"), Target::Ratio(2));
-
-    // What the load would cost with the order made in memory instead of by SQLite's sorter.
-    if (h.Wanted(QStringLiteral("exp.sort"))) {
-        ado::Query unordered = view;
-        unordered.sql.truncate(unordered.sql.lastIndexOf(QStringLiteral(" ORDER BY ")));
-        h.Measure(QStringLiteral("exp.sort"),
-                  QStringLiteral("what if: the same query without ORDER BY, then Recordset::setSort in memory"), {},
-                  [&] {
-                      check(Mdl_Ado::OpenClientRecordSet(loaded, Mdl_Main::Connection(), unordered, false), "open");
-                      loaded->setSort(QStringLiteral("TransactDate, EntryDate, TargetDate, Pronunciation"));
-                  },
-                  [&] { Mdl_Ado::CloseRecordSet(loaded); }, QStringLiteral("raw.select"));
-    }
 
     Cls_AccountBook book;
     h.Measure(QStringLiteral("km.init"), QStringLiteral("KM: Cls_AccountBook::Init (the 10 cash books' lists)"), {},
