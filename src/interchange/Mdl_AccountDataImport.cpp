@@ -93,6 +93,19 @@ int digitsAt(QStringView t, qsizetype at, int count) {
     return value;
 }
 
+// "yyyy-MM-dd HH:mm:ss", the storage text of every date column, put together from the
+// numbers (no time zone is consulted: the values are wall-clock times).
+QString storageText(int y, int mo, int d, int h, int mi, int se) {
+    QString text = QStringLiteral("0000-00-00 00:00:00");
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto put = [out](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, y, 4), put(5, mo, 2), put(8, d, 2), put(11, h, 2), put(14, mi, 2), put(17, se, 2);
+    return text;
+}
+
 // A date field's text as the storage text of its column; nullopt when it is no date.
 // The form the writer writes is read directly; any other is left to the general reading of
 // date texts, which the direct reading agrees with.
@@ -105,19 +118,14 @@ std::optional<QString> storageDate(QStringView t) {
                   se = withTime ? digitsAt(t, 17, 2) : 0;
         if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && se >= 0) {
             if (y < 100 || !QDate(y, mo, d).isValid() || h > 23 || mi > 59 || se > 59) return std::nullopt;
-            QString text = QStringLiteral("0000-00-00 00:00:00");
-            char16_t* out = reinterpret_cast<char16_t*>(text.data());
-            const auto put = [out](int at, int value, int width) {
-                for (int i = width - 1; i >= 0; --i, value /= 10)
-                    out[at + i] = char16_t(u'0' + value % 10);
-            };
-            put(0, y, 4), put(5, mo, 2), put(8, d, 2), put(11, h, 2), put(14, mi, 2), put(17, se, 2);
-            return text;
+            return storageText(y, mo, d, h, mi, se);
         }
     }
     const auto date = DateTime::parse(t.toString());
     if (!date) return std::nullopt;
-    return date->toStorageText();
+    const QDate day = date->date();
+    const int s = date->secondsOfDay();
+    return storageText(day.year(), day.month(), day.day(), s / 3600, s / 60 % 60, s % 60);
 }
 
 // Checks one field's text and gives the value to store; false with the reason otherwise.

@@ -5,6 +5,7 @@
 #include "interchange/Mdl_AccountDataFile.h"
 #include "interchange/Mdl_AccountDataImport.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <limits>
@@ -139,6 +140,37 @@ TEST(AccountDataRoundTripTest, WhatTheFormatChangesOnTheWay) {
     EXPECT_EQ(person->value(QStringLiteral("Note")).toString(), QStringLiteral("\r\n前後の空白"));
     const auto lineItem = target.open(QStringLiteral("LineItemTable"));
     EXPECT_EQ(lineItem->value(QStringLiteral("Note")).toString(), QStringLiteral("10時～12時 － ∥ ￠￡￢ ―"));
+}
+
+TEST(AccountDataRoundTripTest, TimesAreWallClockTimesWhateverTheTimeZone) {
+    // 02:30 on 10 March 2024 does not exist in New York (the clocks jump from 2:00 to 3:00);
+    // the books' times are no instants and must come back as written.
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    tzset();
+    TestDatabase source;
+    source.execute(
+        ado::Query(QStringLiteral("INSERT INTO \"LineItemTable\" (\"Guid\", \"TransactDate\", "
+                                  "\"EntryDate\", \"InsideFlag\") VALUES (?, '2024-03-10 02:30:00', "
+                                  "'2024-03-10 02:00:00', 0)"),
+                   {key(1)}));
+    TestDatabase target(QStringLiteral("Temp.mdb"));
+    const QString text = roundTrip(source, target);
+    TestDatabase other(QStringLiteral("Other.mdb"));
+    const int otherForm = Mdl_AccountDataImport::ReadAccountData(
+        other.connection(),
+        QString(text).replace(QStringLiteral("2024/03/10 02:30:00"), QStringLiteral("2024-03-10  2:30:00")));
+    if (oldZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    tzset();
+    EXPECT_NE(text.indexOf(QStringLiteral("\"2024/03/10 02:30:00\",\"2024/03/10 02:00:00\"")), -1);
+    EXPECT_EQ(target.scalar(ado::Query(QStringLiteral("SELECT \"TransactDate\" FROM \"LineItemTable\""))),
+              Value(date(2024, 3, 10, 2, 30)));
+    ASSERT_EQ(otherForm, 0) << Mdl_AccountDataImport::LastError().toStdString();
+    EXPECT_EQ(other.scalar(ado::Query(QStringLiteral("SELECT \"TransactDate\" FROM \"LineItemTable\""))),
+              Value(date(2024, 3, 10, 2, 30)));
 }
 
 TEST(AccountDataRoundTripTest, HundredThousandLineItemsInAFewSeconds) {
