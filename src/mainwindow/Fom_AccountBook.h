@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QHash>
 #include <QMainWindow>
 #include <QRect>
@@ -26,6 +27,7 @@
 #include <vector>
 
 class Cls_Grid;
+class DialogForm;
 class PictureBox;
 class QAction;
 class QFrame;
@@ -91,13 +93,101 @@ public:
     const std::vector<Value>& BookMarks() const { return m_bookMarks; }
     /// A menu entry by its object name ("Mnu_File", "Mnu_AddLineItem", "Mnu_Accounts_3").
     QAction* MenuAction(const QString& i_rstName) const { return m_menuActions.value(i_rstName); }
+    /// Gives a menu entry its handler and enables it (the add and delete entries of the
+    /// cash books at the next BuildAccountMenu). The menu table does so for the program's
+    /// entries; tests connect stand-ins. Separators and menus take none.
+    void SetMenuHandler(const QString& i_rstName, std::function<void()> i_obHandler);
 
     /// The commands that the grid runs too: change (double-click, Enter) and deletion
-    /// (Delete) of the focused line item.
+    /// (Delete) of the focused line item. The change runs the change dialog once that
+    /// entry has its handler (see the menu table); until then it only hides the lists.
     void Mnu_ModifyLineItem_Click();
     void Mnu_DeleteLineItem_Click();
     /// Makes cash book i active with its filter cleared, as its cash book menu entry does.
     void Mnu_Accounts_Click(int i_inIndex);
+    void Mnu_End_Click();
+    /// Opens the help file with the desktop's opener, or says that it is missing.
+    void Mnu_HelpContents_Click();
+    void Mnu_VersionInformation_Click();
+
+    // --- the dialog runner: the opener's side of the dialogs' protocol ---
+
+    /// Runs a window without target: owner extent, load, modal show only when its State is
+    /// 2, unload. 0, or 2 only when i_obForm is null; the form's own results tell the rest.
+    int ShowDialog(DialogForm* i_obForm);
+    /// Runs a record dialog on a target (a record or cash book key; "" for none) and returns
+    /// its ExecutedGuid: the key it wrote, changed or deleted, or the zero GUID when it was
+    /// not shown or did nothing. A target that is not "" and not 38 characters gives the
+    /// zero GUID at once, the form untouched.
+    QString ExecuteDialog(DialogForm* i_obForm, const QString& i_rstTargetGuid);
+
+    // --- handlers whose windows belong to other parts of the program ---
+    // Each takes its window classes as template arguments and is defined in
+    // Fom_AccountBook_Menu.h; the menu table in Fom_AccountBook_Menu.cpp connects an entry
+    // to its handler once those windows exist. The forms run through the runners derive
+    // from DialogForm and offer the result operations named below.
+
+    /// The cash book dialogs: the adder (no target), the change and the deletion of the
+    /// active cash book; ExecutedGuid is the cash book added, changed or deleted.
+    enum AccountDialog { AccountAdder, AccountModifier, AccountDeleter };
+    template <class Dialog> void RunAccountDialog(AccountDialog i_enKind);
+    /// What follows a cash book dialog that returned i_rstGuid: the fiscal-year cache
+    /// refilled, that cash book (after a deletion its neighbour) active, the menu, header
+    /// and view rebuilt; the adder and the deletion also clear the filter. 0, or 2 at the
+    /// step that failed.
+    int AfterAccountDialog(AccountDialog i_enKind, QString i_rstGuid);
+    /// An entry dialog on the active cash book; a repeated one opens again after every
+    /// saved entry until it is closed without one. The view focuses each new line item.
+    template <class Dialog> void RunEntryDialog(bool i_blRepeat);
+    /// The change dialog on the focused line item (Dialog::ExecutedGuid: that line item).
+    template <class Dialog> void RunLineItemModifier();
+    /// The monthly offerings table: Selector (SelectedItemGuid) picks among several monthly
+    /// offering items, Table (SetTargetAccountGuid, SetTargetItemGuid, ExecutedGuid) books.
+    template <class Selector, class Table> void Mnu_TableMonthlyContribution_Click();
+    /// Sets the filter of the monthly offering items on the shared item recordset and
+    /// reads the first of them; the number that pass (-1 when the items are closed).
+    int32_t SetMonthlyItemFilter(QString& o_rstFirstItemGuid);
+    /// Takes the item filter off and puts the item cursor back on the row it stood on
+    /// before SetMonthlyItemFilter; the number of items, 0 or less when none is left.
+    int32_t ClearMonthlyItemFilter();
+    /// The member, budget and item windows: the cache refilled and the view refreshed on
+    /// the same line item after every closing.
+    template <class Window> void RunMasterDataWindow();
+    /// New fiscal year (Creator::IsCancel: closed without creating).
+    template <class Creator> void Mnu_CreateFile_Click();
+    /// Restore: the file choice, then Importer (SetImportFile) with the model closed.
+    template <class Importer> void Mnu_ImportFile_Click();
+    /// Backup: the file choice, then Exporter (SetExportFile); the model stays open.
+    template <class Exporter> void Mnu_ExportFile_Click();
+
+    /// The restore's file choice and checks: the file dialog on the remembered folder, the
+    /// data file's version with its messages, the folder remembered. 0 with the path, or 2
+    /// when the user or a check stopped it.
+    int ChooseImportFile(QString& o_rstPath);
+    /// The backup's file choice: the file dialog ("(*.txt)", overwrite prompt) on the
+    /// remembered folder, the chosen folder remembered. 0 with the path, or 2.
+    int ChooseExportFile(QString& o_rstPath);
+    /// After the database file may have been replaced: reopens the cash book model and
+    /// makes cash book i active with its filter cleared. 2 when the model does not reopen:
+    /// the view then stays empty and only 終了, help and About remain enabled.
+    int ReopenAccountBook(int32_t i_loIndex);
+
+    /// What the backup and restore ask of the file dialog.
+    struct FileChoice {
+        QString Title;
+        QString Folder;        ///< where it opens
+        QString Filter;        ///< "" lists every file
+        QString DefaultSuffix; ///< added to a name without one
+        bool Save = false;     ///< a file to write (overwrite prompt); else an existing file
+    };
+    /// Shows the file dialog over i_obOwner: the chosen path, or nullopt when cancelled.
+    using FileChooser = std::function<std::optional<QString>(QWidget* i_obOwner, const FileChoice& i_rChoice)>;
+    /// Replaces the file dialog (tests); an empty function restores the standard one.
+    void SetFileChooser(FileChooser i_obChooser);
+    /// Hands a file to the desktop's opener; false when no opener took it.
+    using FileOpener = std::function<bool(const QString& i_rstPath)>;
+    /// Replaces the desktop's opener (tests); an empty function restores the standard one.
+    void SetFileOpener(FileOpener i_obOpener);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -108,6 +198,12 @@ private:
 
     void BuildControls();
     void BuildMenus();
+    /// Connects every menu entry that has a handler (the menu table).
+    void WireMenus();
+    /// Shows a window that runs on its own inputs modally with this window as owner.
+    template <class Window> void ShowModal(Window& io_rWindow);
+    /// After the model failed to reopen: nothing may read its closed lists any more.
+    void DisableClosedModel();
     /// Connects a menu entry's handler and lets it be enabled (at once unless told otherwise);
     /// entries without a handler stay disabled.
     void Wire(QAction* i_obAction, std::function<void()> i_obHandler, bool i_blEnable = true);
@@ -175,5 +271,9 @@ private:
     QLineEdit* m_txtBoxBalance = nullptr;
 
     QHash<QString, QAction*> m_menuActions;
+    QHash<QString, std::function<void()>> m_menuHandlers;
+    FileChooser m_fileChooser;
+    FileOpener m_fileOpener;
+    QString m_itemGuidBeforeFilter;
     std::array<QAction*, AccountMenuCount> m_mnuAccounts{};
 };

@@ -1,18 +1,25 @@
-// The main window's menus: the menu tree, the cash book menu and the handlers of the
-// entries that the window itself runs. An entry stays disabled until its handler is
-// connected with Wire, so the tree can grow handler by handler without dead entries.
+// The main window's menus: the menu tree, the table of handlers, the cash book menu, the
+// dialog runner and the handlers that the window runs itself. An entry stays disabled
+// until the table gives it a handler, so the tree grows handler by handler without dead
+// entries.
 
-#include "mainwindow/Fom_AccountBook.h"
+#include "mainwindow/Fom_AccountBook_Menu.h"
 
-#include "data/Mdl_Ado.h"
-#include "data/Mdl_Guid.h"
-#include "data/MdlTbl_Account.h"
-#include "data/MdlTbl_LineItem.h"
+#include "data/MdlTbl_Item.h"
+#include "interchange/Mdl_ImportExport.h"
+#include "mainwindow/base/Fom_VersionInformation.h"
+#include "platform/forms/HelpFile.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/forms/PictureBox.h"
+#include "startup/Mdl_Misc.h"
+#include "startup/Mdl_Registory.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QUrl>
 
 namespace {
 
@@ -29,6 +36,40 @@ struct TopMenu {
 
 const QString AccountsEntryName = QStringLiteral("Mnu_Accounts_%1");
 const char* const WiredProperty = "km_wired";
+
+const QString FileDialogTitle = QStringLiteral("ファイルを指定してください");
+
+// Blanks only, as a path typed into the file dialog may carry them.
+QString trimBlanks(const QString& i_rstText) {
+    qsizetype first = 0, last = i_rstText.size();
+    while (first < last && i_rstText.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && i_rstText.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return i_rstText.mid(first, last - first);
+}
+
+std::optional<QString> standardFileChooser(QWidget* i_obOwner, const Fom_AccountBook::FileChoice& i_rChoice) {
+    QFileDialog dialog(i_obOwner, i_rChoice.Title, i_rChoice.Folder);
+    if (i_rChoice.Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile); // asks before it overwrites
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (!i_rChoice.Filter.isEmpty()) dialog.setNameFilter(i_rChoice.Filter);
+    if (!i_rChoice.DefaultSuffix.isEmpty()) dialog.setDefaultSuffix(i_rChoice.DefaultSuffix);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return files.first();
+}
+
+bool desktopOpener(const QString& i_rstPath) {
+    // The path is one argument of the desktop's opener: no shell reads it.
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(i_rstPath));
+}
 
 } // namespace
 
@@ -109,7 +150,81 @@ void Fom_AccountBook::BuildMenus() {
         }
     }
 
-    Wire(MenuAction(QStringLiteral("Mnu_DeleteLineItem")), [this] { Mnu_DeleteLineItem_Click(); });
+    WireMenus();
+}
+
+void Fom_AccountBook::WireMenus() {
+    // Every entry of the tree and its handler. An entry without one is shown disabled: the
+    // window it hands over to is not part of the program yet. To enable such an entry,
+    // give it its handler here with the window's class, e.g.
+    //   {"Mnu_Payment", [this] { RunEntryDialog<Fom_LIA_Payment>(true); }},
+    // The handlers waiting for their windows, by entry:
+    //   Mnu_CreateFile               Mnu_CreateFile_Click<Fom_FileCreator>()
+    //   Mnu_ImportFile               Mnu_ImportFile_Click<Fom_FileImport>()
+    //   Mnu_ExportFile               Mnu_ExportFile_Click<Fom_FileExport>()
+    //   Mnu_AddAccount               RunAccountDialog<Fom_AccountAdder>(AccountAdder)
+    //   Mnu_ModifyAccount            RunAccountDialog<Fom_AccountModifier>(AccountModifier)
+    //   Mnu_DeleteAccount            RunAccountDialog<Fom_AccountDeleter>(AccountDeleter)
+    //   Mnu_AddLineItem              RunEntryDialog<Fom_LineItemAdder>(true)
+    //   Mnu_ModifyLineItem           RunLineItemModifier<Fom_LineItemModifier>()
+    //   Mnu_TableMonthlyContribution Mnu_TableMonthlyContribution_Click<Fom_LIA_ItemSelector,
+    //                                                             Fom_LIA_TableMonthlyContribution>()
+    //   Mnu_MonthlyContribution      RunEntryDialog<Fom_LIA_MonthlyContribution>(true)
+    //   Mnu_SpecialContribution      RunEntryDialog<Fom_LIA_SpecialContribution>(true)
+    //   Mnu_Payment                  RunEntryDialog<Fom_LIA_Payment>(true)
+    //   Mnu_Depositing               RunEntryDialog<Fom_LIA_Depositing>(false)
+    //   Mnu_Withdrawals              RunEntryDialog<Fom_LIA_Withdrawals>(false)
+    //   Mnu_Member                   RunMasterDataWindow<Fom_Member>()
+    //   Mnu_Budget                   RunMasterDataWindow<Fom_Budget>()
+    //   Mnu_ItemSetting              RunMasterDataWindow<Fom_Item>()
+    //   the six reports              their option dialogs, builders and the preview
+    const std::pair<const char*, std::function<void()>> handlers[] = {
+        {"Mnu_CreateFile", {}},
+        {"Mnu_ImportFile", {}},
+        {"Mnu_ExportFile", {}},
+        {"Mnu_End", [this] { Mnu_End_Click(); }},
+        {"Mnu_AddAccount", {}},
+        {"Mnu_ModifyAccount", {}},
+        {"Mnu_DeleteAccount", {}},
+        {"Mnu_AddLineItem", {}},
+        {"Mnu_ModifyLineItem", {}},
+        {"Mnu_DeleteLineItem", [this] { Mnu_DeleteLineItem_Click(); }},
+        {"Mnu_TableMonthlyContribution", {}},
+        {"Mnu_MonthlyContribution", {}},
+        {"Mnu_SpecialContribution", {}},
+        {"Mnu_Payment", {}},
+        {"Mnu_Depositing", {}},
+        {"Mnu_Withdrawals", {}},
+        {"Mnu_LineItemReport", {}},
+        {"Mnu_MemberListReport", {}},
+        {"Mnu_EasyMonthlyReport", {}},
+        {"Mnu_OfficialMonthlyReport", {}},
+        {"Mnu_PlReport", {}},
+        {"Mnu_DonationAcceptReport", {}},
+        {"Mnu_Member", {}},
+        {"Mnu_Budget", {}},
+        {"Mnu_ItemSetting", {}},
+        {"Mnu_HelpContents", [this] { Mnu_HelpContents_Click(); }},
+        {"Mnu_VersionInformation", [this] { Mnu_VersionInformation_Click(); }},
+    };
+    for (const auto& [name, handler] : handlers)
+        if (handler) SetMenuHandler(QString::fromLatin1(name), handler);
+}
+
+void Fom_AccountBook::SetMenuHandler(const QString& i_rstName, std::function<void()> i_obHandler) {
+    QAction* action = MenuAction(i_rstName);
+    if (!action || action->isSeparator() || action->menu() || !i_obHandler) return;
+    m_menuHandlers.insert(i_rstName, std::move(i_obHandler));
+    if (IsWired(action)) return;
+    // The add and delete entries of the cash books are enabled by the cash book menu,
+    // which counts the books.
+    const bool countsBooks = i_rstName == u"Mnu_AddAccount" || i_rstName == u"Mnu_DeleteAccount";
+    Wire(
+        action,
+        [this, i_rstName] {
+            if (const auto handler = m_menuHandlers.value(i_rstName)) handler();
+        },
+        !countsBooks);
 }
 
 void Fom_AccountBook::Wire(QAction* i_obAction, std::function<void()> i_obHandler, bool i_blEnable) {
@@ -160,9 +275,10 @@ void Fom_AccountBook::Mnu_Accounts_Click(int i_inIndex) {
 }
 
 void Fom_AccountBook::Mnu_ModifyLineItem_Click() {
-    HideFilterLists();
-    // The change dialog belongs to the transaction entry windows; until it is connected
-    // here, changing a line item does nothing.
+    if (const auto handler = m_menuHandlers.value(QStringLiteral("Mnu_ModifyLineItem")))
+        handler();
+    else
+        HideFilterLists();
 }
 
 void Fom_AccountBook::Mnu_DeleteLineItem_Click() {
@@ -185,4 +301,180 @@ void Fom_AccountBook::Mnu_DeleteLineItem_Click() {
         return;
     SetRebuildFlags();
     RefreshView(next);
+}
+
+void Fom_AccountBook::Mnu_End_Click() {
+    HideFilterLists();
+    close();
+}
+
+void Fom_AccountBook::Mnu_HelpContents_Click() {
+    HideFilterLists();
+    const QString helpFile = Forms::HelpFile();
+    if (!helpFile.isEmpty() && Mdl_Misc::IsFileExist(helpFile)) {
+        // Started without waiting; a viewer that fails says so itself.
+        (m_fileOpener ? m_fileOpener : desktopOpener)(helpFile);
+        return;
+    }
+    MsgBox::Show(this, QStringLiteral("マニュアルファイルが見つかりません"), MsgBox::OkOnly,
+                 QStringLiteral("マニュアル表示エラー"));
+}
+
+void Fom_AccountBook::Mnu_VersionInformation_Click() {
+    HideFilterLists();
+    Fom_VersionInformation form;
+    ShowDialog(&form);
+}
+
+void Fom_AccountBook::SetFileChooser(FileChooser i_obChooser) {
+    m_fileChooser = std::move(i_obChooser);
+}
+
+void Fom_AccountBook::SetFileOpener(FileOpener i_obOpener) {
+    m_fileOpener = std::move(i_obOpener);
+}
+
+// --- the dialog runner ---
+
+int Fom_AccountBook::ShowDialog(DialogForm* i_obForm) {
+    if (!i_obForm) return 2;
+    const Extent owner = DialogForm::WindowExtent(this);
+    i_obForm->SetOwnerExtent(owner.Left, owner.Top, owner.Width, owner.Height);
+    if (!DialogForm::Run(*i_obForm, this)) i_obForm->Unload();
+    return 0;
+}
+
+QString Fom_AccountBook::ExecuteDialog(DialogForm* i_obForm, const QString& i_rstTargetGuid) {
+    if (!i_obForm) return Mdl_Guid::ZeroGuid();
+    if (!i_rstTargetGuid.isEmpty()) {
+        if (!Mdl_Guid::IsGuid(i_rstTargetGuid)) return Mdl_Guid::ZeroGuid();
+        i_obForm->SetTargetGuid(i_rstTargetGuid);
+    }
+    const Extent owner = DialogForm::WindowExtent(this);
+    i_obForm->SetOwnerExtent(owner.Left, owner.Top, owner.Width, owner.Height);
+    if (!DialogForm::Run(*i_obForm, this)) {
+        i_obForm->Unload();
+        return Mdl_Guid::ZeroGuid();
+    }
+    return i_obForm->ExecutedGuid();
+}
+
+// --- cash book dialogs ---
+
+int Fom_AccountBook::AfterAccountDialog(AccountDialog i_enKind, QString i_rstGuid) {
+    if (i_enKind == AccountDeleter) {
+        // The cursor stands on the deleted row: the row before it becomes active, or the
+        // first remaining one when the first was deleted (the move then reports 2).
+        MdlTbl_Account::MovePrevious();
+        if (MdlTbl_Account::InqGuid(i_rstGuid) != 0) return 2;
+    }
+    if (Mdl_TableInfoCache::Sync() != 0) return 2;
+    if (MdlTbl_Account::Search(QStringLiteral("Guid = ") + i_rstGuid) != 0) return 2;
+    if (m_accountBook.Sync() != 0 || m_accountBook.SetActiveGuid(i_rstGuid) != 0) return 2;
+    if (i_enKind != AccountModifier) {
+        if (ClearFilter() != 0) return 2;
+        SetRebuildFlags();
+    }
+    if (BuildAccountMenu() != 0 || RefreshAccountHeader() != 0) return 2;
+    return RefreshView(Mdl_Guid::ZeroGuid());
+}
+
+// --- the monthly offering items ---
+
+int32_t Fom_AccountBook::SetMonthlyItemFilter(QString& o_rstFirstItemGuid) {
+    o_rstFirstItemGuid = Mdl_Guid::ZeroGuid();
+    m_itemGuidBeforeFilter.clear();
+    MdlTbl_Item::InqGuid(m_itemGuidBeforeFilter);
+    const int32_t count = MdlTbl_Item::SetFilter(
+        QStringLiteral("InsideFlag = FALSE AND RecordableFlag = TRUE AND PayFlag = FALSE AND "
+                       "OpponentFlag = TRUE AND MonthlyFlag = TRUE"));
+    if (count >= 1) MdlTbl_Item::InqGuid(o_rstFirstItemGuid);
+    return count;
+}
+
+int32_t Fom_AccountBook::ClearMonthlyItemFilter() {
+    const int32_t count = MdlTbl_Item::SetFilter(QString());
+    if (count >= 1 && Mdl_Guid::IsGuid(m_itemGuidBeforeFilter))
+        MdlTbl_Item::Search(QStringLiteral("Guid = ") + m_itemGuidBeforeFilter);
+    m_itemGuidBeforeFilter.clear();
+    return count;
+}
+
+// --- backup and restore ---
+
+namespace {
+
+// The folder in which the backup and restore dialogs open: the one last used, else the
+// desktop.
+QString backupFolder() {
+    QString folder;
+    Mdl_Registory::InqBackupFolder(folder);
+    return folder.size() < 3 ? Mdl_Misc::DesktopFolder() : folder;
+}
+
+} // namespace
+
+int Fom_AccountBook::ChooseImportFile(QString& o_rstPath) {
+    HideFilterLists();
+    const FileChoice choice{FileDialogTitle, backupFolder(), QString(), QString(), false};
+    const std::optional<QString> chosen = (m_fileChooser ? m_fileChooser : standardFileChooser)(this, choice);
+    if (!chosen || trimBlanks(*chosen).isEmpty()) return 2;
+
+    switch (Mdl_ImportExport::GetDataFileVersion(*chosen)) {
+    case 0:
+        MsgBox::Warning(this, QStringLiteral("データファイルではありません"));
+        return 2;
+    case 1:
+        if (MsgBox::Show(this, QStringLiteral("バージョン 1.x の会計データを読み込みます。"),
+                         MsgBox::YesNo | MsgBox::Information,
+                         QStringLiteral("旧バージョンの会計データ読み込み")) != MsgBox::Yes)
+            return 2;
+        break;
+    default:
+        break;
+    }
+    Mdl_Registory::SetBackupFolder(Mdl_Misc::NearestFolder(*chosen));
+    o_rstPath = *chosen;
+    return 0;
+}
+
+int Fom_AccountBook::ChooseExportFile(QString& o_rstPath) {
+    HideFilterLists();
+    const FileChoice choice{FileDialogTitle, backupFolder(), QStringLiteral("(*.txt)"), QStringLiteral("txt"),
+                            true};
+    const std::optional<QString> chosen = (m_fileChooser ? m_fileChooser : standardFileChooser)(this, choice);
+    if (!chosen) return 2;
+    const QString trimmed = trimBlanks(*chosen);
+    Mdl_Registory::SetBackupFolder(Mdl_Misc::NearestFolder(trimmed));
+    if (trimmed.isEmpty()) return 2;
+    o_rstPath = *chosen;
+    return 0;
+}
+
+int Fom_AccountBook::ReopenAccountBook(int32_t i_loIndex) {
+    if (m_accountBook.Init() != 0) {
+        DisableClosedModel();
+        return 2;
+    }
+    Mnu_Accounts_Click(i_loIndex);
+    if (ClearFilter() != 0) return 2;
+    SetRebuildFlags();
+    if (RefreshAccountHeader() != 0) return 2;
+    return RefreshView(Mdl_Guid::ZeroGuid());
+}
+
+void Fom_AccountBook::DisableClosedModel() {
+    // The lists were closed with the model; the grid shows its last page until the end.
+    m_lineItems.reset();
+    m_bookMarks = {Value::integer(0)};
+    m_focusIndex = 0;
+    m_scrollMax = -1;
+    m_picBoxData->setEnabled(false);
+    for (auto it = m_menuActions.cbegin(); it != m_menuActions.cend(); ++it) {
+        QAction* action = it.value();
+        if (action->menu() || action->isSeparator()) continue;
+        const QString& name = it.key();
+        if (name != u"Mnu_End" && name != u"Mnu_HelpContents" && name != u"Mnu_VersionInformation")
+            action->setEnabled(false);
+    }
 }

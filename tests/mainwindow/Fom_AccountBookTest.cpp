@@ -1,6 +1,6 @@
 // The main window over a small cash book: what it shows after loading, the totals in
-// their three modes, the filter lists and their effect, the menus it offers so far,
-// and the deletion of a line item.
+// their three modes, the filter lists and their effect, the choice of a cash book and
+// the deletion of a line item (the menus: Fom_AccountBookMenuTest).
 
 #include "AccountBookWindowFixture.h"
 
@@ -321,72 +321,6 @@ TEST_F(WindowTest, InqTotalIncludesBothEndsAndSwapsAReversedRange) {
         EXPECT_EQ(income, Currency::fromYen(c.income));
         EXPECT_EQ(expenditure, Currency::fromYen(c.expenditure));
     }
-}
-
-TEST_F(WindowTest, TheMenuTreeHasEveryEntryAndOnlyTheWiredOnesAreEnabled) {
-    AddLines();
-    Open();
-    QStringList tops;
-    for (QAction* a : window->menuBar()->actions())
-        tops << a->text();
-    EXPECT_EQ(tops, (QStringList{u"ファイル"_s, u"出納帳"_s, u"取引データ入力"_s, u"帳票出力"_s,
-                                 u"各種設定"_s, u"ヘルプ"_s}));
-    struct Entry {
-        const char* name;
-        const char16_t* caption;
-    } entries[] = {
-        {"Mnu_CreateFile", u"新規会計年度"},
-        {"Mnu_ImportFile", u"会計ファイルの読み込み（リストア）"},
-        {"Mnu_ExportFile", u"会計ファイルの書き出し（バックアップ）"},
-        {"Mnu_End", u"終了"},
-        {"Mnu_AddAccount", u"出納帳の新規作成"},
-        {"Mnu_ModifyAccount", u"出納帳登録情報の変更"},
-        {"Mnu_DeleteAccount", u"出納帳の削除"},
-        {"Mnu_AddLineItem", u"取引データ入力"},
-        {"Mnu_ModifyLineItem", u"取引データ変更"},
-        {"Mnu_TableMonthlyContribution", u"月定献金(一覧)"},
-        {"Mnu_MonthlyContribution", u"月定献金"},
-        {"Mnu_SpecialContribution", u"特別献金"},
-        {"Mnu_Payment", u"支出"},
-        {"Mnu_Depositing", u"預金預け入れ"},
-        {"Mnu_Withdrawals", u"預金引き出し"},
-        {"Mnu_LineItemReport", u"出納帳"},
-        {"Mnu_MemberListReport", u"会員名簿"},
-        {"Mnu_EasyMonthlyReport", u"会計報告書（簡易）"},
-        {"Mnu_OfficialMonthlyReport", u"会計報告書（月毎）"},
-        {"Mnu_PlReport", u"収支決算書"},
-        {"Mnu_DonationAcceptReport", u"受領報告書"},
-        {"Mnu_Member", u"会員情報"},
-        {"Mnu_Budget", u"予算"},
-        {"Mnu_ItemSetting", u"科目設定"},
-        {"Mnu_HelpContents", u"オンラインマニュアル"},
-        {"Mnu_VersionInformation", u"バージョン情報"},
-    };
-    for (const Entry& e : entries) {
-        QAction* a = window->MenuAction(QString::fromLatin1(e.name));
-        ASSERT_NE(a, nullptr) << e.name;
-        EXPECT_EQ(a->text(), QString::fromUtf16(e.caption)) << e.name;
-        EXPECT_FALSE(a->isEnabled()) << e.name;
-    }
-    ASSERT_NE(window->MenuAction(u"Mnu_DeleteLineItem"_s), nullptr);
-    EXPECT_EQ(window->MenuAction(u"Mnu_DeleteLineItem"_s)->text(), u"取引データ削除"_s);
-    EXPECT_TRUE(window->MenuAction(u"Mnu_DeleteLineItem"_s)->isEnabled());
-    EXPECT_TRUE(window->MenuAction(u"Mnu_File_StopLine0"_s)->isSeparator());
-
-    // The cash book menu: the cash books, the active one checked; the rest "----" and disabled.
-    QAction* first = window->MenuAction(u"Mnu_Accounts_0"_s);
-    QAction* second = window->MenuAction(u"Mnu_Accounts_1"_s);
-    EXPECT_EQ(first->text(), u"現金"_s);
-    EXPECT_TRUE(first->isChecked());
-    EXPECT_EQ(second->text(), u"普通預金"_s);
-    EXPECT_FALSE(second->isChecked());
-    EXPECT_TRUE(second->isEnabled());
-    for (int i = 2; i < Fom_AccountBook::AccountMenuCount; ++i) {
-        QAction* a = window->MenuAction(u"Mnu_Accounts_%1"_s.arg(i));
-        EXPECT_EQ(a->text(), u"----"_s);
-        EXPECT_FALSE(a->isEnabled());
-    }
-    EXPECT_EQ(window->AccountBook().ActiveId(), 0);
 }
 
 TEST_F(WindowTest, ChoosingACashBookShowsItUnfiltered) {
