@@ -2,8 +2,10 @@
 // names a folder, and checked for what a user would find wrong: controls leaving the
 // window, controls over one another, texts cut off.
 
+#include "entry/ui/Fom_LIA_Depositing.h"
 #include "entry/ui/Fom_LIA_Payment.h"
 #include "entry/ui/Fom_LIA_SpecialContribution.h"
+#include "entry/ui/Fom_LIA_Withdrawals.h"
 
 #include "EntryDialogFixture.h"
 
@@ -65,6 +67,19 @@ TEST_F(LookTest, SpecialOffering) {
     Type(Box(dialog, "TxtBox_Money"), u"10000"_s);
     Save(dialog, u"special_filled.png"_s);
     ExpectTidy(dialog);
+}
+
+TEST_F(LookTest, Transfers) {
+    Fom_LIA_Depositing deposit;
+    ASSERT_EQ(Open(deposit), 2);
+    Type(Box(deposit, "TxtBox_Money"), u"50000"_s);
+    Save(deposit, u"depositing.png"_s);
+    ExpectTidy(deposit);
+    deposit.close();
+    Fom_LIA_Withdrawals withdrawal;
+    ASSERT_EQ(Open(withdrawal), 2);
+    Save(withdrawal, u"withdrawals.png"_s);
+    ExpectTidy(withdrawal);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ TEST_F(PaymentTest, TheTreeOffersPaymentItemsOnly) {
                                                       u"    謝儀 (2200)"_s,
                                                       u"  雑費 (2500)"_s,
                                                   }));
-    EXPECT_EQ(MdlTbl_Item::RecordNum(), 14) << "the item module is left without a filter";
+    EXPECT_EQ(MdlTbl_Item::RecordNum(), 15) << "the item module is left without a filter";
 }
 
 TEST_F(PaymentTest, FirstOpening) {
@@ -58,6 +58,15 @@ TEST_F(PaymentTest, ItemClicksEnableTheAmountAndTheNote) {
         {"a bookable item", [&] { ClickNode(tree, K(Office)); }, true, false},
         {"the first digit", [&] { Type(money, u"1"_s); }, true, true},
         {"more digits", [&] { Type(money, u"200"_s); }, true, true},
+        {"digits deleted behind a minus sign",
+         [&] {
+             Type(money, u"-"_s);
+             for (int i = 0; i < 4; ++i)
+                 QTest::keyClick(money, Qt::Key_Backspace);
+             EXPECT_EQ(money->text(), u"-"_s);
+         },
+         true, false},
+        {"a digit after the minus sign", [&] { Type(money, u"7"_s); }, true, true},
         {"an item group keeps the text", [&] { ClickNode(tree, K(PayGroup)); }, false, false},
         {"the root", [&] { ClickNode(tree, K(ItemRoot)); }, false, false},
         {"a bookable item again", [&] { ClickNode(tree, K(PayLoose)); }, true, true},

@@ -32,7 +32,7 @@ TEST_F(SpecialContributionTest, FirstOpening) {
     EXPECT_FALSE(ok->isEnabled());
     Type(Box(dialog, "TxtBox_Money"), u"5"_s);
     EXPECT_TRUE(ok->isEnabled());
-    EXPECT_EQ(MdlTbl_Item::RecordNum(), 14) << "the item module is left without a filter";
+    EXPECT_EQ(MdlTbl_Item::RecordNum(), 15) << "the item module is left without a filter";
 }
 
 TEST_F(SpecialContributionTest, ASavedOfferingAndTheNextOpening) {

@@ -54,7 +54,8 @@ void EntryFixture::SetUp() {
     item(PayToMember, PayGroup, u"立替払", 2300, "FTTTTF");
     item(PayMonthly, PayGroup, u"月払", 2400, "FTTTFT");
     item(PayLoose, ItemRoot, u"雑費", 2500, "FTTTFF");
-    item(Transfer, ItemRoot, u"預金出入", 3000, "TTFTTF");
+    item(Transfer, ItemRoot, u"預金入金", 3000, "TTFTTF");
+    item(TransferOut, ItemRoot, u"預金出金", 3010, "TTTTTF");
     item(InsideAlone, ItemRoot, u"内部", 3100, "TTFTFF");
 
     db.addPerson(K(PersonRoot), ado::ZeroGuid, QStringLiteral("会員"), QStringLiteral("かいいん"), false);

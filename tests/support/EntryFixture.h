@@ -17,12 +17,13 @@ enum : int {
     PayGroup = 6,     // 【支出】 group of outside payments
     Office = 7,       // payment item with stock notes
     Honorarium = 8,   // payment item
-    Transfer = 9,     // transfer between the books: inside, opponent
+    Transfer = 9,     // transfer between the books that receives: inside, opponent
     Thanks = 10,      // a second special offering item
     PayToMember = 11, // payment that asks for an opponent
     PayMonthly = 12,  // payment that asks for a target month
     InsideAlone = 13, // inside item without opponent flag (refused always)
     PayLoose = 14,    // payment item directly under the root
+    TransferOut = 15, // transfer that pays out: inside, opponent, PayFlag
     // members (PersonTable)
     PersonRoot = 20,
     Youth = 21,  // 【青年会】 group

@@ -1,6 +1,7 @@
 #include "entry/ui/EntryDialogForm.h"
 
 #include "data/Mdl_Guid.h"
+#include "data/Mdl_Misc.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "entry/Cls_LineItemAdder.h"
 #include "entry/ui/UpDownButton.h"
@@ -203,6 +204,11 @@ void EntryDialogForm::UpDwnBtn_TransactDay_Change(int i_inValue) {
     UpdateOkButton();
 }
 
+bool EntryDialogForm::HasAmount() const {
+    const QString text = m_txtMoney->text();
+    return !text.isEmpty() && Mdl_Misc::IsCurrencyValue(Value(text));
+}
+
 QString EntryDialogForm::NoteText() const {
     QString text = m_txtNote->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -250,6 +256,7 @@ void EntryDialogForm::FinishLineItem(Cls_LineItemAdder& io_rAdder, bool i_blAllA
 }
 
 void EntryDialogForm::QueryUnload() {
+    BeforeQueryUnload();
     for (QWidget* box :
          std::initializer_list<QWidget*>{m_txtTransactYearMonth, m_txtTransactDay, m_txtMoney, m_txtNote})
         SetImeMode(box, ImeMode::NoControl);

@@ -55,6 +55,9 @@ protected:
     /// Sets up the date pair on the remembered month and day, empties the amount and the
     /// note and disables 確定; false when the date cannot be set (the opening stops).
     bool SetupEntryBoxes();
+    /// True when the amount box holds an amount: digits, with or without a leading minus
+    /// sign (a lone "-" is none).
+    bool HasAmount() const;
     /// The note as it is stored: lines end in CR LF.
     QString NoteText() const;
     /// Enables or disables a text box, on the window-background or the button-face colour.
@@ -69,6 +72,9 @@ protected:
     void SetStoredGuid(const char* i_stName, const QString& i_rstGuid);
     /// Chains the focus through the widgets in the order given.
     void SetTabOrder(std::initializer_list<QWidget*> i_obWidgets);
+
+    /// The first step of every closing, before the input modes and the date are put away.
+    virtual void BeforeQueryUnload() {}
 
     void done(int i_inResult) override;
     void showEvent(QShowEvent* i_obEvent) override;

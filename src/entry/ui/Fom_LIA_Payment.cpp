@@ -113,7 +113,7 @@ int Fom_LIA_Payment::UpdateOkButton() {
     m_cmdOk->setEnabled(false);
     bool recordable = false;
     if (MdlTbl_Item::InqRecordableFlag(recordable) != 0) return 2;
-    m_cmdOk->setEnabled(!m_txtMoney->text().isEmpty() && recordable);
+    m_cmdOk->setEnabled(HasAmount() && recordable);
     return 0;
 }
 

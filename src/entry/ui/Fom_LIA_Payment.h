@@ -15,7 +15,7 @@ class Fom_LIA_Payment : public EntryDialogForm {
 public:
     explicit Fom_LIA_Payment(QWidget* i_obOwner = nullptr);
 
-    /// 確定 is enabled while the amount is not empty and the item module's current item
+    /// 確定 is enabled while the amount box holds an amount and the item module's current item
     /// takes amounts; 2 (確定 disabled) when that item cannot be read.
     int UpdateOkButton() override;
 

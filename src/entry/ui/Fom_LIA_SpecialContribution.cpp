@@ -123,7 +123,7 @@ void Fom_LIA_SpecialContribution::TreViw_Member_NodeClick(QTreeWidgetItem* i_obN
 }
 
 int Fom_LIA_SpecialContribution::UpdateOkButton() {
-    m_cmdOk->setEnabled(!m_txtMoney->text().isEmpty());
+    m_cmdOk->setEnabled(HasAmount());
     return 0;
 }
 

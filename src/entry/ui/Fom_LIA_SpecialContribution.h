@@ -17,7 +17,7 @@ class Fom_LIA_SpecialContribution : public EntryDialogForm {
 public:
     explicit Fom_LIA_SpecialContribution(QWidget* i_obOwner = nullptr);
 
-    /// 確定 is enabled exactly while the amount is not empty; always 0.
+    /// 確定 is enabled exactly while the amount box holds an amount; always 0.
     int UpdateOkButton() override;
     /// The key of the member or group chosen last; the zero GUID at first use.
     QString CurrentMemberGuid() const { return StoredGuid("CurrentMember"); }
