@@ -93,14 +93,14 @@ TEST(AccountDataExportTest, FieldRenderings) {
         EXPECT_EQ(c.actual, c.expected) << c.name;
 }
 
-TEST(AccountDataExportTest, AppendTextKeepsEveryPieceAcrossGrowth) {
+TEST(AccountDataExportTest, AppendTextKeepsEveryTextAcrossGrowth) {
     QString buffer;
     qsizetype position = 0;
     QString expected;
     for (int i = 0; i < 50; ++i) {
-        const QString piece = QString(i * 37 % 3000, QChar(u'a' + i % 26)) + u'|';
-        EXPECT_EQ(AppendText(buffer, position, piece), 0);
-        expected += piece;
+        const QString chunk = QString(i * 37 % 3000, QChar(u'a' + i % 26)) + u'|';
+        EXPECT_EQ(AppendText(buffer, position, chunk), 0);
+        expected += chunk;
     }
     EXPECT_EQ(position, expected.size());
     EXPECT_EQ(buffer, expected);
