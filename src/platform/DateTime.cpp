@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdio>
 
 DateTime DateTime::fromDate(const QDate& date, int hour, int minute, int second) {
     return fromSeconds((date.toJulianDay() - ZeroJulianDay) * SecondsPerDay + hour * 3600 + minute * 60 + second);
@@ -89,7 +90,14 @@ std::optional<DateTime> DateTime::fromStorageText(const QString& text) {
     return fromDate(date, h, mi, se);
 }
 
-QString DateTime::toStorageText() const { return toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString DateTime::toStorageText() const {
+    const QDate d = date();
+    const int s = secondsOfDay();
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
+                                s / 3600, (s / 60) % 60, s % 60);
+    return QString::fromLatin1(buffer, n);
+}
 
 std::optional<DateTime> DateTime::parse(const QString& text) {
     static const QRegularExpression re(QStringLiteral(
@@ -115,8 +123,10 @@ QDate DateTime::date() const {
 }
 
 QDateTime DateTime::toQDateTime() const {
+    // UTC as a plain wall clock: no local time-zone rule may shift or drop a time
+    // (a time inside a daylight-saving gap would otherwise format as "").
     const int s = secondsOfDay();
-    return QDateTime(date(), QTime(s / 3600, (s / 60) % 60, s % 60));
+    return QDateTime(date(), QTime(s / 3600, (s / 60) % 60, s % 60), Qt::UTC);
 }
 
 DateTime DateTime::addMonths(int months) const {
