@@ -1,0 +1,82 @@
+#include "masterdata/DeleterForm.h"
+
+#include "data/Mdl_Guid.h"
+#include "data/MdlTbl_LineItem.h"
+#include "masterdata/Mdl_MasterForm.h"
+#include "platform/ado/Recordset.h"
+#include "platform/forms/Forms.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using Mdl_MasterForm::NewButton;
+using Mdl_MasterForm::NewLabel;
+
+DeleterForm::DeleterForm(QWidget* i_obOwner, int32_t i_loHeight) : MasterDialogForm(i_obOwner) {
+    SetFixedClientSizeTwips(4905, i_loHeight);
+
+    m_lblName = NewLabel(this, "Lbl_Name", QString(), true);
+    m_lblLineItemNum = NewLabel(this, "Lbl_LineItemNum", QString(), true);
+    m_lblComment1 = NewLabel(this, "Lbl_Comment1", QStringLiteral("※関連するデータが１つでも存在する場合は"), true);
+    m_lblComment2 = NewLabel(this, "Lbl_Comment2", QStringLiteral("削除できません。"), true);
+    m_cmdOk = NewButton(this, "CmdBtn_Ok", QStringLiteral("削除"));
+    m_cmdCancel = NewButton(this, "CmdBtn_Cancel", QStringLiteral("キャンセル"));
+
+    Forms::PlaceTwips(m_lblName, 240, 180, 4545, 360);
+    Forms::PlaceTwips(m_lblLineItemNum, 240, 600, 4545, 360);
+    Forms::PlaceTwips(m_lblComment1, 240, 1080, 4545, 300);
+    Forms::PlaceTwips(m_lblComment2, 480, 1380, 4305, 300);
+    Forms::PlaceTwips(m_cmdOk, 720, i_loHeight - 660, 1560, 480);
+    Forms::PlaceTwips(m_cmdCancel, 2640, i_loHeight - 660, 1560, 480);
+    m_lblName->setTextFormat(Qt::PlainText);
+
+    Mdl_MasterForm::SetTabOrder({m_cmdOk, m_cmdCancel});
+    connect(m_cmdOk, &QPushButton::clicked, this, [this] {
+        // Only a record without related line items is ever deleted.
+        if (m_relatedCount == 0) DeleteRecord();
+    });
+    connect(m_cmdCancel, &QPushButton::clicked, this, &DialogForm::Unload);
+}
+
+DeleterForm::~DeleterForm() = default;
+
+QString DeleterForm::Target() const {
+    const QString target = TargetGuid();
+    return target.isEmpty() ? Mdl_Guid::ZeroGuid() : target;
+}
+
+bool DeleterForm::Load() {
+    SetState(3);
+    m_relatedCount = 0;
+    m_cmdOk->setEnabled(false);
+
+    QString name;
+    if (!FindRecord(name)) return false;
+    m_lblName->setText(NamePrefix() + name);
+
+    if (!ReadRelatedCount()) return false;
+    // A number written with a blank in the place of its sign.
+    m_lblLineItemNum->setText(QStringLiteral("関連するデータ数： ") + (m_relatedCount >= 0 ? QStringLiteral(" ") : QString()) +
+                              QString::number(m_relatedCount));
+    m_cmdOk->setEnabled(m_relatedCount == 0);
+    return true;
+}
+
+bool DeleterForm::ReadRelatedCount() {
+    ado::RecordsetPtr counted;
+    if (MdlTbl_LineItem::OpenRecordSet(counted, CountQuery(Target())) != 0) return false;
+    bool read = false;
+    if (counted && counted->hasCurrentRow() && counted->fieldCount() > 0) {
+        const std::optional<double> count = counted->value(0).toDouble();
+        if (count) {
+            m_relatedCount = int32_t(*count);
+            read = true;
+        }
+    }
+    MdlTbl_LineItem::CloseRecordSet(counted);
+    return read;
+}
+
+void DeleterForm::Form_Activate() {
+    m_cmdCancel->setFocus(Qt::ActiveWindowFocusReason);
+}

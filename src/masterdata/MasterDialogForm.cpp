@@ -1,0 +1,44 @@
+#include "masterdata/MasterDialogForm.h"
+
+#include "masterdata/Mdl_MasterForm.h"
+#include "platform/forms/Forms.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+MasterDialogForm::MasterDialogForm(QWidget* i_obOwner) : DialogForm(i_obOwner) {
+    setFont(Forms::MakeFont(Mdl_MasterForm::GothicFace(), 11.25, false));
+}
+
+MasterDialogForm::~MasterDialogForm() = default;
+
+void MasterDialogForm::AddImeBox(QWidget* i_obBox, ImeMode i_enMode) {
+    m_imeBoxes.append({i_obBox, i_enMode});
+}
+
+void MasterDialogForm::SetImeModes() {
+    for (const auto& [box, mode] : m_imeBoxes)
+        SetImeMode(box, mode);
+}
+
+void MasterDialogForm::done(int i_inResult) {
+    if (isVisible())
+        for (const auto& entry : m_imeBoxes)
+            SetImeMode(entry.first, ImeMode::NoControl);
+    DialogForm::done(i_inResult);
+}
+
+void MasterDialogForm::showEvent(QShowEvent* i_obEvent) {
+    DialogForm::showEvent(i_obEvent);
+    Form_Activate();
+}
+
+void MasterDialogForm::keyPressEvent(QKeyEvent* i_obEvent) {
+    if (i_obEvent->key() == Qt::Key_Return || i_obEvent->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button != nullptr && button->isEnabled())
+            button->click();
+        i_obEvent->accept();
+        return;
+    }
+    DialogForm::keyPressEvent(i_obEvent);
+}
