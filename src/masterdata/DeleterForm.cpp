@@ -22,12 +22,12 @@ DeleterForm::DeleterForm(QWidget* i_obOwner, int32_t i_loHeight) : MasterDialogF
     m_cmdOk = NewButton(this, "CmdBtn_Ok", QStringLiteral("削除"));
     m_cmdCancel = NewButton(this, "CmdBtn_Cancel", QStringLiteral("キャンセル"));
 
-    Forms::PlaceTwips(m_lblName, 240, 180, 4545, 360);
-    Forms::PlaceTwips(m_lblLineItemNum, 240, 600, 4545, 360);
-    Forms::PlaceTwips(m_lblComment1, 240, 1080, 4545, 300);
-    Forms::PlaceTwips(m_lblComment2, 480, 1380, 4305, 300);
-    Forms::PlaceTwips(m_cmdOk, 720, i_loHeight - 660, 1560, 480);
-    Forms::PlaceTwips(m_cmdCancel, 2640, i_loHeight - 660, 1560, 480);
+    Forms::PlaceTwips(m_lblName, 240, 120, 4545, 360);
+    Forms::PlaceTwips(m_lblLineItemNum, 240, 480, 4545, 360);
+    Forms::PlaceTwips(m_lblComment1, 240, 900, 4545, 300);
+    Forms::PlaceTwips(m_lblComment2, 480, 1200, 4305, 300);
+    Forms::PlaceTwips(m_cmdOk, 720, i_loHeight - 630, 1560, 450);
+    Forms::PlaceTwips(m_cmdCancel, 2640, i_loHeight - 630, 1560, 450);
     m_lblName->setTextFormat(Qt::PlainText);
 
     Mdl_MasterForm::SetTabOrder({m_cmdOk, m_cmdCancel});
