@@ -1,7 +1,13 @@
 #pragma once
-// The backup and data files of the program: text files in CP932 whose first line names the
-// data format, "[HED],QL DATA FORMAT,2.0" for a backup of this program and "...,1.0" for
-// the data of the first version.
+// The backup and data files of the program and the replacement of the database file.
+// Backup and data files are text files in CP932 whose first line names the data format,
+// "[HED],QL DATA FORMAT,2.0" for a backup of this program and "...,1.0" for the data of the
+// first version. A restore, and the new fiscal year, build a complete database in the work
+// file Temp.mdb and then put it in place of the open database file, whose old file stays
+// beside the new one under a dated name. None of these shows a message.
+// All functions are to be called from the main thread only.
+
+#include "platform/ado/Connection.h"
 
 #include <QString>
 
@@ -12,5 +18,58 @@ namespace Mdl_ImportExport {
 /// and whose third is "1.0" or "2.0"; 0 for any other file, for a file of 23 bytes or fewer
 /// and for a path that names no readable file. Reads at most the first 48 bytes.
 int GetDataFileVersion(const QString& i_rstPath);
+
+/// Writes the backup of the open database (Mdl_Main::Connection) to the file: 0, or 2 for a
+/// path shorter than 3 characters, a database that cannot be read, a file that another
+/// program holds open, or a file that cannot be written. A file of that name is replaced
+/// only once the new one is complete; after a failure it is as it was.
+int ExportFile(const QString& i_rstPath);
+/// Builds a new database from the backup or version-1 data file in the work file and puts
+/// it in place of the open database file (ReplaceDatabase). 0 when the new database is open;
+/// 2 for a file that is no data file, a work file another program holds, a file the reader
+/// refuses (the work file then stays on disk until the next restore or new fiscal year),
+/// and a replacement that did not happen; then the old database is open again, unchanged.
+int ImportFile(const QString& i_rstPath);
+
+/// How SwapDatabase ended. In every case but Refused the table modules and the shared
+/// connection were closed and opened again.
+enum class SwapOutcome {
+    Replaced,           ///< the new file is the database file, open with its table modules
+    Refused,            ///< the given file is missing or held by another program: nothing closed
+    DatabaseInUse,      ///< another program holds the database file: nothing renamed, the old one open
+    NotRenamed,         ///< a rename failed (a file of the dated name exists): the old one open, the given file where it was
+    NewDatabaseRefused, ///< the new file did not open as the program's database: it is back at the
+                        ///< given path (removed when it cannot go there), the old one open
+    NotReopened,        ///< the old database could not be opened again: no connection is open; its
+                        ///< file lies at the database path, or under its dated name when it cannot go back
+};
+
+/// Puts the complete database file at the path in place of the open database file: closes
+/// the table modules and the shared connection, renames the database file to its dated name
+/// (MakeBackupFileName), renames the given file to the database path, and opens the connection
+/// and the table modules again, which recomputes the tree columns and refills the fiscal-year
+/// cache. The user's database is never lost: when any step after the closing fails, the old
+/// file is put back and opened again.
+SwapOutcome SwapDatabase(const QString& i_rstPath);
+/// SwapDatabase as a status: 0 for Replaced, else 2.
+int ReplaceDatabase(const QString& i_rstPath);
+/// The path with the current local date and time "yyyyMMddHHmmss" inserted before the last
+/// "." of its file name (at the end when the name has none); "" for an empty path.
+QString MakeBackupFileName(const QString& i_rstPath);
+
+/// The work file: "Temp.mdb" in the nearest existing folder of the program folder; "" when
+/// no folder of that path exists.
+QString WorkFilePath();
+/// The folder by which the work file is placed: the executable's folder until one is set
+/// (tests set a folder of their own; an empty text goes back to the executable's).
+void SetProgramFolder(const QString& i_rstFolder);
+/// Makes a new empty database (the six tables) in the work file and opens a connection of
+/// its own on it into the empty variable: 0, or 2 when another program holds the work file,
+/// an old work file cannot be deleted, or the database or its connection cannot be made
+/// (the variable is then empty). An old work file is deleted first, with its journal.
+int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc);
+/// Deletes the work file and its journal, as after a build that is not to be put in place;
+/// 0, or 2 when a file remains.
+int DeleteWorkFile();
 
 } // namespace Mdl_ImportExport
