@@ -25,6 +25,12 @@
 #include <QTreeWidgetItemIterator>
 
 #include <functional>
+#include <ostream>
+
+// Readable texts in the messages of failed expectations.
+inline void PrintTo(const QString& i_rstText, std::ostream* o_obStream) {
+    *o_obStream << '"' << i_rstText.toStdString() << '"';
+}
 
 namespace EntryDialogs {
 

@@ -6,6 +6,8 @@
 #include "entry/ui/Fom_LIA_Payment.h"
 #include "entry/ui/Fom_LIA_SpecialContribution.h"
 #include "entry/ui/Fom_LIA_Withdrawals.h"
+#include "entry/ui/Fom_LineItemAdder.h"
+#include "entry/ui/Fom_LineItemModifier.h"
 
 #include "EntryDialogFixture.h"
 
@@ -80,6 +82,32 @@ TEST_F(LookTest, Transfers) {
     ASSERT_EQ(Open(withdrawal), 2);
     Save(withdrawal, u"withdrawals.png"_s);
     ExpectTidy(withdrawal);
+}
+
+TEST_F(LookTest, GeneralEntryAndChange) {
+    db.addLineItem({.guid = K(40),
+                    .transactDate = Value(DateTime::fromDate(QDate(2024, 9, 8))),
+                    .accountGuid = K(Cash),
+                    .itemGuid = K(Monthly),
+                    .opponentGuid = K(Yamada),
+                    .income = Value(Currency::fromYen(5000)),
+                    .targetDate = Value(DateTime::fromDate(QDate(2024, 9, 1))),
+                    .note = Value(u"九月分"_s)});
+    Fom_LineItemAdder adder;
+    ASSERT_EQ(Open(adder), 2);
+    Save(adder, u"general_first.png"_s);
+    ClickNode(Tree(adder, "TreViw_Item"), K(Monthly));
+    Type(Box(adder, "TxtBox_Money"), u"3000"_s);
+    Save(adder, u"general_monthly.png"_s);
+    ExpectTidy(adder);
+    ClickNode(Tree(adder, "TreViw_Item"), K(Transfer));
+    Save(adder, u"general_transfer.png"_s);
+    ExpectTidy(adder);
+    adder.close();
+    Fom_LineItemModifier modifier;
+    ASSERT_EQ(Open(modifier, K(40)), 2);
+    Save(modifier, u"change.png"_s);
+    ExpectTidy(modifier);
 }
 
 } // namespace

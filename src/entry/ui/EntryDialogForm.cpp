@@ -84,8 +84,12 @@ EntryDialogForm::EntryDialogForm(QWidget* i_obOwner) : DialogForm(i_obOwner) {
     m_cmdOk = NewButton(this, "CmdBtn_Ok", QStringLiteral("確定"), 11.25, true);
     m_cmdCancel = NewButton(this, "CmdBtn_Cancel", QStringLiteral("閉じる"), 11.25, true);
 
-    for (QLineEdit* box : {m_txtTransactYearMonth, m_txtTransactDay})
-        box->installEventFilter(this);
+    AddSpinBox(m_txtTransactYearMonth, m_updTransactYearMonth);
+    AddSpinBox(m_txtTransactDay, m_updTransactDay);
+    AddImeBox(m_txtTransactYearMonth, ImeMode::Disable);
+    AddImeBox(m_txtTransactDay, ImeMode::Disable);
+    AddImeBox(m_txtMoney, ImeMode::Disable);
+    AddImeBox(m_txtNote, ImeMode::Hiragana);
 
     connect(m_updTransactYearMonth, &UpDownButton::valueChanged, this,
             &EntryDialogForm::UpDwnBtn_TransactYearMonth_Change);
@@ -130,21 +134,36 @@ void EntryDialogForm::SetTabOrder(std::initializer_list<QWidget*> i_obWidgets) {
     }
 }
 
+void EntryDialogForm::AddSpinBox(QLineEdit* i_obBox, UpDownButton* i_obSpin) {
+    m_spinBoxes.insert(i_obBox, i_obSpin);
+    i_obBox->installEventFilter(this);
+}
+
+void EntryDialogForm::AddImeBox(QWidget* i_obBox, ImeMode i_enMode) {
+    m_imeBoxes.append({i_obBox, i_enMode});
+}
+
 void EntryDialogForm::BeginLoad() {
     // A QLineEdit turns its input method on again when it becomes read-only: modes go last.
-    SetImeMode(m_txtTransactYearMonth, ImeMode::Disable);
-    SetImeMode(m_txtTransactDay, ImeMode::Disable);
-    SetImeMode(m_txtMoney, ImeMode::Disable);
-    SetImeMode(m_txtNote, ImeMode::Hiragana);
+    for (const auto& [box, mode] : m_imeBoxes)
+        SetImeMode(box, mode);
     SetState(3);
 }
 
 bool EntryDialogForm::SetupEntryBoxes() {
-    // Re-based only when the fiscal year changed; otherwise the remembered month and day.
+    if (!SetupDatePair(Mdl_TableInfoCache::EntryMonthIndex(), Mdl_TableInfoCache::EntryDay())) return false;
+    m_txtMoney->clear();
+    m_txtNote->clear();
+    m_cmdOk->setEnabled(false);
+    return true;
+}
+
+bool EntryDialogForm::SetupDatePair(int32_t i_loMonthIndex, int32_t i_loDay) {
+    // Re-based only when the fiscal year changed.
     const DateTime start = Mdl_TableInfoCache::MonthStartDate(0);
     if (m_entryDate->StartDate().date() != start.date()) m_entryDate->SetStartDate(start);
-    if (m_entryDate->SetMonthIndex(Mdl_TableInfoCache::EntryMonthIndex()) != 0) return false;
-    if (m_entryDate->SetDay(Mdl_TableInfoCache::EntryDay()) != 0) return false;
+    if (m_entryDate->SetMonthIndex(i_loMonthIndex) != 0) return false;
+    if (m_entryDate->SetDay(i_loDay) != 0) return false;
 
     m_updTransactYearMonth->setRange(0, 11);
     m_updTransactYearMonth->setValue(m_entryDate->MonthIndex());
@@ -153,10 +172,6 @@ bool EntryDialogForm::SetupEntryBoxes() {
     // The change handlers show the texts only when a value changed.
     ShowYearMonth(m_updTransactYearMonth->value());
     ShowDay(m_updTransactDay->value());
-
-    m_txtMoney->clear();
-    m_txtNote->clear();
-    m_cmdOk->setEnabled(false);
     return true;
 }
 
@@ -257,11 +272,11 @@ void EntryDialogForm::FinishLineItem(Cls_LineItemAdder& io_rAdder, bool i_blAllA
 
 void EntryDialogForm::QueryUnload() {
     BeforeQueryUnload();
-    for (QWidget* box :
-         std::initializer_list<QWidget*>{m_txtTransactYearMonth, m_txtTransactDay, m_txtMoney, m_txtNote})
+    for (const auto& [box, mode] : m_imeBoxes)
         SetImeMode(box, ImeMode::NoControl);
     // The next entry dialog opens on this date, provided it belongs to the current year.
-    if (m_entryDate->StartDate().date() == Mdl_TableInfoCache::MonthStartDate(0).date()) {
+    if (RemembersEntryDate() &&
+        m_entryDate->StartDate().date() == Mdl_TableInfoCache::MonthStartDate(0).date()) {
         Mdl_TableInfoCache::SetEntryMonthIndex(m_updTransactYearMonth->value());
         Mdl_TableInfoCache::SetEntryDay(m_updTransactDay->value());
     }
@@ -291,8 +306,8 @@ void EntryDialogForm::keyPressEvent(QKeyEvent* i_obEvent) {
     DialogForm::keyPressEvent(i_obEvent);
 }
 
-bool EntryDialogForm::DateBoxKey(QLineEdit* i_obBox, int i_inKey) {
-    UpDownButton* spin = i_obBox == m_txtTransactYearMonth ? m_updTransactYearMonth : m_updTransactDay;
+bool EntryDialogForm::SpinBoxKey(QLineEdit* i_obBox, int i_inKey) {
+    UpDownButton* spin = m_spinBoxes.value(i_obBox);
     switch (i_inKey) {
     case Qt::Key_Delete:
         return true;
@@ -307,7 +322,7 @@ bool EntryDialogForm::DateBoxKey(QLineEdit* i_obBox, int i_inKey) {
     }
 }
 
-void EntryDialogForm::PaintDateBox(QLineEdit* i_obBox, bool i_blFocused) {
+void EntryDialogForm::PaintSpinBox(QLineEdit* i_obBox, bool i_blFocused) {
     const QPalette system = QApplication::palette();
     QPalette palette = i_obBox->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
@@ -320,7 +335,8 @@ void EntryDialogForm::PaintDateBox(QLineEdit* i_obBox, bool i_blFocused) {
 }
 
 bool EntryDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
-    const bool dateBox = i_obWatched == m_txtTransactYearMonth || i_obWatched == m_txtTransactDay;
+    auto* box = qobject_cast<QLineEdit*>(i_obWatched);
+    const bool spinBox = box != nullptr && m_spinBoxes.contains(box);
     switch (i_obEvent->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(i_obEvent);
@@ -328,12 +344,12 @@ bool EntryDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
             close();
             return true;
         }
-        if (dateBox) return DateBoxKey(static_cast<QLineEdit*>(i_obWatched), key->key());
+        if (spinBox) return SpinBoxKey(box, key->key());
         break;
     }
     case QEvent::FocusIn:
     case QEvent::FocusOut:
-        if (dateBox) PaintDateBox(static_cast<QLineEdit*>(i_obWatched), i_obEvent->type() == QEvent::FocusIn);
+        if (spinBox) PaintSpinBox(box, i_obEvent->type() == QEvent::FocusIn);
         break;
     default:
         break;

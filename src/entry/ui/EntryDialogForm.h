@@ -20,8 +20,12 @@
 
 #include "entry/Cls_YearDate.h"
 #include "mainwindow/base/DialogForm.h"
+#include "platform/forms/ImeMode.h"
 
 #include <memory>
+#include <QHash>
+#include <QList>
+#include <QPair>
 
 class Cls_LineItemAdder;
 class QLabel;
@@ -55,6 +59,12 @@ protected:
     /// Sets up the date pair on the remembered month and day, empties the amount and the
     /// note and disables 確定; false when the date cannot be set (the opening stops).
     bool SetupEntryBoxes();
+    /// Sets up the date pair on a month index and day of the current fiscal year, with the
+    /// carry of Cls_YearDate::SetDay; false when the date refuses them.
+    bool SetupDatePair(int32_t i_loMonthIndex, int32_t i_loDay);
+    /// Gives a locked box the keys and focus colours of the date boxes for its spin control:
+    /// Delete dropped, Up and Down step the spin control.
+    void AddSpinBox(QLineEdit* i_obBox, UpDownButton* i_obSpin);
     /// True when the amount box holds an amount: digits, with or without a leading minus
     /// sign (a lone "-" is none).
     bool HasAmount() const;
@@ -75,6 +85,11 @@ protected:
 
     /// The first step of every closing, before the input modes and the date are put away.
     virtual void BeforeQueryUnload() {}
+    /// False in the dialog that changes a line item: its date is the row's, not one to
+    /// offer the next entry dialog.
+    virtual bool RemembersEntryDate() const { return true; }
+    /// The boxes whose input-method mode the opening sets and the closing returns.
+    void AddImeBox(QWidget* i_obBox, ImeMode i_enMode);
 
     void done(int i_inResult) override;
     void showEvent(QShowEvent* i_obEvent) override;
@@ -103,9 +118,11 @@ private:
     void ShowYearMonth(int i_inMonthIndex);
     void ShowDay(int i_inDay);
     void QueryUnload();
-    // A date box's key: Delete dropped, Up and Down step its spin control.
-    bool DateBoxKey(QLineEdit* i_obBox, int i_inKey);
-    void PaintDateBox(QLineEdit* i_obBox, bool i_blFocused);
+    // A locked box's key: Delete dropped, Up and Down step its spin control.
+    bool SpinBoxKey(QLineEdit* i_obBox, int i_inKey);
+    void PaintSpinBox(QLineEdit* i_obBox, bool i_blFocused);
 
     std::shared_ptr<Cls_YearDate> m_entryDate;
+    QHash<QLineEdit*, UpDownButton*> m_spinBoxes;
+    QList<QPair<QWidget*, ImeMode>> m_imeBoxes;
 };

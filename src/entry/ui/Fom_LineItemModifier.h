@@ -1,0 +1,28 @@
+#pragma once
+// The change of a line item "取引データ変更": the screen of the general entry dialog over
+// the recorded row named by the target. It opens with every value of the row, lets the user
+// change date, item, opponent, target month, amount and note under the same item rules,
+// and writes the same row back in place (Guid kept, EntryDate the time of the change) on
+// the active cash book. Runs once per request; remembers nothing but its place.
+
+#include "entry/ui/GeneralEntryForm.h"
+
+class Fom_LineItemModifier : public GeneralEntryForm {
+    Q_OBJECT
+public:
+    explicit Fom_LineItemModifier(QWidget* i_obOwner = nullptr);
+
+protected:
+    bool Load() override;
+    void Form_Activate() override;
+    void BeforeQueryUnload() override;
+    bool RemembersEntryDate() const override { return false; }
+
+private:
+    bool ReadRow(QString& o_rstItemGuid, QString& o_rstMemberGuid, QString& o_rstAccountGuid,
+                 DateTime& o_rdtTransact, DateTime& o_rdtTarget, QString& o_rstMoney, QString& o_rstNote);
+    void TreViw_Member_NodeClick(QTreeWidgetItem* i_obNode);
+    void CmdBtn_Ok_Click();
+
+    Cls_LineItemRecord m_record;
+};

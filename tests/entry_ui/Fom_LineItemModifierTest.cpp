@@ -1,0 +1,156 @@
+// The change of a line item: the row's values at opening, the row written back in place
+// under the item rules, and what it leaves alone.
+
+#include "entry/ui/Fom_LineItemModifier.h"
+
+#include "data/MdlTbl_Account.h"
+#include "entry/ui/Fom_LIA_Payment.h"
+#include "EntryDialogFixture.h"
+
+namespace EntryDialogs {
+namespace {
+
+const QString kRow = u"{6F9619FF-8B86-D011-B42D-00C04FC964FF}"_s;
+
+class LineItemModifierTest : public Fixture {
+protected:
+    void AddRow(int item, const Value& opponent, bool inside, const Value& income, const Value& expenditure,
+                const Value& target, const Value& note, const QDate& date = QDate(2024, 8, 20)) {
+        db.addLineItem({.guid = kRow,
+                        .transactDate = Value(DateTime::fromDate(date)),
+                        .entryDate = Value(DateTime::fromDate(QDate(2024, 8, 20), 10, 0, 0)),
+                        .accountGuid = K(Cash),
+                        .itemGuid = K(item),
+                        .opponentGuid = opponent,
+                        .insideFlag = inside,
+                        .income = income,
+                        .expenditure = expenditure,
+                        .targetDate = target,
+                        .note = note});
+    }
+    static Value Yen(int64_t yen) { return Value(Currency::fromYen(yen)); }
+    static Value Day(int y, int m, int d) { return Value(DateTime::fromDate(QDate(y, m, d))); }
+    QString Stored(const char16_t* column) { return RawLineItem(kRow, QString::fromUtf16(column)); }
+};
+
+TEST_F(LineItemModifierTest, OpensWithTheRowsValues) {
+    AddRow(Monthly, Value(K(Yamada)), false, Yen(3000), Value::null(), Day(2024, 5, 1),
+           Value(u"五月分\r\n振込"_s));
+    Fom_LineItemModifier dialog;
+    ASSERT_EQ(Open(dialog, kRow), 2);
+    EXPECT_EQ(dialog.windowTitle(), u"取引データ変更"_s);
+    EXPECT_EQ(SelectedKey(Tree(dialog, "TreViw_Item")), K(Monthly));
+    EXPECT_EQ(SelectedKey(Tree(dialog, "TreViw_Member")), K(Yamada));
+    EXPECT_FALSE(Tree(dialog, "TreViw_Member")->isHidden());
+    EXPECT_EQ(ShownDate(dialog), u"2024年08月 20日"_s);
+    EXPECT_EQ(Box(dialog, "TxtBox_TargetYear")->text() + Box(dialog, "TxtBox_TargetMonth")->text(),
+              u"2024年5月"_s);
+    EXPECT_EQ(Box(dialog, "TxtBox_Money")->text(), u"3000"_s);
+    EXPECT_EQ(Note(dialog)->toPlainText(), u"五月分\n振込"_s);
+    EXPECT_EQ(Child<QLabel>(dialog, "Lbl_Money")->text(), u"金額(収入)："_s);
+    EXPECT_FALSE(Button(dialog, "CmdBtn_Ok")->isEnabled());
+    EXPECT_EQ(dialog.focusWidget(), Button(dialog, "CmdBtn_Cancel"));
+
+    Click(Button(dialog, "CmdBtn_Cancel"));
+    EXPECT_EQ(dialog.ExecutedGuid(), Mdl_Guid::ZeroGuid());
+    EXPECT_EQ(Stored(u"EntryDate"), u"text 2024-08-20 10:00:00"_s) << "the row as it was";
+}
+
+TEST_F(LineItemModifierTest, TransferRowsShowTheOtherCashBook) {
+    AddRow(TransferOut, Value(K(Bank)), true, Value::null(), Yen(700), Value::null(), Value::null());
+    Fom_LineItemModifier dialog;
+    ASSERT_EQ(Open(dialog, kRow), 2);
+    EXPECT_FALSE(Tree(dialog, "TreViw_Account")->isHidden());
+    EXPECT_TRUE(Tree(dialog, "TreViw_Member")->isHidden());
+    EXPECT_EQ(SelectedKey(Tree(dialog, "TreViw_Account")), K(Bank));
+    EXPECT_EQ(Box(dialog, "TxtBox_Money")->text(), u"700"_s);
+    EXPECT_EQ(Box(dialog, "TxtBox_TargetYear")->text() + Box(dialog, "TxtBox_TargetMonth")->text(),
+              u"2024年8月"_s)
+        << "without target date: the transaction's month";
+}
+
+TEST_F(LineItemModifierTest, ChangesAreWrittenInPlace) {
+    const struct {
+        const char* name;
+        std::function<void(QDialog&)> change;
+        QString row; // item | opponent | inside | income | expenditure | target | note
+    } cases[] = {
+        {"to an item without opponent or month",
+         [](QDialog& d) {
+             ClickNode(Tree(d, "TreViw_Item"), K(Sundry));
+             QTest::keyClick(Box(d, "TxtBox_Money"), Qt::Key_0);
+         },
+         u"text %1 | null  | integer 0 | integer 30000000 | null  | null  | text 五月分"_s.arg(K(Sundry))},
+        {"to a payment: the amount changes column",
+         [](QDialog& d) {
+             ClickNode(Tree(d, "TreViw_Item"), K(Office));
+             Note(d)->clear();
+         },
+         u"text %1 | null  | integer 0 | null  | integer 3000000 | null  | null "_s.arg(K(Office))},
+        {"to another member and month",
+         [](QDialog& d) {
+             ClickNode(Tree(d, "TreViw_Member"), K(Sato));
+             QTest::mouseClick(Spin(d, "UpDwnBtn_TargetMonth")->findChild<QWidget*>(u"Up"_s), Qt::LeftButton);
+         },
+         u"text %1 | text %2 | integer 0 | integer 3000000 | null  | text 2024-06-01 00:00:00 | text 五月分"_s
+             .arg(K(Monthly), K(Sato))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute(ado::Query(u"DELETE FROM \"LineItemTable\""_s));
+        AddRow(Monthly, Value(K(Yamada)), false, Yen(300), Value::null(), Day(2024, 5, 1),
+               Value(u"五月分"_s));
+        const QString before = DateTime::now().toStorageText();
+        Fom_LineItemModifier dialog;
+        ASSERT_EQ(Open(dialog, kRow), 2);
+        c.change(dialog);
+        ASSERT_TRUE(Button(dialog, "CmdBtn_Ok")->isEnabled());
+        Click(Button(dialog, "CmdBtn_Ok"));
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.ExecutedGuid(), kRow);
+        EXPECT_EQ(LineItemCount(), 1);
+        QStringList parts;
+        for (const char16_t* column :
+             {u"ItemGuid", u"OpponentGuid", u"InsideFlag", u"Income", u"Expenditure", u"TargetDate", u"Note"})
+            parts << Stored(column);
+        EXPECT_EQ(parts.join(u" | "_s), c.row);
+        EXPECT_GE(Stored(u"EntryDate"), u"text "_s + before);
+        EXPECT_EQ(Stored(u"AccountGuid"), u"text "_s + K(Cash));
+    }
+}
+
+TEST_F(LineItemModifierTest, ADateOutsideTheYearComesInside) {
+    AddRow(Office, Value::null(), false, Value::null(), Yen(100), Value::null(), Value::null(),
+           QDate(2023, 11, 3));
+    Fom_LineItemModifier dialog;
+    ASSERT_EQ(Open(dialog, kRow), 2);
+    EXPECT_EQ(ShownDate(dialog), u"2024年11月 3日"_s);
+    Type(Box(dialog, "TxtBox_Money"), u"5"_s);
+    Click(Button(dialog, "CmdBtn_Ok"));
+    EXPECT_EQ(Stored(u"TransactDate"), u"text 2024-11-03 00:00:00"_s);
+    EXPECT_EQ(Stored(u"Expenditure"), u"integer 10050000"_s);
+    // The entry dialogs keep their own month and day.
+    EXPECT_EQ(Mdl_TableInfoCache::EntryMonthIndex(), 2);
+    EXPECT_EQ(Mdl_TableInfoCache::EntryDay(), 15);
+    Fom_LIA_Payment payment;
+    ASSERT_EQ(Open(payment), 2);
+    EXPECT_EQ(ShownDate(payment), u"2024年06月 15日"_s);
+}
+
+TEST_F(LineItemModifierTest, TypingANoteAfterTheAmountWasEmptied) {
+    AddRow(Office, Value::null(), false, Value::null(), Yen(100), Value::null(), Value::null());
+    Fom_LineItemModifier dialog;
+    ASSERT_EQ(Open(dialog, kRow), 2);
+    Box(dialog, "TxtBox_Money")->clear();
+    Type(Note(dialog), u"x"_s);
+    EXPECT_FALSE(Button(dialog, "CmdBtn_Ok")->isEnabled());
+}
+
+TEST_F(LineItemModifierTest, ARowThatIsNotThere) {
+    Fom_LineItemModifier dialog;
+    EXPECT_EQ(Open(dialog, kRow), 3);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+} // namespace
+} // namespace EntryDialogs
