@@ -59,7 +59,7 @@ void BenchHarness::Measure(const QString& i_rstKey, const QString& i_rstLabel, c
         if (i_teardown) i_teardown();
         r.ms.push_back(double(ns) / 1e6);
     }
-    std::fprintf(stderr, "  %-22s %10.2f ms\n", qPrintable(i_rstKey), r.median());
+    std::fprintf(stderr, "  %-22s %10.2f ms  (%d runs)\n", qPrintable(i_rstKey), r.median(), runs);
     m_results.push_back(std::move(r));
 }
 
