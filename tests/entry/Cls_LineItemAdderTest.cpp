@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <functional>
 
 namespace {
@@ -264,6 +266,35 @@ TEST_F(LineItemAdderTest, AFilterThatHidesTheItemRefusesTheRow) {
     EXPECT_EQ(adder.Update(), 2);
     MdlTbl_Item::SetFilter(QString());
     EXPECT_EQ(LineItemCount(), 0);
+}
+
+// A year of 100,000 line items: adding one more reads one row, whatever the table holds.
+TEST_F(LineItemAdderTest, AddingStaysQuickInALargeYear) {
+    std::vector<LineItemRow> rows;
+    rows.reserve(100000);
+    for (int n = 0; n < 100000; ++n)
+        rows.push_back({.guid = K(1000 + n),
+                        .transactDate = Value(DateTime::fromDate(QDate(2024, 4, 1).addDays(n % 365))),
+                        .accountGuid = K(Cash),
+                        .itemGuid = K(Office),
+                        .expenditure = Value(Currency::fromYen(n))});
+    db.addLineItems(rows);
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int n = 0; n < 20; ++n) {
+        Cls_LineItemAdder adder;
+        ASSERT_EQ(adder.Init_AddNew(K(500 + n)), 0);
+        adder.SetTransactDate(Value(DateTime::fromDate(QDate(2024, 5, 3))));
+        adder.SetAccountGuid(K(Cash));
+        adder.SetItemGuid(K(Office));
+        adder.SetExpenditure(Value(u"100"_s));
+        ASSERT_EQ(adder.Update(), 0);
+    }
+    const qint64 perRow = timer.elapsed() / 20;
+    RecordProperty("MillisecondsPerRow", int(perRow));
+    EXPECT_LT(perRow, 100) << "one row of a year of 100,000 took " << perRow << " ms";
+    EXPECT_EQ(LineItemCount(), 100020);
 }
 
 } // namespace
