@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+// Failures print texts readably.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 inline DateTime D(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
     return DateTime::fromDate(QDate(y, m, d), h, mi, s);
 }
