@@ -160,8 +160,11 @@ void Fom_AccountBook::BuildControls() {
     fillWith(m_lblAccountBookNameBox, QPalette::Window, NameBoxBackColor);
     Forms::PlaceTwips(m_lblAccountBookNameBox, 120, 120, 5415, 495);
 
+    // The substituted CJK face keeps more room above its glyphs than the label is high:
+    // placed from the top, the name would reach the box's bottom line and be cut there.
+    // From the bottom, its glyphs stand inside the box.
     m_lblAccountBook =
-        label("Lbl_AccountBook", Forms::MakeFont(GothicP, 18, false), Qt::AlignLeft | Qt::AlignTop);
+        label("Lbl_AccountBook", Forms::MakeFont(GothicP, 18, false), Qt::AlignLeft | Qt::AlignBottom);
     m_lblAccountBook->setText(QStringLiteral("現金出納帳"));
     Forms::PlaceTwips(m_lblAccountBook, 240, 180, 5115, 435);
     m_lblAccountBook->installEventFilter(this);

@@ -251,11 +251,14 @@ int Fom_AccountBook::BuildAccountMenu() {
             if (m_accountBook.SetActiveId(i) != 0) break;
             entry->setText(m_accountBook.ActiveName());
             SetMenuEnabled(entry, true);
+            // Only the active entry is checkable, so that the others show no empty box.
+            entry->setCheckable(i == active);
             entry->setChecked(i == active);
         } else {
             entry->setText(QStringLiteral("----"));
             entry->setEnabled(false);
             entry->setChecked(false);
+            entry->setCheckable(false);
         }
     }
     SetMenuEnabled(MenuAction(QStringLiteral("Mnu_DeleteAccount")), count > 1);

@@ -10,6 +10,7 @@
 #include "platform/forms/HelpFile.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -172,16 +173,53 @@ TEST_F(MenuTest, TheTreeHasEveryEntryInOrderWithItsCaption) {
     EXPECT_FALSE(Action(u"Mnu_Accounts_1"_s)->isChecked());
 }
 
-TEST_F(MenuTest, EveryMenuOpensOnScreen) {
+TEST_F(MenuTest, EveryMenuOpensOnScreenWithItsEntriesWhole) {
+    AddLines();
     Open();
+    const QByteArray shots = qgetenv("KM_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(u"main_window.png"_s));
     for (QAction* top : window->menuBar()->actions()) {
         QMenu* menu = top->menu();
-        menu->popup(window->mapToGlobal(QPoint(0, 0)));
+        menu->popup(window->mapToGlobal(window->menuBar()->actionGeometry(top).bottomLeft()));
         QApplication::processEvents();
         EXPECT_TRUE(menu->isVisible()) << top->objectName().toStdString();
-        EXPECT_FALSE(menu->grab().isNull());
+        // Every caption fits its entry.
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            const int textWidth = menu->fontMetrics().horizontalAdvance(a->text());
+            EXPECT_LT(textWidth, menu->actionGeometry(a).width()) << a->objectName().toStdString();
+        }
+        const QPixmap picture = menu->grab();
+        EXPECT_FALSE(picture.isNull());
+        if (!shots.isEmpty())
+            picture.save(QDir(QString::fromLocal8Bit(shots)).filePath(top->objectName() + u".png"_s));
         menu->hide();
     }
+}
+
+TEST_F(MenuTest, TheCashBookNameStandsWhollyInsideItsBox) {
+    Open();
+    Action(u"Mnu_Accounts_1"_s)->trigger(); // 普通預金出納帳: the longest name here
+    auto* box = Child<QLabel>("Lbl_AccountBookNameBox");
+    const QImage picture = window->centralWidget()->grab().toImage();
+    const QRect r = box->geometry();
+    const auto isInk = [&](int x, int y) { return qGray(picture.pixel(x, y)) < 128; };
+    // Inside the border: rows with ink, but none touching the border's inner edge.
+    int inkRows = 0;
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        bool ink = false;
+        for (int x = r.left() + 1; x < r.right(); ++x)
+            ink = ink || isInk(x, y);
+        inkRows += ink ? 1 : 0;
+        if (y == r.top() + 1 || y == r.bottom() - 1) {
+            EXPECT_FALSE(ink) << "row " << y;
+        }
+    }
+    EXPECT_GT(inkRows, 15);
+    // Below the box, down to the grid, nothing of the name.
+    for (int y = r.bottom() + 1; y < Canvas()->geometry().top(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ASSERT_FALSE(isInk(x, y)) << x << "," << y;
 }
 
 // --- the cash book menu ---
