@@ -285,6 +285,11 @@ TEST_F(FileTest, TheStandardFileDialogIsSetUpForEachDirection) {
                         dialog->acceptMode(),
                         dialog->fileMode(),
                         !dialog->testOption(QFileDialog::DontConfirmOverwrite)};
+            if (const QByteArray shots = qgetenv("KM_SCREENSHOT_DIR"); !shots.isEmpty())
+                dialog->grab().save(QDir(QString::fromLocal8Bit(shots))
+                                        .filePath(dialog->acceptMode() == QFileDialog::AcceptSave
+                                                      ? u"backup_dialog.png"_s
+                                                      : u"restore_dialog.png"_s));
             dialog->reject();
         });
     };
