@@ -1,0 +1,610 @@
+#include "reportoutput/ui/Fom_ReportViewer.h"
+
+#include "platform/forms/Forms.h"
+#include "platform/forms/HourglassCursor.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/gdi/ColorRef.h"
+#include "reportoutput/Cls_CellMatrix.h"
+#include "reportoutput/Mdl_CSV.h"
+#include "reportoutput/ui/Mdl_Excel.h"
+#include "reportoutput/ui/Mdl_Printer.h"
+#include "reportoutput/ui/PrinterObject.h"
+#include "startup/Mdl_Misc.h"
+#include "startup/Mdl_Registory.h"
+#include "startup/ui/Mdl_Ado_Placement.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString ButtonFontName = QStringLiteral("ＭＳ Ｐゴシック");
+constexpr double ButtonFontSize = 11.25;
+
+// The window as designed, and the least inner size it may be given (twips).
+constexpr int32_t DesignWidth = 10695;
+constexpr int32_t DesignHeight = 8055;
+constexpr int32_t MinimumWidth = 10470;
+constexpr int32_t MinimumHeight = 1560;
+// Where and how large the first opening in a run shows the window (twips, frame included).
+constexpr int32_t InitialWidth = 12315;
+constexpr int32_t InitialHeight = 8460;
+
+constexpr int32_t ViewBackColor = gdi::ColorRef::Rgb(0x60, 0x60, 0x60);
+// The page picture is paper: white whatever the desktop's colours, as the black text and
+// lines drawn on it need.
+constexpr int32_t PaperColor = gdi::ColorRef::Rgb(0xFF, 0xFF, 0xFF);
+constexpr int32_t Black = gdi::ColorRef::Rgb(0, 0, 0);
+
+const QString FileDialogTitle = QStringLiteral("ファイルを指定してください");
+
+// Keys of what the window keeps for the run in its dialog store.
+const QString WidthKey = QStringLiteral("Width");
+const QString HeightKey = QStringLiteral("Height");
+const QString FrameWidthKey = QStringLiteral("FrameWidth");
+const QString FrameHeightKey = QStringLiteral("FrameHeight");
+const QString WholePageKey = QStringLiteral("WholePage");
+
+std::shared_ptr<Cls_CellMatrix>& runMatrix() {
+    static std::shared_ptr<Cls_CellMatrix> matrix;
+    return matrix;
+}
+
+Fom_ReportViewer::Services& services() {
+    static Fom_ReportViewer::Services s = Fom_ReportViewer::DefaultServices();
+    return s;
+}
+
+int32_t nearest(double value) {
+    return int32_t(std::nearbyint(value));
+}
+
+// A number as the page label writes it: a blank where a minus sign would stand.
+QString signedNumber(int32_t value) {
+    return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value);
+}
+
+// A shrunk copy of part of the page in which every pixel is the darkest of the pixels it
+// stands for, channel by channel, so that one-pixel lines and thin strokes stay visible in
+// the whole-page view however far the page is shrunk.
+QImage shrinkKeepingInk(const QImage& i_rSource, const QRect& i_rSourceRect, const QSize& i_rSize) {
+    const QImage source = i_rSource.convertToFormat(QImage::Format_RGB32);
+    QImage shrunk(i_rSize, QImage::Format_RGB32);
+    shrunk.fill(Qt::white);
+    const int width = i_rSize.width();
+    const int height = i_rSize.height();
+    if (width <= 0 || height <= 0 || i_rSourceRect.isEmpty()) return shrunk;
+    const double scaleX = double(i_rSourceRect.width()) / width;
+    const double scaleY = double(i_rSourceRect.height()) / height;
+    std::vector<int> columnStart(size_t(width) + 1);
+    for (int x = 0; x <= width; ++x) {
+        columnStart[size_t(x)] = i_rSourceRect.left() + std::min(i_rSourceRect.width(), int(std::floor(x * scaleX)));
+    }
+    for (int y = 0; y < height; ++y) {
+        const int top = i_rSourceRect.top() + int(std::floor(y * scaleY));
+        const int bottom = std::max(top + 1, i_rSourceRect.top() + std::min(i_rSourceRect.height(),
+                                                                            int(std::floor((y + 1) * scaleY))));
+        auto* out = reinterpret_cast<QRgb*>(shrunk.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int left = columnStart[size_t(x)];
+            const int right = std::max(left + 1, columnStart[size_t(x) + 1]);
+            int red = 255, green = 255, blue = 255;
+            for (int sy = top; sy < bottom; ++sy) {
+                const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
+                for (int sx = left; sx < right; ++sx) {
+                    const QRgb p = in[sx];
+                    red = std::min(red, qRed(p));
+                    green = std::min(green, qGreen(p));
+                    blue = std::min(blue, qBlue(p));
+                }
+            }
+            out[x] = qRgb(red, green, blue);
+        }
+    }
+    return shrunk;
+}
+
+std::optional<QString> standardFileChooser(QWidget* i_obOwner, const Fom_ReportViewer::FileChoice& i_rChoice) {
+    QFileDialog dialog(i_obOwner, i_rChoice.Title, i_rChoice.Folder);
+    // A name of a file that does not exist yet is taken; an existing one is asked about.
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(i_rChoice.Filter);
+    dialog.setDefaultSuffix(i_rChoice.DefaultSuffix);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return files.first();
+}
+
+bool standardPrintChooser(QWidget* i_obOwner, QPrinter& io_rPrinter, int32_t i_loPageCount) {
+    QPrintDialog dialog(&io_rPrinter, i_obOwner);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(1, std::max(1, int(i_loPageCount)));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+Fom_ReportViewer::Services Fom_ReportViewer::DefaultServices() {
+    Services s;
+    s.IsPrinterReady = [] { return Mdl_Printer::IsPrinterReady(); };
+    s.CurrentPrinter = [] { return std::make_unique<PrinterObject>(); };
+    s.ChoosePrint = standardPrintChooser;
+    s.ChooseFile = standardFileChooser;
+    return s;
+}
+
+void Fom_ReportViewer::SetServices(const Services& i_rServices) {
+    services() = i_rServices;
+}
+
+Fom_ReportViewer::Fom_ReportViewer(QWidget* i_obOwner) : DialogForm(i_obOwner) {
+    setObjectName(QStringLiteral("Fom_ReportViewer"));
+    setWindowTitle(QStringLiteral("プレビュー"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    resize(Forms::TwipsToPixelsX(DesignWidth), Forms::TwipsToPixelsY(DesignHeight));
+    // Smaller than this the buttons would cover each other and the view would vanish.
+    setMinimumSize(Forms::TwipsToPixelsX(MinimumWidth), Forms::TwipsToPixelsY(MinimumHeight));
+    setSizeGripEnabled(true);
+
+    const QFont buttonFont = Forms::MakeFont(ButtonFontName, ButtonFontSize, true);
+    m_lblPage = new QLabel(QStringLiteral("XX ／XX ページ"), this);
+    m_lblPage->setObjectName(QStringLiteral("Lbl_Page"));
+    m_lblPage->setFont(buttonFont);
+    Forms::PlaceTwips(m_lblPage, 120, 175, 1860, 270);
+
+    m_cmdCsv = addButton("CmdBtn_Csv", QStringLiteral("CSV出力"), 2040, 60, 1110, 465);
+    m_cmdExcel = addButton("CmdBtn_Excel", QStringLiteral("Excel出力"), 3165, 58, 1260, 465);
+    m_cmdPrin = addButton("CmdBtn_Prin", QStringLiteral("印刷"), 4440, 58, 915, 464);
+    m_cmdPreviousPage = addButton("CmdBtn_PreviousPage", QStringLiteral("前ページ"), 5520, 58, 1065, 465);
+    m_cmdNextPage = addButton("CmdBtn_NextPage", QStringLiteral("次ページ"), 6600, 58, 1080, 465);
+    m_cmdRateChanger = addButton("CmdBtn_RateChanger", QStringLiteral("拡大／全体"), 7830, 58, 1380, 464);
+    m_cmdCancel = addButton("CmdBtn_Cancel", QStringLiteral("閉じる"), 9360, 58, 1080, 464);
+
+    m_pctView = new PictureBox(this);
+    m_pctView->setObjectName(QStringLiteral("PctBox_View"));
+    m_pctView->SetBorderStyle(1);
+    m_pctView->SetBackColor(ViewBackColor);
+    Forms::PlaceTwips(m_pctView, 0, 600, 10455, 7215);
+
+    m_pctReport = new PictureBox(this);
+    m_pctReport->setObjectName(QStringLiteral("PctBox_Report"));
+    m_pctReport->SetBorderStyle(0);
+    m_pctReport->hide();
+    m_pctReport->SetBackColor(PaperColor);
+    m_pctReport->SetForeColor(Black);
+
+    m_vscView = new QScrollBar(Qt::Vertical, this);
+    m_vscView->setObjectName(QStringLiteral("VScr_View"));
+    Forms::PlaceTwips(m_vscView, 10440, 600, 255, 7215);
+    m_hscView = new QScrollBar(Qt::Horizontal, this);
+    m_hscView->setObjectName(QStringLiteral("HScr_View"));
+    Forms::PlaceTwips(m_hscView, 0, 7800, 10455, 255);
+    for (QScrollBar* bar : {m_vscView, m_hscView}) {
+        bar->setRange(0, 0);
+        // The view follows when the thumb is released, not while it is dragged.
+        bar->setTracking(false);
+        connect(bar, &QScrollBar::valueChanged, this, &Fom_ReportViewer::ScrollBar_Change);
+    }
+
+    connect(m_cmdCsv, &QPushButton::clicked, this, &Fom_ReportViewer::CmdBtn_Csv_Click);
+    connect(m_cmdExcel, &QPushButton::clicked, this, &Fom_ReportViewer::CmdBtn_Excel_Click);
+    connect(m_cmdPrin, &QPushButton::clicked, this, &Fom_ReportViewer::CmdBtn_Prin_Click);
+    connect(m_cmdPreviousPage, &QPushButton::clicked, this, &Fom_ReportViewer::CmdBtn_PreviousPage_Click);
+    connect(m_cmdNextPage, &QPushButton::clicked, this, &Fom_ReportViewer::CmdBtn_NextPage_Click);
+    connect(m_cmdRateChanger, &QPushButton::clicked, this, &Fom_ReportViewer::CmdBtn_RateChanger_Click);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &DialogForm::Unload);
+}
+
+Fom_ReportViewer::~Fom_ReportViewer() {
+    // The painter draws on this window's picture and printer: it goes before they do.
+    ReleasePainter();
+}
+
+QPushButton* Fom_ReportViewer::addButton(const char* i_stName, const QString& i_rstCaption, int32_t i_loLeft,
+                                         int32_t i_loTop, int32_t i_loWidth, int32_t i_loHeight) {
+    auto* button = new QPushButton(i_rstCaption, this);
+    button->setObjectName(QString::fromLatin1(i_stName));
+    button->setFont(Forms::MakeFont(ButtonFontName, ButtonFontSize, true));
+    Forms::PlaceTwips(button, i_loLeft, i_loTop, i_loWidth, i_loHeight);
+    return button;
+}
+
+int Fom_ReportViewer::SetCellMatrix(std::shared_ptr<Cls_CellMatrix> o_rCellMatrix) {
+    runMatrix() = std::move(o_rCellMatrix);
+    return 0;
+}
+
+bool Fom_ReportViewer::IsWholePage() const {
+    return Store().Values.value(WholePageKey, false).toBool();
+}
+
+void Fom_ReportViewer::BindPainter() {
+    Mdl_Printer::InitPrinter(m_printer.get(), m_pctReport);
+    m_painter = Mdl_Printer::Painter();
+}
+
+void Fom_ReportViewer::ReleasePainter() {
+    if (m_painter && Mdl_Printer::Painter() == m_painter) Mdl_Printer::TermPrinter();
+    m_painter = nullptr;
+}
+
+// --- loading ---
+
+bool Fom_ReportViewer::Load() {
+    m_blLoaded = false;
+    setTabOrder(m_cmdCsv, m_cmdExcel);
+    setTabOrder(m_cmdExcel, m_cmdPrin);
+    setTabOrder(m_cmdPrin, m_cmdPreviousPage);
+    setTabOrder(m_cmdPreviousPage, m_cmdNextPage);
+    setTabOrder(m_cmdNextPage, m_cmdRateChanger);
+    setTabOrder(m_cmdRateChanger, m_cmdCancel);
+    setTabOrder(m_cmdCancel, m_pctView);
+    setTabOrder(m_pctView, m_vscView);
+    setTabOrder(m_vscView, m_hscView);
+    m_cmdPrin->setEnabled(false);
+    m_cmdExcel->setEnabled(false);
+    m_cmdPreviousPage->setEnabled(false);
+    m_cmdNextPage->setEnabled(false);
+
+    m_matrix = runMatrix();
+    if (!m_matrix) return false;
+
+    if (services().IsPrinterReady && services().IsPrinterReady()) m_cmdPrin->setEnabled(true);
+    if (Mdl_Excel::IsExcelReady()) m_cmdExcel->setEnabled(true);
+
+    m_printer = services().CurrentPrinter ? services().CurrentPrinter() : nullptr;
+    BindPainter();
+    if (Mdl_Printer::SetPreviewMode() != 0 || InitPaper() != 0 || LayoutView(false) != 0) {
+        ReleasePainter();
+        return false;
+    }
+
+    m_loLeftMargin = m_matrix->LeftMargin();
+    m_loTopMargin = m_matrix->TopMargin();
+    m_loCanvasWidth = m_loPaperWidth - 2 * m_loLeftMargin;
+    m_loCanvasHeight = m_loPaperHeight - 2 * m_loTopMargin;
+    m_matrix->SetCanvasSize(m_loCanvasWidth, m_loCanvasHeight);
+
+    m_pctReport->SetFontSize(m_matrix->FontSize());
+    m_pctReport->SetFontName(m_matrix->FontName());
+
+    // Rows whose wrapped text needs more room grow before the pages are counted.
+    Mdl_Printer::FitRowHeight(*m_matrix);
+
+    m_loPageNum = m_matrix->PageNum();
+    m_loCurrentPage = 0;
+    RefreshPageButtons();
+    m_blPageDrawn = false;
+    m_blLoaded = true;
+    ShowPage();
+    return true;
+}
+
+void Fom_ReportViewer::PlaceOnLoad() {
+    RunStore& store = Store();
+    int32_t width = store.Values.value(WidthKey, InitialWidth).toInt();
+    const int32_t height = store.Values.value(HeightKey, InitialHeight).toInt();
+    const int32_t screenWidth = Forms::ScreenWidth();
+    if (screenWidth > 0 && screenWidth < width) {
+        width = screenWidth;
+        store.Values.insert(WidthKey, width);
+    }
+    Extent place{store.Left, store.Top, width, height};
+    if (store.Top < 0) {
+        if (store.OwnerExtent.Left >= 0)
+            Mdl_Ado::CenterOnOwner(place, store.OwnerExtent);
+        else
+            Mdl_Ado::CenterOnScreen(place);
+    }
+    // The extent is the window's frame; the frame's own size is known once the window has
+    // been shown, so the size measured at the last closing stands in before that.
+    const Extent frame = WindowExtent(this);
+    const int32_t frameWidth =
+        std::max(frame.Width - Forms::PixelsToTwipsX(this->width()), store.Values.value(FrameWidthKey, 0).toInt());
+    const int32_t frameHeight = std::max(frame.Height - Forms::PixelsToTwipsY(this->height()),
+                                         store.Values.value(FrameHeightKey, 0).toInt());
+    resize(Forms::TwipsToPixelsX(place.Width - frameWidth), Forms::TwipsToPixelsY(place.Height - frameHeight));
+    MoveTwips(place.Left, place.Top);
+    Form_Resize();
+}
+
+int Fom_ReportViewer::InitPaper() {
+    int32_t canvasWidth = 0, canvasHeight = 0, marginX = 0, marginY = 0, paperWidth = 0, paperHeight = 0;
+    if (Mdl_Printer::InqCanvasSize(canvasWidth, canvasHeight) != 0) return 2;
+    if (Mdl_Printer::InqMarginSize(marginX, marginY) != 0) return 2;
+    if (Mdl_Printer::InqPaperSize(paperWidth, paperHeight) != 0) return 2;
+    if (paperWidth <= 0 || paperHeight <= 0) return 2;
+    m_loCanvasWidth = canvasWidth;
+    m_loCanvasHeight = canvasHeight;
+    m_loLeftMargin = marginX;
+    m_loTopMargin = marginY;
+    m_loPaperWidth = paperWidth;
+    m_loPaperHeight = paperHeight;
+    // The picture's inside is exactly the paper.
+    const int borderWidth = m_pctReport->width() - m_pctReport->ScaleWidth();
+    const int borderHeight = m_pctReport->height() - m_pctReport->ScaleHeight();
+    m_pctReport->resize(paperWidth + borderWidth, paperHeight + borderHeight);
+    InqFitRate(m_snFitRate);
+    return 0;
+}
+
+int Fom_ReportViewer::InqFitRate(float& o_rsnRate) const {
+    if (m_loPaperWidth <= 0 || m_loPaperHeight <= 0) return 2;
+    o_rsnRate = std::min(float(m_pctView->ScaleWidth()) / float(m_loPaperWidth),
+                         float(m_pctView->ScaleHeight()) / float(m_loPaperHeight));
+    return 0;
+}
+
+int Fom_ReportViewer::LayoutView(bool i_blWholePage) {
+    const float rate = i_blWholePage ? m_snFitRate : 1.0f;
+    const float viewWidth = float(m_pctView->ScaleWidth());
+    const float viewHeight = float(m_pctView->ScaleHeight());
+    const float width = rate * float(m_loPaperWidth);
+    const float height = rate * float(m_loPaperHeight);
+    const float x = viewWidth - width >= 0 ? (viewWidth - width) / 2 : 0;
+    const float y = viewHeight - height >= 0 ? (viewHeight - height) / 2 : 0;
+    m_viewRect = QRectF(x, y, width, height);
+
+    // Scroll values are page pixels: the left and top edge of the part shown. A value
+    // beyond a lowered maximum is clamped, which repaints the view.
+    const int horizontalMax = width > viewWidth ? nearest(m_loPaperWidth - viewWidth / rate) : 0;
+    const int verticalMax = height > viewHeight ? nearest(m_loPaperHeight - viewHeight / rate) : 0;
+    m_hscView->setSingleStep(std::max(1, nearest(viewWidth / 4)));
+    m_hscView->setPageStep(std::max(1, nearest(viewWidth)));
+    m_vscView->setSingleStep(std::max(1, nearest(viewHeight / 4)));
+    m_vscView->setPageStep(std::max(1, nearest(viewHeight)));
+    m_hscView->setRange(0, std::max(0, horizontalMax));
+    m_vscView->setRange(0, std::max(0, verticalMax));
+    return 0;
+}
+
+// --- drawing ---
+
+void Fom_ReportViewer::RefreshPageButtons() {
+    m_cmdNextPage->setEnabled(m_loCurrentPage < m_loPageNum - 1);
+    m_cmdPreviousPage->setEnabled(m_loCurrentPage > 0);
+}
+
+void Fom_ReportViewer::ShowPage() {
+    if (!m_blLoaded) return;
+    if (!m_blPageDrawn) {
+        m_pctReport->Cls();
+        m_lblPage->setText(signedNumber(m_loCurrentPage + 1) + QStringLiteral(" / ") + signedNumber(m_loPageNum) +
+                           QStringLiteral(" ページ"));
+        if (m_matrix->InqPageCellArray(m_cells, m_loCurrentPage) == 0)
+            Mdl_Printer::PaintCellArray(m_cells, m_loLeftMargin, m_loTopMargin);
+        m_blPageDrawn = true;
+    }
+    PaintView(float(m_hscView->value()), float(m_vscView->value()));
+}
+
+void Fom_ReportViewer::PaintView(float i_snX, float i_snY) {
+    if (!m_blLoaded) return;
+    m_pctView->Cls();
+    const QImage page = m_pctReport->Image();
+    const double sourceRatio = page.devicePixelRatio();
+    const QRect destination(nearest(m_viewRect.x()), nearest(m_viewRect.y()), nearest(m_viewRect.width()),
+                            nearest(m_viewRect.height()));
+    // The part of the page from the scroll position on, as far as the page reaches; the
+    // destination shrinks with it so that the scale stays.
+    QRectF source(i_snX * sourceRatio, i_snY * sourceRatio, m_loPaperWidth * sourceRatio,
+                  m_loPaperHeight * sourceRatio);
+    QRectF target(destination);
+    const QRectF clipped = source.intersected(QRectF(page.rect()));
+    if (!clipped.isEmpty()) {
+        const double scaleX = target.width() / source.width();
+        const double scaleY = target.height() / source.height();
+        target = QRectF(target.x() + (clipped.x() - source.x()) * scaleX,
+                        target.y() + (clipped.y() - source.y()) * scaleY, clipped.width() * scaleX,
+                        clipped.height() * scaleY);
+        QPainter* painter = m_pctView->hDC()->Painter();
+        const double targetRatio = painter->device()->devicePixelRatioF();
+        const QSize deviceSize(int(std::lround(target.width() * targetRatio)),
+                               int(std::lround(target.height() * targetRatio)));
+        if (deviceSize.width() < clipped.width() || deviceSize.height() < clipped.height()) {
+            QImage shrunk = shrinkKeepingInk(page, clipped.toAlignedRect(), deviceSize);
+            shrunk.setDevicePixelRatio(targetRatio);
+            painter->drawImage(target.topLeft(), shrunk);
+        } else {
+            painter->drawImage(target, page, clipped);
+        }
+    }
+    m_pctView->Line(destination.x() - 1, destination.y() - 1, destination.x() + destination.width(),
+                    destination.y() + destination.height(), Black, PictureBox::LineShape::Box);
+}
+
+// --- controls ---
+
+void Fom_ReportViewer::CmdBtn_NextPage_Click() {
+    if (m_loCurrentPage >= m_loPageNum - 1) return;
+    ++m_loCurrentPage;
+    RefreshPageButtons();
+    m_blPageDrawn = false;
+    ShowPage();
+    m_hscView->setValue(0);
+    m_vscView->setValue(0);
+}
+
+void Fom_ReportViewer::CmdBtn_PreviousPage_Click() {
+    if (m_loCurrentPage <= 0) return;
+    --m_loCurrentPage;
+    RefreshPageButtons();
+    m_blPageDrawn = false;
+    ShowPage();
+    m_hscView->setValue(0);
+    m_vscView->setValue(0);
+}
+
+void Fom_ReportViewer::ScrollBar_Change() {
+    PaintView(float(m_hscView->value()), float(m_vscView->value()));
+}
+
+void Fom_ReportViewer::CmdBtn_RateChanger_Click() {
+    const bool wholePage = !IsWholePage();
+    Store().Values.insert(WholePageKey, wholePage);
+    LayoutView(wholePage);
+    PaintView(float(m_hscView->value()), float(m_vscView->value()));
+}
+
+void Fom_ReportViewer::resizeEvent(QResizeEvent* i_obEvent) {
+    DialogForm::resizeEvent(i_obEvent);
+    Form_Resize();
+}
+
+void Fom_ReportViewer::Form_Resize() {
+    if (isMinimized()) return;
+    const int32_t w = Forms::PixelsToTwipsX(width());
+    const int32_t h = Forms::PixelsToTwipsY(height());
+    Forms::PlaceTwips(m_vscView, w - 240, 600, 240, h - 840);
+    Forms::PlaceTwips(m_hscView, 0, h - 240, w - 240, 240);
+    // The view reaches down to the horizontal bar, as in the window's design.
+    Forms::PlaceTwips(m_pctView, 0, 600, w - 240, h - 840);
+    const std::pair<QPushButton*, int32_t> buttons[] = {
+        {m_cmdCsv, 8625},         {m_cmdExcel, 7515},         {m_cmdPrin, 6240},  {m_cmdPreviousPage, 5160},
+        {m_cmdNextPage, 4080},    {m_cmdRateChanger, 2850},   {m_cmdCancel, 1320},
+    };
+    for (const auto& [button, fromRight] : buttons) {
+        button->move(Forms::TwipsToPixelsX(w - fromRight), button->y());
+    }
+    if (!m_blLoaded) return;
+    InqFitRate(m_snFitRate);
+    LayoutView(IsWholePage());
+    ShowPage();
+}
+
+bool Fom_ReportViewer::event(QEvent* i_obEvent) {
+    const bool handled = DialogForm::event(i_obEvent);
+    if (i_obEvent->type() == QEvent::WindowActivate) m_cmdCancel->setFocus();
+    return handled;
+}
+
+void Fom_ReportViewer::done(int i_inResult) {
+    if (isVisible()) {
+        const Extent frame = WindowExtent(this);
+        RunStore& store = Store();
+        store.Values.insert(WidthKey, frame.Width);
+        store.Values.insert(HeightKey, frame.Height);
+        store.Values.insert(FrameWidthKey, frame.Width - Forms::PixelsToTwipsX(width()));
+        store.Values.insert(FrameHeightKey, frame.Height - Forms::PixelsToTwipsY(height()));
+    }
+    ReleasePainter();
+    m_cells.clear();
+    m_cells.shrink_to_fit();
+    DialogForm::done(i_inResult);
+}
+
+// --- printing ---
+
+void Fom_ReportViewer::CmdBtn_Prin_Click() {
+    if (!m_blLoaded || !services().IsPrinterReady || !services().IsPrinterReady() || m_loPageNum == 0) return;
+    if (!m_printer || !m_printer->Printer()) return;
+    QPrinter& printer = *m_printer->Printer();
+    printer.setCopyCount(1);
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPageRanges(QPageRanges());
+    if (!services().ChoosePrint || !services().ChoosePrint(this, printer, m_loPageNum)) return;
+
+    // The pages keep the breaks counted when the preview opened, whatever printer, paper
+    // or orientation was chosen.
+    std::vector<int32_t> pages;
+    const QPageRanges ranges = printer.pageRanges();
+    for (int32_t p = 0; p < m_loPageNum; ++p) {
+        if (printer.printRange() != QPrinter::PageRange || ranges.isEmpty() || ranges.contains(p + 1))
+            pages.push_back(p);
+    }
+
+    HourglassCursor hourglass;
+    // A painter bound to the printer as now chosen: its offsets place the pages.
+    BindPainter();
+    int32_t offsetX = 0, offsetY = 0;
+    Mdl_Printer::InqMarginSize(offsetX, offsetY);
+    Mdl_Printer::ResetPreviewMode();
+    Mdl_Printer::StartDoc();
+    CellMatrixCellArray cells;
+    for (const int32_t p : pages) {
+        if (m_matrix->InqPageCellArray(cells, p) != 0) cells.clear();
+        Mdl_Printer::StartPage();
+        m_printer->SetFontSize(m_matrix->FontSize());
+        m_printer->SetFontName(m_matrix->FontName());
+        Mdl_Printer::PaintCellArray(cells, m_loLeftMargin - offsetX, m_loTopMargin - offsetY);
+        Mdl_Printer::EndPage();
+    }
+    Mdl_Printer::EndDoc();
+    Mdl_Printer::SetPreviewMode();
+}
+
+// --- file output ---
+
+void Fom_ReportViewer::CmdBtn_Csv_Click() {
+    OutputFile(false);
+}
+
+void Fom_ReportViewer::CmdBtn_Excel_Click() {
+    OutputFile(true);
+}
+
+void Fom_ReportViewer::OutputFile(bool i_blExcel) {
+    const QString currentFolder = QDir::currentPath();
+    QString folder;
+    Mdl_Registory::InqExcelFolder(folder);
+    if (folder.size() < 3) folder = Mdl_Misc::DesktopFolder();
+
+    FileChoice choice;
+    choice.Title = FileDialogTitle;
+    choice.Folder = folder;
+    if (i_blExcel) {
+        const QString extension = Mdl_Excel::ExcelVersion() >= 1200 ? QStringLiteral("xlsx") : QStringLiteral("xls");
+        choice.Filter = QStringLiteral("ｴｸｾﾙ(*.") + extension + QLatin1Char(')');
+        choice.DefaultSuffix = extension;
+    } else {
+        if (MsgBox::Show(this, QStringLiteral("CSV形式はレイアウト情報が保存できません。"),
+                         MsgBox::OkCancel | MsgBox::Exclamation, QStringLiteral("CSV出力")) != MsgBox::Ok)
+            return;
+        choice.Filter = QStringLiteral("CSV(*.csv)");
+        choice.DefaultSuffix = QStringLiteral("csv");
+    }
+
+    const std::optional<QString> chosen = services().ChooseFile ? services().ChooseFile(this, choice) : std::nullopt;
+    if (!chosen) return;
+    const QString path = *chosen;
+    Mdl_Registory::SetExcelFolder(Mdl_Misc::NearestFolder(path));
+    QDir::setCurrent(currentFolder);
+    if (path.isEmpty()) return;
+
+    if (Mdl_Misc::IsFileExist(path)) {
+        if (Mdl_Misc::IsFileLocked(path)) {
+            MsgBox::Warning(this, path + QStringLiteral(" は\n他のアプリケーションが使用中です"));
+            return;
+        }
+        QFile::remove(path);
+    }
+
+    QString failure;
+    {
+        HourglassCursor hourglass;
+        const Cls_CellMatrix* matrix = m_matrix.get();
+        if (i_blExcel) {
+            if (Mdl_Excel::OutputCellMatrix(path, matrix, 1, 1) != 0) failure = Mdl_Excel::LastError();
+        } else {
+            if (Mdl_CSV::OutputCellMatrix(path, matrix) != 0) failure = Mdl_CSV::LastError();
+        }
+    }
+    // A report without rows writes nothing and says nothing; a file that could not be
+    // written is told, so that nobody takes its absence for the report.
+    if (!failure.isEmpty()) MsgBox::Warning(this, path + QStringLiteral(" は\n書き込めませんでした。\n") + failure);
+}

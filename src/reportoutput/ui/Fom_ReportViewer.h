@@ -1,0 +1,150 @@
+#pragma once
+// The report preview "プレビュー": shows a finished report page by page at actual size or
+// as a whole page, prints it, and writes it to a workbook or a CSV file. Every report
+// takes the same road: the report menu has a builder fill a Cls_CellMatrix, hands it over
+// with SetCellMatrix, and runs the preview by the dialog protocol (SetOwnerExtent,
+// DialogForm::Run). The preview returns nothing to its opener.
+//
+// Loading binds the page renderer to the current printer (an A4 sheet stands in when no
+// printer is installed, and printing stays disabled) and to a hidden picture the size of
+// the paper, fits the matrix's canvas to the paper less twice its margins, grows the
+// wrapping rows and counts the pages; page breaks therefore follow the printer that is
+// current when the preview opens. A page is drawn into the hidden picture once per page
+// change; zooming, scrolling and resizing only copy it into the view.
+//
+// What outlives a closing for the rest of the run: the matrix (until the next
+// SetCellMatrix), the window's place and size, the zoom chosen and the owner's extent.
+// Window places are twips; the pictures and page measures are display pixels.
+// All member functions are to be called from the main thread only.
+
+#include "mainwindow/base/DialogForm.h"
+#include "reportoutput/CellMatrixCell.h"
+
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Cls_CellMatrix;
+class Cls_Painter;
+class PictureBox;
+class PrinterObject;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QScrollBar;
+
+class Fom_ReportViewer : public DialogForm {
+    Q_OBJECT
+public:
+    /// What the file dialog is asked for.
+    struct FileChoice {
+        QString Title;
+        QString Folder;        ///< where the dialog starts
+        QString Filter;        ///< "description(pattern)"
+        QString DefaultSuffix; ///< added to a name typed without one
+    };
+    /// The system services the preview uses, replaceable as a whole (tests stand in for the
+    /// printer and the dialogs); DefaultServices() gives the system's own.
+    struct Services {
+        std::function<bool()> IsPrinterReady;
+        /// The printer object of the system's current printer.
+        std::function<std::unique_ptr<PrinterObject>()> CurrentPrinter;
+        /// The print dialog on the printer (page range 1 to i_loPageCount, copies, printer,
+        /// orientation, duplex chosen into it); true when the user chose to print.
+        std::function<bool(QWidget* i_obOwner, QPrinter& io_rPrinter, int32_t i_loPageCount)> ChoosePrint;
+        /// The name of the file to write, asking before an existing file is replaced; nullopt
+        /// when cancelled.
+        std::function<std::optional<QString>(QWidget* i_obOwner, const FileChoice& i_rChoice)> ChooseFile;
+    };
+    static Services DefaultServices();
+    static void SetServices(const Services& i_rServices);
+
+    explicit Fom_ReportViewer(QWidget* i_obOwner = nullptr);
+    ~Fom_ReportViewer() override;
+
+    /// Keeps the filled report for the next loading, and after the window closes until the
+    /// next call. The preview changes it only by its canvas and the heights of wrapping rows.
+    /// Always 0.
+    int SetCellMatrix(std::shared_ptr<Cls_CellMatrix> o_rCellMatrix);
+
+    // --- what the window shows, for its opener's tests ---
+    /// Pages of the report as counted on loading.
+    int32_t PageCount() const { return m_loPageNum; }
+    /// The page shown, from 0.
+    int32_t CurrentPage() const { return m_loCurrentPage; }
+    /// True while the whole page is shown, false at actual size.
+    bool IsWholePage() const;
+    /// The zoom rate of the whole-page view.
+    float FitRate() const { return m_snFitRate; }
+    /// Where the page stands in the view (pixels of the view's canvas).
+    QRectF ViewRect() const { return m_viewRect; }
+    /// The paper in display pixels.
+    QSize PaperSize() const { return QSize(m_loPaperWidth, m_loPaperHeight); }
+
+protected:
+    bool Load() override;
+    void PlaceOnLoad() override;
+    void done(int i_inResult) override;
+    bool event(QEvent* i_obEvent) override;
+    void resizeEvent(QResizeEvent* i_obEvent) override;
+
+private:
+    void CmdBtn_Csv_Click();
+    void CmdBtn_Excel_Click();
+    void CmdBtn_Prin_Click();
+    void CmdBtn_PreviousPage_Click();
+    void CmdBtn_NextPage_Click();
+    void CmdBtn_RateChanger_Click();
+    void ScrollBar_Change();
+    void Form_Resize();
+
+    void RefreshPageButtons();
+    void ShowPage();
+    void PaintView(float i_snX, float i_snY);
+    int InitPaper();
+    int InqFitRate(float& o_rsnRate) const;
+    int LayoutView(bool i_blWholePage);
+    /// The file outputs' shared steps around the writer; i_blExcel picks the workbook.
+    void OutputFile(bool i_blExcel);
+    /// Binds the page renderer to this window's printer and page picture.
+    void BindPainter();
+    /// Drops the page renderer's painter when it is still the one this window made.
+    void ReleasePainter();
+
+    QPushButton* addButton(const char* i_stName, const QString& i_rstCaption, int32_t i_loLeft, int32_t i_loTop,
+                           int32_t i_loWidth, int32_t i_loHeight);
+
+    QLabel* m_lblPage;
+    QPushButton* m_cmdCsv;
+    QPushButton* m_cmdExcel;
+    QPushButton* m_cmdPrin;
+    QPushButton* m_cmdPreviousPage;
+    QPushButton* m_cmdNextPage;
+    QPushButton* m_cmdRateChanger;
+    QPushButton* m_cmdCancel;
+    PictureBox* m_pctView;
+    PictureBox* m_pctReport;
+    QScrollBar* m_vscView;
+    QScrollBar* m_hscView;
+
+    std::shared_ptr<Cls_CellMatrix> m_matrix;
+    std::unique_ptr<PrinterObject> m_printer;
+    Cls_Painter* m_painter = nullptr; ///< the page renderer's painter this window made
+    bool m_blLoaded = false;
+
+    float m_snFitRate = 1;
+    int32_t m_loPageNum = 0;
+    int32_t m_loCurrentPage = 0;
+    bool m_blPageDrawn = false;
+    int32_t m_loCanvasWidth = 0;
+    int32_t m_loCanvasHeight = 0;
+    int32_t m_loLeftMargin = 0;
+    int32_t m_loTopMargin = 0;
+    int32_t m_loPaperWidth = 0;
+    int32_t m_loPaperHeight = 0;
+    QRectF m_viewRect;
+    CellMatrixCellArray m_cells;
+};
