@@ -1,0 +1,183 @@
+// The restore: a backup file read into the work file and put in place of the open database,
+// and every way it can fail, after which the old database is open and unchanged.
+#include "DatabaseSwapFixture.h"
+
+#include "interchange/Mdl_AccountDataExport.h"
+#include "interchange/Mdl_AccountDataFile.h"
+#include "seed/Mdl_MakeInitialMdb.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ImportFileTest : public DatabaseSwapFixture {
+protected:
+    void SetUp() override {
+        DatabaseSwapFixture::SetUp();
+        OpenProgram();
+        before = Snapshot(db.path());
+    }
+
+    /// A backup file of the database file at the path, as the backup writes it.
+    QString BackupOf(const QString& databasePath, const QString& backupName) {
+        auto connection = std::make_shared<ado::Connection>();
+        connection->setConnectionString(u"Data Source="_s + databasePath);
+        connection->open();
+        QString text;
+        EXPECT_EQ(Mdl_AccountDataExport::MakeAccountDataText(connection, text), 0);
+        connection->close();
+        const QString path = InFolder(backupName);
+        EXPECT_EQ(Mdl_AccountDataFile::WriteDataFile(path, text), 0);
+        return path;
+    }
+    /// A backup file of a new installation's database ("教会", 57 items, one cash book).
+    QString InitialBackup(TableSnapshot* o_rows = nullptr) {
+        const QString source = InFolder(u"source.mdb"_s);
+        EXPECT_EQ(Mdl_MakeInitialMdb::MakeInitialMdb(source), 0);
+        if (o_rows) *o_rows = Snapshot(source);
+        const QString backup = BackupOf(source, u"initial.txt"_s);
+        QFile::remove(source);
+        return backup;
+    }
+    QString TextFile(const QString& name, const QByteArray& bytes) {
+        const QString path = InFolder(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    void ExpectOldDatabaseOpenAndIntact() {
+        EXPECT_TRUE(ProgramIsOpen());
+        EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"日本基督教団 テスト教会"_s);
+        Mdl_Main::CloseTables();
+        Mdl_Main::CloseDatabase();
+        EXPECT_EQ(Snapshot(db.path()), before);
+        EXPECT_EQ(DatedFiles(), QStringList());
+    }
+
+    TableSnapshot before;
+};
+
+TEST_F(ImportFileTest, PutsTheRestoredDatabaseInPlace) {
+    TableSnapshot restored;
+    const QString backup = InitialBackup(&restored);
+
+    ASSERT_EQ(Mdl_ImportExport::ImportFile(backup), 0);
+
+    EXPECT_TRUE(ProgramIsOpen());
+    EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"教会"_s);
+    EXPECT_EQ(MdlTbl_Item::RecordNum(), 57);
+    EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+    const QStringList dated = DatedFiles();
+    ASSERT_EQ(dated.size(), 1);
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    EXPECT_EQ(Snapshot(db.path()), restored);
+    EXPECT_EQ(Snapshot(InFolder(dated.first())), before);
+}
+
+TEST_F(ImportFileTest, ABackupOfTheOpenDatabaseRestoresTheSameRows) {
+    const QString backup = InFolder(u"same.txt"_s);
+    ASSERT_EQ(Mdl_ImportExport::ExportFile(backup), 0);
+    ASSERT_EQ(Mdl_ImportExport::ImportFile(backup), 0);
+    EXPECT_TRUE(ProgramIsOpen());
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    EXPECT_EQ(Snapshot(db.path()), before);
+}
+
+TEST_F(ImportFileTest, AFileTheReaderRefusesLeavesTheDatabaseOpenAndTheWorkFileOnDisk) {
+    const ado::ConnectionPtr connection = Mdl_Main::Connection();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"a bad record line", "[HED],QL DATA FORMAT,2.0\r\n[ACCOUNT]\r\n\"{x}\",\"現金\"\r\n"},
+        {"a last line without CR LF", "[HED],QL DATA FORMAT,2.0\r\n[PERSON]"},
+        {"bytes that are no CP932", "[HED],QL DATA FORMAT,2.0\r\n\x81\x20\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"bad.txt"_s, c.bytes)), 2);
+        EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
+        EXPECT_TRUE(ProgramIsOpen());
+        EXPECT_TRUE(QFileInfo::exists(WorkPath()));
+    }
+    // The next restore deletes the old work file first.
+    ASSERT_EQ(Mdl_ImportExport::ImportFile(InitialBackup()), 0);
+    EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"教会"_s);
+    EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+}
+
+TEST_F(ImportFileTest, NoDataFileIsRefusedBeforeAnythingIsMade) {
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"missing file", InFolder(u"missing.txt"_s)},
+        {"a text without the header", TextFile(u"plain.txt"_s, "just some text of a file\r\n")},
+        {"another data format", TextFile(u"v3.txt"_s, "[HED],QL DATA FORMAT,3.0\r\n")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Mdl_ImportExport::ImportFile(c.path), 2) << c.name;
+    EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+    ExpectOldDatabaseOpenAndIntact();
+}
+
+TEST_F(ImportFileTest, AWorkFileHeldByAnotherProgramFailsAtOnce) {
+    const QString backup = InitialBackup();
+    const QByteArray held = "another program's work";
+    TextFile(u"Temp.mdb"_s, held);
+    FileHolder holder(WorkPath());
+    ASSERT_TRUE(holder.holds());
+    const ado::ConnectionPtr connection = Mdl_Main::Connection();
+
+    EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 2);
+    EXPECT_EQ(Bytes(WorkPath()), held);
+    EXPECT_EQ(Mdl_Main::Connection(), connection);
+    ExpectOldDatabaseOpenAndIntact();
+}
+
+TEST_F(ImportFileTest, ADatabaseHeldByAnotherProgramIsKeptAndTheRestoreFails) {
+    const QString backup = InitialBackup();
+    FileHolder holder(db.path());
+    ASSERT_TRUE(holder.holds());
+
+    EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 2);
+    // The restored database was built and waits in the work file.
+    EXPECT_TRUE(QFileInfo::exists(WorkPath()));
+    EXPECT_EQ(Snapshot(WorkPath())["ItemTable"].size(), 57u);
+    ExpectOldDatabaseOpenAndIntact();
+}
+
+TEST_F(ImportFileTest, ATakenDatedNameFailsTheRestore) {
+    const QString backup = InitialBackup();
+    const QStringList occupied = OccupyDatedNames();
+    EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 2);
+    for (const QString& path : occupied) {
+        EXPECT_EQ(Bytes(path), QByteArray("x"));
+        QFile::remove(path);
+    }
+    ExpectOldDatabaseOpenAndIntact();
+}
+
+TEST_F(ImportFileTest, ARestoredDatabaseTheProgramCannotRunOnIsNotKept) {
+    // The reader accepts a file without cash books; the program cannot open such a year.
+    const QByteArray noAccounts = "[HED],QL DATA FORMAT,2.0\r\n"
+                                  "[PERSON]\r\n"
+                                  "\"{00000000-0000-0000-0000-000000000001}\",\"{00000000-0000-0000-0000-"
+                                  "000000000000}\",\"root\",\"\",\"\",\"\",\"\",\"\",\"\",0,\"\"\r\n"
+                                  "[ITEM]\r\n"
+                                  "\"{00000000-0000-0000-0000-000000000002}\",\"{00000000-0000-0000-0000-"
+                                  "000000000000}\",\"item\",,0,1,0,0,0,0,\"\"\r\n"
+                                  "[ACCOUNT]\r\n";
+    EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"noaccounts.txt"_s, noAccounts)), 2);
+    ExpectOldDatabaseOpenAndIntact();
+    // The refused database, read whole, is back in the work file, not lost and not in the way.
+    ASSERT_TRUE(QFileInfo::exists(WorkPath()));
+    const TableSnapshot refused = Snapshot(WorkPath());
+    EXPECT_EQ(refused.at("PersonTable").size(), 1u);
+    EXPECT_EQ(refused.at("ItemTable").size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+// The dated name, the work file and the replacement of the database file, with every way
+// the replacement can fail: the user's database must always be open again afterwards, or at
+// least lie at its path, with every row as it was.
+#include "DatabaseSwapFixture.h"
+
+#include "data/Mdl_AdoManager.h"
+#include "seed/Mdl_MakeInitialMdb.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using Mdl_ImportExport::SwapOutcome;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The stamp of a dated name, read back; invalid unless it has the form "yyyyMMddHHmmss".
+QDateTime StampOf(const QString& stamp) {
+    return QDateTime::fromString(stamp, QStringLiteral("yyyyMMddHHmmss"));
+}
+
+TEST(MakeBackupFileNameTest, InsertsTheDateAndTimeBeforeTheExtension) {
+    struct Case {
+        const char* name;
+        QString path;
+        QString before; // the text before the stamp
+        QString after;  // the text after it
+    };
+    const Case cases[] = {
+        {"database file", u"/home/kyokai/KM.mdb"_s, u"/home/kyokai/KM"_s, u".mdb"_s},
+        {"last dot counts", u"/data/KM.backup.mdb"_s, u"/data/KM.backup"_s, u".mdb"_s},
+        {"dot in a folder only", u"/data.old/KM"_s, u"/data.old/KM"_s, QString()},
+        {"name ending in a dot", u"/data/KM."_s, u"/data/KM"_s, u"."_s},
+        {"hidden-style name", u"/data/.mdb"_s, u"/data/"_s, u".mdb"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        const QString dated = Mdl_ImportExport::MakeBackupFileName(c.path);
+        const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+        ASSERT_EQ(dated.size(), c.path.size() + 14) << dated.toStdString();
+        EXPECT_TRUE(dated.startsWith(c.before)) << dated.toStdString();
+        EXPECT_TRUE(dated.endsWith(c.after)) << dated.toStdString();
+        const QDateTime stamp = StampOf(dated.mid(c.before.size(), 14));
+        ASSERT_TRUE(stamp.isValid()) << dated.toStdString();
+        EXPECT_GE(stamp, before.addMSecs(-before.time().msec()));
+        EXPECT_LE(stamp, after);
+    }
+    EXPECT_EQ(Mdl_ImportExport::MakeBackupFileName(QString()), QString());
+}
+
+TEST(WorkFilePathTest, IsTempMdbInTheNearestExistingFolderOfTheProgramFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"bin"_s));
+    const struct {
+        const char* name;
+        QString programFolder;
+        QString work;
+    } cases[] = {
+        {"existing folder", dir.path() + u"/bin"_s, dir.path() + u"/bin/Temp.mdb"_s},
+        {"trailing slash", dir.path() + u"/bin/"_s, dir.path() + u"/bin/Temp.mdb"_s},
+        {"missing folder", dir.path() + u"/bin/gone/deeper"_s, dir.path() + u"/bin/Temp.mdb"_s},
+        {"the root", u"/"_s, u"/Temp.mdb"_s},
+        {"no absolute path", u"relative/bin"_s, QString()},
+    };
+    for (const auto& c : cases) {
+        Mdl_ImportExport::SetProgramFolder(c.programFolder);
+        EXPECT_EQ(Mdl_ImportExport::WorkFilePath(), c.work) << c.name;
+    }
+    // Unset: the executable's folder (the current folder while no application object exists).
+    Mdl_ImportExport::SetProgramFolder(QString());
+    const QString programFolder =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    EXPECT_EQ(Mdl_ImportExport::WorkFilePath(), programFolder + u"/Temp.mdb"_s);
+}
+
+class SwapTest : public DatabaseSwapFixture {
+protected:
+    void SetUp() override {
+        DatabaseSwapFixture::SetUp();
+        OpenProgram();
+        before = Snapshot(db.path());
+    }
+    /// A complete database of the program: the initial rows of a new file.
+    QString MakeNewDatabase(const QString& path) {
+        EXPECT_EQ(Mdl_MakeInitialMdb::MakeInitialMdb(path), 0);
+        return path;
+    }
+    /// The old database is open again, every row as it was, and nothing was renamed.
+    void ExpectOldDatabaseOpenAndIntact() {
+        EXPECT_TRUE(ProgramIsOpen());
+        EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"日本基督教団 テスト教会"_s);
+        Mdl_Main::CloseTables();
+        Mdl_Main::CloseDatabase();
+        EXPECT_EQ(Snapshot(db.path()), before);
+        EXPECT_EQ(DatedFiles(), QStringList());
+    }
+
+    TableSnapshot before;
+};
+
+TEST_F(SwapTest, PutsTheNewFileInPlaceAndKeepsTheOldOneUnderItsDatedName) {
+    const QString fresh = MakeNewDatabase(WorkPath());
+    const TableSnapshot freshRows = Snapshot(fresh);
+
+    EXPECT_EQ(Mdl_ImportExport::ReplaceDatabase(fresh), 0);
+
+    EXPECT_TRUE(ProgramIsOpen());
+    // The table modules and the cache read the new file.
+    EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"教会"_s);
+    EXPECT_EQ(MdlTbl_Item::RecordNum(), 57);
+    EXPECT_EQ(MdlTbl_Account::RecordNum(), 1);
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+
+    const QStringList dated = DatedFiles();
+    ASSERT_EQ(dated.size(), 1);
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    EXPECT_EQ(Snapshot(InFolder(dated.first())), before);
+    EXPECT_EQ(Snapshot(db.path()), freshRows);
+}
+
+TEST_F(SwapTest, AMissingOrHeldFileIsRefusedWithoutClosingAnything) {
+    const ado::ConnectionPtr connection = Mdl_Main::Connection();
+    EXPECT_EQ(Mdl_ImportExport::SwapDatabase(InFolder(u"missing.mdb"_s)), SwapOutcome::Refused);
+    EXPECT_EQ(Mdl_ImportExport::SwapDatabase(QString()), SwapOutcome::Refused);
+
+    const QString fresh = MakeNewDatabase(WorkPath());
+    {
+        FileHolder holder(fresh);
+        ASSERT_TRUE(holder.holds());
+        EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::Refused);
+    }
+    EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    ExpectOldDatabaseOpenAndIntact();
+}
+
+TEST_F(SwapTest, ADatabaseHeldByAnotherProgramStaysInPlaceAndIsReportedAsNotReplaced) {
+    const QString fresh = MakeNewDatabase(WorkPath());
+    const QByteArray freshBytes = Bytes(fresh);
+    FileHolder holder(db.path());
+    ASSERT_TRUE(holder.holds());
+    EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::DatabaseInUse);
+    EXPECT_EQ(Mdl_ImportExport::ReplaceDatabase(fresh), 2);
+    EXPECT_EQ(Bytes(fresh), freshBytes);
+    ExpectOldDatabaseOpenAndIntact();
+}
+
+TEST_F(SwapTest, ATakenDatedNameLeavesBothFilesWhereTheyWere) {
+    const QString fresh = MakeNewDatabase(WorkPath());
+    const QStringList occupied = OccupyDatedNames();
+    EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::NotRenamed);
+    for (const QString& path : occupied) {
+        EXPECT_EQ(Bytes(path), QByteArray("x")) << path.toStdString();
+        QFile::remove(path);
+    }
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    ExpectOldDatabaseOpenAndIntact();
+}
+
+TEST_F(SwapTest, ANewFileThatCannotBeMovedInPutsTheOldOneBack) {
+    // A rename between two file systems is refused: the old file has gone to its dated
+    // name by then and must come back.
+    QTemporaryDir other(u"/dev/shm/km-swap-XXXXXX"_s);
+    if (!other.isValid() || QStorageInfo(other.path()).device() == QStorageInfo(db.folder()).device())
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    const QString fresh = MakeNewDatabase(other.filePath(u"Temp.mdb"_s));
+    EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::NotRenamed);
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    ExpectOldDatabaseOpenAndIntact();
+}
+
+TEST_F(SwapTest, ANewFileThatDoesNotOpenPutsTheOldOneBack) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"a database without a cash book",
+         [](const QString& path) {
+             ASSERT_EQ(Mdl_MakeInitialMdb::MakeInitialMdb(path), 0);
+             auto connection = std::make_shared<ado::Connection>();
+             connection->setConnectionString(u"Data Source="_s + path);
+             connection->open();
+             connection->execute(ado::Query(u"DELETE FROM \"AccountTable\""_s));
+             connection->close();
+         }},
+        {"an empty database", [](const QString& path) { ASSERT_EQ(Mdl_AdoManager::CreateDatabase(path), 0); }},
+        {"a file that is no database",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray(4096, 'k'));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fresh = WorkPath();
+        c.make(fresh);
+        const bool database = Bytes(fresh).startsWith("SQLite format 3");
+        const TableSnapshot freshRows = database ? Snapshot(fresh) : TableSnapshot();
+        const QByteArray freshBytes = Bytes(fresh);
+
+        EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::NewDatabaseRefused);
+        // The refused file is back where it came from (its tree columns may have been
+        // written while its tables opened).
+        if (database)
+            EXPECT_EQ(Snapshot(fresh), freshRows);
+        else
+            EXPECT_EQ(Bytes(fresh), freshBytes);
+        ExpectOldDatabaseOpenAndIntact();
+
+        QFile::remove(fresh);
+        ASSERT_EQ(Mdl_Main::OpenDatabase(), 0);
+        ASSERT_EQ(Mdl_Main::OpenTables(), 0);
+    }
+}
+
+TEST_F(SwapTest, AnOldDatabaseThatCannotBeReadAgainStaysAtItsPath) {
+    const QString fresh = MakeNewDatabase(WorkPath());
+    ExclusiveDatabaseHolder holder(db.path());
+    ASSERT_TRUE(holder.holds());
+
+    EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::NotReopened);
+    EXPECT_EQ(Mdl_Main::Connection(), nullptr);
+    EXPECT_FALSE(MdlTbl_Account::IsOpen());
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_EQ(DatedFiles(), QStringList());
+
+    // Once the other program lets go, the database opens as it was.
+    holder.release();
+    ASSERT_EQ(Mdl_Main::OpenDatabase(), 0);
+    ASSERT_EQ(Mdl_Main::OpenTables(), 0);
+    ExpectOldDatabaseOpenAndIntact();
+}
+
+} // namespace
