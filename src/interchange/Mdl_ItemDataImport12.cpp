@@ -109,12 +109,13 @@ int MakeItemTable12(ado::ConnectionPtr& i_robCnc, ItemGuidMap& o_rastItemGuid) {
             // hang under "none", so no tree is written at all.
             if (keys[size_t(i)] == ado::ZeroGuid) throw ado::Error(QStringLiteral("no new key can be made"));
             for (const Cell& cell : row.cells)
-                if (cell.oldItem != 0) o_rastItemGuid[size_t(cell.oldItem)][size_t(cell.subKind)] = keys[size_t(i)];
+                if (cell.oldItem != 0)
+                    o_rastItemGuid[size_t(cell.oldItem)][size_t(cell.subKind)] = keys[size_t(i)];
             const QString parent = row.parentRow == 0 ? ado::ZeroGuid : keys[size_t(row.parentRow - 1)];
-            i_robCnc->execute(ado::Query(insert, {keys[size_t(i)], parent, QString::fromUtf16(row.name),
-                                                  Value(row.code), row.insideFlag, row.ordinaryFlag,
-                                                  row.payFlag, row.recordableFlag, row.opponentFlag,
-                                                  row.monthlyFlag}));
+            i_robCnc->execute(
+                ado::Query(insert, {keys[size_t(i)], parent, QString::fromUtf16(row.name), Value(row.code),
+                                    row.insideFlag, row.ordinaryFlag, row.payFlag, row.recordableFlag,
+                                    row.opponentFlag, row.monthlyFlag}));
         }
         transaction.commit();
     } catch (const std::exception& e) {

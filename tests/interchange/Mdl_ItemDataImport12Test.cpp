@@ -115,8 +115,8 @@ std::vector<StoredItem> storedItems(TestDatabase& db) {
     if (rs->recordCount() == 0) return items;
     rs->moveFirst();
     for (const auto& row : rs->getRows()) {
-        StoredItem item{row[0].asString(), row[1].asString(), row[2].asString(), row[3], row[10], row[11], row[12],
-                        {}};
+        StoredItem item{row[0].asString(), row[1].asString(), row[2].asString(), row[3],
+                        row[10],           row[11],           row[12],           {}};
         for (int f = 0; f < 6; ++f)
             item.flags[f] = row[size_t(4 + f)].asBool();
         items.push_back(item);
@@ -228,8 +228,9 @@ TEST(ItemDataImport12Test, EveryRowHasItsOwnNewKeyAndAMapComingInIsOverwritten) 
 TEST(ItemDataImport12Test, ARowTheDatabaseRefusesLeavesNoTreeAndAnEmptyMap) {
     TestDatabase db(QStringLiteral("Temp.mdb"));
     // The 30th row is refused, as a full disk would refuse it.
-    db.execute(ado::Query(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"ItemTable\" "
-                                         "WHEN NEW.\"Code\" = 3910 BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    db.execute(
+        ado::Query(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"ItemTable\" "
+                                  "WHEN NEW.\"Code\" = 3910 BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
     ItemGuidMap map;
     EXPECT_EQ(MakeItemTable12(db.connection(), map), 2);
     EXPECT_NE(LastError().indexOf(QStringLiteral("disk full")), -1) << LastError().toStdString();
