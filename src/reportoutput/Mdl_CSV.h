@@ -19,7 +19,8 @@ namespace Mdl_CSV {
 /// Writes the matrix's rows to the path, replacing a file there. 0; 2 when the matrix is
 /// missing, the path is empty or the matrix has no rows (nothing written, LastError empty),
 /// and 2 when a value holds a character that CP932 cannot hold or the file cannot be
-/// written (no file is left behind; LastError says why).
+/// written (no half file is left and a file already at the path stays as it was;
+/// LastError says why).
 int OutputCellMatrix(const QString& i_rstPath, const Cls_CellMatrix* i_rCellMatrix);
 
 /// Why the last OutputCellMatrix could not write its file, as a sentence for the user;

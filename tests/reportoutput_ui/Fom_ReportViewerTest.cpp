@@ -361,6 +361,7 @@ TEST_F(Fom_ReportViewerTest, TheFirstOpeningCentresOnTheOwnerAndTheNextReturnsAs
 TEST_F(Fom_ReportViewerTest, EscapeClosesThePreviewAndReleasesThePainter) {
     ASSERT_EQ(open(report(3)), 2);
     viewer->show();
+    EXPECT_EQ(viewer->focusWidget(), button("CmdBtn_Cancel"));
     EXPECT_NE(Mdl_Printer::Painter(), nullptr);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(viewer.get(), &escape);

@@ -208,6 +208,7 @@ Fom_ReportViewer::Fom_ReportViewer(QWidget* i_obOwner) : DialogForm(i_obOwner) {
     connect(m_cmdNextPage, &QPushButton::clicked, this, &Fom_ReportViewer::CmdBtn_NextPage_Click);
     connect(m_cmdRateChanger, &QPushButton::clicked, this, &Fom_ReportViewer::CmdBtn_RateChanger_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &DialogForm::Unload);
+    SetState(2);
 }
 
 Fom_ReportViewer::~Fom_ReportViewer() {
@@ -491,6 +492,12 @@ bool Fom_ReportViewer::event(QEvent* i_obEvent) {
     const bool handled = DialogForm::event(i_obEvent);
     if (i_obEvent->type() == QEvent::WindowActivate) m_cmdCancel->setFocus();
     return handled;
+}
+
+void Fom_ReportViewer::showEvent(QShowEvent* i_obEvent) {
+    DialogForm::showEvent(i_obEvent);
+    // Without a window manager the window is never activated: the first showing counts.
+    m_cmdCancel->setFocus();
 }
 
 void Fom_ReportViewer::done(int i_inResult) {

@@ -89,6 +89,7 @@ protected:
     void PlaceOnLoad() override;
     void done(int i_inResult) override;
     bool event(QEvent* i_obEvent) override;
+    void showEvent(QShowEvent* i_obEvent) override;
     void resizeEvent(QResizeEvent* i_obEvent) override;
 
 private:

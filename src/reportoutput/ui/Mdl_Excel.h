@@ -27,8 +27,8 @@ int32_t ExcelVersion();
 /// path, the matrix's cell (0, 0) at worksheet row i_loRowOffset + 1 and column
 /// i_loColumnOffset + 1 (both counted from 1; offsets 1 and 1 put it at B2). 0; 2 when the
 /// matrix is missing, the path is empty or the matrix has no rows (nothing written,
-/// LastError empty), and 2 when the workbook cannot be written (no file is left behind;
-/// LastError says why).
+/// LastError empty), and 2 when the workbook cannot be written (no half file is left and
+/// a file already at the path stays as it was; LastError says why).
 int OutputCellMatrix(const QString& i_rstPath, const Cls_CellMatrix* i_rCellMatrix, int32_t i_loColumnOffset,
                      int32_t i_loRowOffset);
 
