@@ -18,6 +18,7 @@ namespace {
 
 class FrameTest : public Fixture {
 protected:
+    static const Cls_YearDate& EntryDate(const EntryDialogForm& dialog) { return dialog.EntryDate(); }
     static void ClickArrow(QWidget& d, const char* spin, const char* arrow) {
         QTest::mouseClick(Spin(d, spin)->findChild<QWidget*>(QString::fromLatin1(arrow)), Qt::LeftButton);
     }
@@ -126,7 +127,13 @@ TEST_F(FrameTest, TheDateGoesFromOneEntryDialogToTheNext) {
     EXPECT_EQ(SpinValues(offering), u"3/16"_s);
     offering.close();
 
-    // The payment dialog keeps its own date object, and opens on the remembered date too.
+    // Each dialog class keeps its own date object.
+    EXPECT_TRUE(DialogForm::StoreOf("Fom_LIA_Payment").Values.contains(u"EntryDate"_s));
+    EXPECT_TRUE(DialogForm::StoreOf("Fom_LIA_SpecialContribution").Values.contains(u"EntryDate"_s));
+    EXPECT_FALSE(DialogForm::StoreOf("EntryDialogForm").Values.contains(u"EntryDate"_s));
+    EXPECT_NE(&EntryDate(offering), &EntryDate(Fom_LIA_Payment()));
+
+    // The payment dialog opens on the remembered date too.
     SetRemembered(8, 24);
     Fom_LIA_Payment again;
     ASSERT_EQ(Open(again), 2);

@@ -101,13 +101,21 @@ EntryDialogForm::EntryDialogForm(QWidget* i_obOwner) : DialogForm(i_obOwner) {
     connect(m_cmdRemark, &QPushButton::clicked, this, &EntryDialogForm::CmdBtn_Remark_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &DialogForm::Unload);
 
-    // The date lives in the class's store, so that a new object of the class opens on it.
-    QVariant& stored = Store().Values[QString::fromLatin1(kEntryDate)];
-    if (!stored.canConvert<std::shared_ptr<Cls_YearDate>>() || !stored.value<std::shared_ptr<Cls_YearDate>>())
-        stored = QVariant::fromValue(std::make_shared<Cls_YearDate>());
-    m_entryDate = stored.value<std::shared_ptr<Cls_YearDate>>();
-
     SetState(2);
+}
+
+Cls_YearDate& EntryDialogForm::YearDate() const {
+    // Fetched at first use rather than in the constructor, where the object is not yet of
+    // its own class: the date lives in that class's store, so that a new object of the
+    // class opens on it.
+    if (!m_entryDate) {
+        QVariant& stored = Store().Values[QString::fromLatin1(kEntryDate)];
+        if (!stored.canConvert<std::shared_ptr<Cls_YearDate>>() ||
+            !stored.value<std::shared_ptr<Cls_YearDate>>())
+            stored = QVariant::fromValue(std::make_shared<Cls_YearDate>());
+        m_entryDate = stored.value<std::shared_ptr<Cls_YearDate>>();
+    }
+    return *m_entryDate;
 }
 
 EntryDialogForm::~EntryDialogForm() = default;
@@ -161,14 +169,14 @@ bool EntryDialogForm::SetupEntryBoxes() {
 bool EntryDialogForm::SetupDatePair(int32_t i_loMonthIndex, int32_t i_loDay) {
     // Re-based only when the fiscal year changed.
     const DateTime start = Mdl_TableInfoCache::MonthStartDate(0);
-    if (m_entryDate->StartDate().date() != start.date()) m_entryDate->SetStartDate(start);
-    if (m_entryDate->SetMonthIndex(i_loMonthIndex) != 0) return false;
-    if (m_entryDate->SetDay(i_loDay) != 0) return false;
+    if (YearDate().StartDate().date() != start.date()) YearDate().SetStartDate(start);
+    if (YearDate().SetMonthIndex(i_loMonthIndex) != 0) return false;
+    if (YearDate().SetDay(i_loDay) != 0) return false;
 
     m_updTransactYearMonth->setRange(0, 11);
-    m_updTransactYearMonth->setValue(m_entryDate->MonthIndex());
+    m_updTransactYearMonth->setValue(YearDate().MonthIndex());
     m_updTransactDay->setRange(0, 32);
-    m_updTransactDay->setValue(m_entryDate->Day_());
+    m_updTransactDay->setValue(YearDate().Day_());
     // The change handlers show the texts only when a value changed.
     ShowYearMonth(m_updTransactYearMonth->value());
     ShowDay(m_updTransactDay->value());
@@ -186,8 +194,8 @@ void EntryDialogForm::ShowDay(int i_inDay) {
 
 void EntryDialogForm::UpDwnBtn_TransactYearMonth_Change(int i_inValue) {
     if (State() == 2) {
-        if (m_entryDate->SetMonthIndex(i_inValue) != 0) return;
-        const int day = m_entryDate->Day_();
+        if (YearDate().SetMonthIndex(i_inValue) != 0) return;
+        const int day = YearDate().Day_();
         if (m_updTransactDay->value() != day) {
             SetState(0);
             m_updTransactDay->setValue(day);
@@ -201,19 +209,19 @@ void EntryDialogForm::UpDwnBtn_TransactYearMonth_Change(int i_inValue) {
 void EntryDialogForm::UpDwnBtn_TransactDay_Change(int i_inValue) {
     int day = i_inValue;
     if (State() == 2) {
-        if (m_entryDate->SetDay(i_inValue) != 0) {
+        if (YearDate().SetDay(i_inValue) != 0) {
             // A step beyond either end of the year: the control goes back to the date.
             SetState(0);
-            m_updTransactDay->setValue(m_entryDate->Day_());
+            m_updTransactDay->setValue(YearDate().Day_());
             SetState(2);
             return;
         }
         SetState(0);
-        m_updTransactDay->setValue(m_entryDate->Day_());
-        if (m_updTransactYearMonth->value() != m_entryDate->MonthIndex())
-            m_updTransactYearMonth->setValue(m_entryDate->MonthIndex());
+        m_updTransactDay->setValue(YearDate().Day_());
+        if (m_updTransactYearMonth->value() != YearDate().MonthIndex())
+            m_updTransactYearMonth->setValue(YearDate().MonthIndex());
         SetState(2);
-        day = m_entryDate->Day_();
+        day = YearDate().Day_();
     }
     ShowDay(day);
     UpdateOkButton();
@@ -276,7 +284,7 @@ void EntryDialogForm::QueryUnload() {
         SetImeMode(box, ImeMode::NoControl);
     // The next entry dialog opens on this date, provided it belongs to the current year.
     if (RemembersEntryDate() &&
-        m_entryDate->StartDate().date() == Mdl_TableInfoCache::MonthStartDate(0).date()) {
+        YearDate().StartDate().date() == Mdl_TableInfoCache::MonthStartDate(0).date()) {
         Mdl_TableInfoCache::SetEntryMonthIndex(m_updTransactYearMonth->value());
         Mdl_TableInfoCache::SetEntryDay(m_updTransactDay->value());
     }

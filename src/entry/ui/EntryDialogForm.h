@@ -1,7 +1,7 @@
 #pragma once
-// The frame of the entry dialogs that add line items to the active cash book, on the
-// protocol of DialogForm. It builds the controls these dialogs share (their places are
-// each dialog's own) and their behaviour:
+// The frame of the entry dialogs (those that add line items to the active cash book, and
+// the change of a line item), on the protocol of DialogForm. It builds the controls these dialogs share
+// (their places are each dialog's own) and their behaviour:
 //   - the transaction date as a month and a day of the fiscal year, each a locked box with
 //     a spin control beside it; the date (a Cls_YearDate) is kept for the run and opens on
 //     the month and day that the last entry dialog closed on;
@@ -10,10 +10,11 @@
 //   - 確定 enabled by the dialog's OK rule, re-evaluated after every change of the amount,
 //     the note, the month or the day;
 //   - Esc in any control closes as 閉じる does; Enter clicks only a focused button;
-//   - every closing stores the month and day for the next entry dialog.
+//   - every closing stores the month and day for the next entry dialog (but the change's).
 // A dialog subclass builds its own content in Load() between BeginLoad() and
-// SetupEntryBoxes(), states its OK rule and where the focus starts, and writes its row with
-// a Cls_LineItemAdder, ending with FinishLineItem(). Entry dialogs show no message box.
+// SetupEntryBoxes(), states its OK rule and where the focus starts, and writes its rows
+// (with a Cls_LineItemAdder, ending with FinishLineItem(), or with a Cls_LineItemRecord).
+// Entry dialogs show no message box.
 // State is 3 while loading, 2 when ready, and 0 only while the dialog sets one of its own
 // spin controls, so that the date logic runs once per change.
 // All member functions are to be called from the main thread only.
@@ -41,7 +42,7 @@ public:
     ~EntryDialogForm() override;
 
     /// The dialog's transaction date; the same object for every dialog of this class in a run.
-    const Cls_YearDate& EntryDate() const { return *m_entryDate; }
+    const Cls_YearDate& EntryDate() const { return YearDate(); }
     /// The key of the item chosen last; the zero GUID at first use.
     QString CurrentItemGuid() const { return StoredGuid("CurrentItem"); }
     /// The target cash book; the zero GUID while none was given.
@@ -122,7 +123,9 @@ private:
     bool SpinBoxKey(QLineEdit* i_obBox, int i_inKey);
     void PaintSpinBox(QLineEdit* i_obBox, bool i_blFocused);
 
-    std::shared_ptr<Cls_YearDate> m_entryDate;
+    Cls_YearDate& YearDate() const;
+
+    mutable std::shared_ptr<Cls_YearDate> m_entryDate;
     QHash<QLineEdit*, UpDownButton*> m_spinBoxes;
     QList<QPair<QWidget*, ImeMode>> m_imeBoxes;
 };
