@@ -254,5 +254,34 @@ TEST_F(PaymentTest, LoadStops) {
     }
 }
 
+TEST_F(PaymentTest, ARunOfPaymentsAsTheMainWindowRunsIt) {
+    // The runner loads the dialog and shows it modally until it closes itself; the series
+    // goes on while the dialog reports a row.
+    QStringList reported;
+    const QString amounts[] = {u"100"_s, u"200"_s, QString()};
+    for (const QString& amount : amounts) {
+        Fom_LIA_Payment dialog;
+        dialog.SetTargetGuid(K(Cash));
+        dialog.SetOwnerExtent(1500, 1500, 12000, 9000);
+        WhenModal([&](QWidget* modal) {
+            if (amount.isEmpty()) {
+                QTest::keyClick(modal, Qt::Key_Escape);
+                return;
+            }
+            ClickNode(Tree(*modal, "TreViw_Item"), K(Office));
+            Type(Box(*modal, "TxtBox_Money"), amount);
+            Click(Button(*modal, "CmdBtn_Ok"));
+        });
+        ASSERT_TRUE(DialogForm::Run(dialog, nullptr));
+        reported << dialog.ExecutedGuid();
+        if (Mdl_Guid::IsZeroGuid(Value(reported.last()))) break;
+    }
+    ASSERT_EQ(reported.size(), 3);
+    EXPECT_EQ(reported[2], Mdl_Guid::ZeroGuid());
+    EXPECT_EQ(LineItemCount(), 2);
+    EXPECT_EQ(RawLineItem(reported[0], u"Expenditure"_s), u"integer 1000000"_s);
+    EXPECT_EQ(RawLineItem(reported[1], u"Expenditure"_s), u"integer 2000000"_s);
+}
+
 } // namespace
 } // namespace EntryDialogs
