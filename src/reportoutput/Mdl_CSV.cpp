@@ -69,8 +69,10 @@ QString CsvText(const CellMatrixCellArray& i_raCells, int32_t i_loRowNum, int32_
         for (int32_t c = 0; c < i_loColumnNum; ++c) {
             if (c > 0) line += QLatin1Char(',');
             const size_t index = size_t(r) * size_t(i_loColumnNum) + size_t(c);
-            if (index < i_raCells.size()) appendField(line, i_raCells[index].Value);
-            else line += QStringLiteral("\"\"");
+            if (index < i_raCells.size())
+                appendField(line, i_raCells[index].Value);
+            else
+                line += QStringLiteral("\"\"");
         }
         text += line;
         text += TextCodec::CrLf;

@@ -27,13 +27,15 @@ std::shared_ptr<Cls_CellMatrix> accountingReport() {
     m->Init();
     m->SetLeftMargin(60);
     const int widths[] = {40, 220, 120, 120, 150};
-    for (int c = 0; c < 5; ++c) m->SetColumnWidth(c, widths[c]);
+    for (int c = 0; c < 5; ++c)
+        m->SetColumnWidth(c, widths[c]);
     m->SetDefaultRowHeight(20);
     const int32_t table = m->OpenGridBox(0, 4);
     m->SetGridBoxFrameWidth(table, 2);
     m->SetGridBoxInnerWidth(table, 1);
     m->SetGridBoxCellTextLeftFlag(table, 1, true);
-    for (int c = 2; c < 5; ++c) m->SetGridBoxCellTextRightFlag(table, c, true);
+    for (int c = 2; c < 5; ++c)
+        m->SetGridBoxCellTextRightFlag(table, c, true);
 
     m->AddNewRow();
     m->SetActiveRowHeight(40);
@@ -50,7 +52,8 @@ std::shared_ptr<Cls_CellMatrix> accountingReport() {
     m->AddNewRow();
     m->StartGridBox(table);
     const char16_t* heading[] = {u"", u"科目", u"予算", u"当月", u"累計"};
-    for (int c = 0; c < 5; ++c) m->SetCellValue(c, QString::fromUtf16(heading[c]), QString());
+    for (int c = 0; c < 5; ++c)
+        m->SetCellValue(c, QString::fromUtf16(heading[c]), QString());
     for (int c = 1; c < 5; ++c) {
         m->SetActiveColumn(c);
         m->SetActiveCellTextLeftFlag(false);
@@ -61,7 +64,8 @@ std::shared_ptr<Cls_CellMatrix> accountingReport() {
         std::initializer_list<const char16_t*> items;
     } sections[] = {
         {u"収入の部", {u"月定献金", u"特別献金", u"感謝献金", u"会堂献金", u"雑収入", u"【収入合計】"}},
-        {u"支出の部", {u"牧師謝儀", u"伝道費", u"会堂維持費", u"光熱費", u"消耗品費", u"通信費", u"【支出合計】"}},
+        {u"支出の部",
+         {u"牧師謝儀", u"伝道費", u"会堂維持費", u"光熱費", u"消耗品費", u"通信費", u"【支出合計】"}},
     };
     int k = 0;
     for (const auto& s : sections) {
@@ -86,9 +90,10 @@ std::shared_ptr<Cls_CellMatrix> accountingReport() {
     m->SetActiveColumn(1);
     m->SetActiveCellTextLeftFlag(true);
     m->SetActiveCellReturnFlag(true);
-    m->SetCellValue(1,
-                    QStringLiteral("備考：会堂献金は屋根の修繕のために献げられたものです。修繕は秋に予定されています。"),
-                    QString());
+    m->SetCellValue(
+        1,
+        QStringLiteral("備考：会堂献金は屋根の修繕のために献げられたものです。修繕は秋に予定されています。"),
+        QString());
     m->SetUnion(Value(1), std::nullopt, Value(4), std::nullopt);
     return m;
 }

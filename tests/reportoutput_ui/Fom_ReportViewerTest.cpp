@@ -17,8 +17,8 @@
 #include "XlsxReader.h"
 
 #include <gtest/gtest.h>
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -42,7 +42,8 @@ std::shared_ptr<Cls_CellMatrix> report(int rows) {
     auto m = std::make_shared<Cls_CellMatrix>();
     m->SetColumnNum(4);
     m->Init();
-    for (int c = 0; c < 4; ++c) m->SetColumnWidth(c, 150);
+    for (int c = 0; c < 4; ++c)
+        m->SetColumnWidth(c, 150);
     const int32_t box = m->OpenGridBox(0, 3);
     m->SetGridBoxFrameWidth(box, 1);
     m->SetGridBoxInnerWidth(box, 1);
@@ -125,9 +126,7 @@ protected:
         viewer->SetCellMatrix(std::move(m));
         return viewer->LoadForm();
     }
-    template <class T> T* child(const char* name) {
-        return viewer->findChild<T*>(QString::fromLatin1(name));
-    }
+    template <class T> T* child(const char* name) { return viewer->findChild<T*>(QString::fromLatin1(name)); }
     QPushButton* button(const char* name) { return child<QPushButton>(name); }
     QString pageLabel() { return child<QLabel>("Lbl_Page")->text(); }
     QImage view() { return child<PictureBox>("PctBox_View")->Image(); }
@@ -164,11 +163,13 @@ TEST_F(Fom_ReportViewerTest, ControlsCarryTheirCaptions) {
     ASSERT_EQ(open(report(3)), 2);
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("プレビュー"));
     const std::pair<const char*, const char16_t*> captions[] = {
-        {"CmdBtn_Csv", u"CSV出力"},           {"CmdBtn_Excel", u"Excel出力"}, {"CmdBtn_Prin", u"印刷"},
-        {"CmdBtn_PreviousPage", u"前ページ"}, {"CmdBtn_NextPage", u"次ページ"}, {"CmdBtn_RateChanger", u"拡大／全体"},
+        {"CmdBtn_Csv", u"CSV出力"},       {"CmdBtn_Excel", u"Excel出力"},
+        {"CmdBtn_Prin", u"印刷"},         {"CmdBtn_PreviousPage", u"前ページ"},
+        {"CmdBtn_NextPage", u"次ページ"}, {"CmdBtn_RateChanger", u"拡大／全体"},
         {"CmdBtn_Cancel", u"閉じる"},
     };
-    for (const auto& [name, caption] : captions) EXPECT_EQ(button(name)->text(), QString::fromUtf16(caption));
+    for (const auto& [name, caption] : captions)
+        EXPECT_EQ(button(name)->text(), QString::fromUtf16(caption));
     ASSERT_NE(child<QScrollBar>("VScr_View"), nullptr);
     ASSERT_NE(child<QScrollBar>("HScr_View"), nullptr);
     ASSERT_NE(child<PictureBox>("PctBox_Report"), nullptr);
@@ -433,7 +434,8 @@ TEST_F(Fom_ReportViewerTest, CsvOutputWritesTheChosenFileAndRemembersItsFolder) 
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
-    EXPECT_TRUE(bytes.startsWith("\"1\",\"\x8C\xA3\x8B\xE0\",\"1000\",\"\"\r\n")) << bytes.left(40).toStdString();
+    EXPECT_TRUE(bytes.startsWith("\"1\",\"\x8C\xA3\x8B\xE0\",\"1000\",\"\"\r\n"))
+        << bytes.left(40).toStdString();
     EXPECT_EQ(bytes.count("\r\n"), 3);
 
     QString folder;
@@ -474,10 +476,9 @@ TEST_F(Fom_ReportViewerTest, AFileInUseIsNotTouched) {
     ASSERT_TRUE(held.lock());
     answer = path;
     click("CmdBtn_Excel");
-    EXPECT_EQ(messages,
-              QStringList{QStringLiteral("警告|%1 は\n他のアプリケーションが使用中です|%2")
-                              .arg(path)
-                              .arg(MsgBox::OkOnly | MsgBox::Exclamation)});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("警告|%1 は\n他のアプリケーションが使用中です|%2")
+                                        .arg(path)
+                                        .arg(MsgBox::OkOnly | MsgBox::Exclamation)});
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("held by another program"));

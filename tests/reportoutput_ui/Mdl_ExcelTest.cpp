@@ -2,8 +2,8 @@
 
 #include "reportoutput/ui/Mdl_Excel.h"
 
-#include "XlsxReader.h"
 #include "reportoutput/Cls_CellMatrix.h"
+#include "XlsxReader.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -21,7 +21,8 @@ std::shared_ptr<Cls_CellMatrix> oneRow(int columns, int width = 100) {
     auto m = std::make_shared<Cls_CellMatrix>();
     m->SetColumnNum(columns);
     m->Init();
-    for (int c = 0; c < columns; ++c) m->SetColumnWidth(c, width);
+    for (int c = 0; c < columns; ++c)
+        m->SetColumnWidth(c, width);
     m->AddNewRow();
     return m;
 }
@@ -39,7 +40,9 @@ CellMatrixCellArray blankCells(int columns) {
 
 class Mdl_ExcelTest : public ::testing::Test {
 protected:
-    QString path(const QString& name = QStringLiteral("report.xlsx")) const { return QDir(temp.path()).filePath(name); }
+    QString path(const QString& name = QStringLiteral("report.xlsx")) const {
+        return QDir(temp.path()).filePath(name);
+    }
     // Writes at the preview's offsets (B2) and reads the file back.
     void writeAndRead(const Cls_CellMatrix& m) {
         ASSERT_EQ(Mdl_Excel::OutputCellMatrix(path(), &m, 1, 1), 0) << Mdl_Excel::LastError().toStdString();
@@ -60,7 +63,8 @@ TEST(Mdl_ExcelWidthTest, ReportPixelsBecomeCharacterWidths) {
         int32_t pixels;
         int32_t width;
     } cases[] = {{100, 12}, {27, 3}, {190, 23}, {2200, 255}, {0, 0}, {1, 0}};
-    for (const auto& c : cases) EXPECT_EQ(Mdl_Excel::ExcelColumnWidth(c.pixels), c.width) << c.pixels;
+    for (const auto& c : cases)
+        EXPECT_EQ(Mdl_Excel::ExcelColumnWidth(c.pixels), c.width) << c.pixels;
 }
 
 TEST(Mdl_ExcelFormatTest, DisplayPatternsBecomeNumberFormats) {
@@ -92,7 +96,8 @@ TEST(Mdl_ExcelFormatTest, DisplayPatternsBecomeNumberFormats) {
         {u"円", false, u"\"円\""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Mdl_Excel::ExcelNumberFormat(QString::fromUtf16(c.pattern), c.date), QString::fromUtf16(c.code))
+        EXPECT_EQ(Mdl_Excel::ExcelNumberFormat(QString::fromUtf16(c.pattern), c.date),
+                  QString::fromUtf16(c.code))
             << QString::fromUtf16(c.pattern).toStdString();
     }
 }
@@ -207,7 +212,8 @@ TEST_F(Mdl_ExcelTest, TextFlagPairsGiveTheAlignments) {
         cells[i].TextRightFlag = cells[i].TextBottomFlag = cases[i].second;
     }
     writeAndRead(cells, 1, {50, 50, 50, 50});
-    const QString refs[] = {QStringLiteral("B2"), QStringLiteral("C2"), QStringLiteral("D2"), QStringLiteral("E2")};
+    const QString refs[] = {QStringLiteral("B2"), QStringLiteral("C2"), QStringLiteral("D2"),
+                            QStringLiteral("E2")};
     for (size_t i = 0; i < 4; ++i) {
         const XlsxStyle style = book.Style(refs[i]);
         EXPECT_EQ(style.Horizontal, QString::fromUtf16(cases[i].horizontal)) << i;
@@ -275,7 +281,8 @@ TEST_F(Mdl_ExcelTest, AnExistingFileIsReplaced) {
     writeAndRead(*m);
     EXPECT_EQ(book.Cell(QStringLiteral("B2")).Value, QStringLiteral("新しい"));
     // The work file beside it is gone.
-    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.xlsx")});
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("report.xlsx")});
 }
 
 TEST_F(Mdl_ExcelTest, RefusalsWriteNothingAndSayNothing) {
@@ -296,7 +303,8 @@ TEST_F(Mdl_ExcelTest, AFolderThatCannotBeWrittenFailsWithAReason) {
     plain.close();
     auto m = oneRow(1);
     m->SetCellValue(0, QStringLiteral("値"), QString());
-    EXPECT_EQ(Mdl_Excel::OutputCellMatrix(plain.fileName() + QStringLiteral("/report.xlsx"), m.get(), 1, 1), 2);
+    EXPECT_EQ(Mdl_Excel::OutputCellMatrix(plain.fileName() + QStringLiteral("/report.xlsx"), m.get(), 1, 1),
+              2);
     EXPECT_FALSE(Mdl_Excel::LastError().isEmpty());
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plain")});
 }
@@ -312,7 +320,8 @@ TEST_F(Mdl_ExcelTest, ACashBookOfTenThousandLineItemsIsWrittenQuickly) {
     m->StartGridBox(body);
     for (int i = 0; i < 10000; ++i) {
         if (i > 0) m->AddNewRow();
-        m->SetCellValue(0, DateTime::fromDate(QDate(2024, 4, 1).addDays(i % 365)), QStringLiteral("yyyy/mm/dd"));
+        m->SetCellValue(0, DateTime::fromDate(QDate(2024, 4, 1).addDays(i % 365)),
+                        QStringLiteral("yyyy/mm/dd"));
         m->SetCellValue(1, i % 3 ? QStringLiteral("月定献金") : QStringLiteral("消耗品費"), QString());
         m->SetCellValue(2, QStringLiteral("会員%1").arg(i % 200), QString());
         m->SetCellValue(4, i % 4 ? QString() : QStringLiteral("備考 %1").arg(i), QString());

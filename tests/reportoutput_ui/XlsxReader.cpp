@@ -33,13 +33,20 @@ QByteArray inflateRaw(const QByteArray& compressed, uint32_t size) {
 // The built-in number formats a writer may refer to by number alone.
 QString builtinFormat(int id) {
     switch (id) {
-    case 0: return QStringLiteral("General");
-    case 1: return QStringLiteral("0");
-    case 2: return QStringLiteral("0.00");
-    case 3: return QStringLiteral("#,##0");
-    case 4: return QStringLiteral("#,##0.00");
-    case 14: return QStringLiteral("m/d/yy");
-    default: return QStringLiteral("builtin:%1").arg(id);
+    case 0:
+        return QStringLiteral("General");
+    case 1:
+        return QStringLiteral("0");
+    case 2:
+        return QStringLiteral("0.00");
+    case 3:
+        return QStringLiteral("#,##0");
+    case 4:
+        return QStringLiteral("#,##0.00");
+    case 14:
+        return QStringLiteral("m/d/yy");
+    default:
+        return QStringLiteral("builtin:%1").arg(id);
     }
 }
 
@@ -86,9 +93,12 @@ bool XlsxReader::readZip(const QByteArray& d) {
         if (local + 30 > d.size() || le32(d, local) != 0x04034b50) return false;
         const qsizetype data = local + 30 + le16(d, local + 26) + le16(d, local + 28);
         const QByteArray raw = d.mid(data, compressedSize);
-        if (method == 0) m_entries.insert(name, raw);
-        else if (method == 8) m_entries.insert(name, inflateRaw(raw, size));
-        else return false;
+        if (method == 0)
+            m_entries.insert(name, raw);
+        else if (method == 8)
+            m_entries.insert(name, inflateRaw(raw, size));
+        else
+            return false;
     }
     return true;
 }
@@ -194,7 +204,8 @@ void XlsxReader::readSheet() {
             if (name == u"col") {
                 const int first = attribute(xml, "min").toInt();
                 const int last = attribute(xml, "max").toInt();
-                for (int c = first; c <= last; ++c) m_columnWidths.insert(c, attribute(xml, "width").toDouble());
+                for (int c = first; c <= last; ++c)
+                    m_columnWidths.insert(c, attribute(xml, "width").toDouble());
             } else if (name == u"c") {
                 ref = attribute(xml, "r");
                 cell = XlsxCell();

@@ -16,7 +16,7 @@ struct XlsxStyle {
     QString Horizontal; ///< "" (general), "left", "center", "right", "distributed"
     QString Vertical;   ///< "" (bottom), "top", "center", "distributed"
     bool Wrap = false;
-    int Rotation = 0; ///< 255: letters stacked top to bottom
+    int Rotation = 0;                           ///< 255: letters stacked top to bottom
     QString Left, Right, Top, Bottom, Diagonal; ///< "" (none), "thin", "medium"
     bool DiagonalUp = false;
     bool DiagonalDown = false;

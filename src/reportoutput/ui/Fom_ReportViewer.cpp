@@ -90,12 +90,14 @@ QImage shrinkKeepingInk(const QImage& i_rSource, const QRect& i_rSourceRect, con
     const double scaleY = double(i_rSourceRect.height()) / height;
     std::vector<int> columnStart(size_t(width) + 1);
     for (int x = 0; x <= width; ++x) {
-        columnStart[size_t(x)] = i_rSourceRect.left() + std::min(i_rSourceRect.width(), int(std::floor(x * scaleX)));
+        columnStart[size_t(x)] =
+            i_rSourceRect.left() + std::min(i_rSourceRect.width(), int(std::floor(x * scaleX)));
     }
     for (int y = 0; y < height; ++y) {
         const int top = i_rSourceRect.top() + int(std::floor(y * scaleY));
-        const int bottom = std::max(top + 1, i_rSourceRect.top() + std::min(i_rSourceRect.height(),
-                                                                            int(std::floor((y + 1) * scaleY))));
+        const int bottom =
+            std::max(top + 1, i_rSourceRect.top() +
+                                  std::min(i_rSourceRect.height(), int(std::floor((y + 1) * scaleY))));
         auto* out = reinterpret_cast<QRgb*>(shrunk.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const int left = columnStart[size_t(x)];
@@ -116,7 +118,8 @@ QImage shrinkKeepingInk(const QImage& i_rSource, const QRect& i_rSourceRect, con
     return shrunk;
 }
 
-std::optional<QString> standardFileChooser(QWidget* i_obOwner, const Fom_ReportViewer::FileChoice& i_rChoice) {
+std::optional<QString> standardFileChooser(QWidget* i_obOwner,
+                                           const Fom_ReportViewer::FileChoice& i_rChoice) {
     QFileDialog dialog(i_obOwner, i_rChoice.Title, i_rChoice.Folder);
     // A name of a file that does not exist yet is taken; an existing one is asked about.
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -315,11 +318,12 @@ void Fom_ReportViewer::PlaceOnLoad() {
     // The extent is the window's frame; the frame's own size is known once the window has
     // been shown, so the size measured at the last closing stands in before that.
     const Extent frame = WindowExtent(this);
-    const int32_t frameWidth =
-        std::max(frame.Width - Forms::PixelsToTwipsX(this->width()), store.Values.value(FrameWidthKey, 0).toInt());
+    const int32_t frameWidth = std::max(frame.Width - Forms::PixelsToTwipsX(this->width()),
+                                        store.Values.value(FrameWidthKey, 0).toInt());
     const int32_t frameHeight = std::max(frame.Height - Forms::PixelsToTwipsY(this->height()),
                                          store.Values.value(FrameHeightKey, 0).toInt());
-    resize(Forms::TwipsToPixelsX(place.Width - frameWidth), Forms::TwipsToPixelsY(place.Height - frameHeight));
+    resize(Forms::TwipsToPixelsX(place.Width - frameWidth),
+           Forms::TwipsToPixelsY(place.Height - frameHeight));
     MoveTwips(place.Left, place.Top);
     Form_Resize();
 }
@@ -385,8 +389,8 @@ void Fom_ReportViewer::ShowPage() {
     if (!m_blLoaded) return;
     if (!m_blPageDrawn) {
         m_pctReport->Cls();
-        m_lblPage->setText(signedNumber(m_loCurrentPage + 1) + QStringLiteral(" / ") + signedNumber(m_loPageNum) +
-                           QStringLiteral(" ページ"));
+        m_lblPage->setText(signedNumber(m_loCurrentPage + 1) + QStringLiteral(" / ") +
+                           signedNumber(m_loPageNum) + QStringLiteral(" ページ"));
         if (m_matrix->InqPageCellArray(m_cells, m_loCurrentPage) == 0)
             Mdl_Printer::PaintCellArray(m_cells, m_loLeftMargin, m_loTopMargin);
         m_blPageDrawn = true;
@@ -476,8 +480,8 @@ void Fom_ReportViewer::Form_Resize() {
     // The view reaches down to the horizontal bar, as in the window's design.
     Forms::PlaceTwips(m_pctView, 0, 600, w - 240, h - 840);
     const std::pair<QPushButton*, int32_t> buttons[] = {
-        {m_cmdCsv, 8625},         {m_cmdExcel, 7515},         {m_cmdPrin, 6240},  {m_cmdPreviousPage, 5160},
-        {m_cmdNextPage, 4080},    {m_cmdRateChanger, 2850},   {m_cmdCancel, 1320},
+        {m_cmdCsv, 8625},      {m_cmdExcel, 7515},       {m_cmdPrin, 6240},   {m_cmdPreviousPage, 5160},
+        {m_cmdNextPage, 4080}, {m_cmdRateChanger, 2850}, {m_cmdCancel, 1320},
     };
     for (const auto& [button, fromRight] : buttons) {
         button->move(Forms::TwipsToPixelsX(w - fromRight), button->y());
@@ -575,7 +579,8 @@ void Fom_ReportViewer::OutputFile(bool i_blExcel) {
     choice.Title = FileDialogTitle;
     choice.Folder = folder;
     if (i_blExcel) {
-        const QString extension = Mdl_Excel::ExcelVersion() >= 1200 ? QStringLiteral("xlsx") : QStringLiteral("xls");
+        const QString extension =
+            Mdl_Excel::ExcelVersion() >= 1200 ? QStringLiteral("xlsx") : QStringLiteral("xls");
         choice.Filter = QStringLiteral("ｴｸｾﾙ(*.") + extension + QLatin1Char(')');
         choice.DefaultSuffix = extension;
     } else {
@@ -586,7 +591,8 @@ void Fom_ReportViewer::OutputFile(bool i_blExcel) {
         choice.DefaultSuffix = QStringLiteral("csv");
     }
 
-    const std::optional<QString> chosen = services().ChooseFile ? services().ChooseFile(this, choice) : std::nullopt;
+    const std::optional<QString> chosen =
+        services().ChooseFile ? services().ChooseFile(this, choice) : std::nullopt;
     if (!chosen) return;
     const QString path = *chosen;
     Mdl_Registory::SetExcelFolder(Mdl_Misc::NearestFolder(path));
@@ -613,5 +619,6 @@ void Fom_ReportViewer::OutputFile(bool i_blExcel) {
     }
     // A report without rows writes nothing and says nothing; a file that could not be
     // written is told, so that nobody takes its absence for the report.
-    if (!failure.isEmpty()) MsgBox::Warning(this, path + QStringLiteral(" は\n書き込めませんでした。\n") + failure);
+    if (!failure.isEmpty())
+        MsgBox::Warning(this, path + QStringLiteral(" は\n書き込めませんでした。\n") + failure);
 }

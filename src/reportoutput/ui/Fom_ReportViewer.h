@@ -115,8 +115,8 @@ private:
     /// Drops the page renderer's painter when it is still the one this window made.
     void ReleasePainter();
 
-    QPushButton* addButton(const char* i_stName, const QString& i_rstCaption, int32_t i_loLeft, int32_t i_loTop,
-                           int32_t i_loWidth, int32_t i_loHeight);
+    QPushButton* addButton(const char* i_stName, const QString& i_rstCaption, int32_t i_loLeft,
+                           int32_t i_loTop, int32_t i_loWidth, int32_t i_loHeight);
 
     QLabel* m_lblPage;
     QPushButton* m_cmdCsv;

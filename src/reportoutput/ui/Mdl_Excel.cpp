@@ -2,21 +2,21 @@
 
 #include "reportoutput/Cls_CellMatrix.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QCoreApplication>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
-#include <utility>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 #include <xlsxwriter.h>
 
 namespace Mdl_Excel {
@@ -38,15 +38,25 @@ QString& lastError() {
 
 bool isDateLetter(QChar c) {
     switch (c.toLower().unicode()) {
-    case u'y': case u'm': case u'd': case u'h': case u'n': case u's': case u'w': case u'q': return true;
-    default: return false;
+    case u'y':
+    case u'm':
+    case u'd':
+    case u'h':
+    case u'n':
+    case u's':
+    case u'w':
+    case u'q':
+        return true;
+    default:
+        return false;
     }
 }
 
 qsizetype runLength(const QString& s, qsizetype i) {
     const QChar c = s[i].toLower();
     qsizetype j = i;
-    while (j < s.size() && s[j].toLower() == c) ++j;
+    while (j < s.size() && s[j].toLower() == c)
+        ++j;
     return j - i;
 }
 
@@ -144,8 +154,10 @@ QString numberFormatCode(const QString& pattern) {
     for (qsizetype i = 0; i < pattern.size();) {
         if (readLiteral(pattern, i, out)) continue;
         const QChar c = pattern[i];
-        if (c == u'0' || c == u'#' || c == u'.' || c == u',' || c == u'%' || c == u';') out.code(QString(c));
-        else out.literal(c);
+        if (c == u'0' || c == u'#' || c == u'.' || c == u',' || c == u'%' || c == u';')
+            out.code(QString(c));
+        else
+            out.literal(c);
         ++i;
     }
     return out.finish();
@@ -211,7 +223,8 @@ QString dateFormatCode(const QString& pattern) {
                 ++i;
                 continue;
             }
-            const qsizetype used = lower == u'y' ? (run >= 4 ? 4 : 2) : std::min<qsizetype>(run, lower == u'd' ? 4 : 2);
+            const qsizetype used =
+                lower == u'y' ? (run >= 4 ? 4 : 2) : std::min<qsizetype>(run, lower == u'd' ? 4 : 2);
             out.code(QString(used, lower));
             i += used;
             continue;
@@ -328,7 +341,8 @@ public:
             format_set_diag_type(format, style.DiagonalType);
             format_set_diag_border(format, style.Diagonal);
         }
-        if (!style.NumberFormat.isEmpty()) format_set_num_format(format, style.NumberFormat.toUtf8().constData());
+        if (!style.NumberFormat.isEmpty())
+            format_set_num_format(format, style.NumberFormat.toUtf8().constData());
         m_formats.emplace(style, format);
         return format;
     }
@@ -363,8 +377,11 @@ Style styleOf(const CellMatrixCell& cell) {
     const bool down = cell.LeftUpDiagonalWidth >= 1;
     const bool up = cell.RightUpDiagonalWidth >= 1;
     if (down || up) {
-        s.DiagonalType = down && up ? LXW_DIAGONAL_BORDER_UP_DOWN : down ? LXW_DIAGONAL_BORDER_DOWN : LXW_DIAGONAL_BORDER_UP;
-        s.Diagonal = borderOf(std::max(down ? cell.LeftUpDiagonalWidth : 0, up ? cell.RightUpDiagonalWidth : 0));
+        s.DiagonalType = down && up ? LXW_DIAGONAL_BORDER_UP_DOWN
+                         : down     ? LXW_DIAGONAL_BORDER_DOWN
+                                    : LXW_DIAGONAL_BORDER_UP;
+        s.Diagonal =
+            borderOf(std::max(down ? cell.LeftUpDiagonalWidth : 0, up ? cell.RightUpDiagonalWidth : 0));
     }
     return s;
 }
@@ -374,8 +391,8 @@ QString defaultDateFormat(const DateTime& date) {
     return date.hasTime() ? QStringLiteral("yyyy/mm/dd h:mm:ss") : QStringLiteral("yyyy/mm/dd");
 }
 
-lxw_error writeValue(Writer& writer, lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const CellMatrixCell& cell,
-                     Style& style) {
+lxw_error writeValue(Writer& writer, lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col,
+                     const CellMatrixCell& cell, Style& style) {
     const Value& value = cell.Value;
     switch (value.type()) {
     case VarType::String: {
@@ -467,12 +484,15 @@ int OutputCellMatrix(const QString& i_rstPath, const Cls_CellMatrix* i_rCellMatr
     CellMatrixCellArray cells;
     if (i_rCellMatrix->InqPageCellArray(cells, -1) != 0) return 2;
     std::vector<int32_t> widths(size_t(std::max(0, i_rCellMatrix->ColumnNum())));
-    for (size_t c = 0; c < widths.size(); ++c) widths[c] = i_rCellMatrix->ColumnWidth(int32_t(c));
-    return OutputCellArray(i_rstPath, cells, i_rCellMatrix->RowNum(), widths, i_loColumnOffset, i_loRowOffset);
+    for (size_t c = 0; c < widths.size(); ++c)
+        widths[c] = i_rCellMatrix->ColumnWidth(int32_t(c));
+    return OutputCellArray(i_rstPath, cells, i_rCellMatrix->RowNum(), widths, i_loColumnOffset,
+                           i_loRowOffset);
 }
 
 int OutputCellArray(const QString& i_rstPath, const CellMatrixCellArray& i_raCells, int32_t i_loRowNum,
-                    const std::vector<int32_t>& i_raColumnWidths, int32_t i_loColumnOffset, int32_t i_loRowOffset) {
+                    const std::vector<int32_t>& i_raColumnWidths, int32_t i_loColumnOffset,
+                    int32_t i_loRowOffset) {
     lastError().clear();
     const int32_t columns = int32_t(i_raColumnWidths.size());
     const int32_t rows = i_loRowNum;
@@ -520,8 +540,8 @@ int OutputCellArray(const QString& i_rstPath, const CellMatrixCellArray& i_raCel
     const lxw_error closed = writer.Close();
     if (closed != LXW_NO_ERROR) return fail(errorText(closed));
     std::error_code renamed;
-    std::filesystem::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(i_rstPath).constData(),
-                            renamed);
+    std::filesystem::rename(QFile::encodeName(temporaryPath).constData(),
+                            QFile::encodeName(i_rstPath).constData(), renamed);
     if (renamed) return fail(QString::fromLocal8Bit(renamed.message().c_str()));
     return 0;
 }

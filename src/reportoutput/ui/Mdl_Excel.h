@@ -36,7 +36,8 @@ int OutputCellMatrix(const QString& i_rstPath, const Cls_CellMatrix* i_rCellMatr
 /// are given (display pixels); the records inside merged rectangles are skipped, as their
 /// top-left record carries the rectangle. 2 also when the array's size does not match.
 int OutputCellArray(const QString& i_rstPath, const CellMatrixCellArray& i_raCells, int32_t i_loRowNum,
-                    const std::vector<int32_t>& i_raColumnWidths, int32_t i_loColumnOffset, int32_t i_loRowOffset);
+                    const std::vector<int32_t>& i_raColumnWidths, int32_t i_loColumnOffset,
+                    int32_t i_loRowOffset);
 
 /// Why the last OutputCellMatrix could not write its workbook; empty after a success or a
 /// refusal of its arguments.
