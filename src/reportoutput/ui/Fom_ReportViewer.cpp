@@ -271,6 +271,8 @@ bool Fom_ReportViewer::Load() {
     if (services().IsPrinterReady && services().IsPrinterReady()) m_cmdPrin->setEnabled(true);
     if (Mdl_Excel::IsExcelReady()) m_cmdExcel->setEnabled(true);
 
+    // A painter of an earlier loading must not outlive the printer it draws on.
+    ReleasePainter();
     m_printer = services().CurrentPrinter ? services().CurrentPrinter() : nullptr;
     BindPainter();
     if (Mdl_Printer::SetPreviewMode() != 0 || InitPaper() != 0 || LayoutView(false) != 0) {
