@@ -270,7 +270,8 @@ void measureModel(BenchHarness& h, const QString& path, const FiscalYearGenerato
 
 // ---------------------------------------------------------------- the main window
 
-void measureMainWindow(BenchHarness& h, const QString& path, const FiscalYearGenerator::Summary& s) {
+void measureMainWindow(BenchHarness& h, const QString& path, const FiscalYearGenerator::Summary& s,
+                       double& o_windowMiB) {
     Mdl_Main::SetDatabasePath(path);
     std::unique_ptr<Fom_AccountBook> window;
     // Start-up after the splash: the database and its table modules opened, the main window
@@ -297,7 +298,9 @@ void measureMainWindow(BenchHarness& h, const QString& path, const FiscalYearGen
         !h.WantedAny(QStringLiteral("mw.scroll")))
         return;
 
+    const double before = BenchHarness::HeapInUseMiB();
     start();
+    o_windowMiB = BenchHarness::HeapInUseMiB() - before;
     Fom_AccountBook& w = *window;
     PictureBox* canvas = child<PictureBox>(&w, "PicBox_Data");
     struct ListCase {
@@ -403,13 +406,14 @@ int run(const Options& o) {
 
     BenchHarness h(o.runs, o.only);
     measureRaw(h, path, scratch, s);
-    double listsMiB = 0;
+    double listsMiB = 0, windowMiB = 0;
     measureModel(h, path, s, listsMiB);
-    measureMainWindow(h, path, s);
+    measureMainWindow(h, path, s, windowMiB);
 
     h.Print(stdout);
-    std::printf("\nmemory: the 10 cash books' lists %.1f MiB of heap; peak of the whole run %.1f MiB (ru_maxrss)\n",
-                listsMiB, BenchHarness::PeakMemoryMiB());
+    std::printf("\nmemory (heap in use): the 10 cash books' lists %.1f MiB; the started main window %.1f MiB; "
+                "peak of the whole run %.1f MiB (ru_maxrss)\n",
+                listsMiB, windowMiB, BenchHarness::PeakMemoryMiB());
     std::printf("targets: %s\n", h.AllPassed() ? "all met" : "some not met (FAIL above)");
     return 0;
 }
