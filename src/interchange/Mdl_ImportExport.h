@@ -34,14 +34,21 @@ int ImportFile(const QString& i_rstPath);
 /// How SwapDatabase ended. In every case but Refused the table modules and the shared
 /// connection were closed and opened again.
 enum class SwapOutcome {
-    Replaced,           ///< the new file is the database file, open with its table modules
-    Refused,            ///< the given file is missing or held by another program: nothing closed
-    DatabaseInUse,      ///< another program holds the database file: nothing renamed, the old one open
-    NotRenamed,         ///< a rename failed (a file of the dated name exists): the old one open, the given file where it was
-    NewDatabaseRefused, ///< the new file did not open as the program's database: it is back at the
-                        ///< given path (removed when it cannot go there), the old one open
-    NotReopened,        ///< the old database could not be opened again: no connection is open; its
-                        ///< file lies at the database path, or under its dated name when it cannot go back
+    /// The new file is the database file, open with its table modules.
+    Replaced,
+    /// The given file is missing or held by another program: nothing was closed.
+    Refused,
+    /// Another program holds the database file: nothing renamed, the old database open.
+    DatabaseInUse,
+    /// A rename failed (a file of the dated name exists): the old database open, the given
+    /// file where it was.
+    NotRenamed,
+    /// The new file did not open as the program's database: it is back at the given path
+    /// (removed when it cannot go there), the old database open.
+    NewDatabaseRefused,
+    /// The old database could not be opened again: no connection is open. Its file lies at
+    /// the database path, or under its dated name when it could not go back.
+    NotReopened,
 };
 
 /// Puts the complete database file at the path in place of the open database file: closes

@@ -82,7 +82,8 @@ QString WorkFilePath() {
         folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     const QString nearest = Mdl_Misc::NearestFolder(folder);
     if (nearest.isEmpty()) return QString();
-    return nearest.endsWith(QLatin1Char('/')) ? nearest + WorkFileName : nearest + QLatin1Char('/') + WorkFileName;
+    return nearest.endsWith(QLatin1Char('/')) ? nearest + WorkFileName
+                                              : nearest + QLatin1Char('/') + WorkFileName;
 }
 
 int DeleteWorkFile() {

@@ -46,7 +46,8 @@ void applySums(const Value& i_vrIncome, const Value& i_vrExpenditure, Currency& 
 
 ado::Query sumsQuery(const QString& i_rstSql, QList<Value> i_vrParams = {}) {
     ado::Query query(i_rstSql, std::move(i_vrParams));
-    query.type(QStringLiteral("IncomeSum"), ado::adCurrency).type(QStringLiteral("ExpenditureSum"), ado::adCurrency);
+    query.type(QStringLiteral("IncomeSum"), ado::adCurrency)
+        .type(QStringLiteral("ExpenditureSum"), ado::adCurrency);
     return query;
 }
 
@@ -91,7 +92,8 @@ Fault fillItems(ado::ConnectionPtr& i_robWorkCnc, bool i_blTakeOver) {
         if (i_blTakeOver) return Mdl_AdoManager::CopyRecords(open, work) == 0 ? Fault::None : Fault::ItemCopy;
         work->addNew({QStringLiteral("Guid"), QStringLiteral("ParentGuid"), QStringLiteral("Name"),
                       QStringLiteral("InsideFlag"), QStringLiteral("OrdinaryFlag"), QStringLiteral("PayFlag"),
-                      QStringLiteral("RecordableFlag"), QStringLiteral("OpponentFlag"), QStringLiteral("MonthlyFlag")},
+                      QStringLiteral("RecordableFlag"), QStringLiteral("OpponentFlag"),
+                      QStringLiteral("MonthlyFlag")},
                      {Value(Mdl_Guid::NewGuid()), Value(Mdl_Guid::ZeroGuid()), Value(u"科目"), Value(false),
                       Value(true), Value(false), Value(false), Value(false), Value(false)});
         work->update();
@@ -111,8 +113,9 @@ Fault fillMembers(ado::ConnectionPtr& i_robWorkCnc, const QString& i_rstName, bo
         if (i_blTakeOver) {
             if (Mdl_AdoManager::CopyRecords(openPerson, workPerson) != 0) return Fault::MemberCopy;
         } else {
-            workPerson->addNew({QStringLiteral("Guid"), QStringLiteral("ParentGuid"), QStringLiteral("NaturalFlag")},
-                               {Value(Mdl_Guid::NewGuid()), Value(Mdl_Guid::ZeroGuid()), Value(false)});
+            workPerson->addNew(
+                {QStringLiteral("Guid"), QStringLiteral("ParentGuid"), QStringLiteral("NaturalFlag")},
+                {Value(Mdl_Guid::NewGuid()), Value(Mdl_Guid::ZeroGuid()), Value(false)});
             workPerson->update();
         }
     } catch (const std::exception&) {
@@ -146,18 +149,20 @@ int InqBalanceChange(const QString& i_rstAccountGuid, Currency& io_rcyAmount) {
     if (!Mdl_Guid::IsGuid(i_rstAccountGuid) || Mdl_Guid::IsZeroGuid(Value(i_rstAccountGuid))) return 2;
     ado::RecordsetPtr sums;
     const RecordSets closer{&sums};
-    if (Mdl_Ado::OpenClientRecordSet(sums, Mdl_Main::Connection(),
-                                     sumsQuery(QStringLiteral("SELECT SUM(\"Income\") AS \"IncomeSum\", "
-                                                              "SUM(\"Expenditure\") AS \"ExpenditureSum\" "
-                                                              "FROM \"LineItemTable\" WHERE \"AccountGuid\" = ?"),
-                                               {Value(i_rstAccountGuid)}),
-                                     true) != 0)
+    if (Mdl_Ado::OpenClientRecordSet(
+            sums, Mdl_Main::Connection(),
+            sumsQuery(QStringLiteral("SELECT SUM(\"Income\") AS \"IncomeSum\", "
+                                     "SUM(\"Expenditure\") AS \"ExpenditureSum\" "
+                                     "FROM \"LineItemTable\" WHERE \"AccountGuid\" = ?"),
+                      {Value(i_rstAccountGuid)}),
+            true) != 0)
         return 2;
     try {
         if (sums->recordCount() <= 0) return 2;
         sums->moveFirst();
         Currency amount = io_rcyAmount;
-        applySums(sums->value(QStringLiteral("IncomeSum")), sums->value(QStringLiteral("ExpenditureSum")), amount);
+        applySums(sums->value(QStringLiteral("IncomeSum")), sums->value(QStringLiteral("ExpenditureSum")),
+                  amount);
         io_rcyAmount = amount;
     } catch (const std::exception&) {
         return 2;
@@ -169,19 +174,21 @@ int InqBalanceChanges(QHash<QString, Currency>& o_rBalanceChanges) {
     o_rBalanceChanges.clear();
     ado::RecordsetPtr sums;
     const RecordSets closer{&sums};
-    if (Mdl_Ado::OpenClientRecordSet(sums, Mdl_Main::Connection(),
-                                     sumsQuery(QStringLiteral("SELECT \"AccountGuid\", SUM(\"Income\") AS \"IncomeSum\", "
-                                                              "SUM(\"Expenditure\") AS \"ExpenditureSum\" "
-                                                              "FROM \"LineItemTable\" WHERE \"AccountGuid\" IS NOT NULL "
-                                                              "GROUP BY \"AccountGuid\"")),
-                                     true) != 0)
+    if (Mdl_Ado::OpenClientRecordSet(
+            sums, Mdl_Main::Connection(),
+            sumsQuery(QStringLiteral("SELECT \"AccountGuid\", SUM(\"Income\") AS \"IncomeSum\", "
+                                     "SUM(\"Expenditure\") AS \"ExpenditureSum\" "
+                                     "FROM \"LineItemTable\" WHERE \"AccountGuid\" IS NOT NULL "
+                                     "GROUP BY \"AccountGuid\"")),
+            true) != 0)
         return 2;
     try {
         if (sums->recordCount() <= 0) return 0;
         sums->moveFirst();
         for (; !sums->eof(); sums->moveNext()) {
             Currency amount;
-            applySums(sums->value(QStringLiteral("IncomeSum")), sums->value(QStringLiteral("ExpenditureSum")), amount);
+            applySums(sums->value(QStringLiteral("IncomeSum")), sums->value(QStringLiteral("ExpenditureSum")),
+                      amount);
             o_rBalanceChanges.insert(sums->value(QStringLiteral("AccountGuid")).toString(), amount);
         }
     } catch (const std::exception&) {
@@ -191,8 +198,8 @@ int InqBalanceChanges(QHash<QString, Currency>& o_rBalanceChanges) {
     return 0;
 }
 
-int FillWorkDatabase(ado::ConnectionPtr& i_robWorkCnc, const DateTime& i_dtStartDate, const QString& i_rstName,
-                     const TakeOver& i_rTakeOver, Fault& o_rFault) {
+int FillWorkDatabase(ado::ConnectionPtr& i_robWorkCnc, const DateTime& i_dtStartDate,
+                     const QString& i_rstName, const TakeOver& i_rTakeOver, Fault& o_rFault) {
     o_rFault = Fault::None;
     if (!Mdl_TableInfoCache::IsConnectionOpen(i_robWorkCnc)) {
         o_rFault = Fault::AccountOpen;

@@ -8,9 +8,9 @@
 // the user what the outcome means.
 // All functions are to be called from the main thread only.
 
+#include "platform/ado/Connection.h"
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
-#include "platform/ado/Connection.h"
 
 #include <QHash>
 #include <QString>
@@ -27,27 +27,40 @@ struct TakeOver {
 /// The table whose opening or copying stopped a build.
 enum class Fault {
     None,
-    AccountOpen,       ///< "口座情報のオープンに失敗しました。"
-    AccountCopy,       ///< "口座情報の引継ぎに失敗しました。" (also a balance that cannot be carried)
-    ItemOpen,          ///< "科目情報のオープンに失敗しました。"
-    ItemCopy,          ///< "科目情報の引継ぎに失敗しました。"
-    MemberOpen,        ///< "会員情報のオープンに失敗しました。"
-    MemberCopy,        ///< "会員情報の引継ぎに失敗しました。" (also the root's name)
-    NaturalPersonCopy, ///< "個人情報の引継ぎに失敗しました。"
+    /// "口座情報のオープンに失敗しました。"
+    AccountOpen,
+    /// "口座情報の引継ぎに失敗しました。" (also a balance that cannot be carried forward)
+    AccountCopy,
+    /// "科目情報のオープンに失敗しました。"
+    ItemOpen,
+    /// "科目情報の引継ぎに失敗しました。"
+    ItemCopy,
+    /// "会員情報のオープンに失敗しました。"
+    MemberOpen,
+    /// "会員情報の引継ぎに失敗しました。" (also the root's name)
+    MemberCopy,
+    /// "個人情報の引継ぎに失敗しました。"
+    NaturalPersonCopy,
 };
 
 /// How CreateNewYear ended.
 enum class Outcome {
-    Created,       ///< the new database is the database file and open
-    NotStarted,    ///< the work database could not be made (the work file held by another
-                   ///< program, or not created): nothing changed
-    NotBuilt,      ///< a table could not be opened or taken over (see the fault): the work
-                   ///< file is deleted, the open database unchanged
-    DatabaseInUse, ///< another program holds the database file: the new file stays in the work
-                   ///< file, the old database is open again, unchanged
-    NotReplaced,   ///< the replacement failed at a rename or at opening the new file: the old
-                   ///< database is open again, unchanged
-    NotReopened,   ///< the old database could not be opened again: no database is open
+    /// The new database is the database file and open.
+    Created,
+    /// The work database could not be made (the work file held by another program, or not
+    /// created): nothing changed.
+    NotStarted,
+    /// A table could not be opened or taken over (see the fault): the work file is deleted,
+    /// the open database unchanged.
+    NotBuilt,
+    /// Another program holds the database file: the new year stays in the work file, the old
+    /// database is open again, unchanged.
+    DatabaseInUse,
+    /// The replacement failed at a rename or at opening the new file: the old database is
+    /// open again, unchanged.
+    NotReplaced,
+    /// The old database could not be opened again: no database is open.
+    NotReopened,
 };
 
 /// The income less the expenditure of the cash book over all its line items in the open
@@ -64,8 +77,8 @@ int InqBalanceChanges(QHash<QString, Currency>& o_rBalanceChanges);
 /// the first table that failed). Cash books taken over get the new start date and their
 /// balance plus their balance change; the first member row whose ParentGuid is the zero
 /// GUID gets the name (cut to the column's 255 characters).
-int FillWorkDatabase(ado::ConnectionPtr& i_robWorkCnc, const DateTime& i_dtStartDate, const QString& i_rstName,
-                     const TakeOver& i_rTakeOver, Fault& o_rFault);
+int FillWorkDatabase(ado::ConnectionPtr& i_robWorkCnc, const DateTime& i_dtStartDate,
+                     const QString& i_rstName, const TakeOver& i_rTakeOver, Fault& o_rFault);
 
 /// The whole creation: the work database (Mdl_ImportExport::OpenWorkDatabase), its rows
 /// (FillWorkDatabase), and the replacement of the database file

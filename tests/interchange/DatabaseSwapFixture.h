@@ -80,7 +80,8 @@ private:
 class ExclusiveDatabaseHolder {
 public:
     explicit ExclusiveDatabaseHolder(const QString& path) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
             return;
         m_holds = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
@@ -126,37 +127,72 @@ protected:
     static void FillYear(TestDatabase& d) {
         using namespace SwapKeys;
         ado::Connection::Transaction transaction(*d.connection()); // one sync for the rows
-        d.addPerson(PersonRow{.guid = K(PersonRoot), .name = u"日本基督教団 テスト教会", .naturalFlag = false});
-        d.addPerson(PersonRow{.guid = K(Youth), .parentGuid = K(PersonRoot), .name = u"青年会",
-                              .pronunciation = u"セイネンカイ", .naturalFlag = false});
-        d.addPerson(PersonRow{.guid = K(Yamada), .parentGuid = K(Youth), .name = u"山田 太郎",
-                              .pronunciation = u"ヤマダ タロウ", .postcode = u"123-4567", .address = u"東京都",
-                              .tel = u"03-1234-5678", .birthday = D(1960, 1, 2), .note = u"一行目\r\n二行目"});
-        d.addPerson(PersonRow{.guid = K(Sato), .parentGuid = K(PersonRoot), .name = u"佐藤 花子",
+        d.addPerson(
+            PersonRow{.guid = K(PersonRoot), .name = u"日本基督教団 テスト教会", .naturalFlag = false});
+        d.addPerson(PersonRow{.guid = K(Youth),
+                              .parentGuid = K(PersonRoot),
+                              .name = u"青年会",
+                              .pronunciation = u"セイネンカイ",
+                              .naturalFlag = false});
+        d.addPerson(PersonRow{.guid = K(Yamada),
+                              .parentGuid = K(Youth),
+                              .name = u"山田 太郎",
+                              .pronunciation = u"ヤマダ タロウ",
+                              .postcode = u"123-4567",
+                              .address = u"東京都",
+                              .tel = u"03-1234-5678",
+                              .birthday = D(1960, 1, 2),
+                              .note = u"一行目\r\n二行目"});
+        d.addPerson(PersonRow{.guid = K(Sato),
+                              .parentGuid = K(PersonRoot),
+                              .name = u"佐藤 花子",
                               .pronunciation = u"サトウ ハナコ"});
-        d.addNaturalPerson(NaturalPersonRow{.guid = K(Yamada), .mail = u"taro@example.jp",
-                                            .baptismalDay = D(1980, 12, 25), .baptismalPlace = u"髙田教会"});
+        d.addNaturalPerson(NaturalPersonRow{.guid = K(Yamada),
+                                            .mail = u"taro@example.jp",
+                                            .baptismalDay = D(1980, 12, 25),
+                                            .baptismalPlace = u"髙田教会"});
         d.addNaturalPerson(NaturalPersonRow{.guid = K(Sato)});
 
         d.addItem(ItemRow{.guid = K(ItemRoot), .name = u"科目", .recordableFlag = false});
-        d.addItem(ItemRow{.guid = K(IncomeGroup), .parentGuid = K(ItemRoot), .name = u"収入", .code = 1,
+        d.addItem(ItemRow{.guid = K(IncomeGroup),
+                          .parentGuid = K(ItemRoot),
+                          .name = u"収入",
+                          .code = 1,
                           .recordableFlag = false});
-        d.addItem(ItemRow{.guid = K(Offering), .parentGuid = K(IncomeGroup), .name = u"献金", .code = 101,
-                          .opponentFlag = true, .note = u"礼拝"});
-        d.addItem(ItemRow{.guid = K(PayGroup), .parentGuid = K(ItemRoot), .name = u"支出", .code = 2,
-                          .payFlag = true, .recordableFlag = false});
-        d.addItem(ItemRow{.guid = K(Office), .parentGuid = K(PayGroup), .name = u"事務費", .code = 201,
-                          .payFlag = true});
-        d.addItem(ItemRow{.guid = K(TransferIn), .parentGuid = K(ItemRoot), .name = u"預金引出",
-                          .insideFlag = true, .opponentFlag = true});
-        d.addItem(ItemRow{.guid = K(TransferOut), .parentGuid = K(ItemRoot), .name = u"預金預入",
-                          .insideFlag = true, .payFlag = true, .opponentFlag = true});
+        d.addItem(ItemRow{.guid = K(Offering),
+                          .parentGuid = K(IncomeGroup),
+                          .name = u"献金",
+                          .code = 101,
+                          .opponentFlag = true,
+                          .note = u"礼拝"});
+        d.addItem(ItemRow{.guid = K(PayGroup),
+                          .parentGuid = K(ItemRoot),
+                          .name = u"支出",
+                          .code = 2,
+                          .payFlag = true,
+                          .recordableFlag = false});
+        d.addItem(ItemRow{
+            .guid = K(Office), .parentGuid = K(PayGroup), .name = u"事務費", .code = 201, .payFlag = true});
+        d.addItem(ItemRow{.guid = K(TransferIn),
+                          .parentGuid = K(ItemRoot),
+                          .name = u"預金引出",
+                          .insideFlag = true,
+                          .opponentFlag = true});
+        d.addItem(ItemRow{.guid = K(TransferOut),
+                          .parentGuid = K(ItemRoot),
+                          .name = u"預金預入",
+                          .insideFlag = true,
+                          .payFlag = true,
+                          .opponentFlag = true});
 
         d.addAccount(AccountRow{.guid = K(Cash), .name = u"現金", .balance = Currency::fromYen(10000)});
-        d.addAccount(AccountRow{.guid = K(Bank), .name = u"銀行", .bankFlag = true,
-                                .balance = Currency::fromYen(500000), .note = u"普通預金"});
-        d.addAccount(AccountRow{.guid = K(Postal), .name = u"郵便", .bankFlag = true,
-                                .balance = Currency::fromYen(-300)});
+        d.addAccount(AccountRow{.guid = K(Bank),
+                                .name = u"銀行",
+                                .bankFlag = true,
+                                .balance = Currency::fromYen(500000),
+                                .note = u"普通預金"});
+        d.addAccount(AccountRow{
+            .guid = K(Postal), .name = u"郵便", .bankFlag = true, .balance = Currency::fromYen(-300)});
         d.addAccount(AccountRow{.guid = K(PettyCash), .name = u"小口", .balance = Currency()});
 
         d.addBudget(BudgetRow{.guid = K(Budget), .itemGuid = K(Offering), .income = Yen(100000)});
@@ -221,12 +257,13 @@ protected:
         auto connection = std::make_shared<ado::Connection>();
         connection->setConnectionString(QStringLiteral("Data Source=") + path);
         connection->open();
-        for (const char* table :
-             {"PersonTable", "NaturalPersonTable", "ItemTable", "AccountTable", "BudgetTable", "LineItemTable"}) {
+        for (const char* table : {"PersonTable", "NaturalPersonTable", "ItemTable", "AccountTable",
+                                  "BudgetTable", "LineItemTable"}) {
             ado::Recordset rs;
             rs.setActiveConnection(connection);
             rs.setCursorLocation(ado::adUseClient);
-            rs.setSource(ado::Query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY \"Guid\"").arg(QLatin1String(table))));
+            rs.setSource(ado::Query(
+                QStringLiteral("SELECT * FROM \"%1\" ORDER BY \"Guid\"").arg(QLatin1String(table))));
             rs.open();
             std::vector<std::string>& rows = snapshot[table];
             for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -234,7 +271,8 @@ protected:
                 for (int i = 0; i < rs.fieldCount(); ++i) {
                     const QString name = rs.field(i).name;
                     if (name == u"Index" || name == u"Level") continue;
-                    values << QStringLiteral("%1:%2").arg(int(rs.value(i).type())).arg(rs.value(i).toString());
+                    values
+                        << QStringLiteral("%1:%2").arg(int(rs.value(i).type())).arg(rs.value(i).toString());
                 }
                 rows.push_back(values.join(QLatin1Char('|')).toStdString());
             }
@@ -249,8 +287,8 @@ protected:
         QStringList paths;
         const QDateTime now = QDateTime::currentDateTime();
         for (int s = -1; s <= seconds; ++s) {
-            const QString path =
-                InFolder(QStringLiteral("KM%1.mdb").arg(now.addSecs(s).toString(QStringLiteral("yyyyMMddHHmmss"))));
+            const QString path = InFolder(
+                QStringLiteral("KM%1.mdb").arg(now.addSecs(s).toString(QStringLiteral("yyyyMMddHHmmss"))));
             QFile file(path);
             if (file.open(QIODevice::WriteOnly)) file.write("x");
             paths << path;

@@ -19,7 +19,8 @@ protected:
     static QByteArray ExpectedBytes() {
         QString text;
         EXPECT_EQ(Mdl_AccountDataExport::MakeAccountDataText(Mdl_Main::Connection(), text), 0);
-        return TextCodec::encodeCp932(text + u"\r\n"_s, TextCodec::Fidelity::SameJisCharacter).value_or(QByteArray());
+        return TextCodec::encodeCp932(text + u"\r\n"_s, TextCodec::Fidelity::SameJisCharacter)
+            .value_or(QByteArray());
     }
 };
 

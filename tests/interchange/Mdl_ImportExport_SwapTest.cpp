@@ -191,7 +191,8 @@ TEST_F(SwapTest, ANewFileThatDoesNotOpenPutsTheOldOneBack) {
              connection->execute(ado::Query(u"DELETE FROM \"AccountTable\""_s));
              connection->close();
          }},
-        {"an empty database", [](const QString& path) { ASSERT_EQ(Mdl_AdoManager::CreateDatabase(path), 0); }},
+        {"an empty database",
+         [](const QString& path) { ASSERT_EQ(Mdl_AdoManager::CreateDatabase(path), 0); }},
         {"a file that is no database",
          [](const QString& path) {
              QFile file(path);

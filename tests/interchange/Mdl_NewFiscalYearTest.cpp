@@ -36,7 +36,8 @@ int Count(const QString& path, const QString& table) {
 }
 
 Value Column(const QString& path, const QString& table, const QString& column, const QString& guid) {
-    return Scalar(path, ado::Query(u"SELECT \"%1\" FROM \"%2\" WHERE \"Guid\" = ?"_s.arg(column, table), {guid}));
+    return Scalar(path,
+                  ado::Query(u"SELECT \"%1\" FROM \"%2\" WHERE \"Guid\" = ?"_s.arg(column, table), {guid}));
 }
 
 class NewFiscalYearTest : public DatabaseSwapFixture {
@@ -106,7 +107,8 @@ TEST_F(NewFiscalYearTest, EveryChoiceTakesOverItsTablesAndStartsTheOthersAfresh)
     const QStringList oldAccounts = {K(SwapKeys::Cash), K(SwapKeys::Bank), K(SwapKeys::Postal),
                                      K(SwapKeys::PettyCash)};
     for (int bits = 0; bits < 8; ++bits) {
-        const TakeOver takeOver{.Members = (bits & 1) != 0, .Accounts = (bits & 2) != 0, .Items = (bits & 4) != 0};
+        const TakeOver takeOver{
+            .Members = (bits & 1) != 0, .Accounts = (bits & 2) != 0, .Items = (bits & 4) != 0};
         SCOPED_TRACE(QStringLiteral("members %1, cash books %2, items %3")
                          .arg(takeOver.Members)
                          .arg(takeOver.Accounts)
@@ -148,8 +150,8 @@ TEST_F(NewFiscalYearTest, EveryChoiceTakesOverItsTablesAndStartsTheOthersAfresh)
             EXPECT_EQ(Column(work, u"ItemTable"_s, u"ParentGuid"_s, k), Value(Mdl_Guid::ZeroGuid()));
             EXPECT_EQ(Column(work, u"ItemTable"_s, u"Name"_s, k), Value(u"科目"_s));
             EXPECT_EQ(Column(work, u"ItemTable"_s, u"OrdinaryFlag"_s, k), Value(true));
-            for (const QString& flag : {u"InsideFlag"_s, u"PayFlag"_s, u"RecordableFlag"_s, u"OpponentFlag"_s,
-                                        u"MonthlyFlag"_s})
+            for (const QString& flag :
+                 {u"InsideFlag"_s, u"PayFlag"_s, u"RecordableFlag"_s, u"OpponentFlag"_s, u"MonthlyFlag"_s})
                 EXPECT_EQ(Column(work, u"ItemTable"_s, flag, k), Value(false)) << flag.toStdString();
             EXPECT_TRUE(Column(work, u"ItemTable"_s, u"Code"_s, k).isNull());
         }
@@ -159,10 +161,12 @@ TEST_F(NewFiscalYearTest, EveryChoiceTakesOverItsTablesAndStartsTheOthersAfresh)
             EXPECT_EQ(rows.at("NaturalPersonTable"), before.at("NaturalPersonTable"));
             // Every member as it was, but the root bears the dialog's name.
             for (int key : {SwapKeys::Youth, SwapKeys::Yamada, SwapKeys::Sato})
-                for (const QString& column : {u"Name"_s, u"ParentGuid"_s, u"Address"_s, u"Note"_s, u"Birthday"_s})
+                for (const QString& column :
+                     {u"Name"_s, u"ParentGuid"_s, u"Address"_s, u"Note"_s, u"Birthday"_s})
                     EXPECT_EQ(Column(work, u"PersonTable"_s, column, K(key)),
                               Column(db.path(), u"PersonTable"_s, column, K(key)));
-            EXPECT_EQ(Column(work, u"PersonTable"_s, u"Name"_s, K(SwapKeys::PersonRoot)), Value(u"新しい教会"_s));
+            EXPECT_EQ(Column(work, u"PersonTable"_s, u"Name"_s, K(SwapKeys::PersonRoot)),
+                      Value(u"新しい教会"_s));
         } else {
             EXPECT_EQ(Count(work, u"PersonTable"_s), 1);
             EXPECT_EQ(Count(work, u"NaturalPersonTable"_s), 0);
@@ -200,8 +204,8 @@ TEST_F(NewFiscalYearTest, OnlyTheFirstRootFoundTakesTheName) {
 TEST_F(NewFiscalYearTest, CreatesTheYearWithTheBalancesCarriedForward) {
     using namespace SwapKeys;
     Fault fault = Fault::AccountOpen;
-    ASSERT_EQ(Mdl_NewFiscalYear::CreateNewYear(Start, u"新しい教会"_s,
-                                               TakeOver{.Members = true, .Accounts = true, .Items = true}, fault),
+    ASSERT_EQ(Mdl_NewFiscalYear::CreateNewYear(
+                  Start, u"新しい教会"_s, TakeOver{.Members = true, .Accounts = true, .Items = true}, fault),
               Outcome::Created);
     EXPECT_EQ(fault, Fault::None);
 
@@ -210,7 +214,8 @@ TEST_F(NewFiscalYearTest, CreatesTheYearWithTheBalancesCarriedForward) {
     EXPECT_EQ(Mdl_TableInfoCache::MonthStartDate(0), Start);
     EXPECT_EQ(Mdl_TableInfoCache::EndDate(), D(2026, 3, 31));
     EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"新しい教会"_s);
-    EXPECT_EQ(Mdl_TableInfoCache::TotalStartBalance().raw(), Currency::fromYen(15600 + 501300 - 300 - 800).raw());
+    EXPECT_EQ(Mdl_TableInfoCache::TotalStartBalance().raw(),
+              Currency::fromYen(15600 + 501300 - 300 - 800).raw());
     EXPECT_FALSE(QFileInfo::exists(WorkPath()));
     Mdl_Main::CloseTables();
     Mdl_Main::CloseDatabase();
@@ -225,7 +230,8 @@ TEST_F(NewFiscalYearTest, CreatesTheYearWithTheBalancesCarriedForward) {
         {PettyCash, -800},
     };
     for (const auto& b : books) {
-        EXPECT_EQ(Column(db.path(), u"AccountTable"_s, u"Balance"_s, K(b.key)), Value(Currency::fromYen(b.balance)))
+        EXPECT_EQ(Column(db.path(), u"AccountTable"_s, u"Balance"_s, K(b.key)),
+                  Value(Currency::fromYen(b.balance)))
             << b.key;
         EXPECT_EQ(Column(db.path(), u"AccountTable"_s, u"StartDate"_s, K(b.key)), Value(Start)) << b.key;
     }
@@ -250,7 +256,8 @@ TEST_F(NewFiscalYearTest, ABalanceThatCannotBeCarriedBuildsNothing) {
     const ado::ConnectionPtr connection = Mdl_Main::Connection();
 
     Fault fault = Fault::None;
-    EXPECT_EQ(Mdl_NewFiscalYear::CreateNewYear(Start, u"x"_s, TakeOver{true, true, true}, fault), Outcome::NotBuilt);
+    EXPECT_EQ(Mdl_NewFiscalYear::CreateNewYear(Start, u"x"_s, TakeOver{true, true, true}, fault),
+              Outcome::NotBuilt);
     EXPECT_EQ(fault, Fault::AccountCopy);
     EXPECT_FALSE(QFileInfo::exists(WorkPath()));
     EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
@@ -319,7 +326,8 @@ TEST_F(NewFiscalYearTest, TimingAt100kLineItems) {
     QElapsedTimer timer;
     timer.start();
     Fault fault = Fault::None;
-    ASSERT_EQ(Mdl_NewFiscalYear::CreateNewYear(Start, u"x"_s, TakeOver{true, true, true}, fault), Outcome::Created);
+    ASSERT_EQ(Mdl_NewFiscalYear::CreateNewYear(Start, u"x"_s, TakeOver{true, true, true}, fault),
+              Outcome::Created);
     const qint64 elapsed = timer.elapsed();
     std::printf("new fiscal year over 100,000 line items: %lld ms\n", static_cast<long long>(elapsed));
     EXPECT_LT(elapsed, 3000);

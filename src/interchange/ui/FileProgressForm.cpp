@@ -16,8 +16,10 @@ constexpr int StartDelay = 300; // milliseconds from loading to the work
 
 } // namespace
 
-FileProgressForm::FileProgressForm(const QString& i_rstCaption, const QString& i_rstFailure, QWidget* i_obOwner)
-    : DialogForm(i_obOwner), m_failure(i_rstFailure), m_lblInport(new QLabel(this)), m_tmrStart(new QTimer(this)) {
+FileProgressForm::FileProgressForm(const QString& i_rstCaption, const QString& i_rstFailure,
+                                   QWidget* i_obOwner)
+    : DialogForm(i_obOwner), m_failure(i_rstFailure), m_lblInport(new QLabel(this)),
+      m_tmrStart(new QTimer(this)) {
     setWindowTitle(i_rstCaption);
     SetFixedClientSizeTwips(4050, 1110);
 

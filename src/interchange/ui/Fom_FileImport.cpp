@@ -3,7 +3,8 @@
 #include "interchange/Mdl_ImportExport.h"
 
 Fom_FileImport::Fom_FileImport(QWidget* i_obOwner)
-    : FileProgressForm(QStringLiteral("会計ファイルの読み込み"), QStringLiteral("読み込みに失敗しました。"), i_obOwner) {
+    : FileProgressForm(QStringLiteral("会計ファイルの読み込み"), QStringLiteral("読み込みに失敗しました。"),
+                       i_obOwner) {
     setObjectName(QStringLiteral("Fom_FileImport"));
 }
 
