@@ -6,6 +6,7 @@
 #include "interchange/Mdl_AccountDataExport.h"
 #include "interchange/Mdl_AccountDataFile.h"
 #include "interchange/Mdl_AccountDataImport.h"
+#include "interchange/Mdl_AccountDataImport12.h"
 #include "startup/Mdl_Misc.h"
 
 namespace Mdl_ImportExport {
@@ -17,10 +18,11 @@ namespace {
 int readDataText(int i_loVersion, ado::ConnectionPtr& i_robWorkCnc, const QString& i_rstText) {
     try {
         switch (i_loVersion) {
+        case 1:
+            return Mdl_AccountDataImport12::ReadAccountData12(i_robWorkCnc, i_rstText);
         case 2:
             return Mdl_AccountDataImport::ReadAccountData(i_robWorkCnc, i_rstText);
         default:
-            // The reader of the first version's data is not part of the program yet.
             return 2;
         }
     } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 
 #include "interchange/Mdl_AccountDataExport.h"
 #include "interchange/Mdl_AccountDataFile.h"
+#include "platform/TextCodec.h"
 #include "seed/Mdl_MakeInitialMdb.h"
 
 using namespace Qt::StringLiterals;
@@ -84,6 +85,47 @@ TEST_F(ImportFileTest, ABackupOfTheOpenDatabaseRestoresTheSameRows) {
     Mdl_Main::CloseTables();
     Mdl_Main::CloseDatabase();
     EXPECT_EQ(Snapshot(db.path()), before);
+}
+
+TEST_F(ImportFileTest, ReadsTheDataOfTheFirstVersion) {
+    const QStringList lines = {
+        u"[HED],QL DATA FORMAT,1.0"_s,
+        u"[GRP],\"日本基督教団 髙田教会\",\"タカダキョウカイ\""_s,
+        u"[MEM]"_s,
+        u"1,\"山田 太郎\",\"ヤマダ タロウ\""_s,
+        u"[DEF],0"_s,
+        u"[BRT],\"123456\""_s,
+        u"[DAY],2003"_s,
+        u"[ITM],1"_s,
+        u"0,0,600000,"_s,
+        u"[DAY],2003/05/04"_s,
+        u"[ITM],1"_s,
+        u"1,0,1001,12"_s,
+    };
+    const std::optional<QByteArray> bytes =
+        TextCodec::encodeCp932(TextCodec::crLfLines(lines), TextCodec::Fidelity::SameJisCharacter);
+    ASSERT_TRUE(bytes.has_value());
+    const QString path = TextFile(u"v1.txt"_s, *bytes);
+    ASSERT_EQ(Mdl_ImportExport::GetDataFileVersion(path), 1);
+
+    ASSERT_EQ(Mdl_ImportExport::ImportFile(path), 0);
+    EXPECT_TRUE(ProgramIsOpen());
+    EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"日本基督教団 髙田教会"_s);
+    EXPECT_EQ(MdlTbl_Account::RecordNum(), 1);
+    EXPECT_EQ(DatedFiles().size(), 1);
+
+    // A version-1 file the reader refuses changes nothing.
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    const TableSnapshot restored = Snapshot(db.path());
+    ASSERT_EQ(Mdl_Main::OpenDatabase(), 0);
+    ASSERT_EQ(Mdl_Main::OpenTables(), 0);
+    const QString bad = TextFile(u"v1bad.txt"_s, "[HED],QL DATA FORMAT,1.0\r\n[ITM],99\r\n");
+    EXPECT_EQ(Mdl_ImportExport::ImportFile(bad), 2);
+    EXPECT_TRUE(ProgramIsOpen());
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    EXPECT_EQ(Snapshot(db.path()), restored);
 }
 
 TEST_F(ImportFileTest, AFileTheReaderRefusesLeavesTheDatabaseOpenAndTheWorkFileOnDisk) {
