@@ -1,0 +1,435 @@
+#include "reports/Mdl_DonationAcceptReport.h"
+
+#include "data/Mdl_Ado.h"
+#include "data/Mdl_Main.h"
+#include "data/Mdl_TableInfoCache.h"
+#include "platform/Format.h"
+#include "reports/Mdl_MonthlyBalance.h"
+
+#include <QHash>
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace Mdl_DonationAcceptReport {
+
+namespace {
+
+const QString NoData = QStringLiteral("該当するデータは存在しません。");
+
+struct Person {
+    QString name;
+    QString pronunciation;
+    int32_t rank = 0;  // place in the order of readings; -1 for no opponent
+};
+
+struct OfferingItem {
+    QString guid;
+    QString name;
+    int32_t index = 0;
+    bool monthly = false;
+};
+
+struct Gift {
+    QString itemGuid;
+    QString opponentGuid;  // empty for none
+    DateTime transactDate;
+    Value targetDate;
+    Currency money;
+    QString note;
+};
+
+// One row of a monthly offering item: a person (or nobody) who gave in the month.
+struct MonthlyRow {
+    QString name;
+    QString pronunciation;
+    QString memo;
+};
+
+// One row of the special offerings.
+struct SpecialRow {
+    DateTime date;
+    QString itemGuid;
+    QString itemName;
+    int32_t itemIndex = 0;
+    QString opponentGuid;
+    QString opponentName;
+    int32_t rank = 0;
+    Currency money;
+    QString note;
+};
+
+struct Build {
+    Cls_CellMatrix* cm = nullptr;
+    int32_t labelBox = -1;
+    int32_t nameBox = -1;
+    int32_t outerBox = -1;
+};
+
+Value opt(int32_t v) { return Value(v); }
+
+Currency currencyOf(const Value& v) {
+    if (v.isNull() || v.isEmpty()) return Currency();
+    const std::optional<Currency> c = v.toCurrency();
+    if (!c) throw ado::Error(QStringLiteral("amount is no currency"));
+    return *c;
+}
+
+QString textOf(const Value& v) { return v.isNull() || v.isEmpty() ? QString() : v.toString(); }
+
+int openQuery(ado::RecordsetPtr& io_rs, const ado::Query& query) {
+    Mdl_Ado::CloseRecordSet(io_rs);
+    if (Mdl_Ado::OpenClientRecordSet(io_rs, Mdl_Main::Connection(), query, true) == 0) return 0;
+    Mdl_Ado::CloseRecordSet(io_rs);
+    return 2;
+}
+
+// Every member and group, ranked by reading and name.
+int KMF_OpenPersonRecordSet(QHash<QString, Person>& o_rPersons) {
+    ado::RecordsetPtr rs;
+    if (openQuery(rs, ado::Query(QStringLiteral("SELECT \"Guid\", \"Name\", \"Pronunciation\" FROM \"PersonTable\" "
+                                                "ORDER BY \"Pronunciation\" COLLATE JAPANESE, \"Name\" COLLATE "
+                                                "JAPANESE"))) != 0)
+        return 2;
+    int32_t rank = 0;
+    for (; !rs->eof(); rs->moveNext())
+        o_rPersons.insert(rs->value(0).toString(), Person{textOf(rs->value(1)), textOf(rs->value(2)), rank++});
+    Mdl_Ado::CloseRecordSet(rs);
+    return 0;
+}
+
+// The offering items: income items that take amounts and ask for an opponent, in tree order.
+int KMF_OpenItemRecordSet(std::vector<OfferingItem>& o_rItems) {
+    ado::RecordsetPtr rs;
+    if (openQuery(rs, ado::Query(QStringLiteral("SELECT \"Guid\", \"Name\", \"Index\", \"MonthlyFlag\" FROM "
+                                                "\"ItemTable\" WHERE \"InsideFlag\" = 0 AND \"PayFlag\" = 0 AND "
+                                                "\"RecordableFlag\" = 1 AND \"OpponentFlag\" = 1 ORDER BY "
+                                                "\"Index\""))) != 0)
+        return 2;
+    for (; !rs->eof(); rs->moveNext())
+        o_rItems.push_back(OfferingItem{rs->value(0).toString(), textOf(rs->value(1)),
+                                        rs->value(2).toLong().value_or(0), rs->value(3).toBool().value_or(false)});
+    Mdl_Ado::CloseRecordSet(rs);
+    return 0;
+}
+
+// The line items of the month (no transfers) booked on offering items, by date and target month.
+int KMF_OpenLineItemRecordSet(std::vector<Gift>& o_rGifts, int32_t i_loMonthIndex) {
+    const DateTime from = Mdl_TableInfoCache::MonthStartDate(i_loMonthIndex);
+    const DateTime to = DateTime::fromSeconds(from.addMonths(1).seconds() - 1);
+    ado::Query query(QStringLiteral("SELECT L.\"ItemGuid\", L.\"OpponentGuid\", L.\"TransactDate\", "
+                                    "L.\"TargetDate\", L.\"Income\", L.\"Expenditure\", L.\"Note\" FROM "
+                                    "\"LineItemTable\" AS L JOIN \"ItemTable\" AS I ON L.\"ItemGuid\" = I.\"Guid\" "
+                                    "WHERE L.\"TransactDate\" BETWEEN ? AND ? AND L.\"InsideFlag\" = 0 AND "
+                                    "I.\"InsideFlag\" = 0 AND I.\"PayFlag\" = 0 AND I.\"RecordableFlag\" = 1 AND "
+                                    "I.\"OpponentFlag\" = 1 ORDER BY L.\"TransactDate\", L.\"TargetDate\", "
+                                    "L.\"EntryDate\""),
+                     {Value(from), Value(to)});
+    ado::RecordsetPtr rs;
+    if (openQuery(rs, query) != 0) return 2;
+    for (; !rs->eof(); rs->moveNext()) {
+        Gift gift;
+        gift.itemGuid = rs->value(0).toString();
+        gift.opponentGuid = textOf(rs->value(1));
+        gift.transactDate = rs->value(2).toDate().value_or(DateTime());
+        gift.targetDate = rs->value(3);
+        gift.money = currencyOf(rs->value(4)) - currencyOf(rs->value(5));
+        gift.note = textOf(rs->value(6));
+        o_rGifts.push_back(std::move(gift));
+    }
+    Mdl_Ado::CloseRecordSet(rs);
+    return 0;
+}
+
+// The days of one person's gifts in the month with their target months: "4/3(4) 4/17(4,5) ".
+QString memoOf(const std::vector<const Gift*>& gifts) {
+    QString memo, day, months;
+    for (const Gift* gift : gifts) {
+        const QString d = Format(Value(gift->transactDate), QStringLiteral("m/d"));
+        const QString m = Format(gift->targetDate, QStringLiteral("m"));
+        if (!day.isNull() && d == day) {
+            months += u',' + m;
+            continue;
+        }
+        if (!day.isNull()) memo += day + u'(' + months + QStringLiteral(") ");
+        day = d;
+        months = m;
+    }
+    if (!day.isNull()) memo += day + u'(' + months + QStringLiteral(") ");
+    return memo;
+}
+
+// The opponents of one item's gifts in the order of readings (nobody first); gifts whose
+// opponent is no member or group are left out.
+std::vector<std::pair<const Person*, std::vector<const Gift*>>> slotsOf(
+    const std::vector<const Gift*>& gifts, const QHash<QString, Person>& persons) {
+    static const Person nobody{QString(), QString(), -1};
+    QHash<QString, size_t> slotOf;
+    std::vector<std::pair<const Person*, std::vector<const Gift*>>> opponents;
+    for (const Gift* gift : gifts) {
+        const Person* person = &nobody;
+        if (!gift->opponentGuid.isEmpty()) {
+            const auto found = persons.constFind(gift->opponentGuid);
+            if (found == persons.cend()) continue;
+            person = &*found;
+        }
+        auto slot = slotOf.constFind(gift->opponentGuid);
+        if (slot == slotOf.cend()) {
+            slot = slotOf.insert(gift->opponentGuid, opponents.size());
+            opponents.push_back({person, {}});
+        }
+        opponents[*slot].second.push_back(gift);
+    }
+    std::stable_sort(opponents.begin(), opponents.end(),
+                     [](const auto& a, const auto& b) { return a.first->rank < b.first->rank; });
+    return opponents;
+}
+
+// The kana group of a reading: 0 to 9 for ア to ワ, 10 for 他. Readings are compared as
+// full-width katakana, so a reading typed in hiragana or half-width kana finds its group.
+int kanaGroup(const QString& pronunciation) {
+    static const std::array<char16_t, 11> bounds = {u'ァ', u'カ', u'サ', u'タ', u'ナ', u'ハ',
+                                                     u'マ', u'ャ', u'ラ', u'ヮ', u'ー'};
+    if (pronunciation.isEmpty()) return 10;
+    QString first = pronunciation.left(pronunciation.at(0).isHighSurrogate() ? 2 : 1);
+    first = first.normalized(QString::NormalizationForm_KC);
+    if (first.isEmpty()) return 10;
+    char16_t c = first.at(0).unicode();
+    if (c >= u'ぁ' && c <= u'ゖ') c = char16_t(c + 0x60);
+    for (int g = 0; g < 10; ++g)
+        if (c >= bounds[size_t(g)] && c < bounds[size_t(g) + 1]) return g;
+    return 10;
+}
+
+// Appends the rows of one kana group; the three boxes start on the box row.
+int PutKanaGroup(Build& b, const std::vector<const MonthlyRow*>& rows, const QString& label, int32_t boxRow) {
+    Cls_CellMatrix& cm = *b.cm;
+    bool first = true;
+    for (const MonthlyRow* row : rows) {
+        cm.AddNewRow();
+        if (first) {
+            cm.SetActiveColumn(0);
+            cm.SetActiveCellTopLineWidth(1);
+            cm.SetCellText(0, label);
+            first = false;
+        }
+        if (cm.ActiveRow() == boxRow) {
+            cm.StartGridBox(Value(b.labelBox));
+            cm.StartGridBox(Value(b.nameBox));
+            cm.StartGridBox(Value(b.outerBox));
+        }
+        cm.SetActiveColumn(1);
+        cm.SetActiveCellTextTopFlag(true);
+        cm.SetCellText(1, row->name);
+        cm.SetActiveColumn(2);
+        cm.SetActiveCellTextTopFlag(true);
+        cm.SetActiveCellReturnFlag(true);
+        cm.SetCellText(2, row->memo);
+    }
+    return 0;
+}
+
+void mergedLeftRow(Cls_CellMatrix& cm, int32_t endColumn, const QString& text) {
+    cm.AddNewRow();
+    cm.SetUnion(opt(0), std::nullopt, opt(endColumn), std::nullopt);
+    cm.SetActiveCellTextLeftFlag(true);
+    cm.SetActiveCellTextRightFlag(false);
+    cm.SetCellText(0, text);
+}
+
+void putLeftBlock(Build& b, const std::vector<OfferingItem>& items, const QHash<QString, std::vector<const Gift*>>& giftsOf,
+                  const QHash<QString, Person>& persons) {
+    Cls_CellMatrix& cm = *b.cm;
+    static const std::array<QString, 11> labels = {
+        QStringLiteral("ア"), QStringLiteral("カ"), QStringLiteral("サ"), QStringLiteral("タ"),
+        QStringLiteral("ナ"), QStringLiteral("ハ"), QStringLiteral("マ"), QStringLiteral("ヤ"),
+        QStringLiteral("ラ"), QStringLiteral("ワ"), QStringLiteral("他")};
+    int monthlyItems = 0;
+    for (const OfferingItem& item : items)
+        monthlyItems += item.monthly ? 1 : 0;
+    if (monthlyItems == 0) {
+        mergedLeftRow(cm, 2, QStringLiteral("該当する科目は存在しません。"));
+        return;
+    }
+    for (const OfferingItem& item : items) {
+        if (!item.monthly) continue;
+        mergedLeftRow(cm, 2, QStringLiteral("［") + item.name + QStringLiteral("］"));
+        std::vector<MonthlyRow> rows;
+        for (const auto& [person, gifts] : slotsOf(giftsOf.value(item.guid), persons))
+            rows.push_back(MonthlyRow{person->name, person->pronunciation, memoOf(gifts)});
+        if (rows.empty()) mergedLeftRow(cm, 2, NoData);
+        const int32_t boxRow = cm.ActiveRow() + 1;
+        std::array<std::vector<const MonthlyRow*>, 11> groups;
+        for (const MonthlyRow& row : rows)
+            groups[size_t(kanaGroup(row.pronunciation))].push_back(&row);
+        for (size_t g = 0; g < groups.size(); ++g)
+            PutKanaGroup(b, groups[g], labels[g], boxRow);
+        cm.EndGridBox(Value(b.labelBox));
+        cm.EndGridBox(Value(b.nameBox));
+        cm.EndGridBox(Value(b.outerBox));
+        if (monthlyItems >= 2) cm.AddNewRow();
+    }
+}
+
+// The special offerings block, pasted beside the left block.
+void putRightBlock(Cls_CellMatrix& cm, const std::vector<OfferingItem>& items,
+                   const QHash<QString, std::vector<const Gift*>>& giftsOf, const QHash<QString, Person>& persons) {
+    std::vector<SpecialRow> rows;
+    for (const OfferingItem& item : items) {
+        if (item.monthly) continue;
+        for (const auto& [person, gifts] : slotsOf(giftsOf.value(item.guid), persons))
+            for (const Gift* gift : gifts)
+                rows.push_back(SpecialRow{gift->transactDate.dateOnly(), item.guid, item.name, item.index,
+                                          gift->opponentGuid.isEmpty() ? ado::ZeroGuid : gift->opponentGuid,
+                                          person->name, person->rank, gift->money, gift->note});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const SpecialRow& a, const SpecialRow& b) {
+        if (a.date != b.date) return a.date < b.date;
+        if (a.itemIndex != b.itemIndex) return a.itemIndex < b.itemIndex;
+        return a.rank < b.rank;
+    });
+
+    Cls_CellMatrix block;
+    block.SetColumnNum(4);
+    block.Init();
+    const int32_t widths[] = {70, 105, 112, 138};
+    for (int32_t c = 0; c < 4; ++c)
+        block.SetColumnWidth(c, widths[c]);
+    block.SetDefaultRowHeight(20);
+    for (int32_t c = 0; c < 4; ++c) {
+        const int32_t box = block.OpenGridBox(c, c);
+        block.SetGridBoxFrameWidth(box, 1);
+        if (c == 3) block.SetGridBoxInnerWidth(box, 1);
+    }
+    const int32_t outer = block.OpenGridBox(0, 3);
+    block.SetGridBoxFrameWidth(outer, 2);
+    block.SetGridBoxCellTextRightFlag(outer, 0, true);
+    block.SetGridBoxCellTextLeftFlag(outer, 1, true);
+    block.SetGridBoxCellTextLeftFlag(outer, 2, true);
+    block.SetGridBoxCellTextRightFlag(outer, 3, true);
+
+    mergedLeftRow(block, 3, QStringLiteral("［特別献金］"));
+    if (rows.empty()) {
+        mergedLeftRow(block, 3, NoData);
+    } else {
+        const QString yen = QStringLiteral("#,##0円");
+        QString lastDate, lastItem, lastOpponent;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const SpecialRow& row = rows[i];
+            block.AddNewRow();
+            if (i == 0) block.StartGridBox();
+            block.SetActiveColumn(3);
+            block.SetActiveCellReturnFlag(true);
+            block.SetActiveCellTextTopFlag(true);
+            block.SetActiveCellTextBottomFlag(true);
+            if (!row.note.isEmpty())
+                block.SetCellText(3, QStringLiteral("「") + row.note + QStringLiteral("」") +
+                                         Format(Value(row.money), yen));
+            else
+                block.SetCellValue(3, Value(row.money), yen);
+            auto line = [&block](int32_t lastColumn) {
+                for (int32_t c = 0; c <= lastColumn; ++c) {
+                    block.SetActiveColumn(c);
+                    block.SetActiveCellTopLineWidth(1);
+                }
+            };
+            block.SetActiveColumn(2);
+            block.SetActiveCellTextTopFlag(true);
+            if (row.opponentGuid != lastOpponent) {
+                lastOpponent = row.opponentGuid;
+                block.SetActiveCellTopLineWidth(1);
+                block.SetCellText(2, row.opponentName);
+            }
+            block.SetActiveColumn(1);
+            block.SetActiveCellTextTopFlag(true);
+            if (row.itemGuid != lastItem) {
+                lastItem = row.itemGuid;
+                line(2);
+                block.SetCellText(1, row.itemName);
+                block.SetCellText(2, row.opponentName);
+            }
+            block.SetActiveColumn(0);
+            block.SetActiveCellTextTopFlag(true);
+            const QString date = Format(Value(row.date), QStringLiteral("yyyy/mm/dd"));
+            if (date != lastDate) {
+                lastDate = date;
+                line(2);
+                block.SetCellValue(0, Value(row.date), QStringLiteral("m月d日"));
+                block.SetCellText(1, row.itemName);
+                block.SetCellText(2, row.opponentName);
+            }
+        }
+        block.EndGridBox();
+    }
+    cm.PutCellMatrix(&block, 4, 2);
+}
+
+int buildRows(Build& b, int32_t m) {
+    Cls_CellMatrix& cm = *b.cm;
+    if (Mdl_MonthlyBalance::CalcMonthlyBalance(Mdl_TableInfoCache::MonthStartDate(0),
+                                               Mdl_TableInfoCache::TotalStartBalance()) != 0)
+        return 2;
+    QHash<QString, Person> persons;
+    std::vector<OfferingItem> items;
+    std::vector<Gift> gifts;
+    if (KMF_OpenPersonRecordSet(persons) != 0 || KMF_OpenItemRecordSet(items) != 0 ||
+        KMF_OpenLineItemRecordSet(gifts, m) != 0)
+        return 2;
+    QHash<QString, std::vector<const Gift*>> giftsOf;
+    for (const Gift& gift : gifts)
+        giftsOf[gift.itemGuid].push_back(&gift);
+
+    cm.AddNewRow();
+    cm.SetUnion(opt(0), std::nullopt, opt(7), std::nullopt);
+    cm.SetActiveCellTextLeftFlag(false);
+    cm.SetActiveCellTextRightFlag(false);
+    cm.SetFontSize(14);
+    cm.SetCellValue(0, Value(Mdl_TableInfoCache::MonthStartDate(m)), QStringLiteral("≪m月分献金受領感謝報告≫"));
+    cm.SetFontSize(11);
+    cm.AddNewRow();
+    cm.SetActiveColumn(7);
+    cm.SetActiveCellTextLeftFlag(false);
+    cm.SetActiveCellTextRightFlag(true);
+    const QString dateFormat = QStringLiteral("yyyy年m月d日");
+    cm.SetCellFormat(7, dateFormat);
+    cm.SetCellValue(7, Value(DateTime::now()), dateFormat);
+
+    putLeftBlock(b, items, giftsOf, persons);
+    putRightBlock(cm, items, giftsOf, persons);
+    return 0;
+}
+
+}  // namespace
+
+int BuildDonationAcceptReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, int32_t i_loMonthIndex) {
+    if (i_loMonthIndex < 0 || i_loMonthIndex > 11) return 2;
+    o_rCellMatrix = std::make_shared<Cls_CellMatrix>();
+    Cls_CellMatrix& cm = *o_rCellMatrix;
+    Build b;
+    b.cm = &cm;
+    cm.SetColumnNum(8);
+    cm.Init();
+    cm.SetLeftMargin(51);
+    const int32_t widths[] = {20, 112, 120, 15};
+    for (int32_t c = 0; c < 4; ++c)
+        cm.SetColumnWidth(c, widths[c]);
+    cm.SetDefaultRowHeight(20);
+    b.labelBox = cm.OpenGridBox(0, 0);
+    cm.SetGridBoxFrameWidth(b.labelBox, 1);
+    cm.SetGridBoxInnerWidth(b.labelBox, 0);
+    b.nameBox = cm.OpenGridBox(1, 2);
+    cm.SetGridBoxFrameWidth(b.nameBox, 1);
+    cm.SetGridBoxInnerWidth(b.nameBox, 1);
+    b.outerBox = cm.OpenGridBox(0, 2);
+    cm.SetGridBoxFrameWidth(b.outerBox, 2);
+    cm.SetGridBoxInnerWidth(b.outerBox, 0);
+    for (int32_t c = 0; c <= 2; ++c)
+        cm.SetGridBoxCellTextLeftFlag(b.outerBox, c, true);
+    try {
+        return buildRows(b, i_loMonthIndex);
+    } catch (const std::exception&) {
+        return 2;
+    }
+}
+
+}  // namespace Mdl_DonationAcceptReport
