@@ -5,7 +5,9 @@
 #include "interchange/Mdl_AccountDataExport.h"
 #include "interchange/Mdl_AccountDataFile.h"
 #include "platform/TextCodec.h"
+
 #include "seed/Mdl_MakeInitialMdb.h"
+#include <QElapsedTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -220,6 +222,42 @@ TEST_F(ImportFileTest, ARestoredDatabaseTheProgramCannotRunOnIsNotKept) {
     const TableSnapshot refused = Snapshot(WorkPath());
     EXPECT_EQ(refused.at("PersonTable").size(), 1u);
     EXPECT_EQ(refused.at("ItemTable").size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImportFileTest, TimingOfABackupAndARestoreAt100kLineItems) {
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    db.reopen();
+    std::vector<LineItemRow> rows;
+    rows.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        rows.push_back(LineItemRow{.guid = K(1000000 + i),
+                                   .transactDate = D(2024, 4, 1).addDays(i % 365),
+                                   .entryDate = D(2024, 4, 1, 9, 30),
+                                   .accountGuid = K(SwapKeys::Cash),
+                                   .itemGuid = K(SwapKeys::Offering),
+                                   .opponentGuid = K(SwapKeys::Yamada),
+                                   .income = Yen(1000 + i % 50),
+                                   .note = u"月定献金"_s});
+    db.addLineItems(rows);
+    OpenProgram();
+
+    const QString backup = InFolder(u"big.txt"_s);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(Mdl_ImportExport::ExportFile(backup), 0);
+    const qint64 backupMs = timer.restart();
+    ASSERT_EQ(Mdl_ImportExport::ImportFile(backup), 0);
+    const qint64 restoreMs = timer.elapsed();
+    std::printf("backup of 100,000 line items: %lld ms, restore: %lld ms\n", static_cast<long long>(backupMs),
+                static_cast<long long>(restoreMs));
+    EXPECT_LT(backupMs, 5000);
+    EXPECT_LT(restoreMs, 10000);
+    EXPECT_TRUE(ProgramIsOpen());
 }
 
 } // namespace
