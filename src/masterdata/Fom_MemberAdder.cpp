@@ -1,0 +1,72 @@
+#include "masterdata/Fom_MemberAdder.h"
+
+#include "data/Mdl_Guid.h"
+#include "data/MdlTbl_NaturalPerson.h"
+#include "data/MdlTbl_Person.h"
+#include "masterdata/Mdl_MasterForm.h"
+#include "platform/ado/Ado.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+Fom_MemberAdder::Fom_MemberAdder(QWidget* i_obOwner) : MemberDialogForm(i_obOwner, true, true) {
+    setObjectName(QStringLiteral("Fom_MemberAdder"));
+    setWindowTitle(QStringLiteral("新規会員の登録"));
+}
+
+Fom_MemberAdder::~Fom_MemberAdder() = default;
+
+bool Fom_MemberAdder::LoadRecord() {
+    if (!MdlTbl_Person::IsOpen() || !MdlTbl_NaturalPerson::IsOpen()) return false;
+    MdlTbl_Person::MoveLast();
+    if (MdlTbl_Person::InqIndex(m_lastIndex) != 0) return false;
+    if (MdlTbl_Person::Search(QStringLiteral("Guid = ") + TargetGuid()) != 0) {
+        MdlTbl_Person::MoveFirst();
+        return false;
+    }
+    if (MdlTbl_Person::InqLevel(m_targetLevel) != 0 || m_targetLevel >= 2) return false;
+    m_txtName->clear();
+    m_txtPronunciation->clear();
+    return BuildParentList(2, QString(), TargetGuid());
+}
+
+void Fom_MemberAdder::CmdBtn_Ok_Click() {
+    if (CheckInput() != 0) return;
+    const QString parent = ChosenParent();
+    if (parent.isEmpty()) return;
+    const QString guid = Mdl_Guid::NewGuid();
+    if (MdlTbl_Person::AddNew() != 0) return;
+    if (MdlTbl_NaturalPerson::AddNew() != 0) {
+        MdlTbl_Person::CancelUpdate();
+        return;
+    }
+    int refused = 0;
+    refused |= MdlTbl_Person::SetGuid(guid);
+    refused |= MdlTbl_Person::SetParentGuid(parent);
+    refused |= SetPersonColumns();
+    refused |= MdlTbl_Person::SetNaturalFlag(true);
+    refused |= MdlTbl_NaturalPerson::SetGuid(guid);
+    refused |= MdlTbl_NaturalPerson::SetMail(m_txtMail->text());
+    refused |= MdlTbl_NaturalPerson::SetBaptismalDay(DateValue(m_txtBaptismalDay));
+    refused |= MdlTbl_NaturalPerson::SetBaptismalPlace(m_txtBaptismalPlace->text());
+    refused |= MdlTbl_Person::SetLevel(m_targetLevel + 1);
+    refused |= MdlTbl_Person::SetIndex(m_lastIndex + 1);
+    if (refused != 0) {
+        MdlTbl_Person::CancelUpdate();
+        MdlTbl_NaturalPerson::CancelUpdate();
+        Unload();
+        return;
+    }
+    MdlTbl_Person::Update();
+    try {
+        MdlTbl_NaturalPerson::Update();
+    } catch (const ado::Error&) {
+        // A member is both rows or neither: the details not kept, the member goes too.
+        MdlTbl_NaturalPerson::CancelUpdate();
+        if (MdlTbl_Person::Search(QStringLiteral("Guid = ") + guid) == 0 && MdlTbl_Person::Delete() == 0)
+            MdlTbl_Person::Update();
+        throw;
+    }
+    SetExecutedGuid(guid);
+    Unload();
+}

@@ -1,0 +1,178 @@
+#include "masterdata/ItemDialogForm.h"
+
+#include "data/MdlTbl_Item.h"
+#include "masterdata/Mdl_MasterForm.h"
+#include "platform/forms/Forms.h"
+#include "startup/ui/KeyAscii.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace Mdl_MasterForm;
+
+namespace {
+
+// The option whose selection writes True, per flag: 1 for inside, pay and ordinary.
+constexpr std::array<int, ItemDialogForm::FlagCount> kTrueOption{1, 1, 0, 1, 0, 0};
+
+// The number a code text begins with, 0 when none.
+qint64 LeadingNumber(const QString& i_rstText) {
+    qsizetype end = 0;
+    while (end < i_rstText.size() && end < 18 && i_rstText.at(end).isDigit() && i_rstText.at(end).unicode() < 128) ++end;
+    return end == 0 ? 0 : i_rstText.left(end).toLongLong();
+}
+
+} // namespace
+
+ItemDialogForm::ItemDialogForm(QWidget* i_obOwner, bool i_blAdder) : MasterDialogForm(i_obOwner), m_adder(i_blAdder) {
+    SetFixedClientSizeTwips(8865, 5850);
+    m_lblParent = NewLabel(this, "Lbl_Parent", QStringLiteral("親科目 ："), true);
+    m_lblName = NewLabel(this, "Lbl_Name", QStringLiteral("科目名："), true);
+    m_txtName = NewLineBox(this, "TxtBox_Name", false);
+    m_lblCode = NewLabel(this, "Lbl_Code", QStringLiteral("科目コード："), true);
+    m_txtCode = NewLineBox(this, "TxtBox_Code", false);
+    m_lblNote = NewLabel(this, "Lbl_Note", QStringLiteral("摘要一覧："), true);
+    m_txtNote = NewNoteBox(this, "TxtBox_Note");
+    m_cmdOk = NewButton(this, "CmdBtn_Ok", m_adder ? QStringLiteral("登録") : QStringLiteral("更新"));
+    m_cmdCancel = NewButton(this, "CmdBtn_Cancel", QStringLiteral("キャンセル"));
+
+    struct FrameText {
+        const char* frame;
+        const char* array;
+        QString caption, option0, option1;
+    };
+    const std::array<FrameText, FlagCount> texts{{
+        {"Frm_InsideFlag", "aOptBtn_Inside", QStringLiteral("出納区分"), QStringLiteral("外部との出納（収入・支出）"),
+         QStringLiteral("内部での出納（預金出入）")},
+        {"Frm_PayFlag", "aOptBtn_Pay", QStringLiteral("収支区分"), QStringLiteral("収入"), QStringLiteral("支出")},
+        {"Frm_RecordableFlag", "aOptBtn_Recordable", QStringLiteral("科目グループ"),
+         QStringLiteral("科目（金額入力可）"), QStringLiteral("科目グループ（金額入力不可）")},
+        {"Frm_OrdinaryFlag", "aOptBtn_Ordinary", QStringLiteral("経常区分"), QStringLiteral("経常外収支"),
+         QStringLiteral("経常収支")},
+        {"Frm_OpponentFlag", "aOptBtn_Opponent", QStringLiteral("会員・口座選択"),
+         m_adder ? QStringLiteral("選択する") : QStringLiteral("選択する（会員からの献金等）"),
+         QStringLiteral("選択しない")},
+        {"Frm_MonthlyFlag", "aOptBtn_Monthly", QStringLiteral("支払対象月"), QStringLiteral("選択する"),
+         QStringLiteral("選択しない")},
+    }};
+    // Two columns of three frames right of the name; the note list below the frames.
+    const QFont face = Forms::MakeFont(GothicFace(), 11.25, false);
+    for (int f = 0; f < FlagCount; ++f) {
+        auto* frame = new QGroupBox(texts[f].caption, this);
+        frame->setObjectName(QString::fromLatin1(texts[f].frame));
+        frame->setFont(Forms::MakeFont(GothicFace(), 11.25, true));
+        auto* group = new QButtonGroup(frame);
+        for (int o = 0; o < 2; ++o) {
+            auto* option = new QRadioButton(o == 0 ? texts[f].option0 : texts[f].option1, frame);
+            option->setObjectName(QString::fromLatin1(texts[f].array) + QStringLiteral("_") + QString::number(o));
+            option->setFont(face);
+            group->addButton(option, o);
+            Forms::PlaceTwips(option, 120, 300 + o * 330, 4000, 300);
+            connect(option, &QRadioButton::clicked, this, &ItemDialogForm::UpdateOkButton);
+            m_options[f][o] = option;
+        }
+        m_options[f][0]->setChecked(true);
+        m_frames[f] = frame;
+    }
+    Forms::PlaceTwips(m_lblParent, 120, 120, 8600, 330);
+    Forms::PlaceTwips(m_lblName, 120, 570, 1300, 330);
+    Forms::PlaceTwips(m_txtName, 1440, 540, 3900, 360);
+    Forms::PlaceTwips(m_lblCode, 5460, 570, 1400, 330);
+    Forms::PlaceTwips(m_txtCode, 6900, 540, 1845, 360);
+    const std::array<int, FlagCount> column{0, 1, 0, 1, 0, 1};
+    const std::array<int, FlagCount> line{0, 0, 1, 1, 2, 2};
+    for (int f = 0; f < FlagCount; ++f)
+        Forms::PlaceTwips(m_frames[f], 120 + column[f] * 4380, 1020 + line[f] * 1050, 4245, 990);
+    Forms::PlaceTwips(m_lblNote, 120, 4230, 1300, 330);
+    Forms::PlaceTwips(m_txtNote, 1440, 4200, 4200, 1530);
+    Forms::PlaceTwips(m_cmdOk, 5760, 5250, 1440, 480);
+    Forms::PlaceTwips(m_cmdCancel, 7305, 5250, 1440, 480);
+
+    AddImeBox(m_txtName, ImeMode::Hiragana);
+    AddImeBox(m_txtCode, ImeMode::Disable);
+    AddImeBox(m_txtNote, ImeMode::Hiragana);
+    for (QObject* box : std::initializer_list<QObject*>{m_txtName, m_txtCode, m_txtNote}) box->installEventFilter(this);
+    connect(m_txtName, &QLineEdit::textChanged, this, &ItemDialogForm::UpdateOkButton);
+    connect(m_txtCode, &QLineEdit::textChanged, this, &ItemDialogForm::UpdateOkButton);
+    connect(m_txtNote, &QPlainTextEdit::textChanged, this, &ItemDialogForm::UpdateOkButton);
+    connect(m_cmdOk, &QPushButton::clicked, this, [this] { CmdBtn_Ok_Click(); });
+    connect(m_cmdCancel, &QPushButton::clicked, this, &DialogForm::Unload);
+}
+
+ItemDialogForm::~ItemDialogForm() = default;
+
+bool ItemDialogForm::Load() {
+    QList<QWidget*> order{m_lblParent, m_lblName, m_txtName, m_lblCode, m_txtCode};
+    for (int f = 0; f < FlagCount; ++f) order << m_frames[f] << m_options[f][0] << m_options[f][1];
+    order << m_lblNote << m_txtNote << m_cmdOk << m_cmdCancel;
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    SetImeModes();
+    SetState(3);
+    if (!LoadRecord()) return false;
+    m_cmdOk->setEnabled(false);
+    return true;
+}
+
+void ItemDialogForm::Form_Activate() {
+    if (m_adder)
+        m_txtName->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        m_cmdCancel->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool ItemDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
+    if (i_obEvent->type() == QEvent::KeyPress) {
+        const int ascii = KeyAscii(static_cast<QKeyEvent*>(i_obEvent));
+        if (ascii != 0 && ascii != 8) {
+            if (i_obWatched == m_txtName && m_txtName->text().size() >= MdlTbl_Item::NameDefinedSize()) return true;
+            if (i_obWatched == m_txtNote && m_txtNote->toPlainText().size() >= MdlTbl_Item::NoteDefinedSize())
+                return true;
+            if (i_obWatched == m_txtCode && (m_txtCode->text().size() > 5 || ascii < '0' || ascii > '9')) return true;
+        }
+    }
+    return MasterDialogForm::eventFilter(i_obWatched, i_obEvent);
+}
+
+bool ItemDialogForm::FlagValue(Flag i_enFlag) const {
+    return m_options[i_enFlag][kTrueOption[i_enFlag]]->isChecked();
+}
+
+void ItemDialogForm::ShowFlag(Flag i_enFlag, bool i_blValue) {
+    const int option = i_blValue ? kTrueOption[i_enFlag] : 1 - kTrueOption[i_enFlag];
+    m_options[i_enFlag][option]->setChecked(true);
+}
+
+void ItemDialogForm::LockFlags() {
+    for (const auto& pair : m_options)
+        for (QRadioButton* option : pair) option->setEnabled(option->isChecked());
+}
+
+bool ItemDialogForm::InputAcceptable() const {
+    const QString name = m_txtName->text();
+    if (name.isEmpty() || name.size() > MdlTbl_Item::NameDefinedSize()) return false;
+    const QString code = m_txtCode->text();
+    if (!code.isEmpty()) {
+        const qint64 number = LeadingNumber(code);
+        if (number < 0 || number > 999999) return false;
+    }
+    return NoteText(m_txtNote).size() <= MdlTbl_Item::NoteDefinedSize();
+}
+
+Value ItemDialogForm::CodeValue() const {
+    return Value(m_txtCode->text());
+}
+
+QString ItemDialogForm::CodeText(const Value& i_vrCode) {
+    if (i_vrCode.isNull() || i_vrCode.isEmpty()) return QString();
+    return i_vrCode.toString();
+}
+
+void ItemDialogForm::UpdateOkButton() {
+    m_cmdOk->setEnabled(!m_txtName->text().isEmpty());
+}
