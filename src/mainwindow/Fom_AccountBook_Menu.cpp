@@ -6,8 +6,18 @@
 #include "mainwindow/Fom_AccountBook_Menu.h"
 
 #include "data/MdlTbl_Item.h"
+#include "entry/ui/Fom_LIA_Depositing.h"
+#include "entry/ui/Fom_LIA_Payment.h"
+#include "entry/ui/Fom_LIA_SpecialContribution.h"
+#include "entry/ui/Fom_LIA_Withdrawals.h"
+#include "entry/ui/Fom_LineItemAdder.h"
+#include "entry/ui/Fom_LineItemModifier.h"
 #include "interchange/Mdl_ImportExport.h"
 #include "mainwindow/base/Fom_VersionInformation.h"
+#include "masterdata/Fom_AccountAdder.h"
+#include "masterdata/Fom_AccountDeleter.h"
+#include "masterdata/Fom_AccountModifier.h"
+#include "masterdata/Fom_Budget.h"
 #include "platform/forms/HelpFile.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
@@ -162,20 +172,10 @@ void Fom_AccountBook::WireMenus() {
     //   Mnu_CreateFile               Mnu_CreateFile_Click<Fom_FileCreator>()
     //   Mnu_ImportFile               Mnu_ImportFile_Click<Fom_FileImport>()
     //   Mnu_ExportFile               Mnu_ExportFile_Click<Fom_FileExport>()
-    //   Mnu_AddAccount               RunAccountDialog<Fom_AccountAdder>(AccountAdder)
-    //   Mnu_ModifyAccount            RunAccountDialog<Fom_AccountModifier>(AccountModifier)
-    //   Mnu_DeleteAccount            RunAccountDialog<Fom_AccountDeleter>(AccountDeleter)
-    //   Mnu_AddLineItem              RunEntryDialog<Fom_LineItemAdder>(true)
-    //   Mnu_ModifyLineItem           RunLineItemModifier<Fom_LineItemModifier>()
     //   Mnu_TableMonthlyContribution Mnu_TableMonthlyContribution_Click<Fom_LIA_ItemSelector,
     //                                                             Fom_LIA_TableMonthlyContribution>()
     //   Mnu_MonthlyContribution      RunEntryDialog<Fom_LIA_MonthlyContribution>(true)
-    //   Mnu_SpecialContribution      RunEntryDialog<Fom_LIA_SpecialContribution>(true)
-    //   Mnu_Payment                  RunEntryDialog<Fom_LIA_Payment>(true)
-    //   Mnu_Depositing               RunEntryDialog<Fom_LIA_Depositing>(false)
-    //   Mnu_Withdrawals              RunEntryDialog<Fom_LIA_Withdrawals>(false)
     //   Mnu_Member                   RunMasterDataWindow<Fom_Member>()
-    //   Mnu_Budget                   RunMasterDataWindow<Fom_Budget>()
     //   Mnu_ItemSetting              RunMasterDataWindow<Fom_Item>()
     //   the six reports              their option dialogs, builders and the preview
     const std::pair<const char*, std::function<void()>> handlers[] = {
@@ -183,18 +183,18 @@ void Fom_AccountBook::WireMenus() {
         {"Mnu_ImportFile", {}},
         {"Mnu_ExportFile", {}},
         {"Mnu_End", [this] { Mnu_End_Click(); }},
-        {"Mnu_AddAccount", {}},
-        {"Mnu_ModifyAccount", {}},
-        {"Mnu_DeleteAccount", {}},
-        {"Mnu_AddLineItem", {}},
-        {"Mnu_ModifyLineItem", {}},
+        {"Mnu_AddAccount", [this] { RunAccountDialog<Fom_AccountAdder>(AccountAdder); }},
+        {"Mnu_ModifyAccount", [this] { RunAccountDialog<Fom_AccountModifier>(AccountModifier); }},
+        {"Mnu_DeleteAccount", [this] { RunAccountDialog<Fom_AccountDeleter>(AccountDeleter); }},
+        {"Mnu_AddLineItem", [this] { RunEntryDialog<Fom_LineItemAdder>(true); }},
+        {"Mnu_ModifyLineItem", [this] { RunLineItemModifier<Fom_LineItemModifier>(); }},
         {"Mnu_DeleteLineItem", [this] { Mnu_DeleteLineItem_Click(); }},
         {"Mnu_TableMonthlyContribution", {}},
         {"Mnu_MonthlyContribution", {}},
-        {"Mnu_SpecialContribution", {}},
-        {"Mnu_Payment", {}},
-        {"Mnu_Depositing", {}},
-        {"Mnu_Withdrawals", {}},
+        {"Mnu_SpecialContribution", [this] { RunEntryDialog<Fom_LIA_SpecialContribution>(true); }},
+        {"Mnu_Payment", [this] { RunEntryDialog<Fom_LIA_Payment>(true); }},
+        {"Mnu_Depositing", [this] { RunEntryDialog<Fom_LIA_Depositing>(false); }},
+        {"Mnu_Withdrawals", [this] { RunEntryDialog<Fom_LIA_Withdrawals>(false); }},
         {"Mnu_LineItemReport", {}},
         {"Mnu_MemberListReport", {}},
         {"Mnu_EasyMonthlyReport", {}},
@@ -202,7 +202,7 @@ void Fom_AccountBook::WireMenus() {
         {"Mnu_PlReport", {}},
         {"Mnu_DonationAcceptReport", {}},
         {"Mnu_Member", {}},
-        {"Mnu_Budget", {}},
+        {"Mnu_Budget", [this] { RunMasterDataWindow<Fom_Budget>(); }},
         {"Mnu_ItemSetting", {}},
         {"Mnu_HelpContents", [this] { Mnu_HelpContents_Click(); }},
         {"Mnu_VersionInformation", [this] { Mnu_VersionInformation_Click(); }},
