@@ -2,6 +2,9 @@
 
 #include "ReportFixture.h"
 
+#include <QElapsedTimer>
+#include <iostream>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -161,6 +164,42 @@ TEST_F(Mdl_DonationAcceptReportTest, MonthOutsideTheYearAndNoConnectionGiveTwo) 
     std::shared_ptr<Cls_CellMatrix> cm;
     EXPECT_EQ(Mdl_DonationAcceptReport::BuildDonationAcceptReport(cm, 1), 2);
     EXPECT_NE(cm, nullptr);
+}
+
+TEST_F(Mdl_DonationAcceptReportTest, HundredThousandLineItemsBuildInstantly) {
+    for (int p = 0; p < 300; ++p)
+        db.addPerson(key(1000 + p), key(40), QStringLiteral("会員%1").arg(p),
+                     Value(QStringLiteral("カイイン%1").arg(p, 3, 10, QChar(u'0'))));
+    std::vector<LineItemRow> rows;
+    rows.reserve(100000);
+    for (int i = 0; i < 100000; ++i) {
+        const DateTime date = D(2024, 4, 1).addDays(i % 365);
+        rows.push_back({.guid = QStringLiteral("{10000000-0000-0000-0000-%1}").arg(i, 12, 10, QChar(u'0')),
+                        .transactDate = Value(date),
+                        .entryDate = Value(date),
+                        .accountGuid = key(2),
+                        .itemGuid = key(i % 2 ? 10 : 12),
+                        .opponentGuid = Value(key(1000 + (i / 2) % 300)),
+                        .income = Yen(1000),
+                        .targetDate = i % 2 ? Value(date.date().month() < 4 ? D(2025, date.date().month(), 1)
+                                                                             : D(2024, date.date().month(), 1))
+                                            : Value::null()});
+    }
+    db.addLineItems(rows);
+    Sync();
+    QElapsedTimer timer;
+    timer.start();
+    std::shared_ptr<Cls_CellMatrix> cm;
+    ASSERT_EQ(Mdl_DonationAcceptReport::BuildDonationAcceptReport(cm, 1), 0);
+    const qint64 ms = timer.elapsed();
+    std::cout << "report of received offerings over 100,016 line items: " << ms << " ms\n";
+    EXPECT_LT(ms, 2000);
+    // Every member gave monthly in May (the ten people of the fixture's month besides).
+    const CellMatrixCellArray cells = Cells(*cm);
+    int members = 0;
+    for (int r = 0; r < cm->RowNum(); ++r)
+        members += Text(cells, *cm, r, 1).startsWith(u"会員"_s) ? 1 : 0;
+    EXPECT_EQ(members, 300);
 }
 
 }  // namespace

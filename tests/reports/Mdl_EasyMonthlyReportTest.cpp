@@ -2,6 +2,9 @@
 
 #include "ReportFixture.h"
 
+#include <QElapsedTimer>
+#include <iostream>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -161,6 +164,40 @@ TEST_F(Mdl_EasyMonthlyReportTest, UnknownItemAndNoConnectionGiveTwo) {
     EXPECT_NE(cm, nullptr);
     Mdl_Main::Connection().reset();
     EXPECT_EQ(Mdl_EasyMonthlyReport::BuildEasyMonthlyReport(cm, D(2024, 4, 1), D(2024, 4, 30)), 2);
+}
+
+TEST_F(Mdl_EasyMonthlyReportTest, HundredThousandLineItemsBuildInstantly) {
+    std::vector<LineItemRow> rows;
+    rows.reserve(100000);
+    for (int i = 0; i < 100000; ++i) {
+        const DateTime date = D(2024, 4, 1).addDays(i % 365);
+        rows.push_back({.guid = QStringLiteral("{10000000-0000-0000-0000-%1}").arg(i, 12, 10, QChar(u'0')),
+                        .transactDate = Value(date),
+                        .entryDate = Value(date),
+                        .accountGuid = key(2),
+                        .itemGuid = key(i % 2 ? 13 : 22),
+                        .income = i % 2 ? Yen(3) : Value::null(),
+                        .expenditure = i % 2 ? Value::null() : Yen(1),
+                        .note = i % 1000 == 1 ? Value(u"備考"_s) : Value::null()});
+    }
+    db.addLineItems(rows);
+    Sync();
+    QElapsedTimer timer;
+    timer.start();
+    std::shared_ptr<Cls_CellMatrix> cm;
+    ASSERT_EQ(Mdl_EasyMonthlyReport::BuildEasyMonthlyReport(cm, D(2024, 4, 1), D(2025, 3, 31)), 0);
+    const qint64 ms = timer.elapsed();
+    std::cout << "simple accounting report over 100,012 line items: " << ms << " ms\n";
+    EXPECT_LT(ms, 2000);
+    const CellMatrixCellArray cells = Cells(*cm);
+    QStringList shown;
+    for (int r = 0; r < cm->RowNum(); ++r)
+        shown << Row(cells, *cm, r);
+    // 50,000 x 3 on 夏季献金 with 100 notes; 50,000 x 1 on 修繕費.
+    EXPECT_TRUE(shown.contains(u"特別献金|153,000|"_s)) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.contains(u" (夏季献金)|(150,000)|"_s + QStringList(100, u"備考"_s).join(u", "_s)));
+    EXPECT_TRUE(shown.contains(u"会堂費|53,000|"_s));
+    EXPECT_EQ(shown.last(), u"差額|117,999|"_s);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "ReportFixture.h"
 
+#include <QElapsedTimer>
+#include <iostream>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -166,6 +169,42 @@ TEST_F(Mdl_PlReportTest, UnknownCashBookMissingRootAndNoConnectionGiveTwo) {
     EXPECT_EQ(Mdl_PlReport::BuildPlReport(cm, {key(2)}), 2);
     Mdl_Main::Connection().reset();
     EXPECT_EQ(Mdl_PlReport::BuildPlReport(cm, {key(2)}), 2);
+}
+
+TEST_F(Mdl_PlReportTest, TotalsOverflowingTheAmountRangeGiveTwo) {
+    db.execute(ado::Query(u"UPDATE \"BudgetTable\" SET \"Income\" = ?"_s, {Yen(500000000000000)}));
+    Sync();
+    std::shared_ptr<Cls_CellMatrix> cm;
+    EXPECT_EQ(Mdl_PlReport::BuildPlReport(cm, {}), 2);
+}
+
+TEST_F(Mdl_PlReportTest, HundredThousandLineItemsBuildInstantly) {
+    std::vector<LineItemRow> rows;
+    rows.reserve(100000);
+    for (int i = 0; i < 100000; ++i) {
+        const DateTime date = D(2024, 4, 1).addDays(i % 365);
+        rows.push_back({.guid = QStringLiteral("{10000000-0000-0000-0000-%1}").arg(i, 12, 10, QChar(u'0')),
+                        .transactDate = Value(date),
+                        .entryDate = Value(date),
+                        .accountGuid = key(2 + i % 2),
+                        .itemGuid = key(i % 2 ? 10 : 20),
+                        .income = i % 2 ? Yen(3) : Value::null(),
+                        .expenditure = i % 2 ? Value::null() : Yen(1)});
+    }
+    db.addLineItems(rows);
+    Sync();
+    QElapsedTimer timer;
+    timer.start();
+    std::shared_ptr<Cls_CellMatrix> cm;
+    ASSERT_EQ(Mdl_PlReport::BuildPlReport(cm, {key(2), key(3)}), 0);
+    const qint64 ms = timer.elapsed();
+    std::cout << "statement of income and expenditure over 100,012 line items: " << ms << " ms\n";
+    EXPECT_LT(ms, 2000);
+    const CellMatrixCellArray cells = Cells(*cm);
+    EXPECT_EQ(Row(cells, *cm, 5), u"経常収入|月定献金|120,000|162,001|-42,001"_s);
+    EXPECT_EQ(Row(cells, *cm, 13), u"|総計|186,000|183,801|2,199"_s);
+    EXPECT_EQ(Row(cells, *cm, 14), u"経常支出|礼拝費|100,000|55,500|44,500"_s);
+    EXPECT_EQ(Row(cells, *cm, 20), u"|総計|186,000|183,801|2,199"_s);
 }
 
 }  // namespace
