@@ -165,6 +165,8 @@ TEST_F(Mdl_PlReportTest, UnknownCashBookMissingRootAndNoConnectionGiveTwo) {
     std::shared_ptr<Cls_CellMatrix> cm;
     EXPECT_EQ(Mdl_PlReport::BuildPlReport(cm, {key(2), key(99)}), 2);
     EXPECT_NE(cm, nullptr);
+    // A key with a quote is bound as a value, never read as SQL.
+    EXPECT_EQ(Mdl_PlReport::BuildPlReport(cm, {u"{00000000-0000-0000-0000-0000' OR 1=1}"_s}), 2);
     db.execute(ado::Query(u"UPDATE \"ItemTable\" SET \"ParentGuid\" = ? WHERE \"Guid\" = ?"_s, {key(10), key(1)}));
     EXPECT_EQ(Mdl_PlReport::BuildPlReport(cm, {key(2)}), 2);
     Mdl_Main::Connection().reset();
