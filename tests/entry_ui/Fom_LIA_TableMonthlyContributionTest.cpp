@@ -1,0 +1,200 @@
+// The monthly offerings table: the opening on a cash book and an item, marks on open months
+// with the amount proposed from the last payment, typed amounts, the total, paid months that
+// refuse a mark, booking with the date of each mark, closing without booking, the keys of
+// the grid and the window's height.
+
+#include "entry/ui/Fom_LIA_TableMonthlyContribution.h"
+
+#include "EntryDialogFixture.h"
+#include "platform/forms/PictureBox.h"
+
+#include <QScrollBar>
+
+namespace EntryDialogs {
+namespace {
+
+class TableMonthlyContributionTest : public Fixture {
+protected:
+    int OpenTable(Fom_LIA_TableMonthlyContribution& table, const QString& item = K(Monthly)) {
+        table.SetTargetAccountGuid(K(Cash));
+        table.SetTargetItemGuid(item);
+        const int state = table.LoadForm();
+        if (state == 2) {
+            table.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&table));
+        }
+        return state;
+    }
+    void Paid(int member, const QDate& target, int64_t yen) {
+        static int n = 300;
+        db.addLineItem({.guid = K(++n),
+                        .transactDate = Value(DateTime::fromDate(target)),
+                        .entryDate = Value(DateTime::fromDate(target)),
+                        .accountGuid = K(Bank),
+                        .itemGuid = K(Monthly),
+                        .opponentGuid = K(member),
+                        .income = Value(Currency::fromYen(yen)),
+                        .targetDate = Value(DateTime::fromDate(target))});
+    }
+    // Presses in the grid: row r (0 = Sato, 1 = Yamada), month i, or the amount.
+    static void PressMonth(Fom_LIA_TableMonthlyContribution& table, int row, int month) {
+        Press(table, 169 + 50 * month, 30 + 20 * row);
+    }
+    static void PressMoney(Fom_LIA_TableMonthlyContribution& table, int row) { Press(table, 794, 30 + 20 * row); }
+    static void Press(Fom_LIA_TableMonthlyContribution& table, int x, int y) {
+        auto* canvas = table.findChild<PictureBox*>(u"PicBox_Gettei"_s);
+        emit canvas->MouseDown(Qt::LeftButton, {}, x, y);
+    }
+    static Value Field(Fom_LIA_TableMonthlyContribution& table, int row, const QString& field) {
+        const ado::RecordsetPtr& rs = table.WorkRecordSet();
+        const Value current = rs->bookmark();
+        rs->moveFirst();
+        for (int i = 0; i < row; ++i)
+            rs->moveNext();
+        Value value = rs->value(field);
+        rs->setBookmark(current);
+        return value;
+    }
+    static QString Total(Fom_LIA_TableMonthlyContribution& table) { return Box(table, "TxtBox_Total")->text(); }
+};
+
+TEST_F(TableMonthlyContributionTest, MarksAndTheProposedAmount) {
+    Paid(Sato, QDate(2023, 9, 1), 3000); // last fiscal year: sets the amount, marks no month
+    Paid(Sato, QDate(2024, 6, 1), 3000); // this year's June: paid
+    Fom_LIA_TableMonthlyContribution table;
+    ASSERT_EQ(OpenTable(table), 2);
+    EXPECT_EQ(table.windowTitle(), u"月定献金"_s);
+    EXPECT_EQ(Child<QLabel>(table, "Lbl_Item")->text(), u"科目：月定献金"_s);
+    EXPECT_EQ(table.WorkRecordSet()->recordCount(), 2);
+    EXPECT_EQ(Total(table), u"0"_s);
+    EXPECT_EQ(table.RowsPerPage(), 21);
+
+    PressMonth(table, 0, 0);
+    EXPECT_EQ(Field(table, 0, u"Money"_s), Value(Currency::fromYen(3000)));
+    EXPECT_EQ(Field(table, 0, u"Pay00"_s), Value(u"<B>2024/06/15"_s));
+    EXPECT_EQ(Total(table), u"3,000"_s);
+    PressMonth(table, 0, 1);
+    EXPECT_EQ(Field(table, 0, u"Money"_s), Value(Currency::fromYen(6000)));
+    PressMonth(table, 0, 2); // paid: nothing changes
+    EXPECT_EQ(Field(table, 0, u"FlgPay02"_s), Value(int32_t(3)));
+    EXPECT_EQ(Field(table, 0, u"Money"_s), Value(Currency::fromYen(6000)));
+    PressMonth(table, 0, 0);
+    PressMonth(table, 0, 1);
+    EXPECT_TRUE(Field(table, 0, u"Money"_s).isNull());
+    EXPECT_TRUE(Field(table, 0, u"Pay00"_s).isNull());
+    EXPECT_EQ(Total(table), u"0"_s);
+
+    PressMonth(table, 1, 0); // Yamada never paid: no proposal
+    EXPECT_TRUE(Field(table, 1, u"Money"_s).isNull());
+
+    // Opening the amount editor without typing keeps the proposal going.
+    PressMoney(table, 0);
+    QLineEdit* input = Box(table, "TxtBox_Input");
+    EXPECT_TRUE(input->isVisible());
+    PressMonth(table, 0, 3);
+    EXPECT_FALSE(input->isVisible());
+    EXPECT_EQ(Field(table, 0, u"Money"_s), Value(Currency::fromYen(3000)));
+
+    // A typed amount stays whatever the marks.
+    PressMoney(table, 1);
+    Type(input, u"5000"_s);
+    PressMonth(table, 1, 5);
+    PressMonth(table, 1, 0);
+    EXPECT_EQ(Field(table, 1, u"Money"_s), Value(Currency::fromYen(5000)));
+    EXPECT_EQ(Total(table), u"8,000"_s);
+
+    QTest::keyClick(input, Qt::Key_Escape);
+    EXPECT_TRUE(table.isVisible()) << "Esc leaves the table open";
+    Click(Button(table, "CmdBtn_Cancel"));
+    EXPECT_FALSE(table.isVisible());
+    EXPECT_EQ(table.ExecutedGuid(), Mdl_Guid::ZeroGuid());
+    EXPECT_EQ(LineItemCount(), 2);
+}
+
+TEST_F(TableMonthlyContributionTest, BookingUsesTheDateOfEachMark) {
+    Fom_LIA_TableMonthlyContribution table;
+    ASSERT_EQ(OpenTable(table), 2);
+    PressMonth(table, 1, 0);
+    Spin(table, "UpDwnBtn_TransactDay")->setValue(20);
+    PressMonth(table, 1, 11);
+    PressMoney(table, 1);
+    Type(Box(table, "TxtBox_Input"), u"10001"_s);
+    Click(Button(table, "CmdBtn_Ok"));
+    EXPECT_FALSE(table.isVisible());
+
+    ado::RecordsetPtr rs = db.open(ado::Query(
+        u"SELECT \"TransactDate\", \"TargetDate\", \"Income\", \"Guid\", \"OpponentGuid\", \"AccountGuid\" "
+        u"FROM \"LineItemTable\" ORDER BY \"rowid\""_s));
+    QStringList rows;
+    QString last;
+    for (; !rs->eof(); rs->moveNext()) {
+        rows << rs->value(0).asDate().toText() + u" "_s + rs->value(1).asDate().toText() + u" "_s +
+                    rs->value(2).asCurrency().toPlainText();
+        EXPECT_EQ(rs->value(4).toString(), K(Yamada));
+        EXPECT_EQ(rs->value(5).toString(), K(Cash));
+        last = rs->value(3).toString();
+    }
+    EXPECT_EQ(rows, (QStringList{u"2024/06/15 2024/04/01 5001"_s, u"2024/06/20 2025/03/01 5000"_s}));
+    EXPECT_EQ(table.ExecutedGuid(), last);
+
+    // The next opening shows them paid, and books nothing without marks.
+    Fom_LIA_TableMonthlyContribution next;
+    ASSERT_EQ(OpenTable(next), 2);
+    EXPECT_EQ(Field(next, 1, u"FlgPay11"_s), Value(int32_t(3)));
+    EXPECT_EQ(Field(next, 1, u"Pay11"_s), Value(u"2024/06/20"_s));
+    Click(Button(next, "CmdBtn_Ok"));
+    EXPECT_EQ(next.ExecutedGuid(), Mdl_Guid::ZeroGuid());
+    EXPECT_EQ(LineItemCount(), 2);
+}
+
+TEST_F(TableMonthlyContributionTest, KeysAndHeight) {
+    for (int n = 0; n < 40; ++n)
+        db.addPerson(K(400 + n), K(PersonRoot), u"会員%1"_s.arg(n, 2, 10, QChar(u'0')), u"かいいん%1"_s.arg(n));
+    OpenAll();
+    Fom_LIA_TableMonthlyContribution table;
+    ASSERT_EQ(OpenTable(table), 2);
+    QScrollBar* bar = table.findChild<QScrollBar*>(u"VScr_View"_s);
+    auto* canvas = table.findChild<PictureBox*>(u"PicBox_Gettei"_s);
+    ASSERT_EQ(bar->maximum(), 41);
+    const struct {
+        Qt::Key key;
+        int value;
+    } steps[] = {{Qt::Key_Up, 0}, {Qt::Key_Down, 1}, {Qt::Key_PageDown, 21}, {Qt::Key_PageDown, 41},
+                 {Qt::Key_PageDown, 41}, {Qt::Key_PageUp, 21}, {Qt::Key_Home, 21}};
+    for (const auto& s : steps) {
+        emit canvas->KeyDown(s.key, {});
+        EXPECT_EQ(bar->value(), s.value) << s.key;
+    }
+    // The page starts at the scrolled row: a press on its first row marks that person.
+    bar->setValue(2);
+    PressMonth(table, 0, 0);
+    EXPECT_EQ(Field(table, 2, u"FlgPay00"_s), Value(int32_t(1)));
+
+    const int width = table.width();
+    const int least = table.height();
+    table.resize(width + 200, least - 100);
+    QTest::qWait(20);
+    EXPECT_EQ(table.width(), width);
+    EXPECT_EQ(table.height(), least);
+    table.resize(width, least + 200);
+    QTest::qWait(20);
+    EXPECT_GT(table.RowsPerPage(), 21);
+    table.close();
+}
+
+TEST_F(TableMonthlyContributionTest, LoadStops) {
+    {
+        Fom_LIA_TableMonthlyContribution table;
+        EXPECT_EQ(OpenTable(table, Mdl_Guid::ZeroGuid()), 3);
+    }
+    {
+        Fom_LIA_TableMonthlyContribution table;
+        EXPECT_EQ(OpenTable(table, K(999)), 3) << "an item that does not exist";
+    }
+    db.execute(ado::Query(u"UPDATE \"PersonTable\" SET \"NaturalFlag\" = 0"_s));
+    Fom_LIA_TableMonthlyContribution table;
+    EXPECT_EQ(OpenTable(table), 3);
+}
+
+} // namespace
+} // namespace EntryDialogs
