@@ -230,7 +230,9 @@ int PutItemRows(Build& b, ado::Recordset& table, int32_t first, Currency& io_B, 
         if (level == 1) {
             cm.AddNewRow();
             r = cm.ActiveRow();
-            if (r == first) cm.StartGridBox(Value(b.itemBox));
+            // The box frames a part from its first written row on; once started, this is a
+            // no-op, so a section that opens with a deeper item cannot leave it unstarted.
+            if (r >= first) cm.StartGridBox(Value(b.itemBox));
             cm.SetActiveColumn(1);
             cm.SetActiveCellText(table.value(QStringLiteral("Name")).toString());
             putAmounts(cm, x, y, z, expenditure);
@@ -253,9 +255,8 @@ SectionRows PutSection(Build& b, ado::Recordset& table, Currency& io_B, Currency
     while (!table.eof())
         PutItemRows(b, table, p + 1, sb, sa, sd, expenditure);
     if (extraordinary) {
-        const bool none = cm.ActiveRow() == p;
         cm.AddNewRow();
-        if (none) cm.StartGridBox(Value(b.itemBox));
+        cm.StartGridBox(Value(b.itemBox));
         cm.SetCellText(1, expenditure ? QStringLiteral("次年度繰越金") : QStringLiteral("前年度繰越金"));
         rows.carry = cm.ActiveRow();
     }
