@@ -35,7 +35,8 @@ Fom_LIA_TableMonthlyContribution::Fom_LIA_TableMonthlyContribution(QWidget* i_ob
     setObjectName(QStringLiteral("Fom_LIA_TableMonthlyContribution"));
     setWindowTitle(QStringLiteral("月定献金"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    setSizeGripEnabled(true);
+    // The border resizes the window; a grip would lie over 閉じる.
+    setSizeGripEnabled(false);
     const QFont bold = Forms::MakeFont(kGothic, 11.25, true);
 
     // The shared amount and note controls have no place in the table.
@@ -239,7 +240,10 @@ void Fom_LIA_TableMonthlyContribution::PicBox_Gettei_MouseDown(double i_dbX, dou
         m_workRecordSet->setBookmark(m_clickedBookmark);
         int32_t left = 0, top = 0, width = 0, height = 0;
         m_grid->InqRegion(x, y, left, top, width, height);
-        m_txtInput->setGeometry(left, top, width, height);
+        // Inside the cell's lines, on the canvas within the box's border.
+        const QPoint origin = m_picGettei->CanvasOrigin();
+        m_txtInput->setGeometry(origin.x() + left + 1, origin.y() + top + 1, std::max(1, width - 1),
+                                std::max(1, height - 1));
         const Value money = m_workRecordSet->value(QStringLiteral("Money"));
         const QString text = money.isNull() ? QString() : QString::number(money.asCurrency().roundedYen());
         {
