@@ -1,0 +1,212 @@
+#include "reportoutput/ui/Fom_ReportDateSelector.h"
+
+#include "data/Mdl_Ado.h"
+#include "data/Mdl_Guid.h"
+#include "data/Mdl_Main.h"
+#include "data/Mdl_TableInfoCache.h"
+#include "mainwindow/base/Mdl_BuildLineItemList.h"
+#include "platform/ado/Recordset.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/ImeMode.h"
+#include "reportoutput/ui/Fom_DateSelector.h"
+#include "startup/ui/KeyAscii.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString FontName = u"ＭＳ Ｐゴシック"_s;
+const QString ConfirmedKey = u"Confirmed"_s;
+const QString StartKey = u"StartDate"_s;
+const QString EndKey = u"EndDate"_s;
+const QString DateFormat = u"yyyy/MM/dd"_s;
+
+std::optional<QDate> ReadDate(const QString& i_rstText) {
+    const std::optional<DateTime> parsed = DateTime::parse(i_rstText);
+    if (!parsed) return std::nullopt;
+    return parsed->date();
+}
+
+} // namespace
+
+Fom_ReportDateSelector::Fom_ReportDateSelector(QWidget* i_obOwner) : DialogForm(i_obOwner) {
+    setObjectName(u"Fom_ReportDateSelector"_s);
+    setWindowTitle(u"集計期間の選択"_s);
+    SetFixedClientSizeTwips(5130, 1560);
+
+    const QFont plain = Forms::MakeFont(FontName, 11.25, false);
+    const QFont bold = Forms::MakeFont(FontName, 11.25, true);
+    auto makeText = [&](const QString& name, int32_t left) {
+        auto* text = new QLineEdit(this);
+        text->setObjectName(name);
+        text->setFont(plain);
+        text->setAlignment(Qt::AlignCenter);
+        text->installEventFilter(this);
+        Forms::PlaceTwips(text, left, 300, 1650, 390);
+        connect(text, &QLineEdit::textChanged, this, &Fom_ReportDateSelector::CheckInput);
+        return text;
+    };
+    auto makeCalendarButton = [&](const QString& name, int32_t left) {
+        auto* button = new QPushButton(u"暦"_s, this);
+        button->setObjectName(name);
+        button->setFont(plain);
+        button->setAutoDefault(false);
+        Forms::PlaceTwips(button, left, 300, 450, 390);
+        return button;
+    };
+
+    m_txtStart = makeText(u"TxtBox_StartTransactDate"_s, 240);
+    auto* startCalendar = makeCalendarButton(u"CmdBtn_StartTransactDate"_s, 1890);
+    auto* kara = new QLabel(u"～"_s, this);
+    kara->setObjectName(u"Lbl_Kara"_s);
+    kara->setFont(Forms::MakeFont(FontName, 12, true));
+    kara->setAlignment(Qt::AlignCenter);
+    Forms::PlaceTwips(kara, 2340, 300, 360, 390);
+    m_txtEnd = makeText(u"TxtBox_EndTransactDate"_s, 2700);
+    auto* endCalendar = makeCalendarButton(u"CmdBtn_EndTransactDate"_s, 4350);
+
+    m_cmdOk = new QPushButton(u"OK"_s, this);
+    m_cmdOk->setObjectName(u"CmdBtn_Ok"_s);
+    m_cmdOk->setFont(bold);
+    m_cmdOk->setDefault(true);
+    Forms::PlaceTwips(m_cmdOk, 1260, 930, 1200, 420);
+    auto* cancel = new QPushButton(u"閉じる"_s, this);
+    cancel->setObjectName(u"CmdBtn_Cancel"_s);
+    cancel->setFont(bold);
+    cancel->setAutoDefault(false);
+    Forms::PlaceTwips(cancel, 2670, 930, 1200, 420);
+
+    // Carries only the days the calendar marks.
+    m_lstTransactDate = new QListWidget(this);
+    m_lstTransactDate->setObjectName(u"LstBox_TransactDate"_s);
+    m_lstTransactDate->hide();
+
+    setTabOrder(m_txtStart, startCalendar);
+    setTabOrder(startCalendar, m_txtEnd);
+    setTabOrder(m_txtEnd, endCalendar);
+    setTabOrder(endCalendar, m_cmdOk);
+    setTabOrder(m_cmdOk, cancel);
+
+    connect(startCalendar, &QPushButton::clicked, this, [this] { ClickCalendar(m_txtStart, true); });
+    connect(endCalendar, &QPushButton::clicked, this, [this] { ClickCalendar(m_txtEnd, false); });
+    connect(m_cmdOk, &QPushButton::clicked, this, [this] {
+        Store().Values.insert(ConfirmedKey, true);
+        close();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+}
+
+Fom_ReportDateSelector::~Fom_ReportDateSelector() = default;
+
+DateTime Fom_ReportDateSelector::InqLastTransactDate() {
+    ado::RecordsetPtr rcs;
+    DateTime result = Mdl_TableInfoCache::MonthStartDate(0);
+    const ado::Query query =
+        ado::Query(u"SELECT MAX(\"TransactDate\") AS \"LastDate\" FROM \"LineItemTable\""_s).type(u"LastDate"_s,
+                                                                                                 ado::adDate);
+    if (Mdl_Ado::OpenRecordSet(rcs, Mdl_Main::Connection(), query, true) == 0) {
+        if (rcs->hasCurrentRow()) {
+            if (const std::optional<DateTime> last = rcs->value(0).toDate()) result = *last;
+        }
+        Mdl_Ado::CloseRecordSet(rcs);
+    }
+    return DateTime::fromDate(result.date());
+}
+
+DateTime Fom_ReportDateSelector::StoredDate(const QString& i_rstKey) const {
+    return DateTime::fromSeconds(Store().Values.value(i_rstKey).toLongLong());
+}
+
+int Fom_ReportDateSelector::SelectedDate(DateTime& o_rstStart, DateTime& o_rstEnd) const {
+    if (!Store().Values.value(ConfirmedKey, false).toBool()) return 2;
+    o_rstStart = StoredDate(StartKey);
+    o_rstEnd = StoredDate(EndKey);
+    return 0;
+}
+
+bool Fom_ReportDateSelector::Load() {
+    QVariantHash& values = Store().Values;
+    if (!values.contains(StartKey)) {
+        const DateTime last = InqLastTransactDate();
+        values.insert(StartKey, qlonglong(last.seconds()));
+        values.insert(EndKey, qlonglong(last.seconds()));
+    }
+    values.insert(ConfirmedKey, false);
+    SetImeMode(m_txtStart, ImeMode::Disable);
+    SetImeMode(m_txtEnd, ImeMode::Disable);
+    // Both texts are written before either is read: the change handling takes both.
+    const QString end = StoredDate(EndKey).date().toString(DateFormat);
+    {
+        const QSignalBlocker block(m_txtStart);
+        m_txtStart->setText(StoredDate(StartKey).date().toString(DateFormat));
+    }
+    m_txtEnd->setText(end);
+    CheckInput();
+
+    QString select;
+    Mdl_BuildLineItemList::BuildTransactDateList(m_lstTransactDate, Mdl_Guid::ZeroGuid(), select);
+    Fom_DateSelector& calendar = Fom_DateSelector::Instance();
+    calendar.ClearAttentionDate();
+    calendar.SetInitialDate(DateTime::now());
+    for (int i = 1; i < m_lstTransactDate->count(); ++i) {
+        if (const std::optional<DateTime> day = DateTime::parse(m_lstTransactDate->item(i)->text()))
+            calendar.AddAttentionDate(*day);
+    }
+    return true;
+}
+
+void Fom_ReportDateSelector::CheckInput() {
+    const std::optional<QDate> start = ReadDate(m_txtStart->text());
+    const std::optional<QDate> end = ReadDate(m_txtEnd->text());
+    m_cmdOk->setEnabled(start && end);
+    if (start && end) {
+        Store().Values.insert(StartKey, qlonglong(DateTime::fromDate(*start).seconds()));
+        Store().Values.insert(EndKey, qlonglong(DateTime::fromDate(*end).seconds()));
+    }
+}
+
+void Fom_ReportDateSelector::ClickCalendar(QLineEdit* i_obText, bool i_blStart) {
+    Fom_DateSelector& calendar = Fom_DateSelector::Instance();
+    calendar.SetStartMonthOffset(Mdl_TableInfoCache::MonthStartDate(0).month() - 1);
+    calendar.SetInitialDate(StoredDate(i_blStart ? StartKey : EndKey));
+    calendar.Show();
+    if (calendar.IsSelectOk()) i_obText->setText(calendar.SelectDate().date().toString(DateFormat));
+}
+
+bool Fom_ReportDateSelector::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
+    if ((i_obWatched == m_txtStart || i_obWatched == m_txtEnd) && i_obEvent->type() == QEvent::KeyPress) {
+        const int code = KeyAscii(static_cast<QKeyEvent*>(i_obEvent));
+        if (code == 0 || code == 8) return false;
+        const auto* text = static_cast<QLineEdit*>(i_obWatched);
+        const bool allowed = text->text().size() < 10 && ((code >= '0' && code <= '9') || code == '/');
+        if (!allowed) {
+            i_obEvent->accept();
+            return true;
+        }
+    }
+    return DialogForm::eventFilter(i_obWatched, i_obEvent);
+}
+
+void Fom_ReportDateSelector::showEvent(QShowEvent* i_obEvent) {
+    DialogForm::showEvent(i_obEvent);
+    if (m_cmdOk->isEnabled()) m_cmdOk->setFocus();
+}
+
+void Fom_ReportDateSelector::changeEvent(QEvent* i_obEvent) {
+    DialogForm::changeEvent(i_obEvent);
+    if (i_obEvent->type() == QEvent::ActivationChange && isActiveWindow() && m_cmdOk->isEnabled())
+        m_cmdOk->setFocus();
+}
+
+void Fom_ReportDateSelector::done(int i_inResult) {
+    SetImeMode(m_txtStart, ImeMode::NoControl);
+    SetImeMode(m_txtEnd, ImeMode::NoControl);
+    DialogForm::done(i_inResult);
+}
