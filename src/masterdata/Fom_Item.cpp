@@ -152,7 +152,7 @@ bool Fom_Item::HasCurrentKey() const {
 
 bool Fom_Item::CurrentRowText(QString& o_rstText) {
     QString name;
-    Value code;
+    Value code{QString()}; // a text reads no code as ""
     bool recordable = false;
     if (MdlTbl_Item::InqName(name) != 0 || MdlTbl_Item::InqCode(code) != 0 ||
         MdlTbl_Item::InqRecordableFlag(recordable) != 0)

@@ -56,7 +56,7 @@ bool Fom_ItemModifier::LoadRecord() {
         if (MdlTbl_Item::Search(criterion) != 0) return false;
     }
     QString name, note;
-    Value code;
+    Value code{QString()}; // a text reads no code as ""
     int32_t level = 0;
     std::array<bool, FlagCount> flags{};
     if (MdlTbl_Item::InqName(name) != 0 || MdlTbl_Item::InqCode(code) != 0 ||
