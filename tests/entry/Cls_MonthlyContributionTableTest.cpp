@@ -9,6 +9,14 @@
 #include "support/EntryFixture.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+namespace {
+using namespace Qt::StringLiterals;
+using namespace EntryKeys;
+}
 
 namespace {
 
@@ -237,6 +245,63 @@ TEST_F(MonthlyContributionTableTest, AFiscalYearFromTheFifteenth) {
     ado::RecordsetPtr rs = Loaded();
     Go(rs, Sato);
     EXPECT_EQ(Months(rs).left(12), u"3:2024/04/20"_s);
+}
+
+} // namespace
+
+namespace {
+
+class MonthlyContributionTableTiming : public EntryFixture {};
+
+TEST_F(MonthlyContributionTableTiming, HundredThousandLineItems) {
+    // 1,000 members, each with 100 monthly offerings over the years.
+    db.execute(ado::Query(u"BEGIN"_s));
+    for (int p = 0; p < 1000; ++p)
+        db.addPerson(K(1000 + p), K(PersonRoot), u"会員%1"_s.arg(p), u"かいいん%1"_s.arg(p, 4, 10, QChar(u'0')));
+    db.execute(ado::Query(u"COMMIT"_s));
+    std::vector<LineItemRow> rows;
+    rows.reserve(100000);
+    for (int n = 0; n < 100000; ++n) {
+        const DateTime target = DateTime::fromDate(QDate(2017, 4, 1).addMonths(n % 100));
+        rows.push_back({.guid = K(10000 + n),
+                        .transactDate = Value(target),
+                        .entryDate = Value(target),
+                        .accountGuid = K(Cash),
+                        .itemGuid = K(Monthly),
+                        .opponentGuid = K(1000 + n / 100),
+                        .income = Value(Currency::fromYen(1000 + n % 7)),
+                        .targetDate = Value(target)});
+    }
+    db.addLineItems(rows);
+    OpenAll();
+
+    QElapsedTimer clock;
+    clock.start();
+    ado::RecordsetPtr rs;
+    Cls_MonthlyContributionTable::CreateWorkRecordSet(rs);
+    ASSERT_EQ(Cls_MonthlyContributionTable::LoadTable(K(Monthly), rs), 0);
+    const qint64 loading = clock.restart();
+    ASSERT_EQ(rs->recordCount(), 1002);
+
+    // Every member pays the next three months.
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        for (int i : {0, 1, 2})
+            rs->setValue(Cls_MonthlyContributionTable::FlagField(i), Value(int32_t(1)));
+        rs->setValue(u"Money"_s, Value(Currency::fromYen(10000)));
+        rs->setValue(u"ModifyFlag"_s, Value(true));
+        rs->update();
+    }
+    Cls_MonthlyContributionTable table;
+    table.SetTargetAccountGuid(K(Cash));
+    table.SetTargetItemGuid(K(Monthly));
+    clock.restart();
+    ASSERT_EQ(table.SaveModifiedRows(rs), 0);
+    const qint64 saving = clock.elapsed();
+    EXPECT_EQ(LineItemCount(), 100000 + 3006);
+    std::printf("load of 1,002 persons over 100,000 line items: %lld ms; booking 3,006 months: %lld ms\n",
+                static_cast<long long>(loading), static_cast<long long>(saving));
+    EXPECT_LT(loading, 3000);
+    EXPECT_LT(saving, 3000);
 }
 
 } // namespace

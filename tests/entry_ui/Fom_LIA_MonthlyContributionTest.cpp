@@ -9,6 +9,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+
+#include <cstdio>
 
 namespace EntryDialogs {
 namespace {
@@ -269,6 +272,33 @@ TEST_F(MonthlyContributionTest, WithoutAMonthlyOfferingItem) {
     EXPECT_FALSE(Button(dialog, "CmdBtn_Remark")->isEnabled());
     EXPECT_FALSE(Button(dialog, "CmdBtn_Ok")->isEnabled());
     EXPECT_EQ(dialog.focusWidget(), Button(dialog, "CmdBtn_Cancel"));
+}
+
+TEST_F(MonthlyContributionTest, PaidMonthsAmongHundredThousandLineItems) {
+    std::vector<LineItemRow> rows;
+    rows.reserve(100000);
+    for (int n = 0; n < 100000; ++n) {
+        const DateTime target = DateTime::fromDate(QDate(1950, 4, 1).addMonths(n % 1000));
+        rows.push_back({.guid = K(10000 + n),
+                        .transactDate = Value(target),
+                        .entryDate = Value(target),
+                        .accountGuid = K(n % 2 ? Cash : Bank),
+                        .itemGuid = K(n % 3 ? Monthly : Special),
+                        .opponentGuid = K(n % 4 ? Yamada : Sato),
+                        .income = Value(Currency::fromYen(1000)),
+                        .targetDate = Value(target)});
+    }
+    db.addLineItems(rows);
+    Fom_LIA_MonthlyContribution dialog;
+    ASSERT_EQ(Open(dialog), 2);
+    QElapsedTimer clock;
+    clock.start();
+    ClickNode(Tree(dialog, "TreViw_Member"), K(Yamada));
+    const qint64 elapsed = clock.elapsed();
+    std::printf("paid months of one member among 100,000 line items: %lld ms\n", static_cast<long long>(elapsed));
+    // Every fourth month of the year falls on Sato's rows only.
+    EXPECT_EQ(Months(dialog), u".xxx.xxx.xxx"_s);
+    EXPECT_LT(elapsed, 1000);
 }
 
 } // namespace
