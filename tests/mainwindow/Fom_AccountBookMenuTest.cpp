@@ -1,6 +1,6 @@
 // The main window's menus: the tree with its captions and which entries work, the cash
 // book menu at several numbers of cash books, the choice of a cash book, the deletion of
-// a line item, help, the About box and 終了.
+// a line item, the change of a line item where there is none, help, the About box and 終了.
 
 #include "AccountBookWindowFixture.h"
 
@@ -139,8 +139,22 @@ TEST_F(MenuTest, TheTreeHasEveryEntryInOrderWithItsCaption) {
         {"Mnu_Help", u"ヘルプ", {{"Mnu_HelpContents", u"オンラインマニュアル"}, {"Mnu_VersionInformation", u"バージョン情報"}}},
     };
     // The entries that work now: the rest wait for the windows they open.
-    const QStringList working{u"Mnu_End"_s,          u"Mnu_Accounts_0"_s,   u"Mnu_Accounts_1"_s,
-                              u"Mnu_DeleteLineItem"_s, u"Mnu_HelpContents"_s, u"Mnu_VersionInformation"_s};
+    const QStringList working{u"Mnu_End"_s,
+                              u"Mnu_AddAccount"_s,
+                              u"Mnu_ModifyAccount"_s,
+                              u"Mnu_DeleteAccount"_s,
+                              u"Mnu_Accounts_0"_s,
+                              u"Mnu_Accounts_1"_s,
+                              u"Mnu_AddLineItem"_s,
+                              u"Mnu_ModifyLineItem"_s,
+                              u"Mnu_DeleteLineItem"_s,
+                              u"Mnu_SpecialContribution"_s,
+                              u"Mnu_Payment"_s,
+                              u"Mnu_Depositing"_s,
+                              u"Mnu_Withdrawals"_s,
+                              u"Mnu_Budget"_s,
+                              u"Mnu_HelpContents"_s,
+                              u"Mnu_VersionInformation"_s};
 
     const QList<QAction*> tops = window->menuBar()->actions();
     ASSERT_EQ(tops.size(), qsizetype(tree.size()));
@@ -340,12 +354,24 @@ TEST_F(MenuTest, DeletionOnAnEmptyCashBookAsksNothing) {
     EXPECT_EQ(db.count(u"LineItemTable"_s), 8);
 }
 
-TEST_F(MenuTest, TheChangeOfALineItemDoesNothingUntilItsDialogExists) {
+TEST_F(MenuTest, TheChangeOfALineItemOnAnEmptyCashBookOpensNothing) {
+    db.addAccount(K(3), u"空"_s, false, DateTime::fromDate(QDate(2024, 4, 1)), Currency());
     AddLines();
     Open();
+    Action(u"Mnu_Accounts_2"_s)->trigger();
+    ASSERT_TRUE(Shown().isEmpty());
+    // A window that opened would stay open: the check runs from its own loop.
+    QStringList opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
     Key(Qt::Key_Return);
-    EXPECT_FALSE(Action(u"Mnu_ModifyLineItem"_s)->isEnabled());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    Action(u"Mnu_ModifyLineItem"_s)->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 // --- help, About and 終了 ---
