@@ -66,11 +66,32 @@ TEST_F(ItemSelectorTest, ChoosingAndTheNextOpening) {
     }
 }
 
-TEST_F(ItemSelectorTest, WithoutItems) {
-    MdlTbl_Item::SetFilter(u"Code = 9999"_s);
-    Fom_LIA_ItemSelector selector;
-    EXPECT_EQ(OpenSelector(selector), 3);
-    EXPECT_EQ(selector.SelectedItemGuid(), Mdl_Guid::ZeroGuid());
+TEST_F(ItemSelectorTest, AnOpeningThatStopsHasChosenNothing) {
+    {
+        Fom_LIA_ItemSelector selector;
+        ASSERT_EQ(OpenSelector(selector), 2);
+        Click(Button(selector, "CmdBtn_Ok"));
+        ASSERT_EQ(selector.SelectedItemGuid(), K(Monthly));
+    }
+    {
+        SCOPED_TRACE("no item passes the filter");
+        MdlTbl_Item::SetFilter(u"Code = 9999"_s);
+        Fom_LIA_ItemSelector selector;
+        EXPECT_EQ(OpenSelector(selector), 3);
+        EXPECT_EQ(selector.SelectedItemGuid(), Mdl_Guid::ZeroGuid());
+    }
+    {
+        SCOPED_TRACE("the item module closed");
+        Fom_LIA_ItemSelector first;
+        ASSERT_EQ(MdlTbl_Item::SetFilter(kMonthlyFilter), 2);
+        ASSERT_EQ(OpenSelector(first), 2);
+        Click(Button(first, "CmdBtn_Ok"));
+        MdlTbl_Item::Close();
+        Fom_LIA_ItemSelector selector;
+        EXPECT_EQ(OpenSelector(selector), 3);
+        EXPECT_EQ(selector.SelectedItemGuid(), Mdl_Guid::ZeroGuid());
+        ASSERT_EQ(MdlTbl_Item::Open(db.connection()), 0);
+    }
 }
 
 } // namespace

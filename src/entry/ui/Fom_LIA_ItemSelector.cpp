@@ -72,8 +72,9 @@ void Fom_LIA_ItemSelector::SetCurrentItem(const QString& i_rstGuid) {
 
 bool Fom_LIA_ItemSelector::Load() {
     SetState(3);
-    if (!MdlTbl_Item::IsOpen()) return false;
+    // Reset first: a dialog that does not open has chosen nothing.
     Store().Values.insert(kSelected, Mdl_Guid::ZeroGuid());
+    if (!MdlTbl_Item::IsOpen()) return false;
     m_treItem->clear();
     if (MdlTbl_Item::RecordNum() > 0) {
         if (MdlTbl_Item::MoveFirst() != 0) return false;
