@@ -40,7 +40,10 @@ protected:
         if (i_obEvent->type() == QEvent::InputMethod) {
             const auto* event = static_cast<QInputMethodEvent*>(i_obEvent);
             NoteInputMethodEvent(*event);
-            if (!event->commitString().isEmpty()) m_buffer->setText(ImeResultReading());
+            // A commit hands its reading on; a new composition empties the buffer, so that
+            // the same reading committed again is appended again.
+            if (!event->commitString().isEmpty() || !event->preeditString().isEmpty())
+                m_buffer->setText(ImeResultReading());
         } else if (i_obEvent->type() == QEvent::KeyRelease) {
             const auto* event = static_cast<QKeyEvent*>(i_obEvent);
             const Qt::KeyboardModifiers held =

@@ -306,7 +306,8 @@ Value MemberDialogForm::DateValue(const QLineEdit* i_obBox) {
 }
 
 QString MemberDialogForm::DateText(const Value& i_vrDate) {
-    if (i_vrDate.isNull() || i_vrDate.isEmpty()) return QString();
+    if (i_vrDate.isNull() || i_vrDate.isEmpty() || (i_vrDate.isString() && i_vrDate.toString().isEmpty()))
+        return QString();
     const std::optional<DateTime> date = i_vrDate.toDate();
     return date ? date->date().toString(QStringLiteral("yyyy/MM/dd")) : QString();
 }
@@ -326,7 +327,8 @@ int MemberDialogForm::SetPersonColumns() {
 
 bool MemberDialogForm::ShowPersonColumns() {
     QString name, pronunciation, postcode, address, tel, note;
-    Value birthday, extinction;
+    // Texts read a missing date as "".
+    Value birthday{QString()}, extinction{QString()};
     bool natural = false;
     if (MdlTbl_Person::InqName(name) != 0 || MdlTbl_Person::InqPronunciation(pronunciation) != 0 ||
         MdlTbl_Person::InqPostcode(postcode) != 0 || MdlTbl_Person::InqAddress(address) != 0 ||

@@ -1,0 +1,229 @@
+#include "MasterDataFixture.h"
+
+#include "data/MdlTbl_Person.h"
+#include "masterdata/Fom_MemberAdder.h"
+#include "masterdata/Fom_MemberGroupAdder.h"
+#include "masterdata/Fom_MemberGroupModifier.h"
+#include "masterdata/Fom_MemberModifier.h"
+#include "masterdata/Mdl_Pronunciation.h"
+
+#include <QComboBox>
+#include <QInputMethodEvent>
+
+namespace MasterData {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class MemberDialogTest : public Fixture {
+protected:
+    QString StoredText(const char* table, const char* column, const QString& guid) {
+        const Value v = Stored(QString::fromLatin1(table), QString::fromLatin1(column), guid);
+        return v.isNull() ? u"<null>"_s : v.toString();
+    }
+    static void Compose(QWidget* box, const QString& preedit, const QString& commit = QString()) {
+        QInputMethodEvent event(preedit, {});
+        if (!commit.isEmpty()) event.setCommitString(commit);
+        QCoreApplication::sendEvent(box, &event);
+    }
+    static void Release(QWidget* box, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyRelease, key, mods);
+        QCoreApplication::sendEvent(box, &event);
+    }
+};
+
+TEST_F(MemberDialogTest, RegisterNeedsNameAndReadingAndStoresEmptyBoxesAsNull) {
+    OpenAll();
+    Fom_MemberAdder adder;
+    ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+    EXPECT_EQ(adder.windowTitle(), u"新規会員の登録"_s);
+    QPushButton* ok = Button(adder, "CmdBtn_Ok");
+    EXPECT_EQ(ok->text(), u"登録"_s);
+    EXPECT_FALSE(ok->isEnabled());
+    Box(adder, "TxtBox_Name")->insert(u"鈴木"_s);
+    EXPECT_FALSE(ok->isEnabled()) << "no reading yet";
+    Box(adder, "TxtBox_Pronunciation")->insert(u"スズキ"_s);
+    EXPECT_TRUE(ok->isEnabled());
+    Type(Box(adder, "TxtBox_Birthday"), u"1980/1/2"_s);
+    Box(adder, "TxtBox_Mail")->setFocus();  // leaving the date box writes it out
+    EXPECT_EQ(Box(adder, "TxtBox_Birthday")->text(), u"1980/01/02"_s);
+    ok->click();
+
+    const QString guid = adder.ExecutedGuid();
+    ASSERT_TRUE(Mdl_Guid::IsGuid(guid));
+    EXPECT_FALSE(adder.isVisible());
+    EXPECT_EQ(StoredText("PersonTable", "Name", guid), u"鈴木"_s);
+    EXPECT_EQ(StoredText("PersonTable", "Birthday", guid), u"1980/01/02"_s);
+    EXPECT_EQ(StoredText("PersonTable", "NaturalFlag", guid), u"True"_s);
+    for (const char* column : {"Postcode", "Address", "Tel", "ExtinctionDay", "Note"})
+        EXPECT_EQ(StoredText("PersonTable", column, guid), u"<null>"_s) << column;
+    for (const char* column : {"Mail", "BaptismalDay", "BaptismalPlace"})
+        EXPECT_EQ(StoredText("NaturalPersonTable", column, guid), u"<null>"_s) << column;
+    QString name;
+    EXPECT_EQ(MdlTbl_Person::InqName(name), 0);
+    EXPECT_EQ(name, u"鈴木"_s) << "the module stands on the new member";
+}
+
+TEST_F(MemberDialogTest, DateBoxesMarkTheirLabelWhileTheTextIsNoDate) {
+    OpenAll();
+    Fom_MemberAdder adder;
+    ASSERT_EQ(Open(adder, K(Youth)), 2);
+    Box(adder, "TxtBox_Name")->insert(u"a"_s);
+    Box(adder, "TxtBox_Pronunciation")->insert(u"a"_s);
+    struct Case {
+        const char* box;
+        const char* label;
+        QString plain, mark;
+    } cases[] = {{"TxtBox_Birthday", "Lbl_Birthday", u"誕生日："_s, u"誕生日ｘ"_s},
+                 {"TxtBox_BaptismalDay", "Lbl_BaptismalDay", u"受洗日："_s, u"受洗日ｘ"_s},
+                 {"TxtBox_AscensionDay", "Lbl_AscensionDay", u"昇天日："_s, u"昇天日ｘ"_s}};
+    for (const Case& c : cases) {
+        QLineEdit* box = Box(adder, c.box);
+        Type(box, u"2024/2/30"_s);
+        EXPECT_EQ(Label(adder, c.label)->text(), c.mark);
+        EXPECT_FALSE(Button(adder, "CmdBtn_Ok")->isEnabled());
+        box->clear();
+        EXPECT_EQ(Label(adder, c.label)->text(), c.plain);
+        EXPECT_TRUE(Button(adder, "CmdBtn_Ok")->isEnabled());
+        box->setText(u"  "_s);
+        EXPECT_EQ(Label(adder, c.label)->text(), c.plain);
+        EXPECT_FALSE(Button(adder, "CmdBtn_Ok")->isEnabled()) << "blanks alone are no date";
+        box->clear();
+    }
+}
+
+TEST_F(MemberDialogTest, TypingStopsAtTheColumnSizeAndPostcodeTakesDigitsAndDashOnly) {
+    OpenAll();
+    Fom_MemberAdder adder;
+    ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+    QLineEdit* postcode = Box(adder, "TxtBox_Postcode");
+    Type(postcode, u"12a3-45x67890"_s);
+    EXPECT_EQ(postcode->text(), u"123-4567"_s);
+    QTest::keyClick(postcode, Qt::Key_Backspace);
+    EXPECT_EQ(postcode->text(), u"123-456"_s);
+    QLineEdit* name = Box(adder, "TxtBox_Name");
+    name->setText(QString(MdlTbl_Person::NameDefinedSize(), u'x'));
+    Type(name, u"y"_s);
+    EXPECT_EQ(name->text().size(), MdlTbl_Person::NameDefinedSize());
+}
+
+TEST_F(MemberDialogTest, ModifierShowsTheMemberAndAMoveRunsTheTreePassAtOnce) {
+    db.addNaturalPerson({.guid = K(Yamada), .baptismalDay = Value(DateTime::fromDate(QDate(2001, 12, 24)))});
+    OpenAll();
+    Fom_MemberModifier modifier;
+    ASSERT_EQ(Open(modifier, K(Yamada)), 2);
+    EXPECT_EQ(Box(modifier, "TxtBox_Name")->text(), u"山田太郎"_s);
+    EXPECT_EQ(Box(modifier, "TxtBox_BaptismalDay")->text(), u"2001/12/24"_s);
+    EXPECT_TRUE(Box(modifier, "TxtBox_Birthday")->text().isEmpty());
+    auto* parent = Child<QComboBox>(modifier, u"CmbBox_Parent"_s);
+    EXPECT_EQ(parent->currentText(), u"【青年会】"_s);
+    EXPECT_FALSE(Button(modifier, "CmdBtn_Ok")->isEnabled());
+    EXPECT_EQ(Button(modifier, "CmdBtn_Ok")->text(), u"更新"_s);
+    parent->setCurrentIndex(parent->findText(u"【会員】"_s));
+    emit parent->activated(parent->currentIndex());
+    ASSERT_TRUE(Button(modifier, "CmdBtn_Ok")->isEnabled());
+    Button(modifier, "CmdBtn_Ok")->click();
+    EXPECT_EQ(modifier.ExecutedGuid(), K(Yamada));
+    EXPECT_EQ(StoredText("PersonTable", "ParentGuid", K(Yamada)), K(PersonRoot));
+    EXPECT_EQ(Stored(u"PersonTable"_s, u"Level"_s, K(Yamada)).toLong().value_or(0), 1);
+}
+
+TEST_F(MemberDialogTest, MemberWithoutDetailsRowCannotBeOpened) {
+    OpenAll();
+    Fom_MemberModifier modifier;
+    EXPECT_EQ(Open(modifier, K(Sato)), 3);
+}
+
+TEST_F(MemberDialogTest, GroupDialogsKeepGroupsUnderTheRootAndTheRootWithoutParent) {
+    OpenAll();
+    Fom_MemberGroupAdder refused;
+    EXPECT_EQ(Open(refused, K(Youth)), 3) << "only the root receives groups";
+
+    Fom_MemberGroupModifier root;
+    ASSERT_EQ(Open(root, K(PersonRoot)), 2);
+    EXPECT_EQ(root.windowTitle(), u"グループの詳細情報"_s);
+    EXPECT_FALSE(Child<QComboBox>(root, u"CmbBox_Parent"_s)->isVisible());
+    EXPECT_FALSE(Label(root, "Lbl_Parent")->isVisible());
+    Box(root, "TxtBox_Address")->insert(u"東京都"_s);
+    Button(root, "CmdBtn_Ok")->click();
+    EXPECT_EQ(StoredText("PersonTable", "Address", K(PersonRoot)), u"東京都"_s);
+    EXPECT_EQ(StoredText("PersonTable", "ParentGuid", K(PersonRoot)), ado::ZeroGuid);
+
+    Fom_MemberGroupModifier group;
+    ASSERT_EQ(Open(group, K(Youth)), 2);
+    auto* parent = Child<QComboBox>(group, u"CmbBox_Parent"_s);
+    EXPECT_EQ(parent->count(), 1);
+    EXPECT_EQ(parent->currentText(), u"【会員】"_s);
+    EXPECT_EQ(Label(group, "Lbl_Parent")->text(), u"所属 ："_s);
+    Type(Box(group, "TxtBox_AscensionDay"), u"x"_s);
+    EXPECT_EQ(Label(group, "Lbl_AscensionDay")->text(), u"解散日ｘ"_s);
+}
+
+TEST_F(MemberDialogTest, CommittedReadingIsAppendedOnceInFullWidthKatakana) {
+    OpenAll();
+    Fom_MemberAdder adder;
+    ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+    QLineEdit* name = Box(adder, "TxtBox_Name");
+    QLineEdit* reading = Box(adder, "TxtBox_Pronunciation");
+    reading->setText(u"X"_s);
+    reading->setCursorPosition(0);
+    Compose(name, u"やまだ"_s);
+    Compose(name, u"山田"_s);  // converted
+    Compose(name, QString(), u"山田"_s);
+    EXPECT_EQ(name->text(), u"山田"_s);
+    EXPECT_EQ(reading->text(), u"Xヤマダ"_s);
+    Release(name, Qt::Key_Left);
+    Release(name, Qt::Key_Backspace);
+    EXPECT_EQ(reading->text(), u"Xヤマダ"_s) << "the same reading is not appended again";
+
+    Compose(name, u"ﾀﾛｳ"_s);
+    Compose(name, QString(), u"太郎"_s);
+    EXPECT_EQ(reading->text(), u"Xヤマダタロウ"_s);
+    Compose(name, u"ﾀﾛｳ"_s);
+    Compose(name, QString(), u"太郎"_s);
+    EXPECT_EQ(reading->text(), u"Xヤマダタロウタロウ"_s) << "a new commit of the same reading counts";
+    EXPECT_TRUE(Button(adder, "CmdBtn_Ok")->isEnabled());
+}
+
+TEST_F(MemberDialogTest, KeyReleasesWithModifiersCaptureNothing) {
+    OpenAll();
+    Fom_MemberGroupAdder adder;
+    ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+    QLineEdit* name = Box(adder, "TxtBox_Name");
+    QLineEdit* reading = Box(adder, "TxtBox_Pronunciation");
+    QLineEdit* buffer = Box(adder, "TxtBox_PronunciationBuffer");
+    Compose(name, u"かい"_s);
+    Compose(name, QString(), u"会"_s);
+    ASSERT_EQ(reading->text(), u"カイ"_s);
+    buffer->clear();  // as after a release that found no reading
+    reading->clear();
+    Release(name, Qt::Key_A, Qt::ShiftModifier);
+    Release(name, Qt::Key_A, Qt::ControlModifier);
+    Release(name, Qt::Key_A, Qt::AltModifier);
+    Release(name, Qt::Key_Control);
+    EXPECT_TRUE(reading->text().isEmpty());
+    Release(name, Qt::Key_Right);
+    EXPECT_EQ(reading->text(), u"カイ"_s);
+}
+
+TEST(PronunciationTest, ReadingsAreCleanedAndWidened) {
+    struct Case {
+        QString raw, reading;
+    } cases[] = {
+        {u"やまだ"_s, u"ヤマダ"_s},
+        {u"ﾔﾏﾀﾞ ﾀﾛｳ"_s, u"ヤマダタロウ"_s},
+        {u"ﾊﾟｰﾃｨｰ"_s, u"パーティー"_s},
+        {u" "_s, u"　"_s},
+        {u"  "_s, QString()},
+        {QString(u"や\0ま"_s), u"ヤマ"_s},
+        {u"abc1"_s, u"ａｂｃ１"_s},
+        {u"ゝヴ"_s, u"ヽヴ"_s},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Mdl_Pronunciation::CleanReading(c.raw), c.reading) << c.raw.toStdString();
+    EXPECT_EQ(Mdl_Pronunciation::ReplaceString(u"aXbXXc"_s, u"X"_s, u"yy"_s), u"ayybyyyyc"_s);
+    EXPECT_EQ(Mdl_Pronunciation::ReplaceString(u"aaa"_s, u"aa"_s, u"b"_s), u"ba"_s);
+    EXPECT_EQ(Mdl_Pronunciation::ReplaceString(u"abc"_s, QString(), u"x"_s), u"abc"_s);
+}
+
+} // namespace
+} // namespace MasterData
