@@ -1,8 +1,8 @@
 #pragma once
 // 科目の詳細情報: shows one item and writes its name, code, flags and note list. Whether
 // it is an item group stays as it was added. Changing a flag of an item group that holds
-// items asks first, then gives the group's items the same five flags, all in one unit of
-// work with the group's own row. ExecutedGuid is the item after a write.
+// items asks first, then gives the group's items the same five flags, row by row before
+// the group's own row. ExecutedGuid is the item after a write.
 // All member functions are to be called from the main thread only.
 
 #include "masterdata/ItemDialogForm.h"
