@@ -100,8 +100,7 @@ int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc) {
     if (DeleteWorkFile() != 0) return 2;
     if (Mdl_AdoManager::CreateDatabase(work) != 0) return 2;
     if (Mdl_TableInfoCache::CreateConnection(o_robWorkCnc, ConnectionPrefix + work) != 0) {
-        Mdl_Ado::CloseConnection(o_robWorkCnc);
-        o_robWorkCnc.reset();
+        Mdl_Ado::CloseConnection(o_robWorkCnc); // also empties the variable
         return 2;
     }
     return 0;
@@ -113,8 +112,8 @@ SwapOutcome SwapDatabase(const QString& i_rstPath) {
         return SwapOutcome::Refused;
 
     closeAll();
-    // Renaming an open file is allowed here, so the test stands in for the refused rename:
-    // another program writing to the dated file would lose its writes.
+    // A file another program holds open can still be renamed here, and that program would go
+    // on writing to the dated file: its hold counts as a refused rename.
     if (Mdl_Misc::IsFileLocked(database)) return reopenOld(SwapOutcome::DatabaseInUse);
     const QString dated = MakeBackupFileName(database);
     if (Mdl_Misc::RenameFile(database, dated) != 0) return reopenOld(SwapOutcome::NotRenamed);
@@ -125,9 +124,7 @@ SwapOutcome SwapDatabase(const QString& i_rstPath) {
     if (openAll()) return SwapOutcome::Replaced;
 
     // The new file is no database the program can run on: the old one goes back.
-    if (Mdl_Misc::RenameFile(database, i_rstPath) != 0) {
-        QFile::remove(database);
-    }
+    if (Mdl_Misc::RenameFile(database, i_rstPath) != 0) QFile::remove(database);
     QFile::remove(journalOf(database)); // the new file's, should one be left
     if (Mdl_Misc::RenameFile(dated, database) != 0) return SwapOutcome::NotReopened;
     return reopenOld(SwapOutcome::NewDatabaseRefused);
