@@ -274,6 +274,33 @@ TEST_F(MonthlyContributionTest, WithoutAMonthlyOfferingItem) {
     EXPECT_EQ(dialog.focusWidget(), Button(dialog, "CmdBtn_Cancel"));
 }
 
+TEST_F(MonthlyContributionTest, LoadStops) {
+    const struct {
+        const char* name;
+        std::function<void()> breakIt;
+        std::function<void()> mend;
+    } cases[] = {
+        {"the item module closed", [] { MdlTbl_Item::Close(); }, [this] { MdlTbl_Item::Open(db.connection()); }},
+        {"the member module closed", [] { MdlTbl_Person::Close(); }, [this] { MdlTbl_Person::Open(db.connection()); }},
+        {"a member register without root",
+         [this] {
+             ASSERT_EQ(MdlTbl_Person::Search(u"Guid = "_s + K(PersonRoot)), 0);
+             ASSERT_EQ(MdlTbl_Person::Delete(), 0);
+         },
+         [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.breakIt();
+        Fom_LIA_MonthlyContribution dialog;
+        EXPECT_EQ(Open(dialog), 3);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.ExecutedGuid(), Mdl_Guid::ZeroGuid());
+        c.mend();
+    }
+    EXPECT_EQ(MdlTbl_Item::RecordNum(), 15) << "the item module is left without a filter";
+}
+
 TEST_F(MonthlyContributionTest, PaidMonthsAmongHundredThousandLineItems) {
     std::vector<LineItemRow> rows;
     rows.reserve(100000);
