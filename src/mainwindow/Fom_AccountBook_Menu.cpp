@@ -13,6 +13,9 @@
 #include "entry/ui/Fom_LineItemAdder.h"
 #include "entry/ui/Fom_LineItemModifier.h"
 #include "interchange/Mdl_ImportExport.h"
+#include "interchange/ui/Fom_FileCreator.h"
+#include "interchange/ui/Fom_FileExport.h"
+#include "interchange/ui/Fom_FileImport.h"
 #include "mainwindow/base/Fom_VersionInformation.h"
 #include "masterdata/Fom_AccountAdder.h"
 #include "masterdata/Fom_AccountDeleter.h"
@@ -169,9 +172,6 @@ void Fom_AccountBook::WireMenus() {
     // give it its handler here with the window's class, e.g.
     //   {"Mnu_Payment", [this] { RunEntryDialog<Fom_LIA_Payment>(true); }},
     // The handlers waiting for their windows, by entry:
-    //   Mnu_CreateFile               Mnu_CreateFile_Click<Fom_FileCreator>()
-    //   Mnu_ImportFile               Mnu_ImportFile_Click<Fom_FileImport>()
-    //   Mnu_ExportFile               Mnu_ExportFile_Click<Fom_FileExport>()
     //   Mnu_TableMonthlyContribution Mnu_TableMonthlyContribution_Click<Fom_LIA_ItemSelector,
     //                                                             Fom_LIA_TableMonthlyContribution>()
     //   Mnu_MonthlyContribution      RunEntryDialog<Fom_LIA_MonthlyContribution>(true)
@@ -179,9 +179,9 @@ void Fom_AccountBook::WireMenus() {
     //   Mnu_ItemSetting              RunMasterDataWindow<Fom_Item>()
     //   the six reports              their option dialogs, builders and the preview
     const std::pair<const char*, std::function<void()>> handlers[] = {
-        {"Mnu_CreateFile", {}},
-        {"Mnu_ImportFile", {}},
-        {"Mnu_ExportFile", {}},
+        {"Mnu_CreateFile", [this] { Mnu_CreateFile_Click<Fom_FileCreator>(); }},
+        {"Mnu_ImportFile", [this] { Mnu_ImportFile_Click<Fom_FileImport>(); }},
+        {"Mnu_ExportFile", [this] { Mnu_ExportFile_Click<Fom_FileExport>(); }},
         {"Mnu_End", [this] { Mnu_End_Click(); }},
         {"Mnu_AddAccount", [this] { RunAccountDialog<Fom_AccountAdder>(AccountAdder); }},
         {"Mnu_ModifyAccount", [this] { RunAccountDialog<Fom_AccountModifier>(AccountModifier); }},

@@ -12,6 +12,8 @@
 #include "mainwindow/base/Mdl_BuildView.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -409,6 +411,66 @@ TEST_F(MenuRoundTripTest, TheAddAndDeleteEntriesFollowTheCountWithTheirOwnWindow
         EXPECT_EQ(Action("Mnu_DeleteAccount")->isEnabled(), c.del);
         EXPECT_TRUE(Action("Mnu_ModifyAccount")->isEnabled());
     }
+}
+
+// --- the year's file ---
+
+TEST_F(MenuRoundTripTest, ANewYearLeftWithCancelKeepsTheYearAndTheActiveCashBook) {
+    AddLines();
+    Open();
+    Action("Mnu_Accounts_1")->trigger();
+    QString title;
+    {
+        ModalDriver driver({[&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            ClickButton(dialog, "CmdBtn_Cancel");
+        }});
+        Action("Mnu_CreateFile")->trigger();
+        EXPECT_EQ(driver.opened, QStringList{u"Fom_FileCreator"_s});
+        EXPECT_EQ(driver.unexpected, 0);
+    }
+    EXPECT_EQ(title, u"新規会計年度"_s);
+    EXPECT_EQ(window->AccountBook().State(), 2);
+    EXPECT_EQ(window->AccountBook().ActiveGuid(), Bank);
+    EXPECT_TRUE(Action("Mnu_Accounts_1")->isChecked());
+    EXPECT_EQ(Text("Lbl_AccountBook"), u"普通預金出納帳"_s);
+    EXPECT_EQ(db.count(u"LineItemTable"_s), 5);
+    // The model works again: a payment goes in.
+    ModalDriver payment({
+        [&](QWidget* dialog) { ClickButton(dialog, "CmdBtn_Cancel"); },
+    });
+    Action("Mnu_Payment")->trigger();
+    EXPECT_EQ(payment.opened, QStringList{u"Fom_LIA_Payment"_s});
+}
+
+TEST_F(MenuRoundTripTest, TheBackupWritesTheChosenFileThroughItsProgressWindow) {
+    AddLines();
+    Open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"控え.txt"_s);
+    window->SetFileChooser([&](QWidget*, const Fom_AccountBook::FileChoice&) { return std::optional<QString>(path); });
+    // The progress window closes itself: the poll only names what opened.
+    QStringList opened;
+    QTimer poll;
+    QWidget* last = nullptr;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal != last) opened << QString::fromLatin1(modal->metaObject()->className());
+        last = modal;
+    });
+    poll.start(5);
+    QStringList messages;
+    MsgBox::SetResponder([&](const QString&, const QString& prompt, int) {
+        messages << prompt;
+        return int(MsgBox::Ok);
+    });
+    Action("Mnu_ExportFile")->trigger();
+    poll.stop();
+    EXPECT_EQ(opened, QStringList{u"Fom_FileExport"_s});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_GT(QFileInfo(path).size(), 0);
+    EXPECT_EQ(window->AccountBook().State(), 2);
+    EXPECT_EQ(Shown().size(), 5);
 }
 
 // --- master data ---

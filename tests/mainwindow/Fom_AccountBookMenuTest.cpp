@@ -139,7 +139,10 @@ TEST_F(MenuTest, TheTreeHasEveryEntryInOrderWithItsCaption) {
         {"Mnu_Help", u"ヘルプ", {{"Mnu_HelpContents", u"オンラインマニュアル"}, {"Mnu_VersionInformation", u"バージョン情報"}}},
     };
     // The entries that work now: the rest wait for the windows they open.
-    const QStringList working{u"Mnu_End"_s,
+    const QStringList working{u"Mnu_CreateFile"_s,
+                              u"Mnu_ImportFile"_s,
+                              u"Mnu_ExportFile"_s,
+                              u"Mnu_End"_s,
                               u"Mnu_AddAccount"_s,
                               u"Mnu_ModifyAccount"_s,
                               u"Mnu_DeleteAccount"_s,
