@@ -25,17 +25,17 @@ struct Column {
 
 // In the order the member list takes its flags; two columns of pairs.
 const std::array<Column, 11> Columns{{
-    {u"ChkBox_Name", u"氏名", u"NameFlag", true, 360, 720},
-    {u"ChkBox_Pronunciation", u"フリガナ", u"PronunciationFlag", false, 360, 1050},
-    {u"ChkBox_Postcode", u"郵便番号", u"PostcodeFlag", true, 360, 1500},
-    {u"ChkBox_Address", u"住所", u"AddressFlag", true, 360, 1830},
-    {u"ChkBox_Tel", u"電話番号", u"TelFlag", true, 360, 2280},
-    {u"ChkBox_Mail", u"メールアドレス", u"MailFlag", false, 360, 2610},
-    {u"ChkBox_Birthday", u"誕生日", u"BirthdayFlag", false, 2700, 720},
-    {u"ChkBox_ExtinctionDay", u"昇天日", u"ExtinctionDayFlag", false, 2700, 1050},
-    {u"ChkBox_BaptismaDay", u"受洗日", u"BaptismaDayFlag", false, 2700, 1500},
-    {u"ChkBox_BaptismaPlace", u"受洗場所", u"BaptismaPlaceFlag", false, 2700, 1830},
-    {u"ChkBox_Note", u"備考", u"NoteFlag", false, 2700, 2280},
+    {u"ChkBox_Name", u"氏名", u"NameFlag", true, 450, 720},
+    {u"ChkBox_Pronunciation", u"フリガナ", u"PronunciationFlag", false, 450, 1050},
+    {u"ChkBox_Postcode", u"郵便番号", u"PostcodeFlag", true, 450, 1500},
+    {u"ChkBox_Address", u"住所", u"AddressFlag", true, 450, 1830},
+    {u"ChkBox_Tel", u"電話番号", u"TelFlag", true, 450, 2280},
+    {u"ChkBox_Mail", u"メールアドレス", u"MailFlag", false, 450, 2610},
+    {u"ChkBox_Birthday", u"誕生日", u"BirthdayFlag", false, 2850, 720},
+    {u"ChkBox_ExtinctionDay", u"昇天日", u"ExtinctionDayFlag", false, 2850, 1050},
+    {u"ChkBox_BaptismaDay", u"受洗日", u"BaptismaDayFlag", false, 2850, 1500},
+    {u"ChkBox_BaptismaPlace", u"受洗場所", u"BaptismaPlaceFlag", false, 2850, 1830},
+    {u"ChkBox_Note", u"備考", u"NoteFlag", false, 2850, 2280},
 }};
 
 } // namespace
@@ -43,12 +43,12 @@ const std::array<Column, 11> Columns{{
 Fom_ReportMemberDataSelector::Fom_ReportMemberDataSelector(QWidget* i_obOwner) : DialogForm(i_obOwner) {
     setObjectName(u"Fom_ReportMemberDataSelector"_s);
     setWindowTitle(u"名簿出力データの選択"_s);
-    SetFixedClientSizeTwips(5100, 3780);
+    SetFixedClientSizeTwips(5400, 3780);
 
     auto* label = new QLabel(u"名簿に出力するデータを選択してください。"_s, this);
     label->setObjectName(u"Lbl_MemberData"_s);
     label->setFont(Forms::MakeFont(FontName, 11.25, true));
-    Forms::PlaceTwips(label, 240, 210, 4700, 300);
+    Forms::PlaceTwips(label, 300, 210, 4900, 300);
 
     QWidget* previous = nullptr;
     for (size_t i = 0; i < Columns.size(); ++i) {
@@ -65,13 +65,13 @@ Fom_ReportMemberDataSelector::Fom_ReportMemberDataSelector(QWidget* i_obOwner) :
     m_cmdOk->setObjectName(u"CmdBtn_Ok"_s);
     m_cmdOk->setFont(Forms::MakeFont(FontName, 11.25, true));
     m_cmdOk->setDefault(true);
-    Forms::PlaceTwips(m_cmdOk, 1200, 3150, 1200, 420);
+    Forms::PlaceTwips(m_cmdOk, 1350, 3150, 1200, 420);
 
     auto* cancel = new QPushButton(u"閉じる"_s, this);
     cancel->setObjectName(u"CmdBtn_Cancel"_s);
     cancel->setFont(Forms::MakeFont(FontName, 11.25, true));
     cancel->setAutoDefault(false);
-    Forms::PlaceTwips(cancel, 2700, 3150, 1200, 420);
+    Forms::PlaceTwips(cancel, 2850, 3150, 1200, 420);
 
     setTabOrder(previous, m_cmdOk);
     setTabOrder(m_cmdOk, cancel);
