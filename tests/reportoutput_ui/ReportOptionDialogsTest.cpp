@@ -16,8 +16,12 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+
+#include <iostream>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -276,6 +280,39 @@ TEST_F(ReportOptionDialogsTest, StatementTicksEveryCashBookAndGivesTheTickedInTa
     keys = QStringList{u"old"_s};
     EXPECT_EQ(form.InqAccountList(keys), 2);
     EXPECT_EQ(keys, QStringList{u"old"_s});
+}
+
+TEST_F(ReportOptionDialogsTest, PeriodDialogOpensInstantlyAt100kLineItems) {
+    std::vector<LineItemRow> rows;
+    rows.reserve(100000);
+    for (int n = 0; n < 100000; ++n) {
+        const DateTime date = Day(2024, 4, 1).addDays(n % 365);
+        rows.push_back({.guid = K(1000 + n),
+                        .transactDate = date,
+                        .entryDate = date,
+                        .accountGuid = K(n % 2 ? Cash : Bank),
+                        .itemGuid = K(Sundry),
+                        .income = Currency::fromYen(100)});
+    }
+    db.addLineItems(rows);
+    OpenAll();
+    QElapsedTimer clock;
+    clock.start();
+    Fom_ReportDateSelector form;
+    ASSERT_EQ(form.LoadForm(), 2);
+    const qint64 loading = clock.elapsed();
+    EXPECT_EQ(Child<QLineEdit>(form, u"TxtBox_EndTransactDate"_s)->text(), u"2025/03/31"_s);
+    EXPECT_EQ(Child<QListWidget>(form, u"LstBox_TransactDate"_s)->count(), 366);
+    clock.restart();
+    Fom_DateSelector& cal = Fom_DateSelector::Instance();
+    cal.SetInitialDate(Day(2024, 6, 1));
+    cal.LoadForm();
+    cal.show();
+    const qint64 calendar = clock.elapsed();
+    cal.hide();
+    std::cout << "period dialog loading at 100k line items: " << loading << " ms, calendar: " << calendar << " ms\n";
+    EXPECT_LT(loading, 1000);
+    EXPECT_LT(calendar, 200);
 }
 
 TEST_F(ReportOptionDialogsTest, StatementWithoutCashBooksOffersNothing) {
