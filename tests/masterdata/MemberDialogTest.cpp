@@ -64,6 +64,20 @@ TEST_F(MemberDialogTest, RegisterNeedsNameAndReadingAndStoresEmptyBoxesAsNull) {
     EXPECT_EQ(name, u"鈴木"_s) << "the module stands on the new member";
 }
 
+TEST_F(MemberDialogTest, MemberWhoseDetailsRowIsRefusedIsNotKeptHalfWritten) {
+    OpenAll();
+    db.execute(ado::Query(u"CREATE TRIGGER \"NoDetails\" BEFORE INSERT ON \"NaturalPersonTable\" "
+                          u"BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
+    Fom_MemberAdder adder;
+    ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+    Box(adder, "TxtBox_Name")->insert(u"鈴木"_s);
+    Box(adder, "TxtBox_Pronunciation")->insert(u"スズキ"_s);
+    EXPECT_THROW(Button(adder, "CmdBtn_Ok")->click(), ado::Error);
+    EXPECT_EQ(db.count(u"PersonTable"_s), 4);
+    EXPECT_EQ(MdlTbl_Person::SetFilter(QString()), 4);
+    EXPECT_EQ(adder.ExecutedGuid(), ado::ZeroGuid);
+}
+
 TEST_F(MemberDialogTest, DateBoxesMarkTheirLabelWhileTheTextIsNoDate) {
     OpenAll();
     Fom_MemberAdder adder;
