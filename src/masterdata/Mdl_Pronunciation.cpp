@@ -132,6 +132,11 @@ void NoteInputMethodEvent(const QInputMethodEvent& i_robEvent) {
     if (IsKanaText(preedit)) s_composition = preedit;
 }
 
+void ForgetReading() {
+    s_composition.clear();
+    s_result.clear();
+}
+
 void InstallCapture(QLineEdit* i_obName, QLineEdit* i_obBuffer) {
     if (i_obName == nullptr || i_obBuffer == nullptr) return;
     i_obName->installEventFilter(new CaptureFilter(i_obName, i_obBuffer));

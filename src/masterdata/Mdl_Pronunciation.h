@@ -29,6 +29,9 @@ QString ToWideKatakana(const QString& i_rstText);
 /// Follows one input-method event of a captured box: a composition remembers its kana,
 /// a commit makes that kana the result reading.
 void NoteInputMethodEvent(const QInputMethodEvent& i_robEvent);
+/// Forgets the composition and the last reading, so that a box opened afresh does not
+/// take the reading of a name typed elsewhere.
+void ForgetReading();
 /// Captures the readings typed into i_obName and passes them through i_obBuffer, whose
 /// changes the caller appends to the reading box.
 void InstallCapture(QLineEdit* i_obName, QLineEdit* i_obBuffer);

@@ -180,7 +180,10 @@ bool MemberDialogForm::Load() {
     SetImeModes();
     SetState(3);
 
-    if (m_txtPronunciationBuffer) m_txtPronunciationBuffer->clear();
+    if (m_txtPronunciationBuffer) {
+        Mdl_Pronunciation::ForgetReading();
+        m_txtPronunciationBuffer->clear();
+    }
     if (!LoadRecord()) return false;
     for (const DateBox& date : std::as_const(m_dateBoxes)) date.label->setText(date.caption);
     m_cmdOk->setEnabled(false);

@@ -197,6 +197,12 @@ TEST_F(MemberDialogTest, CommittedReadingIsAppendedOnceInFullWidthKatakana) {
     Compose(name, QString(), u"太郎"_s);
     EXPECT_EQ(reading->text(), u"Xヤマダタロウタロウ"_s) << "a new commit of the same reading counts";
     EXPECT_TRUE(Button(adder, "CmdBtn_Ok")->isEnabled());
+    adder.Unload();
+
+    Fom_MemberAdder next;
+    ASSERT_EQ(Open(next, K(PersonRoot)), 2);
+    Type(Box(next, "TxtBox_Name"), u"a"_s);
+    EXPECT_TRUE(Box(next, "TxtBox_Pronunciation")->text().isEmpty()) << "no reading from the last opening";
 }
 
 TEST_F(MemberDialogTest, KeyReleasesWithModifiersCaptureNothing) {
