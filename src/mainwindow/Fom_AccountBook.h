@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <vector>
 
+class Cls_CellMatrix;
 class Cls_Grid;
 class DialogForm;
 class PictureBox;
@@ -159,6 +160,25 @@ public:
     template <class Importer> void Mnu_ImportFile_Click();
     /// Backup: the file choice, then Exporter (SetExportFile); the model stays open.
     template <class Exporter> void Mnu_ExportFile_Click();
+
+    // --- reports (Fom_AccountBook_Reports.cpp) ---
+    // Each report asks for its choice in its option dialog, builds its page model under the
+    // hourglass and shows it in the preview. A dialog closed without a choice and a builder
+    // that fails end the entry silently.
+
+    /// The member list: the columns chosen in the member data dialog.
+    void Mnu_MemberListReport_Click();
+    /// The simple accounting report over the period chosen in the period dialog.
+    void Mnu_EasyMonthlyReport_Click();
+    /// The accounting report of the month of the fiscal year chosen in the month dialog.
+    void Mnu_OfficialMonthlyReport_Click();
+    /// The statement of income and expenditure over the cash books ticked in its choice.
+    void Mnu_PlReport_Click();
+    /// The report of received offerings of the month chosen in the month dialog.
+    void Mnu_DonationAcceptReport_Click();
+    /// Runs the builder under the hourglass and previews the page model it filled; 0, or 2
+    /// when the builder reported 2 (nothing shown).
+    int ShowReport(const std::function<int(std::shared_ptr<Cls_CellMatrix>&)>& i_obBuilder);
 
     /// The restore's file choice and checks: the file dialog on the remembered folder, the
     /// data file's version with its messages, the folder remembered. 0 with the path, or 2

@@ -7,8 +7,11 @@
 
 #include "data/MdlTbl_Item.h"
 #include "entry/ui/Fom_LIA_Depositing.h"
+#include "entry/ui/Fom_LIA_ItemSelector.h"
+#include "entry/ui/Fom_LIA_MonthlyContribution.h"
 #include "entry/ui/Fom_LIA_Payment.h"
 #include "entry/ui/Fom_LIA_SpecialContribution.h"
+#include "entry/ui/Fom_LIA_TableMonthlyContribution.h"
 #include "entry/ui/Fom_LIA_Withdrawals.h"
 #include "entry/ui/Fom_LineItemAdder.h"
 #include "entry/ui/Fom_LineItemModifier.h"
@@ -21,6 +24,8 @@
 #include "masterdata/Fom_AccountDeleter.h"
 #include "masterdata/Fom_AccountModifier.h"
 #include "masterdata/Fom_Budget.h"
+#include "masterdata/Fom_Item.h"
+#include "masterdata/Fom_Member.h"
 #include "platform/forms/HelpFile.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
@@ -171,13 +176,8 @@ void Fom_AccountBook::WireMenus() {
     // window it hands over to is not part of the program yet. To enable such an entry,
     // give it its handler here with the window's class, e.g.
     //   {"Mnu_Payment", [this] { RunEntryDialog<Fom_LIA_Payment>(true); }},
-    // The handlers waiting for their windows, by entry:
-    //   Mnu_TableMonthlyContribution Mnu_TableMonthlyContribution_Click<Fom_LIA_ItemSelector,
-    //                                                             Fom_LIA_TableMonthlyContribution>()
-    //   Mnu_MonthlyContribution      RunEntryDialog<Fom_LIA_MonthlyContribution>(true)
-    //   Mnu_Member                   RunMasterDataWindow<Fom_Member>()
-    //   Mnu_ItemSetting              RunMasterDataWindow<Fom_Item>()
-    //   the six reports              their option dialogs, builders and the preview
+    // Waiting for its window: Mnu_LineItemReport (its option dialog of cash book, period and
+    // filters, then Mdl_BuildLineItemList::BuildLineItemReport through ShowReport).
     const std::pair<const char*, std::function<void()>> handlers[] = {
         {"Mnu_CreateFile", [this] { Mnu_CreateFile_Click<Fom_FileCreator>(); }},
         {"Mnu_ImportFile", [this] { Mnu_ImportFile_Click<Fom_FileImport>(); }},
@@ -189,21 +189,22 @@ void Fom_AccountBook::WireMenus() {
         {"Mnu_AddLineItem", [this] { RunEntryDialog<Fom_LineItemAdder>(true); }},
         {"Mnu_ModifyLineItem", [this] { RunLineItemModifier<Fom_LineItemModifier>(); }},
         {"Mnu_DeleteLineItem", [this] { Mnu_DeleteLineItem_Click(); }},
-        {"Mnu_TableMonthlyContribution", {}},
-        {"Mnu_MonthlyContribution", {}},
+        {"Mnu_TableMonthlyContribution",
+         [this] { Mnu_TableMonthlyContribution_Click<Fom_LIA_ItemSelector, Fom_LIA_TableMonthlyContribution>(); }},
+        {"Mnu_MonthlyContribution", [this] { RunEntryDialog<Fom_LIA_MonthlyContribution>(true); }},
         {"Mnu_SpecialContribution", [this] { RunEntryDialog<Fom_LIA_SpecialContribution>(true); }},
         {"Mnu_Payment", [this] { RunEntryDialog<Fom_LIA_Payment>(true); }},
         {"Mnu_Depositing", [this] { RunEntryDialog<Fom_LIA_Depositing>(false); }},
         {"Mnu_Withdrawals", [this] { RunEntryDialog<Fom_LIA_Withdrawals>(false); }},
         {"Mnu_LineItemReport", {}},
-        {"Mnu_MemberListReport", {}},
-        {"Mnu_EasyMonthlyReport", {}},
-        {"Mnu_OfficialMonthlyReport", {}},
-        {"Mnu_PlReport", {}},
-        {"Mnu_DonationAcceptReport", {}},
-        {"Mnu_Member", {}},
+        {"Mnu_MemberListReport", [this] { Mnu_MemberListReport_Click(); }},
+        {"Mnu_EasyMonthlyReport", [this] { Mnu_EasyMonthlyReport_Click(); }},
+        {"Mnu_OfficialMonthlyReport", [this] { Mnu_OfficialMonthlyReport_Click(); }},
+        {"Mnu_PlReport", [this] { Mnu_PlReport_Click(); }},
+        {"Mnu_DonationAcceptReport", [this] { Mnu_DonationAcceptReport_Click(); }},
+        {"Mnu_Member", [this] { RunMasterDataWindow<Fom_Member>(); }},
         {"Mnu_Budget", [this] { RunMasterDataWindow<Fom_Budget>(); }},
-        {"Mnu_ItemSetting", {}},
+        {"Mnu_ItemSetting", [this] { RunMasterDataWindow<Fom_Item>(); }},
         {"Mnu_HelpContents", [this] { Mnu_HelpContents_Click(); }},
         {"Mnu_VersionInformation", [this] { Mnu_VersionInformation_Click(); }},
     };

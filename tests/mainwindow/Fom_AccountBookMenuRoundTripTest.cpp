@@ -5,6 +5,7 @@
 // active, a deleted one that leaves it, and the budget window over a view that keeps its focus.
 
 #include "AccountBookWindowFixture.h"
+#include "ModalDriver.h"
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Account.h"
@@ -23,90 +24,6 @@
 
 namespace AccountBookWindow {
 namespace {
-
-/// Acts on the modal windows as they open, one step per opening, from a polling timer (a
-/// modal window's own loop runs it). A step must close its window. Windows that open after
-/// the last step are closed and counted, so that a wrong repetition fails instead of hanging;
-/// hence one driver at a time, ended before the next menu entry is triggered.
-class ModalDriver {
-public:
-    using Step = std::function<void(QWidget*)>;
-
-    explicit ModalDriver(QList<Step> i_steps) : m_steps(std::move(i_steps)) {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
-        m_poll.start(5);
-    }
-
-    QStringList opened;  ///< class names of the windows in order of opening
-    int unexpected = 0;  ///< windows opened after the last step
-
-private:
-    void Poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible()) return;
-        opened << QString::fromLatin1(modal->metaObject()->className());
-        if (m_next < m_steps.size()) {
-            // The step may open nested loops: no second step runs inside it.
-            m_poll.stop();
-            m_steps[m_next++](modal);
-            m_poll.start(5);
-        } else {
-            ++unexpected;
-            modal->close();
-        }
-    }
-
-    QList<Step> m_steps;
-    qsizetype m_next = 0;
-    QTimer m_poll;
-};
-
-template <class T> T* ChildOf(QWidget* dialog, const char* name) {
-    T* w = dialog->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-void ClickButton(QWidget* dialog, const char* name) {
-    auto* button = ChildOf<QPushButton>(dialog, name);
-    if (button == nullptr) {
-        dialog->close();
-        return;
-    }
-    EXPECT_TRUE(button->isEnabled()) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void ClickNode(QWidget* dialog, const char* tree, const QString& key) {
-    auto* t = ChildOf<QTreeWidget>(dialog, tree);
-    if (t == nullptr) return;
-    QTreeWidgetItem* node = Mdl_BuildView::FindNode(t, key);
-    ASSERT_NE(node, nullptr) << key.toStdString();
-    t->scrollToItem(node);
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(node).center());
-    EXPECT_EQ(t->currentItem(), node);
-}
-
-/// Typed keys; a character beyond ASCII arrives as a key event carrying its text.
-void Type(QWidget* dialog, const char* box, const QString& text) {
-    auto* w = ChildOf<QWidget>(dialog, box);
-    if (w == nullptr) return;
-    w->setFocus();
-    for (QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(w, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-void Clear(QWidget* dialog, const char* box) {
-    if (auto* e = ChildOf<QLineEdit>(dialog, box)) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-    }
-}
 
 class MenuRoundTripTest : public Fixture {
 protected:
@@ -183,7 +100,11 @@ TEST_F(MenuRoundTripTest, EachEntryOpensItsWindowAndCancelEndsIt) {
         {"Mnu_AddAccount", "Fom_AccountAdder", u"出納帳の新規作成", "CmdBtn_Cancel"},
         {"Mnu_ModifyAccount", "Fom_AccountModifier", u"出納帳登録情報の変更", "CmdBtn_Cancel"},
         {"Mnu_DeleteAccount", "Fom_AccountDeleter", u"出納帳の削除", "CmdBtn_Cancel"},
+        {"Mnu_TableMonthlyContribution", "Fom_LIA_TableMonthlyContribution", u"月定献金", "CmdBtn_Cancel"},
+        {"Mnu_MonthlyContribution", "Fom_LIA_MonthlyContribution", u"月定献金", "CmdBtn_Cancel"},
+        {"Mnu_Member", "Fom_Member", u"会員情報", "CmdBtn_Cancel"},
         {"Mnu_Budget", "Fom_Budget", u"予算", "CmdBtn_Cancel"},
+        {"Mnu_ItemSetting", "Fom_Item", u"科目設定", "CmdBtn_Cancel"},
     };
     const QStringList before = Keys();
     for (const auto& c : cases) {

@@ -138,7 +138,7 @@ TEST_F(MenuTest, TheTreeHasEveryEntryInOrderWithItsCaption) {
           {"Mnu_ItemSetting", u"科目設定"}}},
         {"Mnu_Help", u"ヘルプ", {{"Mnu_HelpContents", u"オンラインマニュアル"}, {"Mnu_VersionInformation", u"バージョン情報"}}},
     };
-    // The entries that work now: the rest wait for the windows they open.
+    // The entries that work now: the cash book report waits for its option dialog.
     const QStringList working{u"Mnu_CreateFile"_s,
                               u"Mnu_ImportFile"_s,
                               u"Mnu_ExportFile"_s,
@@ -151,11 +151,20 @@ TEST_F(MenuTest, TheTreeHasEveryEntryInOrderWithItsCaption) {
                               u"Mnu_AddLineItem"_s,
                               u"Mnu_ModifyLineItem"_s,
                               u"Mnu_DeleteLineItem"_s,
+                              u"Mnu_TableMonthlyContribution"_s,
+                              u"Mnu_MonthlyContribution"_s,
                               u"Mnu_SpecialContribution"_s,
                               u"Mnu_Payment"_s,
                               u"Mnu_Depositing"_s,
                               u"Mnu_Withdrawals"_s,
+                              u"Mnu_MemberListReport"_s,
+                              u"Mnu_EasyMonthlyReport"_s,
+                              u"Mnu_OfficialMonthlyReport"_s,
+                              u"Mnu_PlReport"_s,
+                              u"Mnu_DonationAcceptReport"_s,
+                              u"Mnu_Member"_s,
                               u"Mnu_Budget"_s,
+                              u"Mnu_ItemSetting"_s,
                               u"Mnu_HelpContents"_s,
                               u"Mnu_VersionInformation"_s};
 

@@ -1,0 +1,100 @@
+// The report entries of the main window: each runs its option dialog, builds the page
+// model under the hourglass and hands it to the preview.
+
+#include "mainwindow/Fom_AccountBook.h"
+
+#include "platform/DateTime.h"
+#include "platform/forms/HourglassCursor.h"
+#include "reportoutput/ui/Fom_ReportDateSelector.h"
+#include "reportoutput/ui/Fom_ReportMemberDataSelector.h"
+#include "reportoutput/ui/Fom_ReportMonthSelector.h"
+#include "reportoutput/ui/Fom_ReportPlTermSelector.h"
+#include "reportoutput/ui/Fom_ReportViewer.h"
+#include "reports/Mdl_DonationAcceptReport.h"
+#include "reports/Mdl_EasyMonthlyReport.h"
+#include "reports/Mdl_MemberListReport.h"
+#include "reports/Mdl_OfficialMonthlyReport.h"
+#include "reports/Mdl_PlReport.h"
+
+int Fom_AccountBook::ShowReport(const std::function<int(std::shared_ptr<Cls_CellMatrix>&)>& i_obBuilder) {
+    std::shared_ptr<Cls_CellMatrix> matrix;
+    int status = 2;
+    {
+        // The builders pump no events; the guard puts the pointer back however they end.
+        HourglassCursor hourglass;
+        status = i_obBuilder(matrix);
+    }
+    if (status != 0) return 2;
+    Fom_ReportViewer viewer;
+    viewer.SetCellMatrix(std::move(matrix));
+    ShowDialog(&viewer);
+    return 0;
+}
+
+void Fom_AccountBook::Mnu_MemberListReport_Click() {
+    HideFilterLists();
+    Fom_ReportMemberDataSelector selector;
+    if (ShowDialog(&selector) != 0 || !selector.Selected()) return;
+    ShowReport([&selector](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
+        return Mdl_MemberListReport::BuildMemberListReport(
+            o_rMatrix, selector.NameFlag(), selector.PronunciationFlag(), selector.PostcodeFlag(),
+            selector.AddressFlag(), selector.TelFlag(), selector.MailFlag(), selector.BirthdayFlag(),
+            selector.ExtinctionDayFlag(), selector.BaptismaDayFlag(), selector.BaptismaPlaceFlag(),
+            selector.NoteFlag());
+    });
+}
+
+void Fom_AccountBook::Mnu_EasyMonthlyReport_Click() {
+    HideFilterLists();
+    DateTime start;
+    DateTime end;
+    {
+        Fom_ReportDateSelector selector;
+        if (ShowDialog(&selector) != 0 || selector.SelectedDate(start, end) != 0) return;
+    }
+    ShowReport([&](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
+        return Mdl_EasyMonthlyReport::BuildEasyMonthlyReport(o_rMatrix, start, end);
+    });
+}
+
+void Fom_AccountBook::Mnu_OfficialMonthlyReport_Click() {
+    HideFilterLists();
+    int32_t month = -1;
+    {
+        Fom_ReportMonthSelector selector;
+        if (ShowDialog(&selector) != 0) return;
+        month = selector.SelectedMonth();
+    }
+    if (month == -1) return;
+    ShowReport([month](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
+        return Mdl_OfficialMonthlyReport::BuildOfficialMonthlyReport(o_rMatrix, month);
+    });
+}
+
+void Fom_AccountBook::Mnu_PlReport_Click() {
+    HideFilterLists();
+    QStringList accounts;
+    {
+        // Shown on its own, centred on the screen, with no owner window.
+        Fom_ReportPlTermSelector selector;
+        selector.Show();
+        if (!selector.Selected() || selector.InqAccountList(accounts) != 0) return;
+    }
+    ShowReport([&accounts](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
+        return Mdl_PlReport::BuildPlReport(o_rMatrix, accounts);
+    });
+}
+
+void Fom_AccountBook::Mnu_DonationAcceptReport_Click() {
+    HideFilterLists();
+    int32_t month = -1;
+    {
+        Fom_ReportMonthSelector selector;
+        if (ShowDialog(&selector) != 0) return;
+        month = selector.SelectedMonth();
+    }
+    if (month == -1) return;
+    ShowReport([month](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
+        return Mdl_DonationAcceptReport::BuildDonationAcceptReport(o_rMatrix, month);
+    });
+}
