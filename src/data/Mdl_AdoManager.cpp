@@ -29,6 +29,20 @@ adox::Table table(const char16_t* name, QList<adox::Column> columns) {
                        {adox::Index{QStringLiteral("PrimaryKey"), true, {QStringLiteral("Guid")}}}};
 }
 
+// Line items are read per cash book and period all the time (the cash book's list, its totals,
+// the reports): an index on the two keeps those reads from scanning every line item of the year.
+adox::Table lineItemTable() {
+    using namespace ado;
+    adox::Table t = table(u"LineItemTable",
+                          {required(u"Guid", adGUID), nullable(u"TransactDate", adDate), nullable(u"EntryDate", adDate),
+                           nullable(u"AccountGuid", adGUID), nullable(u"ItemGuid", adGUID),
+                           nullable(u"OpponentGuid", adGUID), required(u"InsideFlag", adBoolean),
+                           nullable(u"Income", adCurrency), nullable(u"Expenditure", adCurrency),
+                           nullable(u"TargetDate", adDate), nullable(u"Note", adLongVarWChar)});
+    t.lookupIndexes = {{QStringLiteral("AccountGuid"), QStringLiteral("TransactDate")}};
+    return t;
+}
+
 // The file's format: the tables in their order of creation, each column in its order.
 QList<adox::Table> schema() {
     using namespace ado;
@@ -56,12 +70,7 @@ QList<adox::Table> schema() {
         table(u"BudgetTable",
               {required(u"Guid", adGUID), nullable(u"ItemGuid", adGUID), nullable(u"Income", adCurrency),
                nullable(u"Expenditure", adCurrency), nullable(u"Note", adLongVarWChar)}),
-        table(u"LineItemTable",
-              {required(u"Guid", adGUID), nullable(u"TransactDate", adDate), nullable(u"EntryDate", adDate),
-               nullable(u"AccountGuid", adGUID), nullable(u"ItemGuid", adGUID),
-               nullable(u"OpponentGuid", adGUID), required(u"InsideFlag", adBoolean),
-               nullable(u"Income", adCurrency), nullable(u"Expenditure", adCurrency),
-               nullable(u"TargetDate", adDate), nullable(u"Note", adLongVarWChar)}),
+        lineItemTable(),
     };
 }
 

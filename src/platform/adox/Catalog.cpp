@@ -80,15 +80,27 @@ QString Catalog::createTableSql(const Table& table) {
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(ado::quoted(table.name), parts.join(u", "));
 }
 
-void Catalog::appendTable(const Table& table) {
-    if (!m_impl) throw ado::Error(QStringLiteral("the catalogue has no file"));
-    m_impl->connection.execute(ado::Query(createTableSql(table)));
+void Catalog::appendTable(const Table& table) { appendTables({table}); }
+
+QStringList Catalog::createLookupIndexSql(const Table& table) {
+    QStringList statements;
+    for (const QStringList& columns : table.lookupIndexes) {
+        QStringList quotedColumns;
+        for (const QString& c : columns) quotedColumns << ado::quoted(c);
+        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                          .arg(ado::quoted(table.name + QLatin1Char('_') + columns.join(QLatin1Char('_'))), ado::quoted(table.name),
+                               quotedColumns.join(u", "));
+    }
+    return statements;
 }
 
 void Catalog::appendTables(const QList<Table>& tables) {
     if (!m_impl) throw ado::Error(QStringLiteral("the catalogue has no file"));
     ado::Connection::Transaction transaction(m_impl->connection);
-    for (const Table& table : tables) m_impl->connection.execute(ado::Query(createTableSql(table)));
+    for (const Table& table : tables) {
+        m_impl->connection.execute(ado::Query(createTableSql(table)));
+        for (const QString& sql : createLookupIndexSql(table)) m_impl->connection.execute(ado::Query(sql));
+    }
     transaction.commit();
 }
 

@@ -30,6 +30,9 @@ struct Table {
     QString name;
     QList<Column> columns;
     QList<Index> indexes;
+    /// Column lists of indexes that only speed up finding rows: no name the program uses,
+    /// no constraint, nothing a caller can see but the speed of its queries.
+    QList<QStringList> lookupIndexes = {};
 };
 
 class Catalog {
@@ -45,6 +48,8 @@ public:
     void appendTables(const QList<Table>& tables);
     /// The SQL that creates a table (one statement).
     static QString createTableSql(const Table& table);
+    /// The SQL that creates the table's lookup indexes (one statement each).
+    static QStringList createLookupIndexSql(const Table& table);
 
 private:
     struct Impl;
