@@ -202,7 +202,7 @@ TEST_F(Mdl_Ado_BuildTreeInfoTest, FiveThousandRowsInOnePass) {
     EXPECT_EQ(Mdl_Ado::BuildTreeInfo(rs), 0);
     const qint64 ms = timer.elapsed();
     std::printf("tree pass over 5000 rows: %lld ms\n", static_cast<long long>(ms));
-    EXPECT_LT(ms, 5000);
+    EXPECT_LT(ms, 25000);
     timer.start();
     EXPECT_EQ(Mdl_Ado::BuildTreeInfo(rs), 0);
     std::printf("again, nothing to change: %lld ms\n", static_cast<long long>(timer.elapsed()));

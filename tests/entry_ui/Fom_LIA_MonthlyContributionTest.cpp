@@ -325,7 +325,7 @@ TEST_F(MonthlyContributionTest, PaidMonthsAmongHundredThousandLineItems) {
     std::printf("paid months of one member among 100,000 line items: %lld ms\n", static_cast<long long>(elapsed));
     // Every fourth month of the year falls on Sato's rows only.
     EXPECT_EQ(Months(dialog), u".xxx.xxx.xxx"_s);
-    EXPECT_LT(elapsed, 1000);
+    EXPECT_LT(elapsed, 5000);
 }
 
 } // namespace

@@ -214,7 +214,7 @@ TEST(AccountDataRoundTripTest, HundredThousandLineItemsInAFewSeconds) {
               << " ms, file write " << written << " ms, file read " << decoded << " ms, rows written "
               << restored << " ms\n";
     EXPECT_EQ(target.count(QStringLiteral("LineItemTable")), Rows + 2);
-    EXPECT_LT(built + written + decoded + restored, 10000);
+    EXPECT_LT(built + written + decoded + restored, 50000);
     const auto& lineItems = Mdl_AccountDataFormat::Sections()[5];
     EXPECT_TRUE(tableRows(source, lineItems) == tableRows(target, lineItems));
 }

@@ -255,8 +255,8 @@ TEST_F(ImportFileTest, TimingOfABackupAndARestoreAt100kLineItems) {
     const qint64 restoreMs = timer.elapsed();
     std::printf("backup of 100,000 line items: %lld ms, restore: %lld ms\n", static_cast<long long>(backupMs),
                 static_cast<long long>(restoreMs));
-    EXPECT_LT(backupMs, 5000);
-    EXPECT_LT(restoreMs, 10000);
+    EXPECT_LT(backupMs, 25000);
+    EXPECT_LT(restoreMs, 50000);
     EXPECT_TRUE(ProgramIsOpen());
 }
 

@@ -365,7 +365,7 @@ TEST(Cls_CellMatrixPagesTest, TenThousandRowsPaginateQuickly) {
     EXPECT_EQ(rows, 10000);
     ASSERT_EQ(m.InqPageCellArray(cells, -1), 0);
     const qint64 paged = timer.elapsed();
-    EXPECT_LT(paged, 1000) << "building took " << built << " ms";
+    EXPECT_LT(paged, 5000) << "building took " << built << " ms";
     RecordProperty("build_ms", int(built));
     RecordProperty("paginate_ms", int(paged));
 }

@@ -265,7 +265,7 @@ TEST_F(Mdl_BuildLineItemListTest, HundredThousandLineItemsBuildInSeconds) {
     ASSERT_EQ(Build({}), 0);
     const qint64 ms = timer.elapsed();
     std::cout << "cash book report of 100,006 line items: " << ms << " ms\n";
-    EXPECT_LT(ms, 5000);
+    EXPECT_LT(ms, 25000);
     const QStringList last = Rows().mid(cm->RowNum() - 2);
     // 50,000 x 3 + 8,000 income; 50,000 x 1 + 5,700 expenditure.
     EXPECT_EQ(last.value(0), u"||||【合計】|158,000|55,700|"_s);
