@@ -190,7 +190,7 @@ void measureModel(BenchHarness& h, const QString& path, const FiscalYearGenerato
     ado::RecordsetPtr loaded;
     h.Measure(QStringLiteral("km.load"), QStringLiteral("KM: client recordset opened on the cash book's line-item query"),
               {}, [&] { check(Mdl_Ado::OpenClientRecordSet(loaded, Mdl_Main::Connection(), view, false), "open"); },
-              [&] { Mdl_Ado::CloseRecordSet(loaded); }, QStringLiteral("raw.select"), Target::Ratio(2));
+              [&] { Mdl_Ado::CloseRecordSet(loaded); }, QStringLiteral("raw.view"), Target::Ratio(2));
 
     Cls_AccountBook book;
     h.Measure(QStringLiteral("km.init"), QStringLiteral("KM: Cls_AccountBook::Init (the 10 cash books' lists)"), {},
@@ -209,11 +209,11 @@ void measureModel(BenchHarness& h, const QString& path, const FiscalYearGenerato
     h.Measure(QStringLiteral("km.requery"),
               QStringLiteral("KM: Cls_AccountBook::ActiveRecordSetRequery after a change (re-read, bookmarks)"),
               touch, [&] { check(book.ActiveRecordSetRequery(marks), "ActiveRecordSetRequery"); }, {},
-              QStringLiteral("raw.select"), Target::Ratio(2));
+              QStringLiteral("raw.view"), Target::Ratio(2));
     h.Measure(QStringLiteral("km.requery.same"),
               QStringLiteral("KM: Cls_AccountBook::ActiveRecordSetRequery, nothing changed (bookmarks only)"), {},
               [&] { check(book.ActiveRecordSetRequery(marks), "ActiveRecordSetRequery"); }, {},
-              QStringLiteral("raw.select"), Target::Ratio(2));
+              QStringLiteral("raw.view"), Target::Ratio(2));
 
     // Filter changes as the main window makes them: one value set, the others empty.
     const QString day = dayText(s.busyDay);
@@ -293,7 +293,7 @@ void measureMainWindow(BenchHarness& h, const QString& path, const FiscalYearGen
     };
     h.Measure(QStringLiteral("mw.startup"),
               QStringLiteral("KM: start-up to the painted main window (open, tables, Load, show, paint)"), {}, start,
-              stop, QStringLiteral("raw.select"), Target::Ratio(3));
+              stop, QStringLiteral("raw.view"), Target::Ratio(3));
     if (!h.WantedAny(QStringLiteral("mw.list")) && !h.WantedAny(QStringLiteral("mw.filter")) &&
         !h.WantedAny(QStringLiteral("mw.scroll")))
         return;
