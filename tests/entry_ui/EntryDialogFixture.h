@@ -9,7 +9,7 @@
 #include "data/Mdl_TableInfoCache.h"
 #include "data/MdlTbl_Item.h"
 #include "entry/ui/EntryDialogForm.h"
-#include "entry/ui/UpDownButton.h"
+#include "platform/forms/UpDownButton.h"
 #include "mainwindow/base/Mdl_BuildView.h"
 #include "support/EntryFixture.h"
 #include "support/WidgetTestApp.h"

@@ -4,7 +4,7 @@
 #include "interchange/DatabaseSwapFixture.h"
 
 #include "interchange/ui/Fom_FileCreator.h"
-#include "interchange/ui/UpDownControl.h"
+#include "platform/forms/UpDownButton.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/ImeMode.h"
 #include "platform/forms/MsgBox.h"
@@ -76,9 +76,9 @@ protected:
                Text(d, "TxtBox_EndDay");
     }
     static void SetStart(QWidget& d, int year, int month, int day) {
-        Child<UpDownControl>(d, "UpDwnBtn_StartYear")->setValue(year);
-        Child<UpDownControl>(d, "UpDwnBtn_StartMonth")->setValue(month);
-        Child<UpDownControl>(d, "UpDwnBtn_StartDay")->setValue(day);
+        Child<UpDownButton>(d, "UpDwnBtn_StartYear")->setValue(year);
+        Child<UpDownButton>(d, "UpDwnBtn_StartMonth")->setValue(month);
+        Child<UpDownButton>(d, "UpDwnBtn_StartDay")->setValue(day);
     }
     static QPushButton* Ok(QWidget& d) { return Child<QPushButton>(d, "CmdBtn_Ok"); }
     static QPushButton* Cancel(QWidget& d) { return Child<QPushButton>(d, "CmdBtn_Cancel"); }
@@ -128,7 +128,7 @@ TEST_F(FileCreatorTest, LooksAsDesigned) {
     EXPECT_EQ(Cancel(d)->text(), u"キャンセル"_s);
     EXPECT_TRUE(Ok(d)->font().bold());
     EXPECT_EQ(Child<QLineEdit>(d, "TxtBox_StartYear")->geometry(), Forms::TwipsRect(1440, 960, 735, 330));
-    EXPECT_EQ(Child<UpDownControl>(d, "UpDwnBtn_StartDay")->geometry(),
+    EXPECT_EQ(Child<UpDownButton>(d, "UpDwnBtn_StartDay")->geometry(),
               Forms::TwipsRect(4170, 960, 270, 330));
 
     // Start and end boxes: locked, right-aligned, no input method; the end boxes disabled.
@@ -179,9 +179,9 @@ TEST_F(FileCreatorTest, ProposesTheYearAfterTheOpenOneWithEverythingTakenOver) {
     }
     EXPECT_TRUE(Ok(d)->isEnabled());
     EXPECT_TRUE(Cancel(d)->isEnabled());
-    const UpDownControl* year = Child<UpDownControl>(d, "UpDwnBtn_StartYear");
+    const UpDownButton* year = Child<UpDownButton>(d, "UpDwnBtn_StartYear");
     EXPECT_EQ(std::pair(year->minimum(), year->maximum()), std::pair(1900, 9999));
-    const UpDownControl* day = Child<UpDownControl>(d, "UpDwnBtn_StartDay");
+    const UpDownButton* day = Child<UpDownButton>(d, "UpDwnBtn_StartDay");
     EXPECT_EQ(std::pair(day->minimum(), day->maximum()), std::pair(1, 31));
 }
 

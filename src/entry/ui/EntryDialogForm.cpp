@@ -4,7 +4,7 @@
 #include "data/Mdl_Misc.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "entry/Cls_LineItemAdder.h"
-#include "entry/ui/UpDownButton.h"
+#include "platform/forms/UpDownButton.h"
 #include "mainwindow/base/Fom_Remark.h"
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"

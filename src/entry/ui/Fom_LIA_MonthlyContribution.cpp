@@ -8,7 +8,7 @@
 #include "entry/Cls_LineItemAdder.h"
 #include "entry/Cls_LineItemTransaction.h"
 #include "entry/Mdl_MonthlyShare.h"
-#include "entry/ui/UpDownButton.h"
+#include "platform/forms/UpDownButton.h"
 #include "mainwindow/base/Mdl_BuildView.h"
 #include "platform/ado/Ado.h"
 #include "platform/forms/Forms.h"

@@ -7,7 +7,7 @@
 #include "mainwindow/base/Cls_Grid.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/PictureBox.h"
-#include "entry/ui/UpDownButton.h"
+#include "platform/forms/UpDownButton.h"
 #include "startup/ui/MoneyKeyFilter.h"
 
 #include <QKeyEvent>

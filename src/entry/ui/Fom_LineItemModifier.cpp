@@ -5,7 +5,7 @@
 #include "data/MdlTbl_Account.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_Person.h"
-#include "entry/ui/UpDownButton.h"
+#include "platform/forms/UpDownButton.h"
 #include "mainwindow/base/Mdl_BuildView.h"
 
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "data/MdlTbl_Item.h"
 #include "entry/Cls_LineItemAdder.h"
 #include "entry/Cls_LineItemTransaction.h"
-#include "entry/ui/UpDownButton.h"
+#include "platform/forms/UpDownButton.h"
 #include "mainwindow/base/Mdl_BuildView.h"
 #include "platform/forms/Forms.h"
 

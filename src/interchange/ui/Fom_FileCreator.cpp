@@ -7,7 +7,7 @@
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_NaturalPerson.h"
 #include "data/MdlTbl_Person.h"
-#include "interchange/ui/UpDownControl.h"
+#include "platform/forms/UpDownButton.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
 #include "platform/forms/ImeMode.h"
@@ -64,9 +64,9 @@ QLineEdit* NewDateBox(QWidget* i_obParent, const char* i_stName, int32_t i_loLef
     return box;
 }
 
-UpDownControl* NewUpDown(QWidget* i_obParent, const char* i_stName, int32_t i_loLeft, int32_t i_loTop,
+UpDownButton* NewUpDown(QWidget* i_obParent, const char* i_stName, int32_t i_loLeft, int32_t i_loTop,
                          int32_t i_loWidth, int32_t i_loHeight) {
-    auto* upDown = new UpDownControl(i_obParent);
+    auto* upDown = new UpDownButton(i_obParent);
     upDown->setObjectName(QString::fromLatin1(i_stName));
     Forms::PlaceTwips(upDown, i_loLeft, i_loTop, i_loWidth, i_loHeight);
     return upDown;
@@ -150,10 +150,10 @@ Fom_FileCreator::Fom_FileCreator(QWidget* i_obOwner) : DialogForm(i_obOwner) {
     m_cmdCancel = NewButton(this, "CmdBtn_Cancel", QStringLiteral("キャンセル"), 3720, 5040, 1260, 495);
 
     connect(m_txtName, &QLineEdit::textChanged, this, [this] { UpdateOkButton(); });
-    const std::pair<UpDownControl*, QLineEdit*> pairs[] = {
+    const std::pair<UpDownButton*, QLineEdit*> pairs[] = {
         {m_updStartYear, m_txtStartYear}, {m_updStartMonth, m_txtStartMonth}, {m_updStartDay, m_txtStartDay}};
     for (const auto& [upDown, box] : pairs) {
-        connect(upDown, &UpDownControl::valueChanged, this, [this, box = box](int i_inValue) {
+        connect(upDown, &UpDownButton::valueChanged, this, [this, box = box](int i_inValue) {
             ShowStartValue(box, i_inValue);
             UpdateOkButton();
             UpdateEndDate();
@@ -384,7 +384,7 @@ void Fom_FileCreator::keyPressEvent(QKeyEvent* i_obEvent) {
     DialogForm::keyPressEvent(i_obEvent);
 }
 
-UpDownControl* Fom_FileCreator::UpDownOf(const QLineEdit* i_obBox) const {
+UpDownButton* Fom_FileCreator::UpDownOf(const QLineEdit* i_obBox) const {
     if (i_obBox == m_txtStartYear) return m_updStartYear;
     if (i_obBox == m_txtStartMonth) return m_updStartMonth;
     if (i_obBox == m_txtStartDay) return m_updStartDay;
@@ -392,7 +392,7 @@ UpDownControl* Fom_FileCreator::UpDownOf(const QLineEdit* i_obBox) const {
 }
 
 bool Fom_FileCreator::StartBoxKey(QLineEdit* i_obBox, int i_inKey) {
-    UpDownControl* upDown = UpDownOf(i_obBox);
+    UpDownButton* upDown = UpDownOf(i_obBox);
     switch (i_inKey) {
     case Qt::Key_Up:
         upDown->stepUp();

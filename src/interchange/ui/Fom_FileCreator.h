@@ -23,7 +23,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class UpDownControl;
+class UpDownButton;
 
 class Fom_FileCreator : public DialogForm {
     Q_OBJECT
@@ -63,7 +63,7 @@ private:
     void SetButtonsEnabled(bool i_blEnabled);
     bool StartBoxKey(QLineEdit* i_obBox, int i_inKey);
     void PaintStartBox(QLineEdit* i_obBox, bool i_blFocused);
-    UpDownControl* UpDownOf(const QLineEdit* i_obBox) const;
+    UpDownButton* UpDownOf(const QLineEdit* i_obBox) const;
 
     bool m_isCancel = false;
 
@@ -71,9 +71,9 @@ private:
     QLineEdit* m_txtStartYear;
     QLineEdit* m_txtStartMonth;
     QLineEdit* m_txtStartDay;
-    UpDownControl* m_updStartYear;
-    UpDownControl* m_updStartMonth;
-    UpDownControl* m_updStartDay;
+    UpDownButton* m_updStartYear;
+    UpDownButton* m_updStartMonth;
+    UpDownButton* m_updStartDay;
     QLineEdit* m_txtEndYear;
     QLineEdit* m_txtEndMonth;
     QLineEdit* m_txtEndDay;

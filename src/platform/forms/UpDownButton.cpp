@@ -1,16 +1,17 @@
-#include "interchange/ui/UpDownControl.h"
+#include "platform/forms/UpDownButton.h"
 
 #include <QKeyEvent>
 #include <QToolButton>
 
 #include <algorithm>
 
-UpDownControl::UpDownControl(QWidget* i_obParent)
+UpDownButton::UpDownButton(QWidget* i_obParent)
     : QWidget(i_obParent), m_up(new QToolButton(this)), m_down(new QToolButton(this)) {
     setFocusPolicy(Qt::StrongFocus);
     for (QToolButton* button : {m_up, m_down}) {
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRepeat(true);
+        button->setAutoRaise(false);
     }
     m_up->setObjectName(QStringLiteral("Up"));
     m_down->setObjectName(QStringLiteral("Down"));
@@ -26,33 +27,35 @@ UpDownControl::UpDownControl(QWidget* i_obParent)
     });
 }
 
-void UpDownControl::setValue(int i_inValue) {
+void UpDownButton::setValue(int i_inValue) {
     const int value = std::clamp(i_inValue, m_minimum, m_maximum);
     if (value == m_value) return;
     m_value = value;
     emit valueChanged(m_value);
 }
 
-void UpDownControl::setRange(int i_inMinimum, int i_inMaximum) {
+void UpDownButton::setRange(int i_inMinimum, int i_inMaximum) {
     m_minimum = i_inMinimum;
     m_maximum = std::max(i_inMinimum, i_inMaximum);
     setValue(m_value);
 }
 
-void UpDownControl::stepUp() {
+void UpDownButton::stepUp() {
     if (m_value < m_maximum) setValue(m_value + 1);
 }
 
-void UpDownControl::stepDown() {
+void UpDownButton::stepDown() {
     if (m_value > m_minimum) setValue(m_value - 1);
 }
 
-void UpDownControl::keyPressEvent(QKeyEvent* i_obEvent) {
+void UpDownButton::keyPressEvent(QKeyEvent* i_obEvent) {
     switch (i_obEvent->key()) {
     case Qt::Key_Up:
+    case Qt::Key_Right:
         stepUp();
         break;
     case Qt::Key_Down:
+    case Qt::Key_Left:
         stepDown();
         break;
     default:
@@ -62,7 +65,7 @@ void UpDownControl::keyPressEvent(QKeyEvent* i_obEvent) {
     i_obEvent->accept();
 }
 
-void UpDownControl::resizeEvent(QResizeEvent* i_obEvent) {
+void UpDownButton::resizeEvent(QResizeEvent* i_obEvent) {
     QWidget::resizeEvent(i_obEvent);
     const int upper = height() / 2;
     m_up->setGeometry(0, 0, width(), upper);
