@@ -82,16 +82,6 @@ void Fom_Item::done(int i_inResult) {
     MasterDialogForm::done(i_inResult);
 }
 
-QString Fom_Item::RunDialog(DialogForm* i_obForm, const QString& i_rstGuid) {
-    if (i_obForm == nullptr || !Mdl_Guid::IsGuid(i_rstGuid)) return Mdl_Guid::ZeroGuid();
-    i_obForm->SetTargetGuid(i_rstGuid);
-    if (!DialogForm::Run(*i_obForm, this)) {
-        MsgBox::Show(this, QStringLiteral("初期化失敗-"), MsgBox::OkOnly);
-        return Mdl_Guid::ZeroGuid();
-    }
-    return i_obForm->ExecutedGuid();
-}
-
 int Fom_Item::RefreshCounts() {
     const QString notRoot = QStringLiteral(" AND ParentGuid <> ") + Mdl_Guid::ZeroGuid();
     const int32_t items = MdlTbl_Item::SetFilter(QStringLiteral("RecordableFlag = TRUE") + notRoot);

@@ -18,8 +18,6 @@ public:
     explicit Fom_Item(QWidget* i_obOwner = nullptr);
     ~Fom_Item() override;
 
-    /// As Fom_Member::RunDialog.
-    QString RunDialog(DialogForm* i_obForm, const QString& i_rstGuid);
     /// Shows the numbers of bookable items and item groups (the root not counted): 0, or 2
     /// when the table shows no rows.
     int RefreshCounts();

@@ -83,16 +83,6 @@ void Fom_Member::done(int i_inResult) {
     MasterDialogForm::done(i_inResult);
 }
 
-QString Fom_Member::RunDialog(DialogForm* i_obForm, const QString& i_rstGuid) {
-    if (i_obForm == nullptr || !Mdl_Guid::IsGuid(i_rstGuid)) return Mdl_Guid::ZeroGuid();
-    i_obForm->SetTargetGuid(i_rstGuid);
-    if (!DialogForm::Run(*i_obForm, this)) {
-        MsgBox::Show(this, QStringLiteral("初期化失敗-"), MsgBox::OkOnly);
-        return Mdl_Guid::ZeroGuid();
-    }
-    return i_obForm->ExecutedGuid();
-}
-
 int Fom_Member::RefreshCounts() {
     const QString notRoot = QStringLiteral(" AND ParentGuid <> ") + Mdl_Guid::ZeroGuid();
     const int32_t members = MdlTbl_Person::SetFilter(QStringLiteral("NaturalFlag = TRUE") + notRoot);

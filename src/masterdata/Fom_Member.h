@@ -18,9 +18,6 @@ public:
     explicit Fom_Member(QWidget* i_obOwner = nullptr);
     ~Fom_Member() override;
 
-    /// Runs a record dialog on the Guid text: loads it and shows it modally over this window
-    /// when it is ready, else tells "初期化失敗-". The Guid it wrote, or the zero GUID.
-    QString RunDialog(DialogForm* i_obForm, const QString& i_rstGuid);
     /// Shows the numbers of members and groups (the root not counted): 0, or 2 when the
     /// table shows no rows.
     int RefreshCounts();

@@ -1,6 +1,8 @@
 #include "masterdata/MasterDialogForm.h"
 
 #include "masterdata/Mdl_MasterForm.h"
+#include "data/Mdl_Guid.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/forms/Forms.h"
 
 #include <QKeyEvent>
@@ -41,4 +43,14 @@ void MasterDialogForm::keyPressEvent(QKeyEvent* i_obEvent) {
         return;
     }
     DialogForm::keyPressEvent(i_obEvent);
+}
+
+QString MasterDialogForm::RunDialog(DialogForm* i_obForm, const QString& i_rstGuid) {
+    if (i_obForm == nullptr || !Mdl_Guid::IsGuid(i_rstGuid)) return Mdl_Guid::ZeroGuid();
+    i_obForm->SetTargetGuid(i_rstGuid);
+    if (!DialogForm::Run(*i_obForm, this)) {
+        MsgBox::Show(this, QStringLiteral("初期化失敗-"), MsgBox::OkOnly);
+        return Mdl_Guid::ZeroGuid();
+    }
+    return i_obForm->ExecutedGuid();
 }

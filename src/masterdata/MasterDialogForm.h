@@ -17,6 +17,10 @@ public:
     explicit MasterDialogForm(QWidget* i_obOwner = nullptr);
     ~MasterDialogForm() override;
 
+    /// Runs a record dialog on the Guid text: loads it and shows it modally over this window
+    /// when it is ready, else tells "初期化失敗-". The Guid it wrote, or the zero GUID.
+    QString RunDialog(DialogForm* i_obForm, const QString& i_rstGuid);
+
 protected:
     /// Where the focus goes when the window shows.
     virtual void Form_Activate() {}
