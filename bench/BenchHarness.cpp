@@ -1,8 +1,8 @@
 #include "BenchHarness.h"
 
-#include <QElapsedTimer>
 #include <algorithm>
 #include <malloc.h>
+#include <QElapsedTimer>
 #include <sys/resource.h>
 
 extern "C" __attribute__((noinline)) void KmBench_Measured(const std::function<void()>& i_body) {
@@ -19,10 +19,13 @@ double BenchHarness::Result::median() const {
     return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
 }
 
-double BenchHarness::Result::fastest() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+double BenchHarness::Result::fastest() const {
+    return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end());
+}
 
 BenchHarness::BenchHarness(int i_inRuns, const QString& i_rstOnly) : m_runs(std::max(1, i_inRuns)) {
-    for (const QString& part : i_rstOnly.split(u',', Qt::SkipEmptyParts)) m_only << part.trimmed();
+    for (const QString& part : i_rstOnly.split(u',', Qt::SkipEmptyParts))
+        m_only << part.trimmed();
 }
 
 bool BenchHarness::Wanted(const QString& i_rstKey) const {
@@ -44,9 +47,10 @@ bool BenchHarness::WantedAny(const QString& i_rstPrefix) const {
     });
 }
 
-void BenchHarness::Measure(const QString& i_rstKey, const QString& i_rstLabel, const std::function<void()>& i_setup,
-                           const std::function<void()>& i_body, const std::function<void()>& i_teardown,
-                           const QString& i_rstVs, Target i_target, int i_inRuns) {
+void BenchHarness::Measure(const QString& i_rstKey, const QString& i_rstLabel,
+                           const std::function<void()>& i_setup, const std::function<void()>& i_body,
+                           const std::function<void()>& i_teardown, const QString& i_rstVs, Target i_target,
+                           int i_inRuns) {
     if (!Wanted(i_rstKey)) return;
     Result r{i_rstKey, i_rstLabel, {}, i_rstVs, i_target};
     const int runs = i_inRuns > 0 ? i_inRuns : m_runs;
@@ -77,8 +81,10 @@ double BenchHarness::Ratio(const Result& i_rResult) const {
 
 int BenchHarness::Verdict(const Result& i_rResult) const {
     switch (i_rResult.target.kind) {
-    case Target::None: return -1;
-    case Target::MsAtMost: return i_rResult.median() <= i_rResult.target.limit ? 1 : 0;
+    case Target::None:
+        return -1;
+    case Target::MsAtMost:
+        return i_rResult.median() <= i_rResult.target.limit ? 1 : 0;
     case Target::RatioAtMost: {
         const double ratio = Ratio(i_rResult);
         if (ratio < 0) return -1;
@@ -89,32 +95,41 @@ int BenchHarness::Verdict(const Result& i_rResult) const {
 }
 
 bool BenchHarness::AllPassed() const {
-    return std::none_of(m_results.begin(), m_results.end(), [this](const Result& r) { return Verdict(r) == 0; });
+    return std::none_of(m_results.begin(), m_results.end(),
+                        [this](const Result& r) { return Verdict(r) == 0; });
 }
 
 void BenchHarness::Print(std::FILE* o_file) const {
-    std::fprintf(o_file, "| measurement | key | median ms | fastest ms | compared with | ratio | target | result |\n");
+    std::fprintf(
+        o_file, "| measurement | key | median ms | fastest ms | compared with | ratio | target | result |\n");
     std::fprintf(o_file, "|---|---|--:|--:|---|--:|---|---|\n");
     for (const Result& r : m_results) {
         const double ratio = Ratio(r);
         QString target;
         switch (r.target.kind) {
-        case Target::None: break;
-        case Target::MsAtMost: target = QStringLiteral("<= %1 ms").arg(r.target.limit); break;
-        case Target::RatioAtMost: target = QStringLiteral("<= %1x").arg(r.target.limit); break;
+        case Target::None:
+            break;
+        case Target::MsAtMost:
+            target = QStringLiteral("<= %1 ms").arg(r.target.limit);
+            break;
+        case Target::RatioAtMost:
+            target = QStringLiteral("<= %1x").arg(r.target.limit);
+            break;
         }
         const int verdict = Verdict(r);
-        std::fprintf(o_file, "| %s | %s | %.2f | %.2f | %s | %s | %s | %s |\n", qPrintable(r.label), qPrintable(r.key),
-                     r.median(), r.fastest(), r.vs.isEmpty() ? "" : qPrintable(r.vs),
+        std::fprintf(o_file, "| %s | %s | %.2f | %.2f | %s | %s | %s | %s |\n", qPrintable(r.label),
+                     qPrintable(r.key), r.median(), r.fastest(), r.vs.isEmpty() ? "" : qPrintable(r.vs),
                      ratio < 0 ? "" : qPrintable(QString::number(ratio, 'f', 2) + u'x'), qPrintable(target),
-                     verdict < 0 ? "" : verdict ? "pass" : "FAIL");
+                     verdict < 0 ? ""
+                     : verdict   ? "pass"
+                                 : "FAIL");
     }
 }
 
 double BenchHarness::PeakMemoryMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
 double BenchHarness::HeapInUseMiB() {

@@ -7,10 +7,10 @@
 //   valgrind --tool=callgrind --toggle-collect=KmBench_Measured km_bench --dir DIR --only KEY --runs 1
 // counts the instructions of that measurement alone.
 
-#include <QString>
-#include <QStringList>
 #include <cstdio>
 #include <functional>
+#include <QString>
+#include <QStringList>
 #include <vector>
 
 /// Runs the body once; the one place the instruction counter is switched on.
@@ -32,8 +32,8 @@ public:
     struct Result {
         QString key;
         QString label;
-        std::vector<double> ms;  ///< every run, in run order
-        QString vs;              ///< key of the raw limit it compares with, or ""
+        std::vector<double> ms; ///< every run, in run order
+        QString vs;             ///< key of the raw limit it compares with, or ""
         Target target;
         double median() const;
         double fastest() const;

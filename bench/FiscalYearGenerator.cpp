@@ -1,22 +1,22 @@
 #include "FiscalYearGenerator.h"
 
+#include "data/Mdl_Ado.h"
+#include "data/Mdl_Main.h"
+#include "data/Mdl_TableInfoCache.h"
 #include "data/MdlTbl_Account.h"
 #include "data/MdlTbl_Budget.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_LineItem.h"
 #include "data/MdlTbl_NaturalPerson.h"
 #include "data/MdlTbl_Person.h"
-#include "data/Mdl_Ado.h"
-#include "data/Mdl_Main.h"
-#include "data/Mdl_TableInfoCache.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "seed/Mdl_MakeInitialMdb.h"
 
-#include <QFileInfo>
-#include <QStringList>
 #include <algorithm>
 #include <array>
+#include <QFileInfo>
+#include <QStringList>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -44,11 +44,11 @@ constexpr Reading FamilyNames[] = {
 
 // Given names; "ジョージ" and "マリー" carry small kana and the long-vowel mark "ー".
 constexpr Reading GivenNames[] = {
-    {u"一郎", u"イチロウ"}, {u"花子", u"ハナコ"},     {u"太郎", u"タロウ"},   {u"恵子", u"ケイコ"},
-    {u"誠", u"マコト"},     {u"洋子", u"ヨウコ"},     {u"健一", u"ケンイチ"}, {u"京子", u"キョウコ"},
-    {u"翔太", u"ショウタ"}, {u"美咲", u"ミサキ"},     {u"修", u"オサム"},     {u"由美", u"ユミ"},
+    {u"一郎", u"イチロウ"},     {u"花子", u"ハナコ"},   {u"太郎", u"タロウ"},   {u"恵子", u"ケイコ"},
+    {u"誠", u"マコト"},         {u"洋子", u"ヨウコ"},   {u"健一", u"ケンイチ"}, {u"京子", u"キョウコ"},
+    {u"翔太", u"ショウタ"},     {u"美咲", u"ミサキ"},   {u"修", u"オサム"},     {u"由美", u"ユミ"},
     {u"ジョージ", u"ジョージ"}, {u"マリー", u"マリー"}, {u"祐介", u"ユウスケ"}, {u"千尋", u"チヒロ"},
-    {u"亮", u"リョウ"},     {u"智子", u"トモコ"},     {u"勇", u"イサム"},     {u"幸子", u"サチコ"},
+    {u"亮", u"リョウ"},         {u"智子", u"トモコ"},   {u"勇", u"イサム"},     {u"幸子", u"サチコ"},
 };
 
 // Groups: a parent per line of this list when parent >= 0 (its index), else under the root.
@@ -91,14 +91,29 @@ constexpr AccountRow Accounts[FiscalYearGenerator::AccountCount] = {
 };
 
 constexpr const char16_t* PaymentNotes[] = {
-    u"週報用紙", u"電気料金", u"ガス料金", u"水道料金", u"コピー機リース", u"切手代", u"花代",
-    u"聖餐式用品", u"交通費（牧師）", u"図書購入", u"茶菓代", u"修繕費～屋根～", u"ＣＳ教材",
-    u"慶弔費①", u"謝礼（奏楽）", u"電話料金", u"インターネット", u"火災保険",
-    u"領収書あり\r\n立替分を精算", u"",
+    u"週報用紙",
+    u"電気料金",
+    u"ガス料金",
+    u"水道料金",
+    u"コピー機リース",
+    u"切手代",
+    u"花代",
+    u"聖餐式用品",
+    u"交通費（牧師）",
+    u"図書購入",
+    u"茶菓代",
+    u"修繕費～屋根～",
+    u"ＣＳ教材",
+    u"慶弔費①",
+    u"謝礼（奏楽）",
+    u"電話料金",
+    u"インターネット",
+    u"火災保険",
+    u"領収書あり\r\n立替分を精算",
+    u"",
 };
 constexpr const char16_t* OfferingNotes[] = {
-    u"", u"", u"", u"口座振替", u"現金書留", u"振込", u"",
-    u"前月分含む\r\n本人申告", u"", u"",
+    u"", u"", u"", u"口座振替", u"現金書留", u"振込", u"", u"前月分含む\r\n本人申告", u"", u"",
 };
 constexpr const char16_t* TransferNotes[] = {u"預け入れ", u"引き出し", u"定期積立", u"", u"ATM"};
 
@@ -121,8 +136,9 @@ public:
     explicit KeyMaker(uint64_t seed) : m_engine(seed) {}
     QString next() {
         const uint64_t a = m_engine(), b = m_engine();
-        return QString::asprintf("{%08X-%04X-4%03X-%04X-%012llX}", unsigned(a >> 32), unsigned((a >> 16) & 0xFFFF),
-                                 unsigned(a & 0xFFF), unsigned(0x8000 | ((b >> 48) & 0x3FFF)),
+        return QString::asprintf("{%08X-%04X-4%03X-%04X-%012llX}", unsigned(a >> 32),
+                                 unsigned((a >> 16) & 0xFFFF), unsigned(a & 0xFFF),
+                                 unsigned(0x8000 | ((b >> 48) & 0x3FFF)),
                                  static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
     }
 
@@ -135,7 +151,9 @@ class Dice {
 public:
     explicit Dice(uint32_t seed) : m_engine(seed) {}
     int below(int n) { return int(m_engine() % uint32_t(n)); }
-    int64_t yen(int64_t low, int64_t high, int64_t step) { return low + step * below(int((high - low) / step) + 1); }
+    int64_t yen(int64_t low, int64_t high, int64_t step) {
+        return low + step * below(int((high - low) / step) + 1);
+    }
 
 private:
     std::mt19937 m_engine;
@@ -148,7 +166,7 @@ struct Item {
 
 struct PlannedRow {
     DateTime transactDate;
-    int order = 0;  // the place among the rows of one day, as they were entered
+    int order = 0; // the place among the rows of one day, as they were entered
     QString accountGuid;
     QString itemGuid;
     Value opponentGuid = Value::null();
@@ -181,12 +199,12 @@ std::vector<Item> readItems() {
     return items;
 }
 
-template <typename Pred>
-std::vector<QString> itemsWhere(const std::vector<Item>& items, Pred pred) {
+template <typename Pred> std::vector<QString> itemsWhere(const std::vector<Item>& items, Pred pred) {
     std::vector<QString> keys;
     for (const Item& it : items)
         if (it.recordable && pred(it)) keys.push_back(it.guid);
-    if (keys.empty()) throw std::runtime_error("generating the fiscal year: the item tree lacks an item kind");
+    if (keys.empty())
+        throw std::runtime_error("generating the fiscal year: the item tree lacks an item kind");
     return keys;
 }
 
@@ -216,7 +234,8 @@ std::vector<QString> writeAccounts(KeyMaker& keys) {
         check(MdlTbl_Account::SetName(QString::fromUtf16(a.name)), "MdlTbl_Account::SetName");
         check(MdlTbl_Account::SetBankFlag(a.bank), "MdlTbl_Account::SetBankFlag");
         check(MdlTbl_Account::SetStartDate(start), "MdlTbl_Account::SetStartDate");
-        check(MdlTbl_Account::SetBalance(Value(Currency::fromYen(a.balanceYen))), "MdlTbl_Account::SetBalance");
+        check(MdlTbl_Account::SetBalance(Value(Currency::fromYen(a.balanceYen))),
+              "MdlTbl_Account::SetBalance");
         check(MdlTbl_Account::Update(), "MdlTbl_Account::Update");
     }
     check(MdlTbl_Account::Search(QStringLiteral("Guid = ") + first), "MdlTbl_Account::Search");
@@ -257,9 +276,11 @@ std::vector<QString> writeMembers(KeyMaker& keys, Dice& dice) {
         check(MdlTbl_Person::SetGuid(members.back()), "MdlTbl_Person::SetGuid");
         check(MdlTbl_Person::SetParentGuid(parent), "MdlTbl_Person::SetParentGuid");
         check(MdlTbl_Person::SetName(name), "MdlTbl_Person::SetName");
-        check(MdlTbl_Person::SetPronunciation(QString::fromUtf16(family.kana) + u'　' + QString::fromUtf16(given.kana)),
+        check(MdlTbl_Person::SetPronunciation(QString::fromUtf16(family.kana) + u'　' +
+                                              QString::fromUtf16(given.kana)),
               "MdlTbl_Person::SetPronunciation");
-        check(MdlTbl_Person::SetPostcode(QString::asprintf("%03d-%04d", 100 + dice.below(900), dice.below(10000))),
+        check(MdlTbl_Person::SetPostcode(
+                  QString::asprintf("%03d-%04d", 100 + dice.below(900), dice.below(10000))),
               "MdlTbl_Person::SetPostcode");
         check(MdlTbl_Person::SetAddress(QStringLiteral("東京都新宿区髙田馬場%1丁目%2-%3")
                                             .arg(1 + dice.below(4))
@@ -268,14 +289,15 @@ std::vector<QString> writeMembers(KeyMaker& keys, Dice& dice) {
               "MdlTbl_Person::SetAddress");
         check(MdlTbl_Person::SetTel(QString::asprintf("03-%04d-%04d", dice.below(10000), dice.below(10000))),
               "MdlTbl_Person::SetTel");
-        check(MdlTbl_Person::SetBirthday(
-                  Value(DateTime::fromDate(QDate(1930 + dice.below(80), 1 + dice.below(12), 1 + dice.below(28))))),
+        check(MdlTbl_Person::SetBirthday(Value(
+                  DateTime::fromDate(QDate(1930 + dice.below(80), 1 + dice.below(12), 1 + dice.below(28))))),
               "MdlTbl_Person::SetBirthday");
         if (m % 97 == 5)
             check(MdlTbl_Person::SetExtinctionDay(Value(DateTime::fromDate(QDate(2024, 6, 1 + m % 28)))),
                   "MdlTbl_Person::SetExtinctionDay");
         check(MdlTbl_Person::SetNaturalFlag(true), "MdlTbl_Person::SetNaturalFlag");
-        if (m % 11 == 0) check(MdlTbl_Person::SetNote(QStringLiteral("奏楽奉仕\r\n聖歌隊")), "MdlTbl_Person::SetNote");
+        if (m % 11 == 0)
+            check(MdlTbl_Person::SetNote(QStringLiteral("奏楽奉仕\r\n聖歌隊")), "MdlTbl_Person::SetNote");
         check(MdlTbl_Person::Update(), "MdlTbl_Person::Update");
 
         check(MdlTbl_NaturalPerson::AddNew(), "MdlTbl_NaturalPerson::AddNew");
@@ -283,10 +305,11 @@ std::vector<QString> writeMembers(KeyMaker& keys, Dice& dice) {
         if (m % 3 != 0)
             check(MdlTbl_NaturalPerson::SetMail(QStringLiteral("member%1@example.jp").arg(m)), "SetMail");
         if (m % 4 != 3) {
-            check(MdlTbl_NaturalPerson::SetBaptismalDay(
-                      Value(DateTime::fromDate(QDate(1950 + dice.below(70), 1 + dice.below(12), 1 + dice.below(28))))),
+            check(MdlTbl_NaturalPerson::SetBaptismalDay(Value(DateTime::fromDate(
+                      QDate(1950 + dice.below(70), 1 + dice.below(12), 1 + dice.below(28))))),
                   "MdlTbl_NaturalPerson::SetBaptismalDay");
-            check(MdlTbl_NaturalPerson::SetBaptismalPlace(m % 2 ? QStringLiteral("当教会") : QStringLiteral("髙田教会")),
+            check(MdlTbl_NaturalPerson::SetBaptismalPlace(m % 2 ? QStringLiteral("当教会")
+                                                                : QStringLiteral("髙田教会")),
                   "MdlTbl_NaturalPerson::SetBaptismalPlace");
         }
         check(MdlTbl_NaturalPerson::Update(), "MdlTbl_NaturalPerson::Update");
@@ -302,7 +325,8 @@ int writeBudgets(const std::vector<Item>& items, KeyMaker& keys, Dice& dice) {
         check(MdlTbl_Budget::AddNew(), "MdlTbl_Budget::AddNew");
         check(MdlTbl_Budget::SetGuid(keys.next()), "MdlTbl_Budget::SetGuid");
         check(MdlTbl_Budget::SetItemGuid(it.guid), "MdlTbl_Budget::SetItemGuid");
-        check(it.pay ? MdlTbl_Budget::SetExpenditure(amount) : MdlTbl_Budget::SetIncome(amount), "budget amount");
+        check(it.pay ? MdlTbl_Budget::SetExpenditure(amount) : MdlTbl_Budget::SetIncome(amount),
+              "budget amount");
         check(MdlTbl_Budget::Update(), "MdlTbl_Budget::Update");
         ++count;
     }
@@ -342,10 +366,13 @@ std::vector<PlannedRow> planLineItems(const Plan& plan, const std::vector<QStrin
     const auto special =
         itemsWhere(items, [](const Item& i) { return !i.inside && !i.pay && i.opponent && !i.monthly; });
     const auto income = itemsWhere(items, [](const Item& i) { return !i.inside && !i.pay && !i.opponent; });
-    const auto expenditure = itemsWhere(items, [](const Item& i) { return !i.inside && i.pay && !i.opponent; });
+    const auto expenditure =
+        itemsWhere(items, [](const Item& i) { return !i.inside && i.pay && !i.opponent; });
     const auto transferIn = itemsWhere(items, [](const Item& i) { return i.inside && !i.pay; });
     const auto transferOut = itemsWhere(items, [](const Item& i) { return i.inside && i.pay; });
-    const auto pick = [&](const std::vector<QString>& v) -> const QString& { return v[size_t(dice.below(int(v.size())))]; };
+    const auto pick = [&](const std::vector<QString>& v) -> const QString& {
+        return v[size_t(dice.below(int(v.size())))];
+    };
     const QString& active = accounts[0];
 
     std::vector<PlannedRow> rows;
@@ -365,7 +392,8 @@ std::vector<PlannedRow> planLineItems(const Plan& plan, const std::vector<QStrin
         const QDate payMonth = late ? target.addMonths(1) : target;
         std::vector<DateTime> inMonth;
         for (const DateTime& s : sundays)
-            if (s.date().month() == payMonth.month() && s.date().year() == payMonth.year()) inMonth.push_back(s);
+            if (s.date().month() == payMonth.month() && s.date().year() == payMonth.year())
+                inMonth.push_back(s);
         PlannedRow r;
         r.transactDate = inMonth[size_t((member + instalment) % int(inMonth.size()))];
         r.accountGuid = active;
@@ -444,15 +472,18 @@ std::vector<PlannedRow> planLineItems(const Plan& plan, const std::vector<QStrin
 
     // Entered day by day, in the evening after the transaction: the file keeps the rows in
     // the order a treasurer would have typed them.
-    for (size_t i = 0; i < rows.size(); ++i) rows[i].order = int(i);
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const PlannedRow& a, const PlannedRow& b) { return a.transactDate < b.transactDate; });
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].order = int(i);
+    std::stable_sort(rows.begin(), rows.end(), [](const PlannedRow& a, const PlannedRow& b) {
+        return a.transactDate < b.transactDate;
+    });
     return rows;
 }
 
 int writeLineItems(const std::vector<PlannedRow>& rows, KeyMaker& keys) {
     ado::RecordsetPtr rs;
-    check(MdlTbl_LineItem::OpenRecordSet(rs, ado::Query(QStringLiteral("SELECT * FROM \"LineItemTable\" LIMIT 1"))),
+    check(MdlTbl_LineItem::OpenRecordSet(
+              rs, ado::Query(QStringLiteral("SELECT * FROM \"LineItemTable\" LIMIT 1"))),
           "MdlTbl_LineItem::OpenRecordSet");
     const QStringList names(std::begin(LineItemColumns), std::end(LineItemColumns));
     DateTime day;
@@ -463,8 +494,8 @@ int writeLineItems(const std::vector<PlannedRow>& rows, KeyMaker& keys) {
         const DateTime entry =
             DateTime::fromSeconds(r.transactDate.addDays(1).seconds() + 19 * 3600 + int64_t(inDay) * 20);
         rs->addNew(names, {Value(keys.next()), Value(r.transactDate), Value(entry), Value(r.accountGuid),
-                           Value(r.itemGuid), r.opponentGuid, Value(r.inside), r.income, r.expenditure, r.targetDate,
-                           r.note});
+                           Value(r.itemGuid), r.opponentGuid, Value(r.inside), r.income, r.expenditure,
+                           r.targetDate, r.note});
         rs->update();
     }
     MdlTbl_LineItem::CloseRecordSet(rs);
@@ -482,9 +513,11 @@ Value scalar(const ado::ConnectionPtr& cn, const ado::Query& q) {
     return rs.value(0);
 }
 
-}  // namespace
+} // namespace
 
-DateTime FiscalYearGenerator::StartDate() { return DateTime::fromDate(QDate(2024, 4, 1)); }
+DateTime FiscalYearGenerator::StartDate() {
+    return DateTime::fromDate(QDate(2024, 4, 1));
+}
 
 FiscalYearGenerator::Summary FiscalYearGenerator::Generate(const QString& i_rstPath, int32_t i_loLineItems) {
     if (i_loLineItems < 100) throw std::runtime_error("generating the fiscal year: at least 100 line items");
@@ -526,7 +559,8 @@ FiscalYearGenerator::Summary FiscalYearGenerator::Generate(const QString& i_rstP
 }
 
 FiscalYearGenerator::Summary FiscalYearGenerator::Inspect(const QString& i_rstPath) {
-    if (!QFileInfo(i_rstPath).isFile()) throw std::runtime_error("no generated file at " + i_rstPath.toStdString());
+    if (!QFileInfo(i_rstPath).isFile())
+        throw std::runtime_error("no generated file at " + i_rstPath.toStdString());
     auto cn = std::make_shared<ado::Connection>();
     cn->setConnectionString(QStringLiteral("Data Source=") + i_rstPath);
     cn->open();
@@ -540,32 +574,37 @@ FiscalYearGenerator::Summary FiscalYearGenerator::Inspect(const QString& i_rstPa
 
     Summary s;
     // The cash book the main window opens active: the first row of the cash book table.
-    s.activeAccountGuid = text(QStringLiteral("SELECT \"Guid\" FROM \"AccountTable\" ORDER BY rowid LIMIT 1"));
+    s.activeAccountGuid =
+        text(QStringLiteral("SELECT \"Guid\" FROM \"AccountTable\" ORDER BY rowid LIMIT 1"));
     s.lineItems = count(QStringLiteral("SELECT COUNT(*) FROM \"LineItemTable\""));
     s.activeLineItems =
-        count(QStringLiteral("SELECT COUNT(*) FROM \"LineItemTable\" WHERE \"AccountGuid\" = ?"), {s.activeAccountGuid});
+        count(QStringLiteral("SELECT COUNT(*) FROM \"LineItemTable\" WHERE \"AccountGuid\" = ?"),
+              {s.activeAccountGuid});
     s.members = count(QStringLiteral("SELECT COUNT(*) FROM \"PersonTable\" WHERE \"NaturalFlag\" = 1"));
     s.groups = count(QStringLiteral("SELECT COUNT(*) FROM \"PersonTable\" WHERE \"NaturalFlag\" = 0")) - 1;
     s.budgets = count(QStringLiteral("SELECT COUNT(*) FROM \"BudgetTable\""));
     s.monthlyItemGuid = text(QStringLiteral(
         "SELECT \"Guid\" FROM \"ItemTable\" WHERE \"MonthlyFlag\" = 1 AND \"RecordableFlag\" = 1 LIMIT 1"));
-    s.busyMemberGuid = text(QStringLiteral("SELECT \"OpponentGuid\" FROM \"LineItemTable\" WHERE \"AccountGuid\" = ? "
-                                           "AND \"TargetDate\" IS NOT NULL GROUP BY \"OpponentGuid\" "
-                                           "ORDER BY COUNT(*) DESC, \"OpponentGuid\" LIMIT 1"),
-                            {s.activeAccountGuid});
+    s.busyMemberGuid =
+        text(QStringLiteral("SELECT \"OpponentGuid\" FROM \"LineItemTable\" WHERE \"AccountGuid\" = ? "
+                            "AND \"TargetDate\" IS NOT NULL GROUP BY \"OpponentGuid\" "
+                            "ORDER BY COUNT(*) DESC, \"OpponentGuid\" LIMIT 1"),
+             {s.activeAccountGuid});
     s.monthlyItemName =
         text(QStringLiteral("SELECT \"Name\" FROM \"ItemTable\" WHERE \"Guid\" = ?"), {s.monthlyItemGuid});
     s.busyMemberName =
         text(QStringLiteral("SELECT \"Name\" FROM \"PersonTable\" WHERE \"Guid\" = ?"), {s.busyMemberGuid});
-    const auto busy = scalar(cn, ado::Query(QStringLiteral("SELECT \"TransactDate\" FROM \"LineItemTable\" "
-                                                           "WHERE \"AccountGuid\" = ? GROUP BY \"TransactDate\" "
-                                                           "ORDER BY COUNT(*) DESC, \"TransactDate\" LIMIT 1"),
-                                            {s.activeAccountGuid}))
-                          .toDate();
+    const auto busy =
+        scalar(cn, ado::Query(QStringLiteral("SELECT \"TransactDate\" FROM \"LineItemTable\" "
+                                             "WHERE \"AccountGuid\" = ? GROUP BY \"TransactDate\" "
+                                             "ORDER BY COUNT(*) DESC, \"TransactDate\" LIMIT 1"),
+                              {s.activeAccountGuid}))
+            .toDate();
     s.busyDay = busy ? *busy : StartDate();
     s.firstTargetMonth = StartDate();
     cn->close();
     if (s.lineItems < 1 || s.activeAccountGuid.size() != 38 || s.monthlyItemGuid.size() != 38)
-        throw std::runtime_error("the file at " + i_rstPath.toStdString() + " holds no generated fiscal year");
+        throw std::runtime_error("the file at " + i_rstPath.toStdString() +
+                                 " holds no generated fiscal year");
     return s;
 }

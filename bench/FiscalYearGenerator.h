@@ -12,8 +12,8 @@
 
 #include "platform/DateTime.h"
 
-#include <QString>
 #include <cstdint>
+#include <QString>
 
 class FiscalYearGenerator {
 public:
@@ -23,24 +23,24 @@ public:
 
     /// What was written, and the keys and dates the measurements filter by.
     struct Summary {
-        int32_t lineItems = 0;        ///< every line item of every cash book
-        int32_t activeLineItems = 0;  ///< line items of the active (first) cash book
+        int32_t lineItems = 0;       ///< every line item of every cash book
+        int32_t activeLineItems = 0; ///< line items of the active (first) cash book
         int32_t members = 0;
-        int32_t groups = 0;           ///< groups besides the root
+        int32_t groups = 0; ///< groups besides the root
         int32_t budgets = 0;
         int32_t monthlyOfferings = 0;
         int32_t specialOfferings = 0;
         int32_t worshipOfferings = 0;
         int32_t payments = 0;
-        int32_t transferPairs = 0;    ///< each is two line items, one in each cash book
-        int32_t otherBookItems = 0;   ///< income and payments of the other cash books
+        int32_t transferPairs = 0;  ///< each is two line items, one in each cash book
+        int32_t otherBookItems = 0; ///< income and payments of the other cash books
         QString activeAccountGuid;
-        QString monthlyItemGuid;      ///< the monthly offering item: the most frequent item
+        QString monthlyItemGuid; ///< the monthly offering item: the most frequent item
         QString monthlyItemName;
-        QString busyMemberGuid;       ///< a member with offerings in every month
+        QString busyMemberGuid; ///< a member with offerings in every month
         QString busyMemberName;
-        DateTime busyDay;             ///< a Sunday, the day with the most line items
-        DateTime firstTargetMonth;    ///< the first day of the fiscal year's first month
+        DateTime busyDay;          ///< a Sunday, the day with the most line items
+        DateTime firstTargetMonth; ///< the first day of the fiscal year's first month
     };
 
     /// Creates the file (it must not exist) with that many line items (at least 100).

@@ -1,6 +1,6 @@
 #include "GridPage.h"
 
-#include "mainwindow/base/Cls_Grid.h"
+#include "dialogs/Cls_Grid.h"
 #include "platform/forms/PictureBox.h"
 
 #include <QCoreApplication>
@@ -17,9 +17,12 @@ struct ColumnSpec {
 
 // The cash book grid at the main window's smallest size.
 constexpr ColumnSpec Columns[] = {
-    {u"TransactDate", u"日付", u"yyyy/mm/dd", 92}, {u"ItemName", u"科目", u"", 114},
-    {u"OpponentName", u"相手", u"", 108},          {u"TargetDate", u"月", u"mm月", 52},
-    {u"Note", u"備考", u"", 195},                  {u"Income", u"収入", u"#,###0", 86},
+    {u"TransactDate", u"日付", u"yyyy/mm/dd", 92},
+    {u"ItemName", u"科目", u"", 114},
+    {u"OpponentName", u"相手", u"", 108},
+    {u"TargetDate", u"月", u"mm月", 52},
+    {u"Note", u"備考", u"", 195},
+    {u"Income", u"収入", u"#,###0", 86},
     {u"Expenditure", u"支出", u"#,###0", 86},
 };
 
@@ -27,7 +30,7 @@ void check(int status, const char* step) {
     if (status != 0) throw std::runtime_error(std::string("grid: ") + step + " refused");
 }
 
-}  // namespace
+} // namespace
 
 GridPage::GridPage() : m_canvas(std::make_unique<PictureBox>()) {
     m_canvas->setObjectName(QStringLiteral("PicBox_Data"));

@@ -4,8 +4,8 @@
 // main window's smallest grid size (738 by 404 pixels, 20 rows a page). Drawing a page is
 // the grid's page load and drawing plus the repaint that puts it on the screen.
 
-#include "platform/Value.h"
 #include "platform/ado/Recordset.h"
+#include "platform/Value.h"
 
 #include <memory>
 

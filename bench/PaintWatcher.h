@@ -10,7 +10,9 @@
 
 class PaintWatcher : public QObject {
 public:
-    explicit PaintWatcher(QWidget* i_robWidget) : m_widget(i_robWidget) { m_widget->installEventFilter(this); }
+    explicit PaintWatcher(QWidget* i_robWidget) : m_widget(i_robWidget) {
+        m_widget->installEventFilter(this);
+    }
     ~PaintWatcher() override { m_widget->removeEventFilter(this); }
 
     /// Pumps events until the widget has been painted (true) or the time is up (false).

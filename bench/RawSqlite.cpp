@@ -3,9 +3,9 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Storage.h"
 
+#include <memory>
 #include <QFile>
 #include <QStringList>
-#include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -25,9 +25,11 @@ using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
 Statement prepare(sqlite3* db, const QString& sql, const QList<Value>& params) {
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK) fail(db, "prepare");
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK)
+        fail(db, "prepare");
     Statement s(raw);
-    for (int i = 0; i < params.size(); ++i) ado::bindValue(raw, i + 1, params[i]);
+    for (int i = 0; i < params.size(); ++i)
+        ado::bindValue(raw, i + 1, params[i]);
     return s;
 }
 
@@ -38,7 +40,7 @@ void exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, sql);
 }
 
-}  // namespace
+} // namespace
 
 Database::Database(const QString& i_rstPath, bool i_blReadOnly) {
     const int flags = (i_blReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
@@ -51,7 +53,9 @@ Database::Database(const QString& i_rstPath, bool i_blReadOnly) {
     ado::registerJapaneseCollation(m_db);
 }
 
-Database::~Database() { sqlite3_close(m_db); }
+Database::~Database() {
+    sqlite3_close(m_db);
+}
 
 int64_t ReadAll(sqlite3* i_db, const QString& i_rstSql, const QList<Value>& i_rParams) {
     Statement s = prepare(i_db, i_rstSql, i_rParams);
@@ -63,13 +67,18 @@ int64_t ReadAll(sqlite3* i_db, const QString& i_rstSql, const QList<Value>& i_rP
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: touch += uint64_t(sqlite3_column_int64(st, c)); break;
-            case SQLITE_FLOAT: touch += uint64_t(sqlite3_column_double(st, c)); break;
+            case SQLITE_INTEGER:
+                touch += uint64_t(sqlite3_column_int64(st, c));
+                break;
+            case SQLITE_FLOAT:
+                touch += uint64_t(sqlite3_column_double(st, c));
+                break;
             case SQLITE_TEXT:
                 touch += reinterpret_cast<uintptr_t>(sqlite3_column_text(st, c)) & 1;
                 touch += uint64_t(sqlite3_column_bytes(st, c));
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         ++rows;
@@ -90,11 +99,13 @@ std::vector<Row> Fetch(sqlite3* i_db, const QString& i_rstSql, const QList<Value
         for (int c = 0; c < columns; ++c) {
             Cell& cell = row[size_t(c)];
             cell.type = sqlite3_column_type(st, c);
-            if (cell.type == SQLITE_INTEGER) cell.integer = sqlite3_column_int64(st, c);
+            if (cell.type == SQLITE_INTEGER)
+                cell.integer = sqlite3_column_int64(st, c);
             else if (cell.type == SQLITE_TEXT)
                 cell.text.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
                                  size_t(sqlite3_column_bytes(st, c)));
-            else cell.type = SQLITE_NULL;
+            else
+                cell.type = SQLITE_NULL;
         }
         rows.push_back(std::move(row));
     }
@@ -102,7 +113,8 @@ std::vector<Row> Fetch(sqlite3* i_db, const QString& i_rstSql, const QList<Value
     return rows;
 }
 
-void InsertAll(sqlite3* i_db, const QString& i_rstTable, const QStringList& i_rColumns, const std::vector<Row>& i_rRows) {
+void InsertAll(sqlite3* i_db, const QString& i_rstTable, const QStringList& i_rColumns,
+               const std::vector<Row>& i_rRows) {
     QStringList names, marks;
     for (const QString& c : i_rColumns) {
         names << ado::quoted(c);
@@ -118,10 +130,12 @@ void InsertAll(sqlite3* i_db, const QString& i_rstTable, const QStringList& i_rC
             for (size_t c = 0; c < row.size(); ++c) {
                 const Cell& cell = row[c];
                 const int p = int(c) + 1;
-                if (cell.type == SQLITE_INTEGER) sqlite3_bind_int64(st, p, cell.integer);
+                if (cell.type == SQLITE_INTEGER)
+                    sqlite3_bind_int64(st, p, cell.integer);
                 else if (cell.type == SQLITE_TEXT)
                     sqlite3_bind_text(st, p, cell.text.data(), int(cell.text.size()), SQLITE_STATIC);
-                else sqlite3_bind_null(st, p);
+                else
+                    sqlite3_bind_null(st, p);
             }
             if (sqlite3_step(st) != SQLITE_DONE) fail(i_db, "insert");
             sqlite3_reset(st);
@@ -134,4 +148,4 @@ void InsertAll(sqlite3* i_db, const QString& i_rstTable, const QStringList& i_rC
     }
 }
 
-}  // namespace RawSqlite
+} // namespace RawSqlite

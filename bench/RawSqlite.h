@@ -3,9 +3,9 @@
 // C interface, with one prepared statement and nothing built per value beyond what
 // SQLite itself hands out (texts read as UTF-8 in place, numbers as 64-bit integers).
 
+#include <cstdint>
 #include <QList>
 #include <QString>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,7 +31,7 @@ private:
 
 /// One column value as SQLite holds it.
 struct Cell {
-    int type = 5;  ///< SQLITE_INTEGER 1, SQLITE_TEXT 3, SQLITE_NULL 5
+    int type = 5; ///< SQLITE_INTEGER 1, SQLITE_TEXT 3, SQLITE_NULL 5
     int64_t integer = 0;
     std::string text;
 };
@@ -43,6 +43,7 @@ int64_t ReadAll(sqlite3* i_db, const QString& i_rstSql, const QList<Value>& i_rP
 /// The same, keeping the rows.
 std::vector<Row> Fetch(sqlite3* i_db, const QString& i_rstSql, const QList<Value>& i_rParams);
 /// Inserts the rows into the table's columns in one transaction with one prepared statement.
-void InsertAll(sqlite3* i_db, const QString& i_rstTable, const QStringList& i_rColumns, const std::vector<Row>& i_rRows);
+void InsertAll(sqlite3* i_db, const QString& i_rstTable, const QStringList& i_rColumns,
+               const std::vector<Row>& i_rRows);
 
-}  // namespace RawSqlite
+} // namespace RawSqlite

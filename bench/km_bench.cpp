@@ -23,6 +23,9 @@
 #include "platform/ado/Recordset.h"
 #include "platform/forms/PictureBox.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -34,9 +37,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -62,10 +62,11 @@ const QStringList LineItemColumns = {
     QStringLiteral("TargetDate"),  QStringLiteral("Note"),
 };
 
-QString dayText(const DateTime& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
+QString dayText(const DateTime& d) {
+    return d.toString(QStringLiteral("yyyy/MM/dd"));
+}
 
-template <typename T>
-T* child(QWidget* parent, const char* name) {
+template <typename T> T* child(QWidget* parent, const char* name) {
     T* w = parent->findChild<T*>(QString::fromLatin1(name));
     if (!w) throw std::runtime_error(std::string("the main window has no ") + name);
     return w;
@@ -84,22 +85,28 @@ void measureRaw(BenchHarness& h, const QString& path, const QString& scratch,
     RawSqlite::Database raw(path, true);
     const QList<Value> active{Value(s.activeAccountGuid)};
 
-    h.Measure(QStringLiteral("raw.select"), QStringLiteral("raw: prepared SELECT of the active cash book, every column"),
-              {}, [&] { RawSqlite::ReadAll(raw.handle(), PlainSql, active); }, {});
+    h.Measure(QStringLiteral("raw.select"),
+              QStringLiteral("raw: prepared SELECT of the active cash book, every column"), {},
+              [&] { RawSqlite::ReadAll(raw.handle(), PlainSql, active); }, {});
 
     std::vector<QString> accounts;
-    for (const RawSqlite::Row& r : RawSqlite::Fetch(raw.handle(), QStringLiteral("SELECT \"Guid\" FROM \"AccountTable\""), {}))
+    for (const RawSqlite::Row& r :
+         RawSqlite::Fetch(raw.handle(), QStringLiteral("SELECT \"Guid\" FROM \"AccountTable\""), {}))
         accounts.push_back(QString::fromStdString(r[0].text));
-    h.Measure(QStringLiteral("raw.select.all"), QStringLiteral("raw: the same for each of the 10 cash books"), {},
+    h.Measure(QStringLiteral("raw.select.all"), QStringLiteral("raw: the same for each of the 10 cash books"),
+              {},
               [&] {
-                  for (const QString& a : accounts) RawSqlite::ReadAll(raw.handle(), PlainSql, {Value(a)});
+                  for (const QString& a : accounts)
+                      RawSqlite::ReadAll(raw.handle(), PlainSql, {Value(a)});
               },
               {});
 
     ado::Query view;
     check(Cls_AccountBook::MakeSql(s.activeAccountGuid, view), "Cls_AccountBook::MakeSql");
-    h.Measure(QStringLiteral("raw.view"), QStringLiteral("raw: the cash book's line-item query (join, order), every column"),
-              {}, [&] { RawSqlite::ReadAll(raw.handle(), view.sql, view.params); }, {}, QStringLiteral("raw.select"));
+    h.Measure(
+        QStringLiteral("raw.view"),
+        QStringLiteral("raw: the cash book's line-item query (join, order), every column"), {},
+        [&] { RawSqlite::ReadAll(raw.handle(), view.sql, view.params); }, {}, QStringLiteral("raw.select"));
 
     if (!h.Wanted(QStringLiteral("raw.insert")) && !h.Wanted(QStringLiteral("km.insert"))) return;
     // The active cash book's rows, written again into an empty file: once as SQLite takes
@@ -129,12 +136,15 @@ void measureRaw(BenchHarness& h, const QString& path, const QString& scratch,
 
     std::unique_ptr<RawSqlite::Database> target;
     h.Measure(
-        QStringLiteral("raw.insert"), QStringLiteral("raw: bulk INSERT of those rows, one statement, one transaction"),
+        QStringLiteral("raw.insert"),
+        QStringLiteral("raw: bulk INSERT of those rows, one statement, one transaction"),
         [&] {
             createScratch();
             target = std::make_unique<RawSqlite::Database>(scratch, false);
         },
-        [&] { RawSqlite::InsertAll(target->handle(), QStringLiteral("LineItemTable"), LineItemColumns, rows); },
+        [&] {
+            RawSqlite::InsertAll(target->handle(), QStringLiteral("LineItemTable"), LineItemColumns, rows);
+        },
         [&] {
             target.reset();
             removeScratch();
@@ -144,14 +154,15 @@ void measureRaw(BenchHarness& h, const QString& path, const QString& scratch,
     ado::ConnectionPtr cn;
     ado::RecordsetPtr rs;
     h.Measure(
-        QStringLiteral("km.insert"), QStringLiteral("KM: AddNew/Update of those rows on LineItemTable, one transaction"),
+        QStringLiteral("km.insert"),
+        QStringLiteral("KM: AddNew/Update of those rows on LineItemTable, one transaction"),
         [&] {
             createScratch();
             cn = std::make_shared<ado::Connection>();
             cn->setConnectionString(QStringLiteral("Data Source=") + scratch);
             cn->open();
-            check(Mdl_Ado::OpenRecordSet(rs, cn, ado::Query(QStringLiteral("SELECT * FROM \"LineItemTable\" LIMIT 1")),
-                                         false),
+            check(Mdl_Ado::OpenRecordSet(
+                      rs, cn, ado::Query(QStringLiteral("SELECT * FROM \"LineItemTable\" LIMIT 1")), false),
                   "Mdl_Ado::OpenRecordSet");
         },
         [&] {
@@ -172,54 +183,64 @@ void measureRaw(BenchHarness& h, const QString& path, const QString& scratch,
 
 // ---------------------------------------------------------------- the data layer and the grid
 
-void measureModel(BenchHarness& h, const QString& path, const FiscalYearGenerator::Summary& s, double& o_listsMiB) {
+void measureModel(BenchHarness& h, const QString& path, const FiscalYearGenerator::Summary& s,
+                  double& o_listsMiB) {
     if (!h.WantedAny(QStringLiteral("km."))) return;
     Mdl_Main::SetDatabasePath(path);
-    h.Measure(QStringLiteral("km.open"),
-              QStringLiteral("KM: Mdl_Main::OpenDatabase + OpenTables (every table module, tree pass, cache)"), {},
-              [] {
-                  check(Mdl_Main::OpenDatabase(), "Mdl_Main::OpenDatabase");
-                  check(Mdl_Main::OpenTables(), "Mdl_Main::OpenTables");
-              },
-              [] { Mdl_Main::Term(); }, QStringLiteral("raw.select"));
+    h.Measure(
+        QStringLiteral("km.open"),
+        QStringLiteral("KM: Mdl_Main::OpenDatabase + OpenTables (every table module, tree pass, cache)"), {},
+        [] {
+            check(Mdl_Main::OpenDatabase(), "Mdl_Main::OpenDatabase");
+            check(Mdl_Main::OpenTables(), "Mdl_Main::OpenTables");
+        },
+        [] { Mdl_Main::Term(); }, QStringLiteral("raw.select"));
     check(Mdl_Main::OpenDatabase(), "Mdl_Main::OpenDatabase");
     check(Mdl_Main::OpenTables(), "Mdl_Main::OpenTables");
 
     ado::Query view;
     check(Cls_AccountBook::MakeSql(s.activeAccountGuid, view), "Cls_AccountBook::MakeSql");
     ado::RecordsetPtr loaded;
-    h.Measure(QStringLiteral("km.load"), QStringLiteral("KM: client recordset opened on the cash book's line-item query"),
-              {}, [&] { check(Mdl_Ado::OpenClientRecordSet(loaded, Mdl_Main::Connection(), view, false), "open"); },
-              [&] { Mdl_Ado::CloseRecordSet(loaded); }, QStringLiteral("raw.view"), Target::Ratio(2));
+    h.Measure(
+        QStringLiteral("km.load"),
+        QStringLiteral("KM: client recordset opened on the cash book's line-item query"), {},
+        [&] { check(Mdl_Ado::OpenClientRecordSet(loaded, Mdl_Main::Connection(), view, false), "open"); },
+        [&] { Mdl_Ado::CloseRecordSet(loaded); }, QStringLiteral("raw.view"), Target::Ratio(2));
 
     Cls_AccountBook book;
-    h.Measure(QStringLiteral("km.init"), QStringLiteral("KM: Cls_AccountBook::Init (the 10 cash books' lists)"), {},
-              [&] { check(book.Init(), "Cls_AccountBook::Init"); }, [&] { book.Term(); },
-              QStringLiteral("raw.select.all"));
+    h.Measure(
+        QStringLiteral("km.init"), QStringLiteral("KM: Cls_AccountBook::Init (the 10 cash books' lists)"), {},
+        [&] { check(book.Init(), "Cls_AccountBook::Init"); }, [&] { book.Term(); },
+        QStringLiteral("raw.select.all"));
     const double before = BenchHarness::HeapInUseMiB();
     check(book.Init(), "Cls_AccountBook::Init");
     o_listsMiB = BenchHarness::HeapInUseMiB() - before;
 
     // A change the model must see: one line item written again as it was.
     const auto touch = [] {
-        Mdl_Main::Connection()->execute(ado::Query(QStringLiteral(
-            "UPDATE \"LineItemTable\" SET \"Note\" = \"Note\" WHERE rowid = (SELECT min(rowid) FROM \"LineItemTable\")")));
+        Mdl_Main::Connection()->execute(
+            ado::Query(QStringLiteral("UPDATE \"LineItemTable\" SET \"Note\" = \"Note\" WHERE rowid = "
+                                      "(SELECT min(rowid) FROM \"LineItemTable\")")));
     };
     std::vector<Value> marks;
-    h.Measure(QStringLiteral("km.requery"),
-              QStringLiteral("KM: Cls_AccountBook::ActiveRecordSetRequery after a change (re-read, bookmarks)"),
-              touch, [&] { check(book.ActiveRecordSetRequery(marks), "ActiveRecordSetRequery"); }, {},
-              QStringLiteral("raw.view"), Target::Ratio(2));
-    h.Measure(QStringLiteral("km.requery.same"),
-              QStringLiteral("KM: Cls_AccountBook::ActiveRecordSetRequery, nothing changed (bookmarks only)"), {},
-              [&] { check(book.ActiveRecordSetRequery(marks), "ActiveRecordSetRequery"); }, {},
-              QStringLiteral("raw.view"), Target::Ratio(2));
+    h.Measure(
+        QStringLiteral("km.requery"),
+        QStringLiteral("KM: Cls_AccountBook::ActiveRecordSetRequery after a change (re-read, bookmarks)"),
+        touch, [&] { check(book.ActiveRecordSetRequery(marks), "ActiveRecordSetRequery"); }, {},
+        QStringLiteral("raw.view"), Target::Ratio(2));
+    h.Measure(
+        QStringLiteral("km.requery.same"),
+        QStringLiteral("KM: Cls_AccountBook::ActiveRecordSetRequery, nothing changed (bookmarks only)"), {},
+        [&] { check(book.ActiveRecordSetRequery(marks), "ActiveRecordSetRequery"); }, {},
+        QStringLiteral("raw.view"), Target::Ratio(2));
 
     // Filter changes as the main window makes them: one value set, the others empty.
     const QString day = dayText(s.busyDay);
     const QString month = dayText(s.firstTargetMonth);
     const QString monthEnd = dayText(s.firstTargetMonth.addMonths(1).addDays(-1));
-    const auto clear = [&] { check(book.SetActiveRecordSetFilter({}, {}, {}, {}, {}, {}), "clearing the filter"); };
+    const auto clear = [&] {
+        check(book.SetActiveRecordSetFilter({}, {}, {}, {}, {}, {}), "clearing the filter");
+    };
     struct FilterCase {
         const char* key;
         const char* label;
@@ -228,22 +249,28 @@ void measureModel(BenchHarness& h, const QString& path, const FiscalYearGenerato
     const FilterCase cases[] = {
         {"km.filter.day", "KM: SetActiveRecordSetFilter, one day", {day, day, {}, {}, {}, {}}},
         {"km.filter.item", "KM: SetActiveRecordSetFilter, one item", {{}, {}, s.monthlyItemGuid, {}, {}, {}}},
-        {"km.filter.opponent", "KM: SetActiveRecordSetFilter, one opponent", {{}, {}, {}, s.busyMemberGuid, {}, {}}},
-        {"km.filter.month", "KM: SetActiveRecordSetFilter, one target month", {{}, {}, {}, {}, month, monthEnd}},
+        {"km.filter.opponent",
+         "KM: SetActiveRecordSetFilter, one opponent",
+         {{}, {}, {}, s.busyMemberGuid, {}, {}}},
+        {"km.filter.month",
+         "KM: SetActiveRecordSetFilter, one target month",
+         {{}, {}, {}, {}, month, monthEnd}},
     };
     const int cheapRuns = std::max(h.Runs(), 15);
     for (const FilterCase& c : cases) {
-        h.Measure(QString::fromLatin1(c.key), QString::fromLatin1(c.label), clear,
-                  [&] {
-                      check(book.SetActiveRecordSetFilter(c.texts[0], c.texts[1], c.texts[2], c.texts[3], c.texts[4],
-                                                          c.texts[5]),
-                            "SetActiveRecordSetFilter");
-                  },
-                  {}, QStringLiteral("raw.select"), Target::Ms(20), cheapRuns);
+        h.Measure(
+            QString::fromLatin1(c.key), QString::fromLatin1(c.label), clear,
+            [&] {
+                check(book.SetActiveRecordSetFilter(c.texts[0], c.texts[1], c.texts[2], c.texts[3],
+                                                    c.texts[4], c.texts[5]),
+                      "SetActiveRecordSetFilter");
+            },
+            {}, QStringLiteral("raw.select"), Target::Ms(20), cheapRuns);
     }
-    h.Measure(QStringLiteral("km.filter.clear"), QStringLiteral("KM: SetActiveRecordSetFilter, cleared"),
-              [&] { check(book.SetActiveRecordSetFilter(day, day, {}, {}, {}, {}), "SetActiveRecordSetFilter"); }, clear,
-              {}, QStringLiteral("raw.select"), Target::Ms(20), cheapRuns);
+    h.Measure(
+        QStringLiteral("km.filter.clear"), QStringLiteral("KM: SetActiveRecordSetFilter, cleared"),
+        [&] { check(book.SetActiveRecordSetFilter(day, day, {}, {}, {}, {}), "SetActiveRecordSetFilter"); },
+        clear, {}, QStringLiteral("raw.select"), Target::Ms(20), cheapRuns);
     clear();
 
     if (h.WantedAny(QStringLiteral("km.grid"))) {
@@ -256,13 +283,14 @@ void measureModel(BenchHarness& h, const QString& path, const FiscalYearGenerato
         const int pages = std::max(1, int(marks.size()) - GridPage::ViewRowNum);
         int next = 0;
         Value mark;
-        h.Measure(QStringLiteral("km.grid.page"),
-                  QStringLiteral("KM: Cls_Grid page load and draw (20 rows) on a PictureBox, repainted"),
-                  [&] {
-                      mark = marks[size_t(next % pages)];
-                      next += GridPage::ViewRowNum - 2;
-                  },
-                  [&] { grid.Draw(list, mark); }, {}, {}, Target::Ms(16), std::max(h.Runs(), 25));
+        h.Measure(
+            QStringLiteral("km.grid.page"),
+            QStringLiteral("KM: Cls_Grid page load and draw (20 rows) on a PictureBox, repainted"),
+            [&] {
+                mark = marks[size_t(next % pages)];
+                next += GridPage::ViewRowNum - 2;
+            },
+            [&] { grid.Draw(list, mark); }, {}, {}, Target::Ms(16), std::max(h.Runs(), 25));
     }
     book.Term();
     Mdl_Main::Term();
@@ -287,13 +315,13 @@ void measureMainWindow(BenchHarness& h, const QString& path, const FiscalYearGen
     };
     const auto stop = [&] {
         if (!window) return;
-        window->close();  // closes the model, the table modules and the connection
+        window->close(); // closes the model, the table modules and the connection
         window.reset();
         QCoreApplication::processEvents();
     };
     h.Measure(QStringLiteral("mw.startup"),
-              QStringLiteral("KM: start-up to the painted main window (open, tables, Load, show, paint)"), {}, start,
-              stop, QStringLiteral("raw.view"), Target::Ratio(3));
+              QStringLiteral("KM: start-up to the painted main window (open, tables, Load, show, paint)"), {},
+              start, stop, QStringLiteral("raw.view"), Target::Ratio(3));
     if (!h.WantedAny(QStringLiteral("mw.list")) && !h.WantedAny(QStringLiteral("mw.filter")) &&
         !h.WantedAny(QStringLiteral("mw.scroll")))
         return;
@@ -304,7 +332,7 @@ void measureMainWindow(BenchHarness& h, const QString& path, const FiscalYearGen
     Fom_AccountBook& w = *window;
     PictureBox* canvas = child<PictureBox>(&w, "PicBox_Data");
     struct ListCase {
-        const char* name;  // the filter kind in the keys
+        const char* name; // the filter kind in the keys
         const char* button;
         const char* list;
         QString entry;
@@ -313,7 +341,8 @@ void measureMainWindow(BenchHarness& h, const QString& path, const FiscalYearGen
         {"day", "CmdBtn_TransactDate", "LstBox_Date", dayText(s.busyDay)},
         {"item", "CmdBtn_Item", "LstBox_Item", s.monthlyItemName},
         {"opponent", "CmdBtn_Opponent", "LstBox_Target", s.busyMemberName},
-        {"month", "CmdBtn_TargetMonth", "LstBox_TargetDate", s.firstTargetMonth.toString(QStringLiteral("yyyy/MM"))},
+        {"month", "CmdBtn_TargetMonth", "LstBox_TargetDate",
+         s.firstTargetMonth.toString(QStringLiteral("yyyy/MM"))},
     };
     const int cheapRuns = std::max(h.Runs(), 11);
     const auto unfiltered = [&] {
@@ -323,57 +352,63 @@ void measureMainWindow(BenchHarness& h, const QString& path, const FiscalYearGen
     for (const ListCase& c : cases) {
         auto* button = child<QPushButton>(&w, c.button);
         auto* list = child<QListWidget>(&w, c.list);
-        h.Measure(QStringLiteral("mw.list.") + QLatin1String(c.name),
-                  QStringLiteral("KM: filter list built and opened (%1)").arg(QLatin1String(c.name)),
-                  [&] {
-                      w.HideFilterLists();
-                      w.SetRebuildFlags();
-                  },
-                  [&] { button->click(); }, [&] { w.HideFilterLists(); }, {}, {}, cheapRuns);
+        h.Measure(
+            QStringLiteral("mw.list.") + QLatin1String(c.name),
+            QStringLiteral("KM: filter list built and opened (%1)").arg(QLatin1String(c.name)),
+            [&] {
+                w.HideFilterLists();
+                w.SetRebuildFlags();
+            },
+            [&] { button->click(); }, [&] { w.HideFilterLists(); }, {}, {}, cheapRuns);
         // The choice in the list: the filter set, the view refreshed and the window repainted.
         int row = -1;
-        h.Measure(QStringLiteral("mw.filter.") + QLatin1String(c.name),
-                  QStringLiteral("KM: filter chosen (%1) to the repainted window").arg(QLatin1String(c.name)),
-                  [&] {
-                      unfiltered();
-                      button->click();
-                      if (row < 0) row = rowOf(list, c.entry);
-                      const QSignalBlocker quiet(list);
-                      list->setCurrentRow(0);
-                  },
-                  [&] {
-                      list->setCurrentRow(row);
-                      w.repaint();
-                  },
-                  {}, {}, Target::Ms(50), cheapRuns);
+        h.Measure(
+            QStringLiteral("mw.filter.") + QLatin1String(c.name),
+            QStringLiteral("KM: filter chosen (%1) to the repainted window").arg(QLatin1String(c.name)),
+            [&] {
+                unfiltered();
+                button->click();
+                if (row < 0) row = rowOf(list, c.entry);
+                const QSignalBlocker quiet(list);
+                list->setCurrentRow(0);
+            },
+            [&] {
+                list->setCurrentRow(row);
+                w.repaint();
+            },
+            {}, {}, Target::Ms(50), cheapRuns);
     }
     // Back to every line item from a filtered view.
     auto* itemButton = child<QPushButton>(&w, "CmdBtn_Item");
     auto* itemList = child<QListWidget>(&w, "LstBox_Item");
-    h.Measure(QStringLiteral("mw.filter.clear"), QStringLiteral("KM: filter cleared (全表示) to the repainted window"),
-              [&] {
-                  unfiltered();
-                  itemButton->click();
-                  itemList->setCurrentRow(rowOf(itemList, s.monthlyItemName));
-                  itemButton->click();
-              },
-              [&] {
-                  itemList->setCurrentRow(0);
-                  w.repaint();
-              },
-              {}, {}, Target::Ms(50), cheapRuns);
+    h.Measure(
+        QStringLiteral("mw.filter.clear"),
+        QStringLiteral("KM: filter cleared (全表示) to the repainted window"),
+        [&] {
+            unfiltered();
+            itemButton->click();
+            itemList->setCurrentRow(rowOf(itemList, s.monthlyItemName));
+            itemButton->click();
+        },
+        [&] {
+            itemList->setCurrentRow(0);
+            w.repaint();
+        },
+        {}, {}, Target::Ms(50), cheapRuns);
 
     unfiltered();
     auto* scroll = child<QScrollBar>(&w, "VScr_Data");
-    h.Measure(QStringLiteral("mw.scroll"), QStringLiteral("KM: page scroll (scroll bar large change), grid repainted"),
-              [&] {
-                  if (scroll->value() + scroll->pageStep() > scroll->maximum()) scroll->setValue(0);
-              },
-              [&] {
-                  scroll->setValue(scroll->value() + scroll->pageStep());
-                  canvas->repaint();
-              },
-              {}, {}, Target::Ms(16), std::max(h.Runs(), 25));
+    h.Measure(
+        QStringLiteral("mw.scroll"),
+        QStringLiteral("KM: page scroll (scroll bar large change), grid repainted"),
+        [&] {
+            if (scroll->value() + scroll->pageStep() > scroll->maximum()) scroll->setValue(0);
+        },
+        [&] {
+            scroll->setValue(scroll->value() + scroll->pageStep());
+            canvas->repaint();
+        },
+        {}, {}, Target::Ms(16), std::max(h.Runs(), 25));
     stop();
 }
 
@@ -398,10 +433,11 @@ int run(const Options& o) {
         made = QStringLiteral("generated in %1 s").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1);
     }
     const double fileMiB = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
-    std::printf("KM benchmark: %d line items, %d in the active cash book; %d members, %d groups, %d budgets\n",
-                s.lineItems, s.activeLineItems, s.members, s.groups, s.budgets);
-    std::printf("file %s (%.1f MiB, %s); median of %d runs (cheap steps more), times in ms\n\n", qPrintable(path),
-                fileMiB, qPrintable(made), o.runs);
+    std::printf(
+        "KM benchmark: %d line items, %d in the active cash book; %d members, %d groups, %d budgets\n",
+        s.lineItems, s.activeLineItems, s.members, s.groups, s.budgets);
+    std::printf("file %s (%.1f MiB, %s); median of %d runs (cheap steps more), times in ms\n\n",
+                qPrintable(path), fileMiB, qPrintable(made), o.runs);
     std::fflush(stdout);
 
     BenchHarness h(o.runs, o.only);
@@ -411,14 +447,15 @@ int run(const Options& o) {
     measureMainWindow(h, path, s, windowMiB);
 
     h.Print(stdout);
-    std::printf("\nmemory (heap in use): the 10 cash books' lists %.1f MiB; the started main window %.1f MiB; "
-                "peak of the whole run %.1f MiB (ru_maxrss)\n",
-                listsMiB, windowMiB, BenchHarness::PeakMemoryMiB());
+    std::printf(
+        "\nmemory (heap in use): the 10 cash books' lists %.1f MiB; the started main window %.1f MiB; "
+        "peak of the whole run %.1f MiB (ru_maxrss)\n",
+        listsMiB, windowMiB, BenchHarness::PeakMemoryMiB());
     std::printf("targets: %s\n", h.AllPassed() ? "all met" : "some not met (FAIL above)");
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     // Offscreen unless a display was asked for: the harness needs no screen.
@@ -428,19 +465,25 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Measures KM's paths against SQLite on a generated fiscal year."));
+    parser.setApplicationDescription(
+        QStringLiteral("Measures KM's paths against SQLite on a generated fiscal year."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("items"), QStringLiteral("Line items in the fiscal year (default 100000)."),
+    parser.addOption({QStringLiteral("items"),
+                      QStringLiteral("Line items in the fiscal year (default 100000)."),
                       QStringLiteral("N")});
-    parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs per measurement (default 5)."), QStringLiteral("R")});
-    parser.addOption({QStringLiteral("dir"),
-                      QStringLiteral("Folder that keeps the generated file and reuses it next time (default: a "
-                                     "temporary folder)."),
-                      QStringLiteral("DIR")});
-    parser.addOption({QStringLiteral("only"),
-                      QStringLiteral("Runs only these measurements (comma-separated keys; a key ending in "
-                                     "\".\" or \"*\" takes every key that begins so), e.g. km.requery or raw.,mw.filter*."),
-                      QStringLiteral("KEYS")});
+    parser.addOption(
+        {QStringLiteral("runs"), QStringLiteral("Runs per measurement (default 5)."), QStringLiteral("R")});
+    parser.addOption(
+        {QStringLiteral("dir"),
+         QStringLiteral("Folder that keeps the generated file and reuses it next time (default: a "
+                        "temporary folder)."),
+         QStringLiteral("DIR")});
+    parser.addOption(
+        {QStringLiteral("only"),
+         QStringLiteral(
+             "Runs only these measurements (comma-separated keys; a key ending in "
+             "\".\" or \"*\" takes every key that begins so), e.g. km.requery or raw.,mw.filter*."),
+         QStringLiteral("KEYS")});
     parser.process(app);
 
     Options o;

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config clang-format
   qt6-base-dev libgl-dev
   libsqlite3-dev libsqlitecpp-dev
   libxlsxwriter-dev

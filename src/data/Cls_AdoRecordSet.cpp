@@ -1,7 +1,7 @@
 #include "data/Cls_AdoRecordSet.h"
 
 #include "data/Mdl_Ado.h"
-#include "data/Mdl_Misc.h"
+#include "data/Mdl_Misc_Values.h"
 #include "data/Mdl_TableInfoCache.h"
 
 namespace {

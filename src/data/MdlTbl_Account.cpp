@@ -18,7 +18,7 @@ MdlTbl_Resident& m() {
     return s_module;
 }
 
-}  // namespace
+} // namespace
 
 bool IsOpen() {
     return m().IsOpen();
@@ -101,4 +101,4 @@ int32_t NameDefinedSize() {
     return m().DefinedSize(ColName);
 }
 
-}  // namespace MdlTbl_Account
+} // namespace MdlTbl_Account

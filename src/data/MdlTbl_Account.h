@@ -54,4 +54,4 @@ int SetNote(const QString& i_rstNote);
 /// Sizes in characters; 0 when closed.
 int32_t NameDefinedSize();
 
-}  // namespace MdlTbl_Account
+} // namespace MdlTbl_Account

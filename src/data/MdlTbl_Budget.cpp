@@ -18,7 +18,7 @@ MdlTbl_Resident& m() {
     return s_module;
 }
 
-}  // namespace
+} // namespace
 
 bool IsOpen() {
     return m().IsOpen();
@@ -73,4 +73,4 @@ int SetNote(const QString& i_rstNote) {
     return m().SetText(ColNote, i_rstNote);
 }
 
-}  // namespace MdlTbl_Budget
+} // namespace MdlTbl_Budget

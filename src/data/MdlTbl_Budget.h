@@ -42,4 +42,4 @@ int InqNote(QString& o_rstNote);
 /// Cut to the column's size; "" stores Null.
 int SetNote(const QString& i_rstNote);
 
-}  // namespace MdlTbl_Budget
+} // namespace MdlTbl_Budget

@@ -34,7 +34,7 @@ MdlTbl_Resident& m() {
     return s_module;
 }
 
-}  // namespace
+} // namespace
 
 bool IsOpen() {
     return m().IsOpen();
@@ -159,4 +159,4 @@ int32_t NoteDefinedSize() {
     return m().DefinedSize(ColNote);
 }
 
-}  // namespace MdlTbl_Item
+} // namespace MdlTbl_Item

@@ -68,4 +68,4 @@ int SetLevel(int32_t i_loLevel);
 int32_t NameDefinedSize();
 int32_t NoteDefinedSize();
 
-}  // namespace MdlTbl_Item
+} // namespace MdlTbl_Item

@@ -46,7 +46,7 @@ int CheckColumns() {
     return result;
 }
 
-}  // namespace
+} // namespace
 
 int Open(ado::ConnectionPtr& i_robCnc) {
     if (!Mdl_TableInfoCache::IsConnectionOpen(i_robCnc)) return 2;
@@ -74,4 +74,4 @@ int Execute(const ado::Query& i_rstSql) {
     return 0;
 }
 
-}  // namespace MdlTbl_LineItem
+} // namespace MdlTbl_LineItem

@@ -25,4 +25,4 @@ int CloseRecordSet(ado::RecordsetPtr& io_robRcs);
 /// error of the database reaches the caller.
 int Execute(const ado::Query& i_rstSql);
 
-}  // namespace MdlTbl_LineItem
+} // namespace MdlTbl_LineItem

@@ -17,7 +17,7 @@ MdlTbl_Resident& m() {
     return s_module;
 }
 
-}  // namespace
+} // namespace
 
 bool IsOpen() {
     return m().IsOpen();
@@ -76,4 +76,4 @@ int32_t BaptismalPlaceDefinedSize() {
     return m().DefinedSize(ColBaptismalPlace);
 }
 
-}  // namespace MdlTbl_NaturalPerson
+} // namespace MdlTbl_NaturalPerson

@@ -42,4 +42,4 @@ int SetBaptismalPlace(const QString& i_rstBaptismalPlace);
 int32_t MailDefinedSize();
 int32_t BaptismalPlaceDefinedSize();
 
-}  // namespace MdlTbl_NaturalPerson
+} // namespace MdlTbl_NaturalPerson

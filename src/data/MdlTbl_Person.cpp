@@ -35,7 +35,7 @@ MdlTbl_Resident& m() {
     return s_module;
 }
 
-}  // namespace
+} // namespace
 
 bool IsOpen() {
     return m().IsOpen();
@@ -181,4 +181,4 @@ int32_t NoteDefinedSize() {
     return m().DefinedSize(ColNote);
 }
 
-}  // namespace MdlTbl_Person
+} // namespace MdlTbl_Person

@@ -82,4 +82,4 @@ int32_t AddressDefinedSize();
 int32_t TelDefinedSize();
 int32_t NoteDefinedSize();
 
-}  // namespace MdlTbl_Person
+} // namespace MdlTbl_Person

@@ -1,6 +1,6 @@
 #include "data/Mdl_Ado.h"
 
-#include "data/Mdl_Misc.h"
+#include "data/Mdl_Misc_Values.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "data/Mdl_Ado.h"
 #include "platform/adox/Catalog.h"
-#include "startup/Mdl_Misc.h"
+#include "startup/Mdl_Misc_Files.h"
 
 #include <optional>
 #include <QFile>
@@ -33,12 +33,13 @@ adox::Table table(const char16_t* name, QList<adox::Column> columns) {
 // the reports): an index on the two keeps those reads from scanning every line item of the year.
 adox::Table lineItemTable() {
     using namespace ado;
-    adox::Table t = table(u"LineItemTable",
-                          {required(u"Guid", adGUID), nullable(u"TransactDate", adDate), nullable(u"EntryDate", adDate),
-                           nullable(u"AccountGuid", adGUID), nullable(u"ItemGuid", adGUID),
-                           nullable(u"OpponentGuid", adGUID), required(u"InsideFlag", adBoolean),
-                           nullable(u"Income", adCurrency), nullable(u"Expenditure", adCurrency),
-                           nullable(u"TargetDate", adDate), nullable(u"Note", adLongVarWChar)});
+    adox::Table t =
+        table(u"LineItemTable",
+              {required(u"Guid", adGUID), nullable(u"TransactDate", adDate), nullable(u"EntryDate", adDate),
+               nullable(u"AccountGuid", adGUID), nullable(u"ItemGuid", adGUID),
+               nullable(u"OpponentGuid", adGUID), required(u"InsideFlag", adBoolean),
+               nullable(u"Income", adCurrency), nullable(u"Expenditure", adCurrency),
+               nullable(u"TargetDate", adDate), nullable(u"Note", adLongVarWChar)});
     t.lookupIndexes = {{QStringLiteral("AccountGuid"), QStringLiteral("TransactDate")}};
     return t;
 }

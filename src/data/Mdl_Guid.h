@@ -15,4 +15,4 @@ bool IsGuid(const QString& i_rstGuid);
 /// True when the value holds a String equal to the zero GUID text.
 bool IsZeroGuid(const Value& i_vrGuid);
 
-}  // namespace Mdl_Guid
+} // namespace Mdl_Guid

@@ -21,7 +21,7 @@ QString& databasePath() {
     return s_path;
 }
 
-}  // namespace
+} // namespace
 
 ado::ConnectionPtr& Connection() {
     static ado::ConnectionPtr s_connection;
@@ -83,4 +83,4 @@ int Term() {
     return CloseDatabase();
 }
 
-}  // namespace Mdl_Main
+} // namespace Mdl_Main

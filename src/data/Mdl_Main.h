@@ -31,4 +31,4 @@ int CloseTables();
 /// modules do not close.
 int Term();
 
-}  // namespace Mdl_Main
+} // namespace Mdl_Main

@@ -23,7 +23,7 @@ Cache& cache() {
     return s_cache;
 }
 
-}  // namespace
+} // namespace
 
 int Sync() {
     Cache& c = cache();
@@ -126,4 +126,4 @@ int SetEntryDay(int32_t i_loDay) {
     return 0;
 }
 
-}  // namespace Mdl_TableInfoCache
+} // namespace Mdl_TableInfoCache

@@ -2,8 +2,8 @@
 // The facts of the fiscal year that nearly every window and report needs, read from
 // the resident table modules by Sync; and the connection factory and test.
 
-#include "platform/Value.h"
 #include "platform/ado/Connection.h"
+#include "platform/Value.h"
 
 namespace Mdl_TableInfoCache {
 
@@ -31,4 +31,4 @@ int32_t EntryDay();
 /// 1..31, else 2 and the old day kept.
 int SetEntryDay(int32_t i_loDay);
 
-}  // namespace Mdl_TableInfoCache
+} // namespace Mdl_TableInfoCache

@@ -1,7 +1,7 @@
 #include "entry/Cls_LineItemAdder.h"
 
 #include "data/Mdl_Guid.h"
-#include "data/Mdl_Misc.h"
+#include "data/Mdl_Misc_Values.h"
 #include "data/MdlTbl_Account.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_LineItem.h"

@@ -1,7 +1,7 @@
 #include "entry/Cls_MonthlyContributionTable.h"
 
 #include "data/Mdl_Guid.h"
-#include "data/Mdl_Misc.h"
+#include "data/Mdl_Misc_Values.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_LineItem.h"
@@ -29,7 +29,9 @@ bool IsKey(const QString& i_rstGuid) {
 } // namespace
 
 Cls_MonthlyContributionTable::Cls_MonthlyContributionTable()
-    : m_accountGuid(Mdl_Guid::ZeroGuid()), m_itemGuid(Mdl_Guid::ZeroGuid()), m_executedGuid(Mdl_Guid::ZeroGuid()) {}
+    : m_accountGuid(Mdl_Guid::ZeroGuid()), m_itemGuid(Mdl_Guid::ZeroGuid()),
+      m_executedGuid(Mdl_Guid::ZeroGuid()) {
+}
 
 int Cls_MonthlyContributionTable::SetTargetAccountGuid(const QString& i_rstTargetGuid) {
     if (!Mdl_Guid::IsGuid(i_rstTargetGuid)) return 2;
@@ -83,7 +85,8 @@ int Cls_MonthlyContributionTable::CreateWorkRecordSet(ado::RecordsetPtr& io_robR
     return 0;
 }
 
-int Cls_MonthlyContributionTable::LoadTable(const QString& i_rstItemGuid, const ado::RecordsetPtr& io_robRcs) {
+int Cls_MonthlyContributionTable::LoadTable(const QString& i_rstItemGuid,
+                                            const ado::RecordsetPtr& io_robRcs) {
     if (!IsKey(i_rstItemGuid) || !io_robRcs || io_robRcs->state() != ado::adStateOpen) return 2;
 
     // Every line item of the item that names a month, of every cash book and year, read
@@ -94,9 +97,11 @@ int Cls_MonthlyContributionTable::LoadTable(const QString& i_rstItemGuid, const 
     ado::RecordsetPtr persons;
     try {
         const ado::Query lineQuery(
-            QStringLiteral("SELECT \"OpponentGuid\", \"TransactDate\", \"TargetDate\", \"Income\" FROM \"LineItemTable\" "
-                           "WHERE \"ItemGuid\" = ? AND \"TargetDate\" IS NOT NULL AND \"OpponentGuid\" IS NOT NULL "
-                           "ORDER BY \"rowid\""),
+            QStringLiteral(
+                "SELECT \"OpponentGuid\", \"TransactDate\", \"TargetDate\", \"Income\" FROM "
+                "\"LineItemTable\" "
+                "WHERE \"ItemGuid\" = ? AND \"TargetDate\" IS NOT NULL AND \"OpponentGuid\" IS NOT NULL "
+                "ORDER BY \"rowid\""),
             {Value(i_rstItemGuid)});
         if (MdlTbl_LineItem::OpenRecordSet(lines, lineQuery) != 0) return 2;
         std::array<int32_t, 12> monthYear{};
@@ -112,13 +117,15 @@ int Cls_MonthlyContributionTable::LoadTable(const QString& i_rstItemGuid, const 
                 const std::optional<DateTime> transact = lines->value(1).toDate();
                 if (transact) person.texts[size_t(i)] = transact->dateOnly().toText();
             }
-            if (const std::optional<Currency> income = lines->value(3).toCurrency(); income && !lines->value(3).isNull())
+            if (const std::optional<Currency> income = lines->value(3).toCurrency();
+                income && !lines->value(3).isNull())
                 person.prePay = *income;
         }
         MdlTbl_LineItem::CloseRecordSet(lines);
 
-        const ado::Query personQuery(QStringLiteral("SELECT \"Guid\", \"Name\" FROM \"PersonTable\" WHERE \"NaturalFlag\" = 1 "
-                                                    "ORDER BY \"Pronunciation\" COLLATE JAPANESE, \"Name\" COLLATE JAPANESE"));
+        const ado::Query personQuery(
+            QStringLiteral("SELECT \"Guid\", \"Name\" FROM \"PersonTable\" WHERE \"NaturalFlag\" = 1 "
+                           "ORDER BY \"Pronunciation\" COLLATE JAPANESE, \"Name\" COLLATE JAPANESE"));
         if (MdlTbl_LineItem::OpenRecordSet(persons, personQuery) != 0 || persons->eof()) {
             MdlTbl_LineItem::CloseRecordSet(persons);
             return 2;
@@ -129,8 +136,8 @@ int Cls_MonthlyContributionTable::LoadTable(const QString& i_rstItemGuid, const 
             const QString guid = persons->value(0).toString();
             const auto found = months.constFind(guid);
             const PersonMonths& person = found != months.cend() ? *found : none;
-            QStringList names{QStringLiteral("Index"), QStringLiteral("ItemGuid"), QStringLiteral("PersonGuid"),
-                              QStringLiteral("PersonName")};
+            QStringList names{QStringLiteral("Index"), QStringLiteral("ItemGuid"),
+                              QStringLiteral("PersonGuid"), QStringLiteral("PersonName")};
             QList<Value> values{Value(n), Value(Mdl_Guid::ZeroGuid()), Value(guid), persons->value(1)};
             for (int32_t i = 0; i < 12; ++i) {
                 names << FlagField(i) << PayField(i);
@@ -181,10 +188,12 @@ int Cls_MonthlyContributionTable::SaveModifiedRows(const ado::RecordsetPtr& io_r
         for (int32_t i = 0; i < 12; ++i)
             if (io_robRcs->value(FlagField(i)) == Value(int32_t(Marked))) marked.push_back(i);
         if (marked.empty()) continue;
-        const std::vector<Currency> parts = Mdl_MonthlyShare::SplitAmount(money.asCurrency(), int32_t(marked.size()));
+        const std::vector<Currency> parts =
+            Mdl_MonthlyShare::SplitAmount(money.asCurrency(), int32_t(marked.size()));
         const QString person = io_robRcs->value(QStringLiteral("PersonGuid")).toString();
         for (size_t k = 0; k < marked.size(); ++k)
-            bookings.push_back({person, marked[k], parts[k], CellDate(io_robRcs->value(PayField(marked[k])))});
+            bookings.push_back(
+                {person, marked[k], parts[k], CellDate(io_robRcs->value(PayField(marked[k])))});
     }
     io_robRcs->setFilter(filter);
     if (!bookmark.isEmpty()) io_robRcs->setBookmark(bookmark);
@@ -215,16 +224,18 @@ int Cls_MonthlyContributionTable::AddLineItem(const QString& i_rstItemGuid, cons
         return 2;
     const DateTime start = Mdl_TableInfoCache::MonthStartDate(i_loMonthIndex);
     DateTime target;
-    if (Mdl_Misc::MakeDate(target, Value(int32_t(start.year())), Value(int32_t(start.month())), Value(int32_t(1))) != 0)
+    if (Mdl_Misc::MakeDate(target, Value(int32_t(start.year())), Value(int32_t(start.month())),
+                           Value(int32_t(1))) != 0)
         return 2;
     const QString guid = Mdl_Guid::NewGuid();
     try {
         const ado::Query insert(
-            QStringLiteral("INSERT INTO \"LineItemTable\" (\"Guid\", \"TransactDate\", \"EntryDate\", \"AccountGuid\", "
-                           "\"ItemGuid\", \"OpponentGuid\", \"InsideFlag\", \"Income\", \"TargetDate\", \"Note\") "
-                           "VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, NULL)"),
-            {Value(guid), Value(i_dtTransactDate), Value(DateTime::now()), Value(m_accountGuid), Value(i_rstItemGuid),
-             Value(i_rstPersonGuid), Value(i_cuAmount), Value(target)});
+            QStringLiteral(
+                "INSERT INTO \"LineItemTable\" (\"Guid\", \"TransactDate\", \"EntryDate\", \"AccountGuid\", "
+                "\"ItemGuid\", \"OpponentGuid\", \"InsideFlag\", \"Income\", \"TargetDate\", \"Note\") "
+                "VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, NULL)"),
+            {Value(guid), Value(i_dtTransactDate), Value(DateTime::now()), Value(m_accountGuid),
+             Value(i_rstItemGuid), Value(i_rstPersonGuid), Value(i_cuAmount), Value(target)});
         if (MdlTbl_LineItem::Execute(insert) != 0) return 2;
     } catch (const ado::Error&) {
         return 2;

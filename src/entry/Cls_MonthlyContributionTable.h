@@ -13,9 +13,9 @@
 // marked one (dates as "yyyy/MM/dd"), empty or Null for an open one.
 // All member functions are to be called from the main thread only.
 
+#include "platform/ado/Recordset.h"
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
-#include "platform/ado/Recordset.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "interchange/Mdl_AccountDataExport.h"
 
-#include "data/Mdl_Misc.h"
+#include "data/Mdl_Misc_Values.h"
 #include "interchange/Mdl_AccountDataFormat.h"
 #include "platform/ado/Storage.h"
 #include "platform/TextCodec.h"

@@ -1,7 +1,7 @@
 #include "interchange/Mdl_AccountDataImport12.h"
 
 #include "data/Mdl_Guid.h"
-#include "data/Mdl_Misc.h"
+#include "data/Mdl_Misc_Values.h"
 #include "interchange/Mdl_ItemDataImport12.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "interchange/Mdl_AccountDataFile.h"
 #include "interchange/Mdl_AccountDataImport.h"
 #include "interchange/Mdl_AccountDataImport12.h"
-#include "startup/Mdl_Misc.h"
+#include "startup/Mdl_Misc_Files.h"
 
 namespace Mdl_ImportExport {
 

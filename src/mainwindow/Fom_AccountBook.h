@@ -201,7 +201,8 @@ public:
         bool Save = false;     ///< a file to write (overwrite prompt); else an existing file
     };
     /// Shows the file dialog over i_obOwner: the chosen path, or nullopt when cancelled.
-    using FileChooser = std::function<std::optional<QString>(QWidget* i_obOwner, const FileChoice& i_rChoice)>;
+    using FileChooser =
+        std::function<std::optional<QString>(QWidget* i_obOwner, const FileChoice& i_rChoice)>;
     /// Replaces the file dialog (tests); an empty function restores the standard one.
     void SetFileChooser(FileChooser i_obChooser);
     /// Hands a file to the desktop's opener; false when no opener took it.

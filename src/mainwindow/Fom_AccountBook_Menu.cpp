@@ -19,7 +19,6 @@
 #include "interchange/ui/Fom_FileCreator.h"
 #include "interchange/ui/Fom_FileExport.h"
 #include "interchange/ui/Fom_FileImport.h"
-#include "mainwindow/base/Fom_VersionInformation.h"
 #include "masterdata/Fom_AccountAdder.h"
 #include "masterdata/Fom_AccountDeleter.h"
 #include "masterdata/Fom_AccountModifier.h"
@@ -29,8 +28,9 @@
 #include "platform/forms/HelpFile.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
-#include "startup/Mdl_Misc.h"
+#include "startup/Mdl_Misc_Files.h"
 #include "startup/Mdl_Registory.h"
+#include "startup/windows/Fom_VersionInformation.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -190,7 +190,9 @@ void Fom_AccountBook::WireMenus() {
         {"Mnu_ModifyLineItem", [this] { RunLineItemModifier<Fom_LineItemModifier>(); }},
         {"Mnu_DeleteLineItem", [this] { Mnu_DeleteLineItem_Click(); }},
         {"Mnu_TableMonthlyContribution",
-         [this] { Mnu_TableMonthlyContribution_Click<Fom_LIA_ItemSelector, Fom_LIA_TableMonthlyContribution>(); }},
+         [this] {
+             Mnu_TableMonthlyContribution_Click<Fom_LIA_ItemSelector, Fom_LIA_TableMonthlyContribution>();
+         }},
         {"Mnu_MonthlyContribution", [this] { RunEntryDialog<Fom_LIA_MonthlyContribution>(true); }},
         {"Mnu_SpecialContribution", [this] { RunEntryDialog<Fom_LIA_SpecialContribution>(true); }},
         {"Mnu_Payment", [this] { RunEntryDialog<Fom_LIA_Payment>(true); }},

@@ -4,13 +4,13 @@
 // connected (the menu table in Fom_AccountBook_Menu.cpp) or by tests with small stand-ins.
 // Every handler stops silently at a failed step; what it did before that step stays done.
 
+#include "data/Mdl_Ado.h"
 #include "data/Mdl_Guid.h"
+#include "data/Mdl_TableInfoCache.h"
 #include "data/MdlTbl_Account.h"
 #include "data/MdlTbl_LineItem.h"
-#include "data/Mdl_Ado.h"
-#include "data/Mdl_TableInfoCache.h"
+#include "dialogs/DialogForm.h"
 #include "mainwindow/Fom_AccountBook.h"
-#include "mainwindow/base/DialogForm.h"
 
 #include <type_traits>
 

@@ -1,6 +1,6 @@
 #include "masterdata/AccountDialogForm.h"
 
-#include "data/Mdl_Misc.h"
+#include "data/Mdl_Misc_Values.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "data/MdlTbl_Account.h"
 #include "masterdata/Mdl_MasterForm.h"

@@ -42,8 +42,8 @@ protected:
     QLineEdit* m_txtMoney;
     QLabel* m_lblYen;
     QGroupBox* m_frmBankFlag;
-    QRadioButton* m_optCash;  // aOptBtn_Bank(0)
-    QRadioButton* m_optBank;  // aOptBtn_Bank(1)
+    QRadioButton* m_optCash; // aOptBtn_Bank(0)
+    QRadioButton* m_optBank; // aOptBtn_Bank(1)
     QLabel* m_lblDate;
     QLabel* m_lblStartDate;
     QLabel* m_lblEndDate;

@@ -17,7 +17,8 @@ DeleterForm::DeleterForm(QWidget* i_obOwner, int32_t i_loHeight) : MasterDialogF
 
     m_lblName = NewLabel(this, "Lbl_Name", QString(), true);
     m_lblLineItemNum = NewLabel(this, "Lbl_LineItemNum", QString(), true);
-    m_lblComment1 = NewLabel(this, "Lbl_Comment1", QStringLiteral("※関連するデータが１つでも存在する場合は"), true);
+    m_lblComment1 =
+        NewLabel(this, "Lbl_Comment1", QStringLiteral("※関連するデータが１つでも存在する場合は"), true);
     m_lblComment2 = NewLabel(this, "Lbl_Comment2", QStringLiteral("削除できません。"), true);
     m_cmdOk = NewButton(this, "CmdBtn_Ok", QStringLiteral("削除"));
     m_cmdCancel = NewButton(this, "CmdBtn_Cancel", QStringLiteral("キャンセル"));
@@ -56,7 +57,8 @@ bool DeleterForm::Load() {
 
     if (!ReadRelatedCount()) return false;
     // A number written with a blank in the place of its sign.
-    m_lblLineItemNum->setText(QStringLiteral("関連するデータ数： ") + (m_relatedCount >= 0 ? QStringLiteral(" ") : QString()) +
+    m_lblLineItemNum->setText(QStringLiteral("関連するデータ数： ") +
+                              (m_relatedCount >= 0 ? QStringLiteral(" ") : QString()) +
                               QString::number(m_relatedCount));
     m_cmdOk->setEnabled(m_relatedCount == 0);
     return true;

@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-Fom_AccountAdder::Fom_AccountAdder(QWidget* i_obOwner) : AccountDialogForm(i_obOwner, 4860, QStringLiteral("登録")) {
+Fom_AccountAdder::Fom_AccountAdder(QWidget* i_obOwner)
+    : AccountDialogForm(i_obOwner, 4860, QStringLiteral("登録")) {
     setObjectName(QStringLiteral("Fom_AccountAdder"));
     setWindowTitle(QStringLiteral("出納帳の新規作成"));
     connect(m_txtMoney, &QLineEdit::textChanged, this, [this] { UpdateOkButton(); });
@@ -20,7 +21,8 @@ bool Fom_AccountAdder::Load() {
     SetState(3);
     SetExecutedGuid(Mdl_Guid::ZeroGuid());
     if (!MdlTbl_Account::IsOpen()) return false;
-    Mdl_MasterForm::SetTabOrder({m_txtName, m_txtMoney, m_optCash, m_optBank, m_txtNote, m_cmdOk, m_cmdCancel});
+    Mdl_MasterForm::SetTabOrder(
+        {m_txtName, m_txtMoney, m_optCash, m_optBank, m_txtNote, m_cmdOk, m_cmdCancel});
     SetImeModes();
 
     m_txtName->clear();

@@ -23,9 +23,10 @@ QString Fom_AccountDeleter::NamePrefix() const {
 }
 
 ado::Query Fom_AccountDeleter::CountQuery(const QString& i_rstGuid) const {
-    return ado::Query(QStringLiteral("SELECT COUNT(\"Guid\") FROM \"LineItemTable\" WHERE \"OpponentGuid\" = ? OR "
-                                     "\"AccountGuid\" = ?"),
-                      {Value(i_rstGuid), Value(i_rstGuid)});
+    return ado::Query(
+        QStringLiteral("SELECT COUNT(\"Guid\") FROM \"LineItemTable\" WHERE \"OpponentGuid\" = ? OR "
+                       "\"AccountGuid\" = ?"),
+        {Value(i_rstGuid), Value(i_rstGuid)});
 }
 
 void Fom_AccountDeleter::DeleteRecord() {

@@ -23,8 +23,7 @@ QString Fom_AccountModifier::NumericText(const QString& i_rstText) {
     qsizetype end = 0;
     if (end < i_rstText.size() && i_rstText[end] == u'-') ++end;
     bool point = false;
-    while (end < i_rstText.size() &&
-           (i_rstText[end].isDigit() || (!point && i_rstText[end] == u'.'))) {
+    while (end < i_rstText.size() && (i_rstText[end].isDigit() || (!point && i_rstText[end] == u'.'))) {
         if (i_rstText[end] == u'.') point = true;
         ++end;
     }
@@ -35,7 +34,8 @@ QString Fom_AccountModifier::NumericText(const QString& i_rstText) {
 bool Fom_AccountModifier::Load() {
     SetState(3);
     SetExecutedGuid(Mdl_Guid::ZeroGuid());
-    Mdl_MasterForm::SetTabOrder({m_txtName, m_txtMoney, m_optCash, m_optBank, m_txtNote, m_cmdOk, m_cmdCancel});
+    Mdl_MasterForm::SetTabOrder(
+        {m_txtName, m_txtMoney, m_optCash, m_optBank, m_txtNote, m_cmdOk, m_cmdCancel});
     SetImeModes();
     if (!MdlTbl_Account::IsOpen()) return false;
 

@@ -1,10 +1,10 @@
 #include "masterdata/Fom_Budget.h"
 
 #include "data/Mdl_Guid.h"
-#include "data/Mdl_Misc.h"
+#include "data/Mdl_Misc_Values.h"
 #include "data/MdlTbl_Budget.h"
 #include "data/MdlTbl_Item.h"
-#include "mainwindow/base/Mdl_BuildView.h"
+#include "dialogs/Mdl_BuildView.h"
 #include "masterdata/Mdl_MasterForm.h"
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"
@@ -146,10 +146,13 @@ Currency Fom_Budget::F_ItemTotalBudget(const QString& i_rstGuid, bool i_blPay) {
     const int32_t children = MdlTbl_Item::SetFilter(QStringLiteral("ParentGuid = ") + i_rstGuid);
     for (int32_t i = 0; i < children; ++i) {
         QString child;
-        if (MdlTbl_Item::InqGuid(child) == 0 && MdlTbl_Budget::Search(QStringLiteral("ItemGuid = ") + child) == 0) {
+        if (MdlTbl_Item::InqGuid(child) == 0 &&
+            MdlTbl_Budget::Search(QStringLiteral("ItemGuid = ") + child) == 0) {
             Value amount;
-            const int read = i_blPay ? MdlTbl_Budget::InqExpenditure(amount) : MdlTbl_Budget::InqIncome(amount);
-            if (read == 0 && !amount.isNull() && !amount.isEmpty()) total += amount.toCurrency().value_or(Currency());
+            const int read =
+                i_blPay ? MdlTbl_Budget::InqExpenditure(amount) : MdlTbl_Budget::InqIncome(amount);
+            if (read == 0 && !amount.isNull() && !amount.isEmpty())
+                total += amount.toCurrency().value_or(Currency());
         }
         MdlTbl_Item::MoveNext();
     }

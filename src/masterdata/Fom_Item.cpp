@@ -2,7 +2,7 @@
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Item.h"
-#include "mainwindow/base/Mdl_BuildView.h"
+#include "dialogs/Mdl_BuildView.h"
 #include "masterdata/Fom_ItemAdder.h"
 #include "masterdata/Fom_ItemDeleter.h"
 #include "masterdata/Fom_ItemModifier.h"
@@ -186,7 +186,8 @@ void Fom_Item::CmdBtn_Delete_Click() {
 
     // The previous sibling, else the parent, else none.
     QTreeWidgetItem* parent = m_currentNode->parent();
-    const int index = parent ? parent->indexOfChild(m_currentNode) : m_treItem->indexOfTopLevelItem(m_currentNode);
+    const int index =
+        parent ? parent->indexOfChild(m_currentNode) : m_treItem->indexOfTopLevelItem(m_currentNode);
     QTreeWidgetItem* next = parent;
     if (index > 0) next = parent ? parent->child(index - 1) : m_treItem->topLevelItem(index - 1);
 

@@ -21,8 +21,9 @@ QString Fom_ItemDeleter::NamePrefix() const {
 }
 
 ado::Query Fom_ItemDeleter::CountQuery(const QString& i_rstGuid) const {
-    return ado::Query(QStringLiteral("SELECT COUNT(\"ItemGuid\") FROM \"LineItemTable\" WHERE \"ItemGuid\" = ?"),
-                      {Value(i_rstGuid)});
+    return ado::Query(
+        QStringLiteral("SELECT COUNT(\"ItemGuid\") FROM \"LineItemTable\" WHERE \"ItemGuid\" = ?"),
+        {Value(i_rstGuid)});
 }
 
 void Fom_ItemDeleter::DeleteRecord() {

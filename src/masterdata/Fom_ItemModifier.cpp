@@ -20,13 +20,20 @@ constexpr std::array<ItemDialogForm::Flag, 5> kInherited{ItemDialogForm::Inside,
 
 int SetFlag(ItemDialogForm::Flag i_enFlag, bool i_blValue) {
     switch (i_enFlag) {
-    case ItemDialogForm::Inside: return MdlTbl_Item::SetInsideFlag(i_blValue);
-    case ItemDialogForm::Ordinary: return MdlTbl_Item::SetOrdinaryFlag(i_blValue);
-    case ItemDialogForm::Pay: return MdlTbl_Item::SetPayFlag(i_blValue);
-    case ItemDialogForm::Opponent: return MdlTbl_Item::SetOpponentFlag(i_blValue);
-    case ItemDialogForm::Monthly: return MdlTbl_Item::SetMonthlyFlag(i_blValue);
-    case ItemDialogForm::Recordable: return MdlTbl_Item::SetRecordableFlag(i_blValue);
-    default: return 2;
+    case ItemDialogForm::Inside:
+        return MdlTbl_Item::SetInsideFlag(i_blValue);
+    case ItemDialogForm::Ordinary:
+        return MdlTbl_Item::SetOrdinaryFlag(i_blValue);
+    case ItemDialogForm::Pay:
+        return MdlTbl_Item::SetPayFlag(i_blValue);
+    case ItemDialogForm::Opponent:
+        return MdlTbl_Item::SetOpponentFlag(i_blValue);
+    case ItemDialogForm::Monthly:
+        return MdlTbl_Item::SetMonthlyFlag(i_blValue);
+    case ItemDialogForm::Recordable:
+        return MdlTbl_Item::SetRecordableFlag(i_blValue);
+    default:
+        return 2;
     }
 }
 
@@ -50,7 +57,8 @@ bool Fom_ItemModifier::LoadRecord() {
     if (MdlTbl_Item::InqParentGuid(parent) != 0) return false;
     if (!Mdl_Guid::IsZeroGuid(Value(parent))) {
         QString parentName;
-        if (MdlTbl_Item::Search(QStringLiteral("Guid = ") + parent) != 0 || MdlTbl_Item::InqName(parentName) != 0)
+        if (MdlTbl_Item::Search(QStringLiteral("Guid = ") + parent) != 0 ||
+            MdlTbl_Item::InqName(parentName) != 0)
             return false;
         m_lblParent->setText(QStringLiteral("親科目：") + parentName);
         if (MdlTbl_Item::Search(criterion) != 0) return false;
@@ -60,18 +68,22 @@ bool Fom_ItemModifier::LoadRecord() {
     int32_t level = 0;
     std::array<bool, FlagCount> flags{};
     if (MdlTbl_Item::InqName(name) != 0 || MdlTbl_Item::InqCode(code) != 0 ||
-        MdlTbl_Item::InqInsideFlag(flags[Inside]) != 0 || MdlTbl_Item::InqOrdinaryFlag(flags[Ordinary]) != 0 ||
+        MdlTbl_Item::InqInsideFlag(flags[Inside]) != 0 ||
+        MdlTbl_Item::InqOrdinaryFlag(flags[Ordinary]) != 0 ||
         MdlTbl_Item::InqRecordableFlag(flags[Recordable]) != 0 || MdlTbl_Item::InqPayFlag(flags[Pay]) != 0 ||
-        MdlTbl_Item::InqOpponentFlag(flags[Opponent]) != 0 || MdlTbl_Item::InqMonthlyFlag(flags[Monthly]) != 0 ||
-        MdlTbl_Item::InqNote(note) != 0 || MdlTbl_Item::InqLevel(level) != 0)
+        MdlTbl_Item::InqOpponentFlag(flags[Opponent]) != 0 ||
+        MdlTbl_Item::InqMonthlyFlag(flags[Monthly]) != 0 || MdlTbl_Item::InqNote(note) != 0 ||
+        MdlTbl_Item::InqLevel(level) != 0)
         return false;
     m_loaded = flags;
     m_txtName->setText(name);
     m_txtCode->setText(CodeText(code));
-    for (int f = 0; f < FlagCount; ++f) ShowFlag(Flag(f), flags[f]);
+    for (int f = 0; f < FlagCount; ++f)
+        ShowFlag(Flag(f), flags[f]);
     if (level >= 2) LockFlags();
     m_frames[Recordable]->setEnabled(false);
-    for (QRadioButton* option : m_options[Recordable]) option->setEnabled(false);
+    for (QRadioButton* option : m_options[Recordable])
+        option->setEnabled(false);
     Mdl_MasterForm::ShowNote(m_txtNote, note);
     return true;
 }
@@ -82,7 +94,8 @@ void Fom_ItemModifier::CmdBtn_Ok_Click() {
     const QString criterion = QStringLiteral("Guid = ") + TargetGuid();
 
     bool flagsChanged = false;
-    for (Flag flag : kInherited) flagsChanged |= FlagValue(flag) != m_loaded[flag];
+    for (Flag flag : kInherited)
+        flagsChanged |= FlagValue(flag) != m_loaded[flag];
     if (!FlagValue(Recordable) && flagsChanged) {
         const int32_t children = MdlTbl_Item::SetFilter(QStringLiteral("ParentGuid = ") + TargetGuid());
         if (children > 0 &&
@@ -96,7 +109,8 @@ void Fom_ItemModifier::CmdBtn_Ok_Click() {
         MdlTbl_Item::MoveFirst();
         for (int32_t i = 0; i < children; ++i) {
             int refused = 0;
-            for (Flag flag : kInherited) refused |= SetFlag(flag, FlagValue(flag));
+            for (Flag flag : kInherited)
+                refused |= SetFlag(flag, FlagValue(flag));
             if (refused != 0)
                 MdlTbl_Item::CancelUpdate();
             else

@@ -2,7 +2,7 @@
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Person.h"
-#include "mainwindow/base/Mdl_BuildView.h"
+#include "dialogs/Mdl_BuildView.h"
 #include "masterdata/Fom_MemberAdder.h"
 #include "masterdata/Fom_MemberDeleter.h"
 #include "masterdata/Fom_MemberGroupAdder.h"
@@ -156,7 +156,8 @@ void Fom_Member::CmdBtn_Detail_Click() {
 void Fom_Member::CmdBtn_MemberAdd_Click() {
     if (!HasCurrentKey()) return;
     QTreeWidgetItem* target = m_currentNode;
-    while (target != nullptr && Mdl_BuildView::NodeTag(target) == kPerson) target = target->parent();
+    while (target != nullptr && Mdl_BuildView::NodeTag(target) == kPerson)
+        target = target->parent();
     if (target == nullptr) return;
 
     Fom_MemberAdder dialog(this);
@@ -204,7 +205,8 @@ void Fom_Member::CmdBtn_Delete_Click() {
     // The previous sibling, else the parent, else none.
     QTreeWidgetItem* next = nullptr;
     QTreeWidgetItem* parent = m_currentNode->parent();
-    const int index = parent ? parent->indexOfChild(m_currentNode) : m_treMember->indexOfTopLevelItem(m_currentNode);
+    const int index =
+        parent ? parent->indexOfChild(m_currentNode) : m_treMember->indexOfTopLevelItem(m_currentNode);
     if (index > 0)
         next = parent ? parent->child(index - 1) : m_treMember->topLevelItem(index - 1);
     else

@@ -31,8 +31,9 @@ QString Fom_MemberDeleter::NamePrefix() const {
 }
 
 ado::Query Fom_MemberDeleter::CountQuery(const QString& i_rstGuid) const {
-    return ado::Query(QStringLiteral("SELECT COUNT(\"OpponentGuid\") FROM \"LineItemTable\" WHERE \"OpponentGuid\" = ?"),
-                      {Value(i_rstGuid)});
+    return ado::Query(
+        QStringLiteral("SELECT COUNT(\"OpponentGuid\") FROM \"LineItemTable\" WHERE \"OpponentGuid\" = ?"),
+        {Value(i_rstGuid)});
 }
 
 void Fom_MemberDeleter::DeleteRecord() {

@@ -3,7 +3,8 @@
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Person.h"
 
-Fom_MemberGroupModifier::Fom_MemberGroupModifier(QWidget* i_obOwner) : MemberDialogForm(i_obOwner, false, false) {
+Fom_MemberGroupModifier::Fom_MemberGroupModifier(QWidget* i_obOwner)
+    : MemberDialogForm(i_obOwner, false, false) {
     setObjectName(QStringLiteral("Fom_MemberGroupModifier"));
     setWindowTitle(QStringLiteral("グループの詳細情報"));
 }

@@ -34,7 +34,8 @@ bool Fom_MemberModifier::LoadRecord() {
     if (!ShowPersonColumns()) return false;
     QString mail, place;
     Value baptismalDay{QString()}; // a missing date reads as ""
-    if (MdlTbl_NaturalPerson::InqMail(mail) != 0 || MdlTbl_NaturalPerson::InqBaptismalDay(baptismalDay) != 0 ||
+    if (MdlTbl_NaturalPerson::InqMail(mail) != 0 ||
+        MdlTbl_NaturalPerson::InqBaptismalDay(baptismalDay) != 0 ||
         MdlTbl_NaturalPerson::InqBaptismalPlace(place) != 0)
         return false;
     m_txtMail->setText(mail);

@@ -24,13 +24,16 @@ constexpr std::array<int, ItemDialogForm::FlagCount> kTrueOption{1, 1, 0, 1, 0, 
 // The number a code text begins with, 0 when none.
 qint64 LeadingNumber(const QString& i_rstText) {
     qsizetype end = 0;
-    while (end < i_rstText.size() && end < 18 && i_rstText.at(end).isDigit() && i_rstText.at(end).unicode() < 128) ++end;
+    while (end < i_rstText.size() && end < 18 && i_rstText.at(end).isDigit() &&
+           i_rstText.at(end).unicode() < 128)
+        ++end;
     return end == 0 ? 0 : i_rstText.left(end).toLongLong();
 }
 
 } // namespace
 
-ItemDialogForm::ItemDialogForm(QWidget* i_obOwner, bool i_blAdder) : MasterDialogForm(i_obOwner), m_adder(i_blAdder) {
+ItemDialogForm::ItemDialogForm(QWidget* i_obOwner, bool i_blAdder)
+    : MasterDialogForm(i_obOwner), m_adder(i_blAdder) {
     SetFixedClientSizeTwips(8865, 5850);
     m_lblParent = NewLabel(this, "Lbl_Parent", QStringLiteral("親科目 ："), true);
     m_lblName = NewLabel(this, "Lbl_Name", QStringLiteral("科目名："), true);
@@ -48,9 +51,10 @@ ItemDialogForm::ItemDialogForm(QWidget* i_obOwner, bool i_blAdder) : MasterDialo
         QString caption, option0, option1;
     };
     const std::array<FrameText, FlagCount> texts{{
-        {"Frm_InsideFlag", "aOptBtn_Inside", QStringLiteral("出納区分"), QStringLiteral("外部との出納（収入・支出）"),
-         QStringLiteral("内部での出納（預金出入）")},
-        {"Frm_PayFlag", "aOptBtn_Pay", QStringLiteral("収支区分"), QStringLiteral("収入"), QStringLiteral("支出")},
+        {"Frm_InsideFlag", "aOptBtn_Inside", QStringLiteral("出納区分"),
+         QStringLiteral("外部との出納（収入・支出）"), QStringLiteral("内部での出納（預金出入）")},
+        {"Frm_PayFlag", "aOptBtn_Pay", QStringLiteral("収支区分"), QStringLiteral("収入"),
+         QStringLiteral("支出")},
         {"Frm_RecordableFlag", "aOptBtn_Recordable", QStringLiteral("科目グループ"),
          QStringLiteral("科目（金額入力可）"), QStringLiteral("科目グループ（金額入力不可）")},
         {"Frm_OrdinaryFlag", "aOptBtn_Ordinary", QStringLiteral("経常区分"), QStringLiteral("経常外収支"),
@@ -70,7 +74,8 @@ ItemDialogForm::ItemDialogForm(QWidget* i_obOwner, bool i_blAdder) : MasterDialo
         auto* group = new QButtonGroup(frame);
         for (int o = 0; o < 2; ++o) {
             auto* option = new QRadioButton(o == 0 ? texts[f].option0 : texts[f].option1, frame);
-            option->setObjectName(QString::fromLatin1(texts[f].array) + QStringLiteral("_") + QString::number(o));
+            option->setObjectName(QString::fromLatin1(texts[f].array) + QStringLiteral("_") +
+                                  QString::number(o));
             option->setFont(face);
             group->addButton(option, o);
             Forms::PlaceTwips(option, 120, 300 + o * 330, 4000, 300);
@@ -97,7 +102,8 @@ ItemDialogForm::ItemDialogForm(QWidget* i_obOwner, bool i_blAdder) : MasterDialo
     AddImeBox(m_txtName, ImeMode::Hiragana);
     AddImeBox(m_txtCode, ImeMode::Disable);
     AddImeBox(m_txtNote, ImeMode::Hiragana);
-    for (QObject* box : std::initializer_list<QObject*>{m_txtName, m_txtCode, m_txtNote}) box->installEventFilter(this);
+    for (QObject* box : std::initializer_list<QObject*>{m_txtName, m_txtCode, m_txtNote})
+        box->installEventFilter(this);
     connect(m_txtName, &QLineEdit::textChanged, this, &ItemDialogForm::UpdateOkButton);
     connect(m_txtCode, &QLineEdit::textChanged, this, &ItemDialogForm::UpdateOkButton);
     connect(m_txtNote, &QPlainTextEdit::textChanged, this, &ItemDialogForm::UpdateOkButton);
@@ -109,9 +115,11 @@ ItemDialogForm::~ItemDialogForm() = default;
 
 bool ItemDialogForm::Load() {
     QList<QWidget*> order{m_lblParent, m_lblName, m_txtName, m_lblCode, m_txtCode};
-    for (int f = 0; f < FlagCount; ++f) order << m_frames[f] << m_options[f][0] << m_options[f][1];
+    for (int f = 0; f < FlagCount; ++f)
+        order << m_frames[f] << m_options[f][0] << m_options[f][1];
     order << m_lblNote << m_txtNote << m_cmdOk << m_cmdCancel;
-    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     SetImeModes();
     SetState(3);
     if (!LoadRecord()) return false;
@@ -130,10 +138,12 @@ bool ItemDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
     if (i_obEvent->type() == QEvent::KeyPress) {
         const int ascii = KeyAscii(static_cast<QKeyEvent*>(i_obEvent));
         if (ascii != 0 && ascii != 8) {
-            if (i_obWatched == m_txtName && m_txtName->text().size() >= MdlTbl_Item::NameDefinedSize()) return true;
+            if (i_obWatched == m_txtName && m_txtName->text().size() >= MdlTbl_Item::NameDefinedSize())
+                return true;
             if (i_obWatched == m_txtNote && m_txtNote->toPlainText().size() >= MdlTbl_Item::NoteDefinedSize())
                 return true;
-            if (i_obWatched == m_txtCode && (m_txtCode->text().size() > 5 || ascii < '0' || ascii > '9')) return true;
+            if (i_obWatched == m_txtCode && (m_txtCode->text().size() > 5 || ascii < '0' || ascii > '9'))
+                return true;
         }
     }
     return MasterDialogForm::eventFilter(i_obWatched, i_obEvent);
@@ -150,7 +160,8 @@ void ItemDialogForm::ShowFlag(Flag i_enFlag, bool i_blValue) {
 
 void ItemDialogForm::LockFlags() {
     for (const auto& pair : m_options)
-        for (QRadioButton* option : pair) option->setEnabled(option->isChecked());
+        for (QRadioButton* option : pair)
+            option->setEnabled(option->isChecked());
 }
 
 bool ItemDialogForm::InputAcceptable() const {

@@ -1,9 +1,9 @@
 #include "masterdata/MasterDialogForm.h"
 
-#include "masterdata/Mdl_MasterForm.h"
 #include "data/Mdl_Guid.h"
-#include "platform/forms/MsgBox.h"
+#include "masterdata/Mdl_MasterForm.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/MsgBox.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -37,7 +37,8 @@ void MasterDialogForm::showEvent(QShowEvent* i_obEvent) {
 
 void MasterDialogForm::keyPressEvent(QKeyEvent* i_obEvent) {
     if (i_obEvent->key() == Qt::Key_Return || i_obEvent->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button != nullptr && button->isEnabled())
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button != nullptr && button->isEnabled())
             button->click();
         i_obEvent->accept();
         return;

@@ -5,7 +5,7 @@
 // writes nothing), Esc closing as the close box does, and Form_Activate when the window
 // shows. All member functions are to be called from the main thread only.
 
-#include "mainwindow/base/DialogForm.h"
+#include "dialogs/DialogForm.h"
 #include "platform/forms/ImeMode.h"
 
 #include <QList>

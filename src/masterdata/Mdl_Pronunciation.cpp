@@ -23,8 +23,8 @@ bool IsKanaText(const QString& i_rstText) {
     if (i_rstText.isEmpty()) return false;
     for (const QChar ch : i_rstText) {
         const char16_t c = ch.unicode();
-        const bool kana = (c >= 0x3041 && c <= 0x309F) || (c >= 0x30A0 && c <= 0x30FF) || IsHalfWidthKana(ch) ||
-                          c == 0x20 || c == 0x3000;
+        const bool kana = (c >= 0x3041 && c <= 0x309F) || (c >= 0x30A0 && c <= 0x30FF) ||
+                          IsHalfWidthKana(ch) || c == 0x20 || c == 0x3000;
         if (!kana) return false;
     }
     return true;
@@ -48,7 +48,8 @@ protected:
             const auto* event = static_cast<QKeyEvent*>(i_obEvent);
             const Qt::KeyboardModifiers held =
                 event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-            if (held == Qt::NoModifier && event->key() != Qt::Key_Control) m_buffer->setText(ImeResultReading());
+            if (held == Qt::NoModifier && event->key() != Qt::Key_Control)
+                m_buffer->setText(ImeResultReading());
         }
         return QObject::eventFilter(i_obWatched, i_obEvent);
     }
@@ -92,7 +93,8 @@ QString ToWideKatakana(const QString& i_rstText) {
         if (IsHalfWidthKana(ch)) {
             // A run of half-width kana, so that a voicing mark joins the kana before it.
             qsizetype end = i;
-            while (end < i_rstText.size() && IsHalfWidthKana(i_rstText.at(end))) ++end;
+            while (end < i_rstText.size() && IsHalfWidthKana(i_rstText.at(end)))
+                ++end;
             result += i_rstText.mid(i, end - i).normalized(QString::NormalizationForm_KC);
             i = end;
             continue;
@@ -116,9 +118,9 @@ void NoteInputMethodEvent(const QInputMethodEvent& i_robEvent) {
     const QString preedit = i_robEvent.preeditString();
     if (!i_robEvent.commitString().isEmpty()) {
         // The kana seen last; a commit of kana never converted is its own reading.
-        s_result = !s_composition.isEmpty()                  ? s_composition
+        s_result = !s_composition.isEmpty()                ? s_composition
                    : IsKanaText(i_robEvent.commitString()) ? i_robEvent.commitString()
-                                                             : QString();
+                                                           : QString();
         s_composition.clear();
         if (IsKanaText(preedit)) s_composition = preedit;
         return;

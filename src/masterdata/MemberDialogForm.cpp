@@ -3,7 +3,7 @@
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_NaturalPerson.h"
 #include "data/MdlTbl_Person.h"
-#include "mainwindow/base/Mdl_BuildView.h"
+#include "dialogs/Mdl_BuildView.h"
 #include "masterdata/Mdl_MasterForm.h"
 #include "masterdata/Mdl_Pronunciation.h"
 #include "platform/DateTime.h"
@@ -41,11 +41,13 @@ MemberDialogForm::MemberDialogForm(QWidget* i_obOwner, bool i_blNatural, bool i_
     const QFont boxFont = Forms::MakeFont(GothicFace(), 11.25, false);
     const QFont noteFont = Forms::MakeFont(GothicFace(), 9, true);
 
-    m_lblParent = NewLabel(this, "Lbl_Parent", m_natural ? QStringLiteral("所属：") : QStringLiteral("所属 ："), true);
+    m_lblParent =
+        NewLabel(this, "Lbl_Parent", m_natural ? QStringLiteral("所属：") : QStringLiteral("所属 ："), true);
     m_cmbParent = new QComboBox(this);
     m_cmbParent->setObjectName(QStringLiteral("CmbBox_Parent"));
     m_cmbParent->setFont(Forms::MakeFont(QStringLiteral("ＭＳ ゴシック"), 11.25, false));
-    m_lblName = NewLabel(this, "Lbl_Name", m_natural ? QStringLiteral("氏名：") : QStringLiteral("名称："), true);
+    m_lblName =
+        NewLabel(this, "Lbl_Name", m_natural ? QStringLiteral("氏名：") : QStringLiteral("名称："), true);
     m_txtName = NewLineBox(this, "TxtBox_Name", false);
     m_lblComment1 = NewLabel(this, "Lbl_Comment1", QStringLiteral("※必須"), true);
     m_lblComment1->setFont(noteFont);
@@ -65,7 +67,8 @@ MemberDialogForm::MemberDialogForm(QWidget* i_obOwner, bool i_blNatural, bool i_
         m_lblMail = NewLabel(this, "Lbl_Mail", QStringLiteral("Eメール："), true);
         m_txtMail = NewLineBox(this, "TxtBox_Mail", false);
     }
-    m_lblBirthday = NewLabel(this, "Lbl_Birthday", m_natural ? QStringLiteral("誕生日：") : QStringLiteral("設立日："), true);
+    m_lblBirthday = NewLabel(this, "Lbl_Birthday",
+                             m_natural ? QStringLiteral("誕生日：") : QStringLiteral("設立日："), true);
     m_txtBirthday = NewLineBox(this, "TxtBox_Birthday", false);
     if (m_natural) {
         m_lblBaptismalDay = NewLabel(this, "Lbl_BaptismalDay", QStringLiteral("受洗日："), true);
@@ -73,15 +76,15 @@ MemberDialogForm::MemberDialogForm(QWidget* i_obOwner, bool i_blNatural, bool i_
         m_lblBaptismalPlace = NewLabel(this, "Lbl_BaptismalPlace", QStringLiteral("受洗場所："), true);
         m_txtBaptismalPlace = NewLineBox(this, "TxtBox_BaptismalPlace", false);
     }
-    m_lblAscensionDay =
-        NewLabel(this, "Lbl_AscensionDay", m_natural ? QStringLiteral("昇天日：") : QStringLiteral("解散日："), true);
+    m_lblAscensionDay = NewLabel(this, "Lbl_AscensionDay",
+                                 m_natural ? QStringLiteral("昇天日：") : QStringLiteral("解散日："), true);
     m_txtAscensionDay = NewLineBox(this, "TxtBox_AscensionDay", false);
     m_lblNote = NewLabel(this, "Lbl_Note", QStringLiteral("備考："), true);
     m_txtNote = NewNoteBox(this, "TxtBox_Note");
     m_cmdOk = NewButton(this, "CmdBtn_Ok", m_adder ? QStringLiteral("登録") : QStringLiteral("更新"));
     m_cmdCancel = NewButton(this, "CmdBtn_Cancel", QStringLiteral("キャンセル"));
-    for (QLineEdit* box : {m_txtName, m_txtPronunciation, m_txtPostcode, m_txtAddress, m_txtTel, m_txtBirthday,
-                           m_txtAscensionDay})
+    for (QLineEdit* box : {m_txtName, m_txtPronunciation, m_txtPostcode, m_txtAddress, m_txtTel,
+                           m_txtBirthday, m_txtAscensionDay})
         box->setFont(boxFont);
 
     // Rows of label and box, 480 twips apart; the note takes what is left above the buttons.
@@ -122,8 +125,9 @@ MemberDialogForm::MemberDialogForm(QWidget* i_obOwner, bool i_blNatural, bool i_
         m_txtPronunciationBuffer->setVisible(false);
         m_txtPronunciationBuffer->setFocusPolicy(Qt::NoFocus);
         Mdl_Pronunciation::InstallCapture(m_txtName, m_txtPronunciationBuffer);
-        connect(m_txtPronunciationBuffer, &QLineEdit::textChanged, this,
-                [this](const QString& i_rstText) { Mdl_Pronunciation::AppendReading(m_txtPronunciation, i_rstText); });
+        connect(m_txtPronunciationBuffer, &QLineEdit::textChanged, this, [this](const QString& i_rstText) {
+            Mdl_Pronunciation::AppendReading(m_txtPronunciation, i_rstText);
+        });
     }
 
     AddImeBox(m_txtName, ImeMode::Hiragana);
@@ -143,7 +147,8 @@ MemberDialogForm::MemberDialogForm(QWidget* i_obOwner, bool i_blNatural, bool i_
     m_dateBoxes.append({m_txtBirthday, m_lblBirthday, m_lblBirthday->text(),
                         m_natural ? QStringLiteral("誕生日ｘ") : QStringLiteral("設立日ｘ")});
     if (m_natural)
-        m_dateBoxes.append({m_txtBaptismalDay, m_lblBaptismalDay, m_lblBaptismalDay->text(), QStringLiteral("受洗日ｘ")});
+        m_dateBoxes.append(
+            {m_txtBaptismalDay, m_lblBaptismalDay, m_lblBaptismalDay->text(), QStringLiteral("受洗日ｘ")});
     m_dateBoxes.append({m_txtAscensionDay, m_lblAscensionDay, m_lblAscensionDay->text(),
                         m_natural ? QStringLiteral("昇天日ｘ") : QStringLiteral("解散日ｘ")});
 
@@ -168,15 +173,17 @@ MemberDialogForm::MemberDialogForm(QWidget* i_obOwner, bool i_blNatural, bool i_
 MemberDialogForm::~MemberDialogForm() = default;
 
 bool MemberDialogForm::Load() {
-    QList<QWidget*> order{m_lblParent, m_cmbParent, m_lblName, m_txtName, m_lblComment1, m_lblPronunciation,
-                          m_txtPronunciation};
+    QList<QWidget*> order{m_lblParent,   m_cmbParent,        m_lblName,         m_txtName,
+                          m_lblComment1, m_lblPronunciation, m_txtPronunciation};
     if (m_lblComment2) order << m_lblComment2;
     order << m_lblPostcode << m_txtPostcode << m_lblAddress << m_txtAddress << m_lblTel << m_txtTel;
     if (m_natural) order << m_lblMail << m_txtMail;
     order << m_lblBirthday << m_txtBirthday;
-    if (m_natural) order << m_lblBaptismalDay << m_txtBaptismalDay << m_lblBaptismalPlace << m_txtBaptismalPlace;
+    if (m_natural)
+        order << m_lblBaptismalDay << m_txtBaptismalDay << m_lblBaptismalPlace << m_txtBaptismalPlace;
     order << m_lblAscensionDay << m_txtAscensionDay << m_lblNote << m_txtNote << m_cmdOk << m_cmdCancel;
-    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     SetImeModes();
     SetState(3);
 
@@ -185,7 +192,8 @@ bool MemberDialogForm::Load() {
         m_txtPronunciationBuffer->clear();
     }
     if (!LoadRecord()) return false;
-    for (const DateBox& date : std::as_const(m_dateBoxes)) date.label->setText(date.caption);
+    for (const DateBox& date : std::as_const(m_dateBoxes))
+        date.label->setText(date.caption);
     m_cmdOk->setEnabled(false);
     return true;
 }

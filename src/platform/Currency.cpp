@@ -10,7 +10,7 @@ int64_t checkedAdd(int64_t a, int64_t b) {
     if (__builtin_add_overflow(a, b, &r)) throw std::overflow_error("Currency overflow");
     return r;
 }
-}  // namespace
+} // namespace
 
 Currency Currency::fromYen(int64_t yen) {
     int64_t r;
@@ -74,7 +74,7 @@ std::optional<Currency> Currency::parse(const QString& text) {
 
 std::optional<Currency> Currency::fromDouble(double v) {
     if (std::isnan(v)) return std::nullopt;
-    const double scaled = std::nearbyint(v * Scale);  // default rounding mode: half to even
+    const double scaled = std::nearbyint(v * Scale); // default rounding mode: half to even
     if (!(scaled >= -9.2233720368547758e18 && scaled < 9.2233720368547758e18)) return std::nullopt;
     return fromRaw(int64_t(scaled));
 }
@@ -95,7 +95,8 @@ QString Currency::toPlainText() const {
     unsigned frac = unsigned(mag % Scale);
     if (frac != 0) {
         QString f = QString::number(frac).rightJustified(4, u'0');
-        while (f.endsWith(u'0')) f.chop(1);
+        while (f.endsWith(u'0'))
+            f.chop(1);
         s += u'.' + f;
     }
     return negative ? u'-' + s : s;
@@ -105,7 +106,8 @@ QString Currency::toGroupedText() const {
     const int64_t yen = roundedYen();
     const bool negative = yen < 0;
     QString digits = QString::number(negative ? -(qulonglong)yen : (qulonglong)yen);
-    for (int pos = digits.size() - 3; pos > 0; pos -= 3) digits.insert(pos, u',');
+    for (int pos = digits.size() - 3; pos > 0; pos -= 3)
+        digits.insert(pos, u',');
     return negative ? u'-' + digits : digits;
 }
 
@@ -114,7 +116,9 @@ Currency Currency::operator-() const {
     return fromRaw(-m_raw);
 }
 
-Currency Currency::operator+(Currency other) const { return fromRaw(checkedAdd(m_raw, other.m_raw)); }
+Currency Currency::operator+(Currency other) const {
+    return fromRaw(checkedAdd(m_raw, other.m_raw));
+}
 
 Currency Currency::operator-(Currency other) const {
     int64_t r;

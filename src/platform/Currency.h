@@ -3,6 +3,7 @@
 // ten-thousandths, exact in sums. Arithmetic that would leave the range throws.
 
 #include <QString>
+
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -12,7 +13,11 @@ public:
     static constexpr int64_t Scale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromRaw(int64_t tenThousandths) { Currency c; c.m_raw = tenThousandths; return c; }
+    static constexpr Currency fromRaw(int64_t tenThousandths) {
+        Currency c;
+        c.m_raw = tenThousandths;
+        return c;
+    }
     /// Whole yen; throws std::overflow_error outside the range.
     static Currency fromYen(int64_t yen);
     /// Parses an optional sign, digits (with optional "," grouping) and up to four decimals,

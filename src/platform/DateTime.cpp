@@ -1,11 +1,12 @@
 #include "platform/DateTime.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
+#include <QRegularExpression>
 
 DateTime DateTime::fromDate(const QDate& date, int hour, int minute, int second) {
-    return fromSeconds((date.toJulianDay() - ZeroJulianDay) * SecondsPerDay + hour * 3600 + minute * 60 + second);
+    return fromSeconds((date.toJulianDay() - ZeroJulianDay) * SecondsPerDay + hour * 3600 + minute * 60 +
+                       second);
 }
 
 DateTime DateTime::fromQDateTime(const QDateTime& dt) {
@@ -13,9 +14,13 @@ DateTime DateTime::fromQDateTime(const QDateTime& dt) {
     return fromDate(dt.date(), t.hour(), t.minute(), t.second());
 }
 
-DateTime DateTime::now() { return fromQDateTime(QDateTime::currentDateTime()); }
+DateTime DateTime::now() {
+    return fromQDateTime(QDateTime::currentDateTime());
+}
 
-DateTime DateTime::today() { return fromDate(QDate::currentDate()); }
+DateTime DateTime::today() {
+    return fromDate(QDate::currentDate());
+}
 
 std::optional<DateTime> DateTime::fromSerial(double days) {
     if (!std::isfinite(days) || days < -657434.0 || days > 2958466.0) return std::nullopt;
@@ -33,7 +38,7 @@ int digitsAt(const QChar* s, int n) {
     }
     return v;
 }
-}  // namespace
+} // namespace
 
 namespace {
 int asciiDigits(const char* s, int n) {
@@ -52,7 +57,7 @@ int64_t daysFromCivil(int y, int m, int d) {
     const int64_t yoe = y - era * 400;
     const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 + 25569;  // 25569 days from 1899-12-30 to 1970-01-01
+    return era * 146097 + doe - 719468 + 25569; // 25569 days from 1899-12-30 to 1970-01-01
 }
 
 bool validDay(int y, int m, int d) {
@@ -61,7 +66,7 @@ bool validDay(int y, int m, int d) {
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     return d <= lengths[m - 1] + (m == 2 && leap);
 }
-}  // namespace
+} // namespace
 
 std::optional<DateTime> DateTime::fromStorageText(const char* s, int length) {
     if (length != 19 && length != 10) return std::nullopt;
@@ -94,8 +99,8 @@ QString DateTime::toStorageText() const {
     const QDate d = date();
     const int s = secondsOfDay();
     char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
-                                s / 3600, (s / 60) % 60, s % 60);
+    const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(),
+                                d.day(), s / 3600, (s / 60) % 60, s % 60);
     return QString::fromLatin1(buffer, n);
 }
 
@@ -138,4 +143,6 @@ QString DateTime::toText() const {
     return toString(hasTime() ? QStringLiteral("yyyy/MM/dd HH:mm:ss") : QStringLiteral("yyyy/MM/dd"));
 }
 
-QString DateTime::toString(const QString& qtFormat) const { return toQDateTime().toString(qtFormat); }
+QString DateTime::toString(const QString& qtFormat) const {
+    return toQDateTime().toString(qtFormat);
+}

@@ -5,17 +5,22 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+
 #include <compare>
 #include <cstdint>
 #include <optional>
 
 class DateTime {
 public:
-    constexpr DateTime() = default;  // the zero date
+    constexpr DateTime() = default; // the zero date
     static constexpr int64_t SecondsPerDay = 86400;
-    static constexpr int64_t ZeroJulianDay = 2415019;  // 1899-12-30
+    static constexpr int64_t ZeroJulianDay = 2415019; // 1899-12-30
 
-    static constexpr DateTime fromSeconds(int64_t s) { DateTime d; d.m_seconds = s; return d; }
+    static constexpr DateTime fromSeconds(int64_t s) {
+        DateTime d;
+        d.m_seconds = s;
+        return d;
+    }
     static DateTime fromDate(const QDate& date, int hour = 0, int minute = 0, int second = 0);
     static DateTime fromQDateTime(const QDateTime& dt);
     /// The present local date and time, to the second.

@@ -1,9 +1,9 @@
 #include "platform/Format.h"
 
-#include <QDate>
-#include <QList>
 #include <cmath>
 #include <optional>
+#include <QDate>
+#include <QList>
 
 namespace {
 
@@ -35,8 +35,17 @@ QStringList splitSections(const QString& pattern) {
 
 bool isDateLetter(QChar c) {
     switch (c.toLower().unicode()) {
-    case u'y': case u'm': case u'd': case u'h': case u'n': case u's': case u'w': case u'q': return true;
-    default: return false;
+    case u'y':
+    case u'm':
+    case u'd':
+    case u'h':
+    case u'n':
+    case u's':
+    case u'w':
+    case u'q':
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -44,7 +53,8 @@ bool isDateLetter(QChar c) {
 qsizetype runLength(const QString& s, qsizetype i) {
     const QChar c = s[i].toLower();
     qsizetype j = i;
-    while (j < s.size() && s[j].toLower() == c) ++j;
+    while (j < s.size() && s[j].toLower() == c)
+        ++j;
     return j - i;
 }
 
@@ -67,7 +77,8 @@ Kind patternKind(const QString& pattern) {
         if (c == u'0' || c == u'#' || c == u'%') return Kind::Number;
         if (isDateLetter(c)) return Kind::Date;
         const qsizetype run = runLength(pattern, i);
-        if ((c.toLower() == u'a' && (run == 3 || run == 4)) || (c.toLower() == u't' && run == 5)) return Kind::Date;
+        if ((c.toLower() == u'a' && (run == 3 || run == 4)) || (c.toLower() == u't' && run == 5))
+            return Kind::Date;
     }
     return Kind::Undecided;
 }
@@ -75,13 +86,39 @@ Kind patternKind(const QString& pattern) {
 // --- dates ---
 
 enum class DateTok {
-    Literal, Y, YY, YYYY, M, MM, MMM, MMMM, D, DD, DDD, DDDD, DDDDD, DDDDDD,
-    W, WW, Q, H, HH, N, NN, S, SS, TTTTT, AAA, AAAA, Minute, Minute2
+    Literal,
+    Y,
+    YY,
+    YYYY,
+    M,
+    MM,
+    MMM,
+    MMMM,
+    D,
+    DD,
+    DDD,
+    DDDD,
+    DDDDD,
+    DDDDDD,
+    W,
+    WW,
+    Q,
+    H,
+    HH,
+    N,
+    NN,
+    S,
+    SS,
+    TTTTT,
+    AAA,
+    AAAA,
+    Minute,
+    Minute2
 };
 
 struct DateToken {
     DateTok kind;
-    QString text;  // literal text
+    QString text; // literal text
 };
 
 // Consumes a run of one letter as tokens ("yyy" is yy then y).
@@ -91,9 +128,14 @@ void appendDateRun(QList<DateToken>& out, QChar letter, qsizetype run) {
         qsizetype used = 1;
         switch (letter.unicode()) {
         case u'y':
-            if (run >= 4) { k = DateTok::YYYY; used = 4; }
-            else if (run >= 2) { k = DateTok::YY; used = 2; }
-            else k = DateTok::Y;
+            if (run >= 4) {
+                k = DateTok::YYYY;
+                used = 4;
+            } else if (run >= 2) {
+                k = DateTok::YY;
+                used = 2;
+            } else
+                k = DateTok::Y;
             break;
         case u'm': {
             static constexpr DateTok ms[] = {DateTok::M, DateTok::MM, DateTok::MMM, DateTok::MMMM};
@@ -108,12 +150,27 @@ void appendDateRun(QList<DateToken>& out, QChar letter, qsizetype run) {
             k = ds[used - 1];
             break;
         }
-        case u'w': used = std::min<qsizetype>(run, 2); k = used == 2 ? DateTok::WW : DateTok::W; break;
-        case u'q': k = DateTok::Q; break;
-        case u'h': used = std::min<qsizetype>(run, 2); k = used == 2 ? DateTok::HH : DateTok::H; break;
-        case u'n': used = std::min<qsizetype>(run, 2); k = used == 2 ? DateTok::NN : DateTok::N; break;
-        case u's': used = std::min<qsizetype>(run, 2); k = used == 2 ? DateTok::SS : DateTok::S; break;
-        default: break;
+        case u'w':
+            used = std::min<qsizetype>(run, 2);
+            k = used == 2 ? DateTok::WW : DateTok::W;
+            break;
+        case u'q':
+            k = DateTok::Q;
+            break;
+        case u'h':
+            used = std::min<qsizetype>(run, 2);
+            k = used == 2 ? DateTok::HH : DateTok::H;
+            break;
+        case u'n':
+            used = std::min<qsizetype>(run, 2);
+            k = used == 2 ? DateTok::NN : DateTok::N;
+            break;
+        case u's':
+            used = std::min<qsizetype>(run, 2);
+            k = used == 2 ? DateTok::SS : DateTok::S;
+            break;
+        default:
+            break;
         }
         out.append({k, QString()});
         run -= used;
@@ -123,8 +180,10 @@ void appendDateRun(QList<DateToken>& out, QChar letter, qsizetype run) {
 QList<DateToken> tokenizeDate(const QString& pattern) {
     QList<DateToken> tokens;
     auto literal = [&tokens](const QString& text) {
-        if (!tokens.isEmpty() && tokens.last().kind == DateTok::Literal) tokens.last().text += text;
-        else tokens.append({DateTok::Literal, text});
+        if (!tokens.isEmpty() && tokens.last().kind == DateTok::Literal)
+            tokens.last().text += text;
+        else
+            tokens.append({DateTok::Literal, text});
     };
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern[i];
@@ -166,7 +225,8 @@ QList<DateToken> tokenizeDate(const QString& pattern) {
         DateToken& t = tokens[i];
         if (t.kind == DateTok::Literal) continue;
         if (t.kind == DateTok::M || t.kind == DateTok::MM) {
-            bool minutes = previous >= 0 && (tokens[previous].kind == DateTok::H || tokens[previous].kind == DateTok::HH);
+            bool minutes = previous >= 0 &&
+                           (tokens[previous].kind == DateTok::H || tokens[previous].kind == DateTok::HH);
             for (int j = i + 1; !minutes && j < tokens.size(); ++j) {
                 if (tokens[j].kind == DateTok::Literal) continue;
                 minutes = tokens[j].kind == DateTok::S || tokens[j].kind == DateTok::SS;
@@ -179,15 +239,21 @@ QList<DateToken> tokenizeDate(const QString& pattern) {
     return tokens;
 }
 
-QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString two(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 // Weekday with Sunday as 1.
-int weekday(const QDate& d) { return d.dayOfWeek() % 7 + 1; }
+int weekday(const QDate& d) {
+    return d.dayOfWeek() % 7 + 1;
+}
 
 QString formatDate(const DateTime& value, const QString& pattern) {
-    static const char* const monthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                             "July",    "August",   "September", "October", "November", "December"};
-    static const char* const dayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    static const char* const monthNames[] = {"January",   "February", "March",    "April",
+                                             "May",       "June",     "July",     "August",
+                                             "September", "October",  "November", "December"};
+    static const char* const dayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                           "Thursday", "Friday", "Saturday"};
     static const char16_t* const kanjiDays[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土"};
 
     const QDate date = value.date();
@@ -196,42 +262,88 @@ QString formatDate(const DateTime& value, const QString& pattern) {
     QString out;
     for (const DateToken& t : tokenizeDate(pattern)) {
         switch (t.kind) {
-        case DateTok::Literal: out += t.text; break;
-        case DateTok::Y: out += QString::number(date.dayOfYear()); break;
-        case DateTok::YY: out += two(date.year() % 100); break;
-        case DateTok::YYYY: out += QString::number(date.year()); break;
-        case DateTok::M: out += QString::number(date.month()); break;
-        case DateTok::MM: out += two(date.month()); break;
-        case DateTok::MMM: out += QString::fromLatin1(monthNames[date.month() - 1]).left(3); break;
-        case DateTok::MMMM: out += QString::fromLatin1(monthNames[date.month() - 1]); break;
-        case DateTok::D: out += QString::number(date.day()); break;
-        case DateTok::DD: out += two(date.day()); break;
-        case DateTok::DDD: out += QString::fromLatin1(dayNames[weekday(date) - 1]).left(3); break;
-        case DateTok::DDDD: out += QString::fromLatin1(dayNames[weekday(date) - 1]); break;
+        case DateTok::Literal:
+            out += t.text;
+            break;
+        case DateTok::Y:
+            out += QString::number(date.dayOfYear());
+            break;
+        case DateTok::YY:
+            out += two(date.year() % 100);
+            break;
+        case DateTok::YYYY:
+            out += QString::number(date.year());
+            break;
+        case DateTok::M:
+            out += QString::number(date.month());
+            break;
+        case DateTok::MM:
+            out += two(date.month());
+            break;
+        case DateTok::MMM:
+            out += QString::fromLatin1(monthNames[date.month() - 1]).left(3);
+            break;
+        case DateTok::MMMM:
+            out += QString::fromLatin1(monthNames[date.month() - 1]);
+            break;
+        case DateTok::D:
+            out += QString::number(date.day());
+            break;
+        case DateTok::DD:
+            out += two(date.day());
+            break;
+        case DateTok::DDD:
+            out += QString::fromLatin1(dayNames[weekday(date) - 1]).left(3);
+            break;
+        case DateTok::DDDD:
+            out += QString::fromLatin1(dayNames[weekday(date) - 1]);
+            break;
         case DateTok::DDDDD:
             out += QStringLiteral("%1/%2/%3").arg(date.year()).arg(two(date.month()), two(date.day()));
             break;
         case DateTok::DDDDDD:
             out += QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
             break;
-        case DateTok::W: out += QString::number(weekday(date)); break;
+        case DateTok::W:
+            out += QString::number(weekday(date));
+            break;
         case DateTok::WW: {
             const int firstWeekday = weekday(QDate(date.year(), 1, 1));
             out += QString::number((date.dayOfYear() - 1 + firstWeekday - 1) / 7 + 1);
             break;
         }
-        case DateTok::Q: out += QString::number((date.month() - 1) / 3 + 1); break;
-        case DateTok::H: out += QString::number(hour); break;
-        case DateTok::HH: out += two(hour); break;
+        case DateTok::Q:
+            out += QString::number((date.month() - 1) / 3 + 1);
+            break;
+        case DateTok::H:
+            out += QString::number(hour);
+            break;
+        case DateTok::HH:
+            out += two(hour);
+            break;
         case DateTok::N:
-        case DateTok::Minute: out += QString::number(minute); break;
+        case DateTok::Minute:
+            out += QString::number(minute);
+            break;
         case DateTok::NN:
-        case DateTok::Minute2: out += two(minute); break;
-        case DateTok::S: out += QString::number(second); break;
-        case DateTok::SS: out += two(second); break;
-        case DateTok::TTTTT: out += QStringLiteral("%1:%2:%3").arg(hour).arg(two(minute), two(second)); break;
-        case DateTok::AAA: out += QString::fromUtf16(kanjiDays[weekday(date) - 1]); break;
-        case DateTok::AAAA: out += QString::fromUtf16(kanjiDays[weekday(date) - 1]) + QStringLiteral("曜日"); break;
+        case DateTok::Minute2:
+            out += two(minute);
+            break;
+        case DateTok::S:
+            out += QString::number(second);
+            break;
+        case DateTok::SS:
+            out += two(second);
+            break;
+        case DateTok::TTTTT:
+            out += QStringLiteral("%1:%2:%3").arg(hour).arg(two(minute), two(second));
+            break;
+        case DateTok::AAA:
+            out += QString::fromUtf16(kanjiDays[weekday(date) - 1]);
+            break;
+        case DateTok::AAAA:
+            out += QString::fromUtf16(kanjiDays[weekday(date) - 1]) + QStringLiteral("曜日");
+            break;
         }
     }
     return out;
@@ -243,17 +355,17 @@ enum class NumTok { Literal, IntPlace, Point, FracPlace, Percent };
 
 struct NumToken {
     NumTok kind;
-    QString text;     // literal text
-    QChar place;      // '0' or '#'
+    QString text; // literal text
+    QChar place;  // '0' or '#'
 };
 
 struct NumSection {
     QList<NumToken> tokens;
     int intPlaces = 0;
-    int firstIntZero = -1;  // index among the integer places of the first "0"
-    QString fracPlaces;     // the "0"/"#" of each decimal place
+    int firstIntZero = -1; // index among the integer places of the first "0"
+    QString fracPlaces;    // the "0"/"#" of each decimal place
     bool grouping = false;
-    int thousandsScale = 0;  // each "," right of the integer places divides by 1000
+    int thousandsScale = 0; // each "," right of the integer places divides by 1000
     bool percent = false;
     bool hasPoint = false;
 };
@@ -261,8 +373,10 @@ struct NumSection {
 NumSection parseNumberSection(const QString& section) {
     NumSection s;
     auto literal = [&s](const QString& text) {
-        if (!s.tokens.isEmpty() && s.tokens.last().kind == NumTok::Literal) s.tokens.last().text += text;
-        else s.tokens.append({NumTok::Literal, text, QChar()});
+        if (!s.tokens.isEmpty() && s.tokens.last().kind == NumTok::Literal)
+            s.tokens.last().text += text;
+        else
+            s.tokens.append({NumTok::Literal, text, QChar()});
     };
     int pendingCommas = 0;
     auto closeIntegerPart = [&] {
@@ -324,7 +438,8 @@ Digits splitDigits(const QString& all, int decimals) {
     Digits d;
     d.integer = padded.left(padded.size() - decimals);
     d.fraction = padded.right(decimals);
-    while (d.integer.startsWith(u'0')) d.integer.remove(0, 1);
+    while (d.integer.startsWith(u'0'))
+        d.integer.remove(0, 1);
     return d;
 }
 
@@ -343,10 +458,13 @@ Digits currencyDigits(Currency c, int decimals, int percent, int thousandsScale)
     constexpr int maxExact = 17;
     const int exact = std::min(decimals, maxExact);
     __int128 numerator = c.raw() < 0 ? -__int128(c.raw()) : __int128(c.raw());
-    for (int i = 0; i < percent; ++i) numerator *= 100;
-    for (int i = 0; i < exact; ++i) numerator *= 10;
+    for (int i = 0; i < percent; ++i)
+        numerator *= 100;
+    for (int i = 0; i < exact; ++i)
+        numerator *= 10;
     __int128 denominator = Currency::Scale;
-    for (int i = 0; i < thousandsScale && i < 6; ++i) denominator *= 1000;
+    for (int i = 0; i < thousandsScale && i < 6; ++i)
+        denominator *= 1000;
     const __int128 rounded = (numerator + denominator / 2) / denominator;
     Digits d = splitDigits(int128ToText(rounded), exact);
     d.fraction += QString(decimals - exact, u'0');
@@ -355,10 +473,13 @@ Digits currencyDigits(Currency c, int decimals, int percent, int thousandsScale)
 
 Digits doubleDigits(double v, int decimals, int percent, int thousandsScale) {
     v = std::fabs(v);
-    for (int i = 0; i < percent; ++i) v *= 100;
-    for (int i = 0; i < thousandsScale; ++i) v /= 1000;
+    for (int i = 0; i < percent; ++i)
+        v *= 100;
+    for (int i = 0; i < thousandsScale; ++i)
+        v /= 1000;
     const double scaled = v * std::pow(10.0, decimals);
-    if (decimals <= 15 && scaled < 9e15) return splitDigits(QString::number(int64_t(std::round(scaled))), decimals);
+    if (decimals <= 15 && scaled < 9e15)
+        return splitDigits(QString::number(int64_t(std::round(scaled))), decimals);
     const QString text = QString::number(v, 'f', std::min(decimals, 30));
     const qsizetype point = text.indexOf(u'.');
     Digits d;
@@ -375,8 +496,9 @@ QString renderNumber(const NumSection& s, const Digits& d) {
     if (digits.size() < minimal) digits = QString(minimal - digits.size(), u'0') + digits;
     const int count = int(digits.size());
 
-    int keep = int(s.fracPlaces.size());  // decimal places shown: trailing "#" places drop zeros
-    while (keep > 0 && s.fracPlaces[keep - 1] == u'#' && d.fraction[keep - 1] == u'0') --keep;
+    int keep = int(s.fracPlaces.size()); // decimal places shown: trailing "#" places drop zeros
+    while (keep > 0 && s.fracPlaces[keep - 1] == u'#' && d.fraction[keep - 1] == u'0')
+        --keep;
 
     QString out;
     auto emitDigit = [&](int fromRight) {
@@ -387,25 +509,31 @@ QString renderNumber(const NumSection& s, const Digits& d) {
     int place = 0, fracIndex = 0;
     for (const NumToken& t : s.tokens) {
         switch (t.kind) {
-        case NumTok::Literal: out += t.text; break;
+        case NumTok::Literal:
+            out += t.text;
+            break;
         case NumTok::IntPlace: {
             const int own = s.intPlaces - 1 - place;
             if (place == 0)
-                for (int r = count - 1; r > own; --r) emitDigit(r);  // digits beyond the places
+                for (int r = count - 1; r > own; --r)
+                    emitDigit(r); // digits beyond the places
             emitDigit(own);
             ++place;
             break;
         }
         case NumTok::Point:
             if (s.intPlaces == 0)
-                for (int r = count - 1; r >= 0; --r) emitDigit(r);
+                for (int r = count - 1; r >= 0; --r)
+                    emitDigit(r);
             out += u'.';
             break;
         case NumTok::FracPlace:
             if (fracIndex < keep) out += d.fraction[fracIndex];
             ++fracIndex;
             break;
-        case NumTok::Percent: out += u'%'; break;
+        case NumTok::Percent:
+            out += u'%';
+            break;
         }
     }
     return out;
@@ -473,7 +601,7 @@ QString formatNumber(const Value& value, const QString& pattern) {
     return autoSign && !d.isZero() ? u'-' + text : text;
 }
 
-}  // namespace
+} // namespace
 
 QString Format(const Value& value, const QString& pattern) {
     if (pattern.isEmpty()) return value.toString();

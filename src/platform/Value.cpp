@@ -4,9 +4,9 @@
 #include <limits>
 
 VarType Value::type() const {
-    static constexpr VarType types[] = {VarType::Empty,    VarType::Null, VarType::Integer,
-                                        VarType::Long,     VarType::Double, VarType::Currency,
-                                        VarType::Date,     VarType::String, VarType::Boolean};
+    static constexpr VarType types[] = {VarType::Empty, VarType::Null,   VarType::Integer,
+                                        VarType::Long,  VarType::Double, VarType::Currency,
+                                        VarType::Date,  VarType::String, VarType::Boolean};
     return types[m_data.index()];
 }
 
@@ -15,8 +15,10 @@ bool Value::isNumeric() const {
     case VarType::Integer:
     case VarType::Long:
     case VarType::Double:
-    case VarType::Currency: return true;
-    default: return false;
+    case VarType::Currency:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -34,7 +36,7 @@ std::optional<double> parseNumber(const QString& text) {
 
 std::optional<int64_t> roundToInteger(double d) {
     if (!std::isfinite(d)) return std::nullopt;
-    const double r = std::nearbyint(d);  // half to even
+    const double r = std::nearbyint(d); // half to even
     if (r < -9.2e18 || r > 9.2e18) return std::nullopt;
     return int64_t(r);
 }
@@ -43,28 +45,41 @@ template <typename T> std::optional<T> inRange(std::optional<int64_t> v) {
     if (!v || *v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max()) return std::nullopt;
     return T(*v);
 }
-}  // namespace
+} // namespace
 
 std::optional<double> Value::toDouble() const {
     switch (type()) {
-    case VarType::Empty: return 0.0;
-    case VarType::Integer: return double(asInteger());
-    case VarType::Long: return double(asLong());
-    case VarType::Double: return asDouble();
-    case VarType::Currency: return asCurrency().toDouble();
-    case VarType::Date: return asDate().toSerial();
-    case VarType::Boolean: return asBool() ? -1.0 : 0.0;
-    case VarType::String: return parseNumber(asString());
-    default: return std::nullopt;
+    case VarType::Empty:
+        return 0.0;
+    case VarType::Integer:
+        return double(asInteger());
+    case VarType::Long:
+        return double(asLong());
+    case VarType::Double:
+        return asDouble();
+    case VarType::Currency:
+        return asCurrency().toDouble();
+    case VarType::Date:
+        return asDate().toSerial();
+    case VarType::Boolean:
+        return asBool() ? -1.0 : 0.0;
+    case VarType::String:
+        return parseNumber(asString());
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<int32_t> Value::toLong() const {
     switch (type()) {
-    case VarType::Long: return asLong();
-    case VarType::Integer: return asInteger();
-    case VarType::Currency: return inRange<int32_t>(asCurrency().roundedYen());
-    case VarType::Null: return std::nullopt;
+    case VarType::Long:
+        return asLong();
+    case VarType::Integer:
+        return asInteger();
+    case VarType::Currency:
+        return inRange<int32_t>(asCurrency().roundedYen());
+    case VarType::Null:
+        return std::nullopt;
     default: {
         const auto d = toDouble();
         return d ? inRange<int32_t>(roundToInteger(*d)) : std::nullopt;
@@ -79,24 +94,37 @@ std::optional<int16_t> Value::toInteger() const {
 
 std::optional<Currency> Value::toCurrency() const {
     switch (type()) {
-    case VarType::Currency: return asCurrency();
-    case VarType::Empty: return Currency();
-    case VarType::Integer: return Currency::fromRaw(int64_t(asInteger()) * Currency::Scale);
-    case VarType::Long: return Currency::fromRaw(int64_t(asLong()) * Currency::Scale);
-    case VarType::Boolean: return Currency::fromRaw(asBool() ? -Currency::Scale : 0);
-    case VarType::String: return Currency::parse(asString());
-    case VarType::Double: return Currency::fromDouble(asDouble());
-    case VarType::Date: return Currency::fromDouble(asDate().toSerial());
-    default: return std::nullopt;
+    case VarType::Currency:
+        return asCurrency();
+    case VarType::Empty:
+        return Currency();
+    case VarType::Integer:
+        return Currency::fromRaw(int64_t(asInteger()) * Currency::Scale);
+    case VarType::Long:
+        return Currency::fromRaw(int64_t(asLong()) * Currency::Scale);
+    case VarType::Boolean:
+        return Currency::fromRaw(asBool() ? -Currency::Scale : 0);
+    case VarType::String:
+        return Currency::parse(asString());
+    case VarType::Double:
+        return Currency::fromDouble(asDouble());
+    case VarType::Date:
+        return Currency::fromDouble(asDate().toSerial());
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<DateTime> Value::toDate() const {
     switch (type()) {
-    case VarType::Date: return asDate();
-    case VarType::Empty: return DateTime();
-    case VarType::String: return DateTime::parse(asString());
-    case VarType::Null: return std::nullopt;
+    case VarType::Date:
+        return asDate();
+    case VarType::Empty:
+        return DateTime();
+    case VarType::String:
+        return DateTime::parse(asString());
+    case VarType::Null:
+        return std::nullopt;
     default: {
         const auto d = toDouble();
         return d ? DateTime::fromSerial(*d) : std::nullopt;
@@ -106,10 +134,14 @@ std::optional<DateTime> Value::toDate() const {
 
 std::optional<bool> Value::toBool() const {
     switch (type()) {
-    case VarType::Boolean: return asBool();
-    case VarType::Empty: return false;
-    case VarType::Null: return std::nullopt;
-    case VarType::Date: return std::nullopt;
+    case VarType::Boolean:
+        return asBool();
+    case VarType::Empty:
+        return false;
+    case VarType::Null:
+        return std::nullopt;
+    case VarType::Date:
+        return std::nullopt;
     case VarType::String: {
         const QString t = asString().trimmed();
         if (t.compare(u"True", Qt::CaseInsensitive) == 0) return true;
@@ -127,14 +159,22 @@ std::optional<bool> Value::toBool() const {
 QString Value::toString() const {
     switch (type()) {
     case VarType::Empty:
-    case VarType::Null: return QString();
-    case VarType::Integer: return QString::number(asInteger());
-    case VarType::Long: return QString::number(asLong());
-    case VarType::Double: return QString::number(asDouble(), 'g', 15);
-    case VarType::Currency: return asCurrency().toPlainText();
-    case VarType::Date: return asDate().toText();
-    case VarType::String: return asString();
-    case VarType::Boolean: return asBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case VarType::Null:
+        return QString();
+    case VarType::Integer:
+        return QString::number(asInteger());
+    case VarType::Long:
+        return QString::number(asLong());
+    case VarType::Double:
+        return QString::number(asDouble(), 'g', 15);
+    case VarType::Currency:
+        return asCurrency().toPlainText();
+    case VarType::Date:
+        return asDate().toText();
+    case VarType::String:
+        return asString();
+    case VarType::Boolean:
+        return asBool() ? QStringLiteral("True") : QStringLiteral("False");
     }
     return QString();
 }
@@ -145,20 +185,27 @@ std::optional<Value> Value::convertedTo(VarType t) const {
         return Value(*opt);
     };
     switch (t) {
-    case VarType::Empty: return Value();
-    case VarType::Null: return Value::null();
+    case VarType::Empty:
+        return Value();
+    case VarType::Null:
+        return Value::null();
     case VarType::Integer: {
         const auto i = toInteger();
         return i ? std::optional<Value>(Value::integer(*i)) : std::nullopt;
     }
-    case VarType::Long: return wrap(toLong());
-    case VarType::Double: return wrap(toDouble());
-    case VarType::Currency: return wrap(toCurrency());
-    case VarType::Date: return wrap(toDate());
+    case VarType::Long:
+        return wrap(toLong());
+    case VarType::Double:
+        return wrap(toDouble());
+    case VarType::Currency:
+        return wrap(toCurrency());
+    case VarType::Date:
+        return wrap(toDate());
     case VarType::String:
         if (isNull()) return std::nullopt;
         return Value(toString());
-    case VarType::Boolean: return wrap(toBool());
+    case VarType::Boolean:
+        return wrap(toBool());
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "platform/DateTime.h"
 
 #include <QString>
+
 #include <cstdint>
 #include <optional>
 #include <variant>
@@ -16,8 +17,8 @@
 enum class VarType : int {
     Empty = 0,
     Null = 1,
-    Integer = 2,  // 16-bit
-    Long = 3,     // 32-bit
+    Integer = 2, // 16-bit
+    Long = 3,    // 32-bit
     Double = 5,
     Currency = 6,
     Date = 7,
@@ -31,9 +32,17 @@ public:
         friend bool operator==(NullTag, NullTag) { return true; }
     };
 
-    Value() = default;  // Empty
-    static Value null() { Value v; v.m_data = NullTag{}; return v; }
-    static Value integer(int16_t i) { Value v; v.m_data = i; return v; }
+    Value() = default; // Empty
+    static Value null() {
+        Value v;
+        v.m_data = NullTag{};
+        return v;
+    }
+    static Value integer(int16_t i) {
+        Value v;
+        v.m_data = i;
+        return v;
+    }
     Value(int32_t l) : m_data(l) {}
     Value(double d) : m_data(d) {}
     Value(Currency c) : m_data(c) {}
@@ -42,13 +51,13 @@ public:
     Value(QString&& s) : m_data(std::move(s)) {}
     Value(const char16_t* s) : m_data(QString::fromUtf16(s)) {}
     Value(bool b) : m_data(b) {}
-    Value(const char*) = delete;  // say QStringLiteral or u"" so encodings stay explicit
+    Value(const char*) = delete; // say QStringLiteral or u"" so encodings stay explicit
 
     VarType type() const;
     bool isEmpty() const { return m_data.index() == 0; }
     bool isNull() const { return m_data.index() == 1; }
     bool isString() const { return std::holds_alternative<QString>(m_data); }
-    bool isNumeric() const;  // Integer, Long, Double or Currency
+    bool isNumeric() const; // Integer, Long, Double or Currency
 
     /// Direct access; valid only for the held type.
     int32_t asLong() const { return std::get<int32_t>(m_data); }

@@ -1,6 +1,6 @@
 #include "reportoutput/Cls_CellMatrix.h"
 
-#include "data/Mdl_Misc.h"
+#include "data/Mdl_Misc_Values.h"
 
 #include <cmath>
 

@@ -6,9 +6,9 @@
 #include "platform/Format.h"
 #include "reports/Mdl_MonthlyBalance.h"
 
-#include <QHash>
 #include <algorithm>
 #include <array>
+#include <QHash>
 #include <vector>
 
 namespace Mdl_DonationAcceptReport {
@@ -20,7 +20,7 @@ const QString NoData = QStringLiteral("該当するデータは存在しませ�
 struct Person {
     QString name;
     QString pronunciation;
-    int32_t rank = 0;  // place in the order of readings; -1 for no opponent
+    int32_t rank = 0; // place in the order of readings; -1 for no opponent
 };
 
 struct OfferingItem {
@@ -32,7 +32,7 @@ struct OfferingItem {
 
 struct Gift {
     QString itemGuid;
-    QString opponentGuid;  // empty for none
+    QString opponentGuid; // empty for none
     DateTime transactDate;
     Value targetDate;
     Currency money;
@@ -66,7 +66,9 @@ struct Build {
     int32_t outerBox = -1;
 };
 
-Value opt(int32_t v) { return Value(v); }
+Value opt(int32_t v) {
+    return Value(v);
+}
 
 Currency currencyOf(const Value& v) {
     if (v.isNull() || v.isEmpty()) return Currency();
@@ -75,7 +77,9 @@ Currency currencyOf(const Value& v) {
     return *c;
 }
 
-QString textOf(const Value& v) { return v.isNull() || v.isEmpty() ? QString() : v.toString(); }
+QString textOf(const Value& v) {
+    return v.isNull() || v.isEmpty() ? QString() : v.toString();
+}
 
 int openQuery(ado::RecordsetPtr& io_rs, const ado::Query& query) {
     Mdl_Ado::CloseRecordSet(io_rs);
@@ -87,13 +91,15 @@ int openQuery(ado::RecordsetPtr& io_rs, const ado::Query& query) {
 // Every member and group, ranked by reading and name.
 int KMF_OpenPersonRecordSet(QHash<QString, Person>& o_rPersons) {
     ado::RecordsetPtr rs;
-    if (openQuery(rs, ado::Query(QStringLiteral("SELECT \"Guid\", \"Name\", \"Pronunciation\" FROM \"PersonTable\" "
-                                                "ORDER BY \"Pronunciation\" COLLATE JAPANESE, \"Name\" COLLATE "
-                                                "JAPANESE"))) != 0)
+    if (openQuery(
+            rs, ado::Query(QStringLiteral("SELECT \"Guid\", \"Name\", \"Pronunciation\" FROM \"PersonTable\" "
+                                          "ORDER BY \"Pronunciation\" COLLATE JAPANESE, \"Name\" COLLATE "
+                                          "JAPANESE"))) != 0)
         return 2;
     int32_t rank = 0;
     for (; !rs->eof(); rs->moveNext())
-        o_rPersons.insert(rs->value(0).toString(), Person{textOf(rs->value(1)), textOf(rs->value(2)), rank++});
+        o_rPersons.insert(rs->value(0).toString(),
+                          Person{textOf(rs->value(1)), textOf(rs->value(2)), rank++});
     Mdl_Ado::CloseRecordSet(rs);
     return 0;
 }
@@ -101,14 +107,16 @@ int KMF_OpenPersonRecordSet(QHash<QString, Person>& o_rPersons) {
 // The offering items: income items that take amounts and ask for an opponent, in tree order.
 int KMF_OpenItemRecordSet(std::vector<OfferingItem>& o_rItems) {
     ado::RecordsetPtr rs;
-    if (openQuery(rs, ado::Query(QStringLiteral("SELECT \"Guid\", \"Name\", \"Index\", \"MonthlyFlag\" FROM "
-                                                "\"ItemTable\" WHERE \"InsideFlag\" = 0 AND \"PayFlag\" = 0 AND "
-                                                "\"RecordableFlag\" = 1 AND \"OpponentFlag\" = 1 ORDER BY "
-                                                "\"Index\""))) != 0)
+    if (openQuery(rs,
+                  ado::Query(QStringLiteral("SELECT \"Guid\", \"Name\", \"Index\", \"MonthlyFlag\" FROM "
+                                            "\"ItemTable\" WHERE \"InsideFlag\" = 0 AND \"PayFlag\" = 0 AND "
+                                            "\"RecordableFlag\" = 1 AND \"OpponentFlag\" = 1 ORDER BY "
+                                            "\"Index\""))) != 0)
         return 2;
     for (; !rs->eof(); rs->moveNext())
         o_rItems.push_back(OfferingItem{rs->value(0).toString(), textOf(rs->value(1)),
-                                        rs->value(2).toLong().value_or(0), rs->value(3).toBool().value_or(false)});
+                                        rs->value(2).toLong().value_or(0),
+                                        rs->value(3).toBool().value_or(false)});
     Mdl_Ado::CloseRecordSet(rs);
     return 0;
 }
@@ -117,14 +125,15 @@ int KMF_OpenItemRecordSet(std::vector<OfferingItem>& o_rItems) {
 int KMF_OpenLineItemRecordSet(std::vector<Gift>& o_rGifts, int32_t i_loMonthIndex) {
     const DateTime from = Mdl_TableInfoCache::MonthStartDate(i_loMonthIndex);
     const DateTime to = DateTime::fromSeconds(from.addMonths(1).seconds() - 1);
-    ado::Query query(QStringLiteral("SELECT L.\"ItemGuid\", L.\"OpponentGuid\", L.\"TransactDate\", "
-                                    "L.\"TargetDate\", L.\"Income\", L.\"Expenditure\", L.\"Note\" FROM "
-                                    "\"LineItemTable\" AS L JOIN \"ItemTable\" AS I ON L.\"ItemGuid\" = I.\"Guid\" "
-                                    "WHERE L.\"TransactDate\" BETWEEN ? AND ? AND L.\"InsideFlag\" = 0 AND "
-                                    "I.\"InsideFlag\" = 0 AND I.\"PayFlag\" = 0 AND I.\"RecordableFlag\" = 1 AND "
-                                    "I.\"OpponentFlag\" = 1 ORDER BY L.\"TransactDate\", L.\"TargetDate\", "
-                                    "L.\"EntryDate\""),
-                     {Value(from), Value(to)});
+    ado::Query query(
+        QStringLiteral("SELECT L.\"ItemGuid\", L.\"OpponentGuid\", L.\"TransactDate\", "
+                       "L.\"TargetDate\", L.\"Income\", L.\"Expenditure\", L.\"Note\" FROM "
+                       "\"LineItemTable\" AS L JOIN \"ItemTable\" AS I ON L.\"ItemGuid\" = I.\"Guid\" "
+                       "WHERE L.\"TransactDate\" BETWEEN ? AND ? AND L.\"InsideFlag\" = 0 AND "
+                       "I.\"InsideFlag\" = 0 AND I.\"PayFlag\" = 0 AND I.\"RecordableFlag\" = 1 AND "
+                       "I.\"OpponentFlag\" = 1 ORDER BY L.\"TransactDate\", L.\"TargetDate\", "
+                       "L.\"EntryDate\""),
+        {Value(from), Value(to)});
     ado::RecordsetPtr rs;
     if (openQuery(rs, query) != 0) return 2;
     for (; !rs->eof(); rs->moveNext()) {
@@ -161,8 +170,8 @@ QString memoOf(const std::vector<const Gift*>& gifts) {
 
 // The opponents of one item's gifts in the order of readings (nobody first); gifts whose
 // opponent is no member or group are left out.
-std::vector<std::pair<const Person*, std::vector<const Gift*>>> slotsOf(
-    const std::vector<const Gift*>& gifts, const QHash<QString, Person>& persons) {
+std::vector<std::pair<const Person*, std::vector<const Gift*>>>
+slotsOf(const std::vector<const Gift*>& gifts, const QHash<QString, Person>& persons) {
     static const Person nobody{QString(), QString(), -1};
     QHash<QString, size_t> slotOf;
     std::vector<std::pair<const Person*, std::vector<const Gift*>>> opponents;
@@ -189,7 +198,7 @@ std::vector<std::pair<const Person*, std::vector<const Gift*>>> slotsOf(
 // full-width katakana, so a reading typed in hiragana or half-width kana finds its group.
 int kanaGroup(const QString& pronunciation) {
     static const std::array<char16_t, 11> bounds = {u'ァ', u'カ', u'サ', u'タ', u'ナ', u'ハ',
-                                                     u'マ', u'ャ', u'ラ', u'ヮ', u'ー'};
+                                                    u'マ', u'ャ', u'ラ', u'ヮ', u'ー'};
     if (pronunciation.isEmpty()) return 10;
     QString first = pronunciation.left(pronunciation.at(0).isHighSurrogate() ? 2 : 1);
     first = first.normalized(QString::NormalizationForm_KC);
@@ -237,7 +246,8 @@ void mergedLeftRow(Cls_CellMatrix& cm, int32_t endColumn, const QString& text) {
     cm.SetCellText(0, text);
 }
 
-void putLeftBlock(Build& b, const std::vector<OfferingItem>& items, const QHash<QString, std::vector<const Gift*>>& giftsOf,
+void putLeftBlock(Build& b, const std::vector<OfferingItem>& items,
+                  const QHash<QString, std::vector<const Gift*>>& giftsOf,
                   const QHash<QString, Person>& persons) {
     Cls_CellMatrix& cm = *b.cm;
     static const std::array<QString, 11> labels = {
@@ -273,7 +283,8 @@ void putLeftBlock(Build& b, const std::vector<OfferingItem>& items, const QHash<
 
 // The special offerings block, pasted beside the left block.
 void putRightBlock(Cls_CellMatrix& cm, const std::vector<OfferingItem>& items,
-                   const QHash<QString, std::vector<const Gift*>>& giftsOf, const QHash<QString, Person>& persons) {
+                   const QHash<QString, std::vector<const Gift*>>& giftsOf,
+                   const QHash<QString, Person>& persons) {
     std::vector<SpecialRow> rows;
     for (const OfferingItem& item : items) {
         if (item.monthly) continue;
@@ -384,7 +395,8 @@ int buildRows(Build& b, int32_t m) {
     cm.SetActiveCellTextLeftFlag(false);
     cm.SetActiveCellTextRightFlag(false);
     cm.SetFontSize(14);
-    cm.SetCellValue(0, Value(Mdl_TableInfoCache::MonthStartDate(m)), QStringLiteral("≪m月分献金受領感謝報告≫"));
+    cm.SetCellValue(0, Value(Mdl_TableInfoCache::MonthStartDate(m)),
+                    QStringLiteral("≪m月分献金受領感謝報告≫"));
     cm.SetFontSize(11);
     cm.AddNewRow();
     cm.SetActiveColumn(7);
@@ -399,7 +411,7 @@ int buildRows(Build& b, int32_t m) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int BuildDonationAcceptReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, int32_t i_loMonthIndex) {
     if (i_loMonthIndex < 0 || i_loMonthIndex > 11) return 2;
@@ -432,4 +444,4 @@ int BuildDonationAcceptReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, in
     }
 }
 
-}  // namespace Mdl_DonationAcceptReport
+} // namespace Mdl_DonationAcceptReport

@@ -19,4 +19,4 @@ namespace Mdl_DonationAcceptReport {
 /// model then stays in `o_rCellMatrix`).
 int BuildDonationAcceptReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, int32_t i_loMonthIndex);
 
-}  // namespace Mdl_DonationAcceptReport
+} // namespace Mdl_DonationAcceptReport

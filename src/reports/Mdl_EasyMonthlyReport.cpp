@@ -6,8 +6,8 @@
 #include "platform/Format.h"
 #include "reports/Mdl_MonthlyBalance.h"
 
-#include <QHash>
 #include <algorithm>
+#include <QHash>
 #include <vector>
 
 namespace Mdl_EasyMonthlyReport {
@@ -25,9 +25,9 @@ struct Item {
     QString parentGuid;
     QString name;
     bool payFlag = false;
-    bool indicationFlag = false;  // it or a descendant has a line item in the period
-    Currency money;               // income less expenditure; after the roll-up, of the subtree
-    QString note;                 // the period's notes, joined with ", "
+    bool indicationFlag = false; // it or a descendant has a line item in the period
+    Currency money;              // income less expenditure; after the roll-up, of the subtree
+    QString note;                // the period's notes, joined with ", "
 };
 
 struct Build {
@@ -36,7 +36,9 @@ struct Build {
     int32_t bodyBox = -1;
 };
 
-Value opt(int32_t v) { return Value(v); }
+Value opt(int32_t v) {
+    return Value(v);
+}
 
 Currency currencyOf(const Value& v) {
     if (v.isNull() || v.isEmpty()) return Currency();
@@ -55,9 +57,10 @@ int openQuery(ado::RecordsetPtr& io_rs, const ado::Query& query) {
 
 // Income less expenditure of all line items (no transfers) dated before the date.
 int InqCarryForward(Currency& o_rcyCarry, const DateTime& i_dtDate) {
-    ado::Query query(QStringLiteral("SELECT SUM(\"Income\") AS \"Insum\", SUM(\"Expenditure\") AS \"Outsum\" "
-                                    "FROM \"LineItemTable\" WHERE \"TransactDate\" < ? AND \"InsideFlag\" = 0"),
-                     {Value(i_dtDate)});
+    ado::Query query(
+        QStringLiteral("SELECT SUM(\"Income\") AS \"Insum\", SUM(\"Expenditure\") AS \"Outsum\" "
+                       "FROM \"LineItemTable\" WHERE \"TransactDate\" < ? AND \"InsideFlag\" = 0"),
+        {Value(i_dtDate)});
     query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
     ado::RecordsetPtr rs;
     if (openQuery(rs, query) != 0) return 2;
@@ -72,8 +75,9 @@ int InqCarryForward(Currency& o_rcyCarry, const DateTime& i_dtDate) {
 // (no way up to a root) are left out.
 int InqItemTree(std::vector<Item>& o_rItems) {
     ado::RecordsetPtr items;
-    if (openQuery(items, ado::Query(QStringLiteral("SELECT \"Guid\", \"ParentGuid\", \"Name\", \"PayFlag\" FROM "
-                                                   "\"ItemTable\" WHERE \"InsideFlag\" = 0 ORDER BY \"Index\""))) != 0)
+    if (openQuery(items, ado::Query(QStringLiteral(
+                             "SELECT \"Guid\", \"ParentGuid\", \"Name\", \"PayFlag\" FROM "
+                             "\"ItemTable\" WHERE \"InsideFlag\" = 0 ORDER BY \"Index\""))) != 0)
         return 2;
     ado::RecordsetPtr table = std::make_shared<ado::Recordset>();
     table->setCursorLocation(ado::adUseClient);
@@ -112,7 +116,8 @@ int InqItemTree(std::vector<Item>& o_rItems) {
         o_rItems.push_back(std::move(item));
     }
     Mdl_Ado::CloseRecordSet(table);
-    std::sort(o_rItems.begin(), o_rItems.end(), [](const Item& a, const Item& b) { return a.index < b.index; });
+    std::sort(o_rItems.begin(), o_rItems.end(),
+              [](const Item& a, const Item& b) { return a.index < b.index; });
     return 0;
 }
 
@@ -131,10 +136,11 @@ int OpenReportRecordSet(std::vector<Item>& o_rItems, size_t& o_rRoot, const Date
     for (size_t i = 0; i < o_rItems.size(); ++i)
         positions.insert(o_rItems[i].guid, i);
 
-    ado::Query sums(QStringLiteral("SELECT \"ItemGuid\", SUM(\"Income\") AS \"Insum\", SUM(\"Expenditure\") AS "
-                                   "\"Outsum\" FROM \"LineItemTable\" WHERE \"TransactDate\" BETWEEN ? AND ? AND "
-                                   "\"InsideFlag\" = 0 GROUP BY \"ItemGuid\""),
-                    {Value(i_dtFrom), Value(i_dtTo)});
+    ado::Query sums(
+        QStringLiteral("SELECT \"ItemGuid\", SUM(\"Income\") AS \"Insum\", SUM(\"Expenditure\") AS "
+                       "\"Outsum\" FROM \"LineItemTable\" WHERE \"TransactDate\" BETWEEN ? AND ? AND "
+                       "\"InsideFlag\" = 0 GROUP BY \"ItemGuid\""),
+        {Value(i_dtFrom), Value(i_dtTo)});
     sums.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
     ado::RecordsetPtr rs;
     if (openQuery(rs, sums) != 0) return 2;
@@ -160,10 +166,11 @@ int OpenReportRecordSet(std::vector<Item>& o_rItems, size_t& o_rRoot, const Date
         }
     }
 
-    ado::Query notes(QStringLiteral("SELECT \"ItemGuid\", \"Note\" FROM \"LineItemTable\" WHERE \"TransactDate\" "
-                                    "BETWEEN ? AND ? AND \"InsideFlag\" = 0 AND \"Note\" IS NOT NULL AND "
-                                    "\"Note\" <> '' ORDER BY \"TransactDate\", \"EntryDate\""),
-                     {Value(i_dtFrom), Value(i_dtTo)});
+    ado::Query notes(
+        QStringLiteral("SELECT \"ItemGuid\", \"Note\" FROM \"LineItemTable\" WHERE \"TransactDate\" "
+                       "BETWEEN ? AND ? AND \"InsideFlag\" = 0 AND \"Note\" IS NOT NULL AND "
+                       "\"Note\" <> '' ORDER BY \"TransactDate\", \"EntryDate\""),
+        {Value(i_dtFrom), Value(i_dtTo)});
     if (openQuery(rs, notes) != 0) return 2;
     for (; !rs->eof(); rs->moveNext()) {
         const auto found = positions.constFind(rs->value(0).toString());
@@ -186,7 +193,9 @@ int OpenReportRecordSet(std::vector<Item>& o_rItems, size_t& o_rRoot, const Date
     return 0;
 }
 
-void mergeRow(Cls_CellMatrix& cm) { cm.SetUnion(opt(0), std::nullopt, opt(2), std::nullopt); }
+void mergeRow(Cls_CellMatrix& cm) {
+    cm.SetUnion(opt(0), std::nullopt, opt(2), std::nullopt);
+}
 
 void putTitle(Cls_CellMatrix& cm) {
     cm.AddNewRow();
@@ -288,7 +297,8 @@ int buildRows(Build& b, DateTime start, DateTime end) {
         cm.SetCellText(0, QStringLiteral("対象期間から外れています。"));
         return 0;
     }
-    if (Mdl_MonthlyBalance::CalcMonthlyBalance(fiscalStart, Mdl_TableInfoCache::TotalStartBalance()) != 0) return 2;
+    if (Mdl_MonthlyBalance::CalcMonthlyBalance(fiscalStart, Mdl_TableInfoCache::TotalStartBalance()) != 0)
+        return 2;
     Currency c0;
     if (InqCarryForward(c0, start) != 0) return 2;
     c0 += Mdl_TableInfoCache::TotalStartBalance();
@@ -335,7 +345,7 @@ int buildRows(Build& b, DateTime start, DateTime end) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int BuildEasyMonthlyReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const DateTime& i_dtStart,
                            const DateTime& i_dtEnd) {
@@ -365,4 +375,4 @@ int BuildEasyMonthlyReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const
     }
 }
 
-}  // namespace Mdl_EasyMonthlyReport
+} // namespace Mdl_EasyMonthlyReport

@@ -19,4 +19,4 @@ namespace Mdl_EasyMonthlyReport {
 int BuildEasyMonthlyReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const DateTime& i_dtStart,
                            const DateTime& i_dtEnd);
 
-}  // namespace Mdl_EasyMonthlyReport
+} // namespace Mdl_EasyMonthlyReport

@@ -28,8 +28,10 @@ void appendKeyCondition(QString& sql, QList<Value>& params, const QString& colum
         params << Value(key);
     }
     if (marks.isEmpty()) return;
-    if (marks.size() == 1) sql += QStringLiteral("AND %1 = ? ").arg(column);
-    else sql += QStringLiteral("AND %1 IN (%2) ").arg(column, marks.join(QStringLiteral(", ")));
+    if (marks.size() == 1)
+        sql += QStringLiteral("AND %1 = ? ").arg(column);
+    else
+        sql += QStringLiteral("AND %1 IN (%2) ").arg(column, marks.join(QStringLiteral(", ")));
 }
 
 void appendDateCondition(QString& sql, QList<Value>& params, const QString& condition, const QString& text,
@@ -42,14 +44,16 @@ void appendDateCondition(QString& sql, QList<Value>& params, const QString& cond
     params << Value(endOfDay ? DateTime::fromSeconds(day.seconds() + DateTime::SecondsPerDay - 1) : day);
 }
 
-}  // namespace
+} // namespace
 
 int SetEnableBalance(bool i_blFlag) {
     enableBalance() = i_blFlag;
     return 0;
 }
 
-bool EnableBalance() { return enableBalance(); }
+bool EnableBalance() {
+    return enableBalance();
+}
 
 int OpenReportRecordSet(ado::RecordsetPtr& io_rRcs, const QString& i_rstAccountGuid,
                         const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd,
@@ -58,7 +62,8 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rRcs, const QString& i_rstAccountG
     Mdl_Ado::CloseRecordSet(io_rRcs);
     QString sql = QStringLiteral(
         "SELECT T1.\"Guid\", T1.\"EntryDate\", T1.\"TransactDate\", T2.\"Name\" AS \"ItemName\", "
-        "COALESCE(P.\"Name\", A.\"Name\") AS \"OpponentName\", T1.\"TargetDate\", T1.\"Note\", T1.\"Income\", "
+        "COALESCE(P.\"Name\", A.\"Name\") AS \"OpponentName\", T1.\"TargetDate\", T1.\"Note\", "
+        "T1.\"Income\", "
         "T1.\"Expenditure\", T1.\"AccountGuid\", T2.\"OpponentFlag\", T1.\"ItemGuid\", T1.\"OpponentGuid\" "
         "FROM \"LineItemTable\" AS T1 INNER JOIN \"ItemTable\" AS T2 ON T1.\"ItemGuid\" = T2.\"Guid\" "
         "LEFT OUTER JOIN \"PersonTable\" AS P ON T1.\"OpponentGuid\" = P.\"Guid\" "
@@ -68,10 +73,14 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rRcs, const QString& i_rstAccountG
     try {
         appendKeyCondition(sql, params, QStringLiteral("T1.\"ItemGuid\""), i_rastItemGuid);
         appendKeyCondition(sql, params, QStringLiteral("T1.\"OpponentGuid\""), i_rastOpponentGuid);
-        appendDateCondition(sql, params, QStringLiteral("AND T1.\"TransactDate\" >="), i_rstTransactDateStart, false);
-        appendDateCondition(sql, params, QStringLiteral("AND T1.\"TransactDate\" <="), i_rstTransactDateEnd, true);
-        appendDateCondition(sql, params, QStringLiteral("AND T1.\"TargetDate\" >="), i_rstTargetDateStart, false);
-        appendDateCondition(sql, params, QStringLiteral("AND T1.\"TargetDate\" <="), i_rstTargetDateEnd, true);
+        appendDateCondition(sql, params, QStringLiteral("AND T1.\"TransactDate\" >="), i_rstTransactDateStart,
+                            false);
+        appendDateCondition(sql, params, QStringLiteral("AND T1.\"TransactDate\" <="), i_rstTransactDateEnd,
+                            true);
+        appendDateCondition(sql, params, QStringLiteral("AND T1.\"TargetDate\" >="), i_rstTargetDateStart,
+                            false);
+        appendDateCondition(sql, params, QStringLiteral("AND T1.\"TargetDate\" <="), i_rstTargetDateEnd,
+                            true);
     } catch (const ado::Error&) {
         return 2;
     }
@@ -86,7 +95,8 @@ int InqAccount(QString& o_rstName, Currency& o_rcyBalance, const QString& i_rstA
     o_rcyBalance = Currency();
     ado::RecordsetPtr rs;
     const ado::Query query(
-        QStringLiteral("SELECT \"Name\", \"Balance\" FROM \"AccountTable\" WHERE \"Guid\" = ?"), {Value(i_rstAccountGuid)});
+        QStringLiteral("SELECT \"Name\", \"Balance\" FROM \"AccountTable\" WHERE \"Guid\" = ?"),
+        {Value(i_rstAccountGuid)});
     int status = 2;
     try {
         if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) == 0 && !rs->eof()) {
@@ -126,4 +136,4 @@ int InqCarryForward(Currency& o_rcyAmount, const DateTime& i_dtDate, const QStri
     return status;
 }
 
-}  // namespace Mdl_LineItenReport
+} // namespace Mdl_LineItenReport

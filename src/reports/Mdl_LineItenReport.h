@@ -2,9 +2,9 @@
 // The queries of the cash book report and the user's wish for a balance column, which
 // the report menu sets before every build. Main thread only.
 
+#include "platform/ado/Recordset.h"
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
-#include "platform/ado/Recordset.h"
 
 #include <QStringList>
 
@@ -30,4 +30,4 @@ int InqAccount(QString& o_rstName, Currency& o_rcyBalance, const QString& i_rstA
 /// (of every cash book for an empty key); 0, or 2 when the query fails.
 int InqCarryForward(Currency& o_rcyAmount, const DateTime& i_dtDate, const QString& i_rstAccountGuid);
 
-}  // namespace Mdl_LineItenReport
+} // namespace Mdl_LineItenReport

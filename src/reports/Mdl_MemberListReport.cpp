@@ -2,7 +2,7 @@
 
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Main.h"
-#include "data/Mdl_Misc.h"
+#include "data/Mdl_Misc_Values.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "platform/Format.h"
 
@@ -16,37 +16,41 @@ struct ColumnDescription {
     QString heading;
     int32_t width;
     bool centred;
-    int source;  // result column of the member query
+    int source; // result column of the member query
 };
 
-Value opt(int32_t v) { return Value(v); }
+Value opt(int32_t v) {
+    return Value(v);
+}
 
-}  // namespace
+} // namespace
 
 int OpenMemberRecordSet(ado::RecordsetPtr& io_rRcs) {
     Mdl_Ado::CloseRecordSet(io_rRcs);
-    const ado::Query query(
-        QStringLiteral("SELECT P.\"Name\", P.\"Pronunciation\", P.\"Postcode\", P.\"Address\", P.\"Tel\", "
-                       "N.\"Mail\", P.\"Birthday\", P.\"ExtinctionDay\", N.\"BaptismalDay\", "
-                       "N.\"BaptismalPlace\", P.\"Note\" FROM \"PersonTable\" AS P, \"NaturalPersonTable\" AS N "
-                       "WHERE P.\"NaturalFlag\" = 1 AND P.\"Guid\" = N.\"Guid\" "
-                       "ORDER BY P.\"Pronunciation\" COLLATE JAPANESE ASC"));
+    const ado::Query query(QStringLiteral(
+        "SELECT P.\"Name\", P.\"Pronunciation\", P.\"Postcode\", P.\"Address\", P.\"Tel\", "
+        "N.\"Mail\", P.\"Birthday\", P.\"ExtinctionDay\", N.\"BaptismalDay\", "
+        "N.\"BaptismalPlace\", P.\"Note\" FROM \"PersonTable\" AS P, \"NaturalPersonTable\" AS N "
+        "WHERE P.\"NaturalFlag\" = 1 AND P.\"Guid\" = N.\"Guid\" "
+        "ORDER BY P.\"Pronunciation\" COLLATE JAPANESE ASC"));
     return Mdl_Ado::OpenRecordSet(io_rRcs, Mdl_Main::Connection(), query, true);
 }
 
 int BuildMemberListReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, bool i_blNameFlag,
-                          bool i_blPronunciationFlag, bool i_blPostcodeFlag, bool i_blAddressFlag, bool i_blTelFlag,
-                          bool i_blMailFlag, bool i_blBirthdayFlag, bool i_blExtinctionDayFlag,
-                          bool i_blBaptismaDayFlag, bool i_blBaptismaPlaceFlag, bool i_blNoteFlag) {
-    const bool flags[11] = {i_blNameFlag,     i_blPronunciationFlag, i_blPostcodeFlag,     i_blAddressFlag,
-                            i_blTelFlag,      i_blMailFlag,          i_blBirthdayFlag,     i_blExtinctionDayFlag,
-                            i_blBaptismaDayFlag, i_blBaptismaPlaceFlag, i_blNoteFlag};
+                          bool i_blPronunciationFlag, bool i_blPostcodeFlag, bool i_blAddressFlag,
+                          bool i_blTelFlag, bool i_blMailFlag, bool i_blBirthdayFlag,
+                          bool i_blExtinctionDayFlag, bool i_blBaptismaDayFlag, bool i_blBaptismaPlaceFlag,
+                          bool i_blNoteFlag) {
+    const bool flags[11] = {i_blNameFlag,          i_blPronunciationFlag, i_blPostcodeFlag,
+                            i_blAddressFlag,       i_blTelFlag,           i_blMailFlag,
+                            i_blBirthdayFlag,      i_blExtinctionDayFlag, i_blBaptismaDayFlag,
+                            i_blBaptismaPlaceFlag, i_blNoteFlag};
     static const ColumnDescription all[11] = {
-        {QStringLiteral("名前"), 112, false, 0},          {QStringLiteral("フリガナ"), 150, false, 1},
-        {QStringLiteral("郵便番号"), 72, true, 2},        {QStringLiteral("住所"), 350, false, 3},
-        {QStringLiteral("電話番号"), 110, true, 4},       {QStringLiteral("メールアドレス"), 200, false, 5},
-        {QStringLiteral("誕生日"), 88, true, 6},          {QStringLiteral("昇天日"), 88, true, 7},
-        {QStringLiteral("受洗日"), 88, true, 8},          {QStringLiteral("受洗場所"), 120, false, 9},
+        {QStringLiteral("名前"), 112, false, 0},    {QStringLiteral("フリガナ"), 150, false, 1},
+        {QStringLiteral("郵便番号"), 72, true, 2},  {QStringLiteral("住所"), 350, false, 3},
+        {QStringLiteral("電話番号"), 110, true, 4}, {QStringLiteral("メールアドレス"), 200, false, 5},
+        {QStringLiteral("誕生日"), 88, true, 6},    {QStringLiteral("昇天日"), 88, true, 7},
+        {QStringLiteral("受洗日"), 88, true, 8},    {QStringLiteral("受洗場所"), 120, false, 9},
         {QStringLiteral("備考"), 150, false, 10},
     };
     const QString title = Mdl_TableInfoCache::RootGroupName() +
@@ -148,8 +152,8 @@ int BuildMemberListReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, bool i
             for (int32_t c = 0; c < count; ++c) {
                 const Value& v = members->value(columns[size_t(c)].source);
                 // Dates show as dates alone: a stored time of day is no part of a birthday.
-                const QString text = v.type() == VarType::Date ? v.asDate().dateOnly().toText()
-                                                               : Mdl_Misc::NullToEmpty(v);
+                const QString text =
+                    v.type() == VarType::Date ? v.asDate().dateOnly().toText() : Mdl_Misc::NullToEmpty(v);
                 cm.SetCellValue(c, Value(text), QString());
             }
         }
@@ -162,4 +166,4 @@ int BuildMemberListReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, bool i
     return 0;
 }
 
-}  // namespace Mdl_MemberListReport
+} // namespace Mdl_MemberListReport

@@ -21,9 +21,11 @@ State& state() {
     return s_state;
 }
 
-bool inYear(int32_t month) { return month >= 0 && month <= 11; }
+bool inYear(int32_t month) {
+    return month >= 0 && month <= 11;
+}
 
-}  // namespace
+} // namespace
 
 int CalcMonthlyBalance(const DateTime& i_dtStart, Currency i_cyStartBalance) {
     State& s = state();
@@ -41,7 +43,8 @@ int CalcMonthlyBalance(const DateTime& i_dtStart, Currency i_cyStartBalance) {
                     "WHERE l.\"TransactDate\" BETWEEN ? AND ? AND l.\"ItemGuid\" = i.\"Guid\" "
                     "AND l.\"InsideFlag\" = 0 GROUP BY i.\"PayFlag\""),
                 {Value(lower), Value(upper)});
-            query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
+            query.type(QStringLiteral("Insum"), ado::adCurrency)
+                .type(QStringLiteral("Outsum"), ado::adCurrency);
             ado::Recordset rs;
             rs.setActiveConnection(connection);
             rs.setSource(query);
@@ -55,8 +58,10 @@ int CalcMonthlyBalance(const DateTime& i_dtStart, Currency i_cyStartBalance) {
                 const std::optional<bool> pay = rs.value(0).toBool();
                 // A refund booked on an expenditure item lowers the expenditure, a return of
                 // income lowers the income: the balance follows the cash.
-                if (pay.has_value() && !*pay) income = inSum - outSum;
-                else expenditure = outSum - inSum;
+                if (pay.has_value() && !*pay)
+                    income = inSum - outSum;
+                else
+                    expenditure = outSum - inSum;
             }
             rs.close();
             s.income[size_t(month)] = income;
@@ -86,4 +91,4 @@ Currency MonthlyExpenditure(int32_t i_loMonth) {
     return inYear(i_loMonth) ? state().expenditure[size_t(i_loMonth)] : Currency();
 }
 
-}  // namespace Mdl_MonthlyBalance
+} // namespace Mdl_MonthlyBalance

@@ -27,4 +27,4 @@ Currency EndBalance(int32_t i_loMonth);
 Currency MonthlyIncome(int32_t i_loMonth);
 Currency MonthlyExpenditure(int32_t i_loMonth);
 
-}  // namespace Mdl_MonthlyBalance
+} // namespace Mdl_MonthlyBalance

@@ -22,10 +22,12 @@ struct Build {
     int32_t headerBox = -1;
     int32_t itemBox = -1;
     int32_t totalsBox = -1;
-    int32_t number = 1;  // running number of item and total rows
+    int32_t number = 1; // running number of item and total rows
 };
 
-Value opt(int32_t v) { return Value(v); }
+Value opt(int32_t v) {
+    return Value(v);
+}
 
 void mergeColumns(Cls_CellMatrix& cm, int32_t endColumn) {
     cm.SetUnion(opt(0), std::nullopt, opt(endColumn), std::nullopt);
@@ -38,7 +40,9 @@ Currency currencyOf(const Value& v) {
     return *c;
 }
 
-DateTime lastSecondBefore(const DateTime& d) { return DateTime::fromSeconds(d.seconds() - 1); }
+DateTime lastSecondBefore(const DateTime& d) {
+    return DateTime::fromSeconds(d.seconds() - 1);
+}
 
 // Income less expenditure per item key over the line items (no transfers) of a period.
 int InqItemSums(QHash<QString, Currency>& o_rSums, const DateTime& i_dtFrom, const DateTime& i_dtTo) {
@@ -64,9 +68,10 @@ int InqItemSums(QHash<QString, Currency>& o_rSums, const DateTime& i_dtFrom, con
 }
 
 int InqCarryForward(Currency& o_rcyCarry) {
-    ado::Query query(QStringLiteral("SELECT SUM(\"Income\") AS \"Insum\", SUM(\"Expenditure\") AS \"Outsum\" "
-                                    "FROM \"LineItemTable\" WHERE \"TransactDate\" < ? AND \"InsideFlag\" = 0"),
-                     {Value(Mdl_TableInfoCache::MonthStartDate(0))});
+    ado::Query query(
+        QStringLiteral("SELECT SUM(\"Income\") AS \"Insum\", SUM(\"Expenditure\") AS \"Outsum\" "
+                       "FROM \"LineItemTable\" WHERE \"TransactDate\" < ? AND \"InsideFlag\" = 0"),
+        {Value(Mdl_TableInfoCache::MonthStartDate(0))});
     query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
     ado::RecordsetPtr rs;
     if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0) {
@@ -88,7 +93,8 @@ int CreateReportRecordSet(ado::RecordsetPtr& io_rTable) {
     io_rTable->appendField(QStringLiteral("ParentGuid"), ado::adGUID, 38);
     io_rTable->appendField(QStringLiteral("Name"), ado::adVarWChar, 126, nullable);
     io_rTable->appendField(QStringLiteral("Code"), ado::adInteger, 4, nullable);
-    for (const char16_t* flag : {u"OrdinaryFlag", u"PayFlag", u"RecordableFlag", u"OpponentFlag", u"MonthlyFlag"})
+    for (const char16_t* flag :
+         {u"OrdinaryFlag", u"PayFlag", u"RecordableFlag", u"OpponentFlag", u"MonthlyFlag"})
         io_rTable->appendField(QString::fromUtf16(flag), ado::adBoolean, 2);
     io_rTable->appendField(QStringLiteral("Budget"), ado::adCurrency, 8, nullable);
     io_rTable->appendField(QStringLiteral("Money"), ado::adCurrency, 8, nullable);
@@ -105,13 +111,15 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rTable, int32_t i_loMonthIndex) {
 
     // Budgets are summed per item so that an item is listed once whatever the budget table holds.
     ado::Query itemQuery(QStringLiteral(
-        "SELECT T1.\"Guid\", T1.\"ParentGuid\", T1.\"Name\", T1.\"Code\", T1.\"OrdinaryFlag\", T1.\"PayFlag\", "
+        "SELECT T1.\"Guid\", T1.\"ParentGuid\", T1.\"Name\", T1.\"Code\", T1.\"OrdinaryFlag\", "
+        "T1.\"PayFlag\", "
         "T1.\"RecordableFlag\", T1.\"OpponentFlag\", T1.\"MonthlyFlag\", T2.\"Income\" AS \"Income\", "
         "T2.\"Expenditure\" AS \"Expenditure\" FROM \"ItemTable\" AS T1 LEFT OUTER JOIN "
         "(SELECT \"ItemGuid\", SUM(\"Income\") AS \"Income\", SUM(\"Expenditure\") AS \"Expenditure\" "
         "FROM \"BudgetTable\" GROUP BY \"ItemGuid\") AS T2 ON T1.\"Guid\" = T2.\"ItemGuid\" "
         "WHERE T1.\"InsideFlag\" = 0 ORDER BY T1.\"Index\""));
-    itemQuery.type(QStringLiteral("Income"), ado::adCurrency).type(QStringLiteral("Expenditure"), ado::adCurrency);
+    itemQuery.type(QStringLiteral("Income"), ado::adCurrency)
+        .type(QStringLiteral("Expenditure"), ado::adCurrency);
     ado::RecordsetPtr items;
     QHash<QString, Currency> monthSums, cumulativeSums;
     const DateTime monthStart = Mdl_TableInfoCache::MonthStartDate(i_loMonthIndex);
@@ -124,22 +132,21 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rTable, int32_t i_loMonthIndex) {
         return 2;
     }
 
-    const QStringList fields = {QStringLiteral("Guid"),           QStringLiteral("ParentGuid"),
-                                QStringLiteral("Name"),           QStringLiteral("Code"),
-                                QStringLiteral("OrdinaryFlag"),   QStringLiteral("PayFlag"),
-                                QStringLiteral("RecordableFlag"), QStringLiteral("OpponentFlag"),
-                                QStringLiteral("MonthlyFlag"),    QStringLiteral("Budget"),
-                                QStringLiteral("Money"),          QStringLiteral("Amount")};
+    const QStringList fields = {
+        QStringLiteral("Guid"),           QStringLiteral("ParentGuid"),   QStringLiteral("Name"),
+        QStringLiteral("Code"),           QStringLiteral("OrdinaryFlag"), QStringLiteral("PayFlag"),
+        QStringLiteral("RecordableFlag"), QStringLiteral("OpponentFlag"), QStringLiteral("MonthlyFlag"),
+        QStringLiteral("Budget"),         QStringLiteral("Money"),        QStringLiteral("Amount")};
     try {
         for (; !items->eof(); items->moveNext()) {
             const QString guid = items->value(0).toString();
             const Value& name = items->value(2);
             const Currency budget = currencyOf(items->value(9)) - currencyOf(items->value(10));
-            io_rTable->addNew(fields, {items->value(0), items->value(1),
-                                       name.isNull() ? Value(QString()) : name, items->value(3),
-                                       items->value(4), items->value(5), items->value(6), items->value(7),
-                                       items->value(8), Value(budget), Value(monthSums.value(guid)),
-                                       Value(cumulativeSums.value(guid))});
+            io_rTable->addNew(fields,
+                              {items->value(0), items->value(1), name.isNull() ? Value(QString()) : name,
+                               items->value(3), items->value(4), items->value(5), items->value(6),
+                               items->value(7), items->value(8), Value(budget), Value(monthSums.value(guid)),
+                               Value(cumulativeSums.value(guid))});
             io_rTable->update();
         }
     } catch (const std::exception&) {
@@ -157,12 +164,14 @@ void putAmounts(Cls_CellMatrix& cm, Currency b, Currency m, Currency c, bool neg
     cm.SetCellValue(4, Value(negate ? -c : c), format);
 }
 
-int32_t levelOf(const ado::Recordset& table) { return table.value(QStringLiteral("Level")).toLong().value_or(0); }
+int32_t levelOf(const ado::Recordset& table) {
+    return table.value(QStringLiteral("Level")).toLong().value_or(0);
+}
 
 // Writes the rows of one level from the current row on, its children by recursion, and
 // adds every item once into the sums.
-int PutItemRows(Build& b, ado::Recordset& table, int32_t first, Currency& io_B, Currency& io_M, Currency& io_C,
-                bool expenditure) {
+int PutItemRows(Build& b, ado::Recordset& table, int32_t first, Currency& io_B, Currency& io_M,
+                Currency& io_C, bool expenditure) {
     Cls_CellMatrix& cm = *b.cm;
     const int32_t level = levelOf(table);
     Currency x, y, z;
@@ -209,8 +218,8 @@ int PutItemRows(Build& b, ado::Recordset& table, int32_t first, Currency& io_B, 
 }
 
 // One section: its item rows, the vertical section name and the section total.
-int PutSection(Build& b, ado::Recordset& table, Currency& io_B, Currency& io_M, Currency& io_C, bool expenditure,
-               const QString& section) {
+int PutSection(Build& b, ado::Recordset& table, Currency& io_B, Currency& io_M, Currency& io_C,
+               bool expenditure, const QString& section) {
     Cls_CellMatrix& cm = *b.cm;
     const int32_t first = cm.ActiveRow() + 1;
     Currency sb, sm, sc;
@@ -278,8 +287,9 @@ int putPart(Build& b, ado::Recordset& table, const QString& root, bool expenditu
                             .arg(pay, ordinary ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), root));
         if (table.eof()) continue;
         if (!ordinary) b.cm->AddNewRow();
-        const QString section = expenditure ? (ordinary ? QStringLiteral("経常支出") : QStringLiteral("経常外支出"))
-                                            : (ordinary ? QStringLiteral("経常収入") : QStringLiteral("経常外収入"));
+        const QString section = expenditure
+                                    ? (ordinary ? QStringLiteral("経常支出") : QStringLiteral("経常外支出"))
+                                    : (ordinary ? QStringLiteral("経常収入") : QStringLiteral("経常外収入"));
         PutSection(b, table, B, M, C, expenditure, section);
         ++written;
     }
@@ -305,7 +315,8 @@ int buildRows(Build& b, int32_t m) {
     } closer{table};
     if (table->recordCount() == 0) return 2;
     for (const char16_t* f : {u"Index", u"Level", u"Guid", u"ParentGuid", u"PayFlag", u"OrdinaryFlag"})
-        table->setFieldProperty(table->fieldIndex(QString::fromUtf16(f)), QStringLiteral("Optimize"), Value(true));
+        table->setFieldProperty(table->fieldIndex(QString::fromUtf16(f)), QStringLiteral("Optimize"),
+                                Value(true));
     if (Mdl_Ado::BuildTreeInfo(table) != 0) return 2;
     // The walk reads the rows in pre-order.
     table->setSort(QStringLiteral("Index"));
@@ -321,7 +332,8 @@ int buildRows(Build& b, int32_t m) {
     cm.SetActiveCellTextRightFlag(false);
     cm.SetFontSize(14);
     cm.SetCellValue(0,
-                    Value(Mdl_TableInfoCache::RootGroupName() + Format(Value(start), QStringLiteral(" yyyy年度")) +
+                    Value(Mdl_TableInfoCache::RootGroupName() +
+                          Format(Value(start), QStringLiteral(" yyyy年度")) +
                           Format(Value(monthStart), QStringLiteral("m月分会計報告"))),
                     QString());
     cm.SetFontSize(b.bodyFontSize);
@@ -374,7 +386,7 @@ int buildRows(Build& b, int32_t m) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int BuildOfficialMonthlyReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, int32_t i_loMonthIndex) {
     if (i_loMonthIndex < 0 || i_loMonthIndex > 11) return 2;
@@ -408,4 +420,4 @@ int BuildOfficialMonthlyReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, i
     }
 }
 
-}  // namespace Mdl_OfficialMonthlyReport
+} // namespace Mdl_OfficialMonthlyReport

@@ -17,4 +17,4 @@ namespace Mdl_OfficialMonthlyReport {
 /// overflowing total (the partly filled model then stays in `o_rCellMatrix`).
 int BuildOfficialMonthlyReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, int32_t i_loMonthIndex);
 
-}  // namespace Mdl_OfficialMonthlyReport
+} // namespace Mdl_OfficialMonthlyReport

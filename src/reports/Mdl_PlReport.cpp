@@ -18,16 +18,18 @@ struct Build {
     Cls_CellMatrix* cm = nullptr;
     int32_t headerBox = -1;
     int32_t itemBox = -1;
-    QStringList keys;  // the chosen cash books, each once; empty = all
+    QStringList keys; // the chosen cash books, each once; empty = all
 };
 
 // The rows a section wrote that the builder fills in afterwards.
 struct SectionRows {
-    int32_t carry = -1;     // 前年度繰越金 or 次年度繰越金
-    int32_t subtotal = -1;  // 小計
+    int32_t carry = -1;    // 前年度繰越金 or 次年度繰越金
+    int32_t subtotal = -1; // 小計
 };
 
-Value opt(int32_t v) { return Value(v); }
+Value opt(int32_t v) {
+    return Value(v);
+}
 
 Currency currencyOf(const Value& v) {
     if (v.isNull() || v.isEmpty()) return Currency();
@@ -52,7 +54,8 @@ QString accountCondition(const QStringList& keys, QList<Value>& io_params) {
 // names no cash book.
 int InqStartBalance(Currency& o_rcyBalance, const QStringList& keys) {
     QList<Value> params;
-    QString sql = QStringLiteral("SELECT COUNT(*) AS \"Num\", SUM(\"Balance\") AS \"Bal\" FROM \"AccountTable\"");
+    QString sql =
+        QStringLiteral("SELECT COUNT(*) AS \"Num\", SUM(\"Balance\") AS \"Bal\" FROM \"AccountTable\"");
     if (!keys.isEmpty()) {
         QStringList marks;
         for (const QString& key : keys) {
@@ -135,7 +138,8 @@ int CreateReportRecordSet(ado::RecordsetPtr& io_rTable) {
     io_rTable->appendField(QStringLiteral("ParentGuid"), ado::adGUID, 38);
     io_rTable->appendField(QStringLiteral("Name"), ado::adVarWChar, 126, nullable);
     io_rTable->appendField(QStringLiteral("Code"), ado::adInteger, 4, nullable);
-    for (const char16_t* flag : {u"OrdinaryFlag", u"PayFlag", u"RecordableFlag", u"OpponentFlag", u"MonthlyFlag"})
+    for (const char16_t* flag :
+         {u"OrdinaryFlag", u"PayFlag", u"RecordableFlag", u"OpponentFlag", u"MonthlyFlag"})
         io_rTable->appendField(QString::fromUtf16(flag), ado::adBoolean, 2);
     io_rTable->appendField(QStringLiteral("Budget"), ado::adCurrency, 8, nullable);
     io_rTable->appendField(QStringLiteral("Amount"), ado::adCurrency, 8, nullable);
@@ -150,13 +154,15 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rTable, const QStringList& keys) {
     CreateReportRecordSet(io_rTable);
     // Budgets are summed per item so that an item is listed once whatever the budget table holds.
     ado::Query itemQuery(QStringLiteral(
-        "SELECT T1.\"Guid\", T1.\"ParentGuid\", T1.\"Name\", T1.\"Code\", T1.\"OrdinaryFlag\", T1.\"PayFlag\", "
+        "SELECT T1.\"Guid\", T1.\"ParentGuid\", T1.\"Name\", T1.\"Code\", T1.\"OrdinaryFlag\", "
+        "T1.\"PayFlag\", "
         "T1.\"RecordableFlag\", T1.\"OpponentFlag\", T1.\"MonthlyFlag\", T2.\"Income\" AS \"Income\", "
         "T2.\"Expenditure\" AS \"Expenditure\" FROM \"ItemTable\" AS T1 LEFT OUTER JOIN "
         "(SELECT \"ItemGuid\", SUM(\"Income\") AS \"Income\", SUM(\"Expenditure\") AS \"Expenditure\" "
         "FROM \"BudgetTable\" GROUP BY \"ItemGuid\") AS T2 ON T1.\"Guid\" = T2.\"ItemGuid\" "
         "WHERE T1.\"InsideFlag\" = 0 ORDER BY T1.\"Index\""));
-    itemQuery.type(QStringLiteral("Income"), ado::adCurrency).type(QStringLiteral("Expenditure"), ado::adCurrency);
+    itemQuery.type(QStringLiteral("Income"), ado::adCurrency)
+        .type(QStringLiteral("Expenditure"), ado::adCurrency);
     ado::RecordsetPtr items;
     QHash<QString, Currency> yearSums;
     if (Mdl_Ado::OpenClientRecordSet(items, Mdl_Main::Connection(), itemQuery, true) != 0 ||
@@ -165,21 +171,20 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rTable, const QStringList& keys) {
         Mdl_Ado::CloseRecordSet(io_rTable);
         return 2;
     }
-    const QStringList fields = {QStringLiteral("Guid"),           QStringLiteral("ParentGuid"),
-                                QStringLiteral("Name"),           QStringLiteral("Code"),
-                                QStringLiteral("OrdinaryFlag"),   QStringLiteral("PayFlag"),
-                                QStringLiteral("RecordableFlag"), QStringLiteral("OpponentFlag"),
-                                QStringLiteral("MonthlyFlag"),    QStringLiteral("Budget"),
-                                QStringLiteral("Amount"),         QStringLiteral("Difference")};
+    const QStringList fields = {
+        QStringLiteral("Guid"),           QStringLiteral("ParentGuid"),   QStringLiteral("Name"),
+        QStringLiteral("Code"),           QStringLiteral("OrdinaryFlag"), QStringLiteral("PayFlag"),
+        QStringLiteral("RecordableFlag"), QStringLiteral("OpponentFlag"), QStringLiteral("MonthlyFlag"),
+        QStringLiteral("Budget"),         QStringLiteral("Amount"),       QStringLiteral("Difference")};
     try {
         for (; !items->eof(); items->moveNext()) {
             const Value& name = items->value(2);
             const Currency budget = currencyOf(items->value(9)) - currencyOf(items->value(10));
             const Currency amount = yearSums.value(items->value(0).toString());
-            io_rTable->addNew(fields, {items->value(0), items->value(1), name.isNull() ? Value(QString()) : name,
-                                       items->value(3), items->value(4), items->value(5), items->value(6),
-                                       items->value(7), items->value(8), Value(budget), Value(amount),
-                                       Value(budget - amount)});
+            io_rTable->addNew(
+                fields, {items->value(0), items->value(1), name.isNull() ? Value(QString()) : name,
+                         items->value(3), items->value(4), items->value(5), items->value(6), items->value(7),
+                         items->value(8), Value(budget), Value(amount), Value(budget - amount)});
             io_rTable->update();
         }
     } catch (const std::exception&) {
@@ -197,13 +202,15 @@ void putAmounts(Cls_CellMatrix& cm, Currency b, Currency a, Currency d, bool neg
     cm.SetCellValue(4, Value(negate ? -d : d), AmountFormat);
 }
 
-int32_t levelOf(const ado::Recordset& table) { return table.value(QStringLiteral("Level")).toLong().value_or(0); }
+int32_t levelOf(const ado::Recordset& table) {
+    return table.value(QStringLiteral("Level")).toLong().value_or(0);
+}
 
 // Walks the rows of one level from the current row on, its children by recursion: a
 // level-1 item gets one row with the amounts of its whole subtree; every item is added
 // once into the sums.
-int PutItemRows(Build& b, ado::Recordset& table, int32_t first, Currency& io_B, Currency& io_A, Currency& io_D,
-                bool expenditure) {
+int PutItemRows(Build& b, ado::Recordset& table, int32_t first, Currency& io_B, Currency& io_A,
+                Currency& io_D, bool expenditure) {
     Cls_CellMatrix& cm = *b.cm;
     const int32_t level = levelOf(table);
     Currency x, y, z;
@@ -312,7 +319,8 @@ int buildRows(Build& b) {
     } closer{table};
     if (table->recordCount() == 0) return 2;
     for (const char16_t* f : {u"Index", u"Level", u"Guid", u"ParentGuid", u"PayFlag", u"OrdinaryFlag"})
-        table->setFieldProperty(table->fieldIndex(QString::fromUtf16(f)), QStringLiteral("Optimize"), Value(true));
+        table->setFieldProperty(table->fieldIndex(QString::fromUtf16(f)), QStringLiteral("Optimize"),
+                                Value(true));
     if (Mdl_Ado::BuildTreeInfo(table) != 0) return 2;
     // The walk reads the rows in pre-order.
     table->setSort(QStringLiteral("Index"));
@@ -328,8 +336,8 @@ int buildRows(Build& b) {
     cm.SetActiveCellTextRightFlag(false);
     cm.SetFontSize(14);
     cm.SetCellValue(0,
-                    Value(Mdl_TableInfoCache::RootGroupName() + Format(Value(start), QStringLiteral(" yyyy年度")) +
-                          QStringLiteral("収支決算書")),
+                    Value(Mdl_TableInfoCache::RootGroupName() +
+                          Format(Value(start), QStringLiteral(" yyyy年度")) + QStringLiteral("収支決算書")),
                     QString());
     cm.AddNewRow();
     cm.SetFontSize(8);
@@ -339,8 +347,9 @@ int buildRows(Build& b) {
     cm.SetUnion(opt(2), std::nullopt, opt(3), std::nullopt);
     cm.SetActiveCellTextLeftFlag(false);
     cm.SetActiveCellTextRightFlag(false);
-    cm.SetCellText(2, Format(Value(start), QStringLiteral("(自 yyyy年m月d日")) +
-                          Format(Value(Mdl_TableInfoCache::EndDate()), QStringLiteral("   至 yyyy年m月d日)")));
+    cm.SetCellText(2,
+                   Format(Value(start), QStringLiteral("(自 yyyy年m月d日")) +
+                       Format(Value(Mdl_TableInfoCache::EndDate()), QStringLiteral("   至 yyyy年m月d日)")));
     cm.SetActiveColumn(4);
     cm.SetActiveCellTextLeftFlag(false);
     cm.SetActiveCellTextRightFlag(true);
@@ -405,7 +414,7 @@ int buildRows(Build& b) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int BuildPlReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QStringList& i_astAccountGuids) {
     o_rCellMatrix = std::make_shared<Cls_CellMatrix>();
@@ -436,4 +445,4 @@ int BuildPlReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QStringL
     }
 }
 
-}  // namespace Mdl_PlReport
+} // namespace Mdl_PlReport

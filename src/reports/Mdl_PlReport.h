@@ -7,8 +7,8 @@
 
 #include "reportoutput/Cls_CellMatrix.h"
 
-#include <QStringList>
 #include <memory>
+#include <QStringList>
 
 namespace Mdl_PlReport {
 
@@ -19,4 +19,4 @@ namespace Mdl_PlReport {
 /// `o_rCellMatrix`).
 int BuildPlReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QStringList& i_astAccountGuids);
 
-}  // namespace Mdl_PlReport
+} // namespace Mdl_PlReport

@@ -4,7 +4,7 @@
 #include "data/Mdl_AdoManager.h"
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_TableInfoCache.h"
-#include "startup/Mdl_Misc.h"
+#include "startup/Mdl_Misc_Files.h"
 
 #include <exception>
 #include <QDir>
@@ -130,7 +130,7 @@ int FillTable(ado::RecordsetPtr& io_robRcs, ado::ConnectionPtr& i_robCnc, const 
     return result;
 }
 
-}  // namespace
+} // namespace
 
 DateTime FiscalStartDate(const QDate& i_dtToday) {
     const int year = i_dtToday.month() >= 4 ? i_dtToday.year() : i_dtToday.year() - 1;
@@ -235,4 +235,4 @@ int MakeInitialMdb(const QString& i_rstPath) {
     return result;
 }
 
-}  // namespace Mdl_MakeInitialMdb
+} // namespace Mdl_MakeInitialMdb

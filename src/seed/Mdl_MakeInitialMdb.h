@@ -26,4 +26,4 @@ int MakeInitialAccountTable(ado::RecordsetPtr& io_robRcs);
 /// given day began.
 DateTime FiscalStartDate(const QDate& i_dtToday);
 
-}  // namespace Mdl_MakeInitialMdb
+} // namespace Mdl_MakeInitialMdb

@@ -134,4 +134,4 @@ TEST_F(MdlTbl_AccountTest, AddAndDeleteACashBook) {
     EXPECT_EQ(CurrentGuid(), u"none"_s);
 }
 
-}  // namespace
+} // namespace

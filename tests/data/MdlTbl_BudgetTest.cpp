@@ -95,4 +95,4 @@ TEST_F(MdlTbl_NaturalPersonTest, ReachedByTheMembersKey) {
     EXPECT_EQ(MdlTbl_NaturalPerson::Search(u"Guid = "_s + key(8)), 2);
 }
 
-}  // namespace
+} // namespace

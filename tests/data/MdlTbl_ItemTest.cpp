@@ -246,7 +246,8 @@ TEST_F(MdlTbl_ItemTest, AccessorsWriteThroughAndCutTexts) {
 
     // The tree pass places the new row among its siblings by code.
     EXPECT_EQ(MdlTbl_Item::BuildTreeInfo(), 0);
-    EXPECT_EQ(Walk(), (QStringList{u"root"_s, u"N"_s, u"A"_s, u"A1"_s, QString(255, u'名'), u"B"_s, u"orphan"_s}));
+    EXPECT_EQ(Walk(),
+              (QStringList{u"root"_s, u"N"_s, u"A"_s, u"A1"_s, QString(255, u'名'), u"B"_s, u"orphan"_s}));
 
     // A change abandoned stores nothing; a deletion reaches the file.
     ASSERT_EQ(MdlTbl_Item::Search(QStringLiteral("Guid = ") + key(2)), 0);
@@ -259,4 +260,4 @@ TEST_F(MdlTbl_ItemTest, AccessorsWriteThroughAndCutTexts) {
     EXPECT_EQ(MdlTbl_Item::RecordNum(), 6);
 }
 
-}  // namespace
+} // namespace

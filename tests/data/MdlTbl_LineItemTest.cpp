@@ -123,4 +123,4 @@ TEST(MdlTbl_LineItemTest, ExecuteRunsOneBoundCommand) {
     EXPECT_EQ(db.count(u"LineItemTable"_s), 1);
 }
 
-}  // namespace
+} // namespace

@@ -145,4 +145,4 @@ TEST_F(MdlTbl_PersonTest, BuildTreeInfoRenumbersRowsAddedSince) {
     EXPECT_EQ(Stored(u"PersonTable"_s, u"Index"_s, key(20)), Value(int32_t(3)));
 }
 
-}  // namespace
+} // namespace

@@ -135,12 +135,14 @@ TEST(Mdl_AdoManagerTest, ANewDatabaseHasTheSixTablesEmptyWithTheirColumns) {
                 .toString();
         EXPECT_TRUE(sql.contains(u"CONSTRAINT \"PrimaryKey\" PRIMARY KEY (\"Guid\")"_qs))
             << sql.toStdString();
-        EXPECT_EQ(db.scalar(Query(u"SELECT count(*) AS \"N\" FROM pragma_index_list(?) WHERE \"origin\" = 'pk'"_qs,
-                                  {table})),
-                  Value(int32_t(1)));
-        EXPECT_EQ(db.scalar(Query(u"SELECT count(*) AS \"N\" FROM pragma_index_list(?) WHERE \"origin\" = 'c'"_qs,
-                                  {table})),
-                  Value(int32_t(table == u"LineItemTable" ? 1 : 0)));
+        EXPECT_EQ(
+            db.scalar(Query(u"SELECT count(*) AS \"N\" FROM pragma_index_list(?) WHERE \"origin\" = 'pk'"_qs,
+                            {table})),
+            Value(int32_t(1)));
+        EXPECT_EQ(
+            db.scalar(Query(u"SELECT count(*) AS \"N\" FROM pragma_index_list(?) WHERE \"origin\" = 'c'"_qs,
+                            {table})),
+            Value(int32_t(table == u"LineItemTable" ? 1 : 0)));
     }
 }
 

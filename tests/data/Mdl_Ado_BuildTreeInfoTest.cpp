@@ -1,5 +1,5 @@
 #include "data/Mdl_Ado.h"
-#include "data/Mdl_Misc.h"
+#include "data/Mdl_Misc_Values.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -145,4 +145,4 @@ TEST_F(Mdl_MainTest, OpenTablesStopsAtTheFirstStepThatFails) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -227,4 +227,4 @@ TEST(Mdl_TableInfoCacheEntryTest, SettersOfTheEntryDate) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,7 @@
 namespace {
 using namespace Qt::StringLiterals;
 using namespace EntryKeys;
-}
+} // namespace
 
 namespace {
 
@@ -30,12 +30,17 @@ TEST(MonthlyShareTest, PartsAddUpToTheAmount) {
         int count;
         std::vector<int64_t> parts;
     } cases[] = {
-        {10000, 3, {3334, 3333, 3333}}, {-100, 3, {-34, -33, -33}},  {-1000, 3, {-334, -333, -333}},
-        {2, 3, {2, 0, 0}},              {12, 12, std::vector<int64_t>(12, 1)},
-        {99999999999999, 2, {50000000000000, 49999999999999}},      {12345678901234, 2, {6172839450617, 6172839450617}},
-        {-99999999999999, 12, {-8333333333336, -8333333333333, -8333333333333, -8333333333333, -8333333333333,
-                               -8333333333333, -8333333333333, -8333333333333, -8333333333333, -8333333333333,
-                               -8333333333333, -8333333333333}},
+        {10000, 3, {3334, 3333, 3333}},
+        {-100, 3, {-34, -33, -33}},
+        {-1000, 3, {-334, -333, -333}},
+        {2, 3, {2, 0, 0}},
+        {12, 12, std::vector<int64_t>(12, 1)},
+        {99999999999999, 2, {50000000000000, 49999999999999}},
+        {12345678901234, 2, {6172839450617, 6172839450617}},
+        {-99999999999999,
+         12,
+         {-8333333333336, -8333333333333, -8333333333333, -8333333333333, -8333333333333, -8333333333333,
+          -8333333333333, -8333333333333, -8333333333333, -8333333333333, -8333333333333, -8333333333333}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.yen);
@@ -63,14 +68,15 @@ protected:
     }
     void Paid(int member, const QDate& target, const QDate& transact, int64_t yen, int item = Monthly,
               int account = Bank) {
-        db.addLineItem({.guid = K(++next),
-                        .transactDate = transact.isValid() ? Value(DateTime::fromDate(transact)) : Value::null(),
-                        .entryDate = Value(DateTime::fromDate(QDate(2024, 4, 1))),
-                        .accountGuid = K(account),
-                        .itemGuid = K(item),
-                        .opponentGuid = K(member),
-                        .income = Value(Currency::fromYen(yen)),
-                        .targetDate = target.isValid() ? Value(DateTime::fromDate(target)) : Value::null()});
+        db.addLineItem(
+            {.guid = K(++next),
+             .transactDate = transact.isValid() ? Value(DateTime::fromDate(transact)) : Value::null(),
+             .entryDate = Value(DateTime::fromDate(QDate(2024, 4, 1))),
+             .accountGuid = K(account),
+             .itemGuid = K(item),
+             .opponentGuid = K(member),
+             .income = Value(Currency::fromYen(yen)),
+             .targetDate = target.isValid() ? Value(DateTime::fromDate(target)) : Value::null()});
     }
     ado::RecordsetPtr Loaded() {
         ado::RecordsetPtr rs;
@@ -87,11 +93,12 @@ protected:
     static QString Months(const ado::RecordsetPtr& rs) {
         QStringList months;
         for (int i = 0; i < 12; ++i)
-            months << rs->value(Table::FlagField(i)).toString() + u":"_s + rs->value(Table::PayField(i)).toString();
+            months << rs->value(Table::FlagField(i)).toString() + u":"_s +
+                          rs->value(Table::PayField(i)).toString();
         return months.join(u' ');
     }
-    static void Mark(const ado::RecordsetPtr& rs, int member, std::initializer_list<int> months, const QDate& date,
-                     const Value& money) {
+    static void Mark(const ado::RecordsetPtr& rs, int member, std::initializer_list<int> months,
+                     const QDate& date, const Value& money) {
         Go(rs, member);
         for (int i : months) {
             rs->setValue(Table::FlagField(i), Value(int32_t(Table::Marked)));
@@ -105,17 +112,17 @@ protected:
     QStringList Written() {
         QStringList rows;
         ado::RecordsetPtr rs = db.open(ado::Query(
-            u"SELECT \"OpponentGuid\", \"TargetDate\", \"TransactDate\", \"Income\", \"AccountGuid\", \"Note\", "
+            u"SELECT \"OpponentGuid\", \"TargetDate\", \"TransactDate\", \"Income\", \"AccountGuid\", "
+            u"\"Note\", "
             u"\"InsideFlag\", \"Expenditure\" FROM \"LineItemTable\" WHERE \"AccountGuid\" = ? ORDER BY \"rowid\""_s,
             {Value(K(Cash))}));
         for (; !rs->eof(); rs->moveNext()) {
             EXPECT_TRUE(rs->value(5).isNull());
             EXPECT_TRUE(rs->value(7).isNull());
             EXPECT_EQ(rs->value(6).toString(), Value(false).toString());
-            rows << u"%1 %2 %3 %4"_s.arg(Who(rs->value(0).toString()),
-                                        rs->value(1).asDate().date().toString(u"yyyy-MM-dd"_s),
-                                        rs->value(2).asDate().date().toString(u"MM-dd"_s),
-                                        rs->value(3).asCurrency().toPlainText());
+            rows << u"%1 %2 %3 %4"_s.arg(
+                Who(rs->value(0).toString()), rs->value(1).asDate().date().toString(u"yyyy-MM-dd"_s),
+                rs->value(2).asDate().date().toString(u"MM-dd"_s), rs->value(3).asCurrency().toPlainText());
         }
         return rows;
     }
@@ -129,10 +136,10 @@ protected:
 };
 
 TEST_F(MonthlyContributionTableTest, Loading) {
-    Paid(Sato, QDate(2023, 6, 1), QDate(2023, 6, 2), 2500);  // last fiscal year only
+    Paid(Sato, QDate(2023, 6, 1), QDate(2023, 6, 2), 2500);    // last fiscal year only
     Paid(Yamada, QDate(2024, 5, 20), QDate(2024, 6, 3), 3000); // May of this year, paid 3 June
     Paid(Yamada, QDate(2025, 2, 1), QDate(), 4000, Monthly, Cash);
-    Paid(Yamada, QDate(), QDate(2024, 7, 1), 9999);          // no month: neither marks nor sets the last amount
+    Paid(Yamada, QDate(), QDate(2024, 7, 1), 9999); // no month: neither marks nor sets the last amount
     Paid(Yamada, QDate(2024, 8, 1), QDate(2024, 8, 1), 7777, Special);
 
     ado::RecordsetPtr rs = Loaded();
@@ -189,7 +196,9 @@ TEST_F(MonthlyContributionTableTest, SavingBooksTheMarkedMonths) {
     EXPECT_EQ(Written(), (QStringList{u"S 2024-04-01 05-05 3334"_s, u"S 2024-06-01 07-01 3333"_s,
                                       u"S 2024-07-01 05-05 3333"_s, u"Y 2024-05-01 05-10 -501"_s,
                                       u"Y 2025-01-01 05-10 -500"_s}));
-    const QString last = db.scalar(ado::Query(u"SELECT \"Guid\" FROM \"LineItemTable\" ORDER BY \"rowid\" DESC LIMIT 1"_s)).toString();
+    const QString last =
+        db.scalar(ado::Query(u"SELECT \"Guid\" FROM \"LineItemTable\" ORDER BY \"rowid\" DESC LIMIT 1"_s))
+            .toString();
     EXPECT_EQ(table.ExecutedGuid(), last);
     EXPECT_EQ(rs->filter(), QString());
     EXPECT_EQ(rs->value(u"Index"_s), Value(int32_t(0))) << "the current row is kept";
@@ -213,8 +222,9 @@ TEST_F(MonthlyContributionTableTest, ARefusedRowWritesNothing) {
     ado::RecordsetPtr rs = Loaded();
     Mark(rs, Sato, {0}, QDate(2024, 5, 5), Value(Currency::fromYen(100)));
     Mark(rs, Yamada, {0}, QDate(2024, 5, 5), Value(Currency::fromYen(100)));
-    db.execute(ado::Query(u"CREATE TRIGGER \"NoYamada\" BEFORE INSERT ON \"LineItemTable\" WHEN NEW.\"OpponentGuid\" = '"_s +
-                          K(Yamada) + u"' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
+    db.execute(ado::Query(
+        u"CREATE TRIGGER \"NoYamada\" BEFORE INSERT ON \"LineItemTable\" WHEN NEW.\"OpponentGuid\" = '"_s +
+        K(Yamada) + u"' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
     EXPECT_EQ(table.SaveModifiedRows(rs), 2);
     EXPECT_EQ(LineItemCount(), 0) << "Sato's row is not kept without Yamada's";
     EXPECT_EQ(table.ExecutedGuid(), Mdl_Guid::ZeroGuid());
@@ -240,7 +250,9 @@ TEST_F(MonthlyContributionTableTest, AddLineItemRefusesBadInput) {
 TEST_F(MonthlyContributionTableTest, AFiscalYearFromTheFifteenth) {
     db.execute(ado::Query(u"UPDATE \"AccountTable\" SET \"StartDate\" = '2024-04-15 00:00:00'"_s));
     OpenAll();
-    EXPECT_EQ(table.AddLineItem(K(Monthly), K(Sato), 0, Currency::fromYen(100), DateTime::fromDate(QDate(2024, 4, 20))), 0);
+    EXPECT_EQ(table.AddLineItem(K(Monthly), K(Sato), 0, Currency::fromYen(100),
+                                DateTime::fromDate(QDate(2024, 4, 20))),
+              0);
     EXPECT_EQ(Written(), QStringList{u"S 2024-04-01 04-20 100"_s});
     ado::RecordsetPtr rs = Loaded();
     Go(rs, Sato);
@@ -257,7 +269,8 @@ TEST_F(MonthlyContributionTableTiming, HundredThousandLineItems) {
     // 1,000 members, each with 100 monthly offerings over the years.
     db.execute(ado::Query(u"BEGIN"_s));
     for (int p = 0; p < 1000; ++p)
-        db.addPerson(K(1000 + p), K(PersonRoot), u"会員%1"_s.arg(p), u"かいいん%1"_s.arg(p, 4, 10, QChar(u'0')));
+        db.addPerson(K(1000 + p), K(PersonRoot), u"会員%1"_s.arg(p),
+                     u"かいいん%1"_s.arg(p, 4, 10, QChar(u'0')));
     db.execute(ado::Query(u"COMMIT"_s));
     std::vector<LineItemRow> rows;
     rows.reserve(100000);

@@ -8,9 +8,9 @@
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "data/MdlTbl_Item.h"
+#include "dialogs/Mdl_BuildView.h"
 #include "entry/ui/EntryDialogForm.h"
 #include "platform/forms/UpDownButton.h"
-#include "mainwindow/base/Mdl_BuildView.h"
 #include "support/EntryFixture.h"
 #include "support/WidgetTestApp.h"
 

@@ -15,8 +15,12 @@ class ItemSelectorTest : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
-        db.addItem({.guid = K(16), .parentGuid = K(IncomeGroup), .name = u"維持献金"_s, .code = Value(int32_t(1150)),
-                    .opponentFlag = true, .monthlyFlag = true});
+        db.addItem({.guid = K(16),
+                    .parentGuid = K(IncomeGroup),
+                    .name = u"維持献金"_s,
+                    .code = Value(int32_t(1150)),
+                    .opponentFlag = true,
+                    .monthlyFlag = true});
         OpenAll();
         ASSERT_EQ(MdlTbl_Item::SetFilter(kMonthlyFilter), 2);
     }

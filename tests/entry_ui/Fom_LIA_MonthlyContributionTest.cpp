@@ -65,8 +65,8 @@ TEST_F(MonthlyContributionTest, FirstOpening) {
     QStringList captions;
     for (int i = 0; i < 12; ++i)
         captions << Month(dialog, i)->text();
-    EXPECT_EQ(captions, (QStringList{u" 4月"_s, u" 5月"_s, u" 6月"_s, u" 7月"_s, u" 8月"_s, u" 9月"_s, u"10月"_s,
-                                     u"11月"_s, u"12月"_s, u" 1月"_s, u" 2月"_s, u" 3月"_s}));
+    EXPECT_EQ(captions, (QStringList{u" 4月"_s, u" 5月"_s, u" 6月"_s, u" 7月"_s, u" 8月"_s, u" 9月"_s,
+                                     u"10月"_s, u"11月"_s, u"12月"_s, u" 1月"_s, u" 2月"_s, u" 3月"_s}));
     EXPECT_EQ(Months(dialog), u"............"_s);
     EXPECT_FALSE(Button(dialog, "CmdBtn_Ok")->isEnabled());
     EXPECT_EQ(dialog.focusWidget(), Tree(dialog, "TreViw_Member"));
@@ -101,13 +101,18 @@ TEST_F(MonthlyContributionTest, TheAmountIsSharedOverTheChosenMonths) {
         Click(Button(dialog, "CmdBtn_Ok"));
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(Rows(), c.rows);
-        const QString last = db.scalar(ado::Query(u"SELECT \"Guid\" FROM \"LineItemTable\" ORDER BY \"TargetDate\" DESC LIMIT 1"_s)).toString();
+        const QString last =
+            db.scalar(ado::Query(
+                          u"SELECT \"Guid\" FROM \"LineItemTable\" ORDER BY \"TargetDate\" DESC LIMIT 1"_s))
+                .toString();
         EXPECT_EQ(dialog.ExecutedGuid(), last);
         // Everything but the key, the month and the amount is the same in every row.
-        ado::RecordsetPtr same = db.open(ado::Query(
-            u"SELECT COUNT(DISTINCT \"TransactDate\" || \"AccountGuid\" || \"ItemGuid\" || \"OpponentGuid\" || "
-            u"\"Note\" || \"InsideFlag\") AS \"N\", MIN(\"TransactDate\") AS \"D\", MIN(\"OpponentGuid\") AS \"O\", "
-            u"MIN(\"Note\") AS \"T\", COUNT(\"Expenditure\") AS \"E\" FROM \"LineItemTable\""_s));
+        ado::RecordsetPtr same = db.open(
+            ado::Query(u"SELECT COUNT(DISTINCT \"TransactDate\" || \"AccountGuid\" || \"ItemGuid\" || "
+                       u"\"OpponentGuid\" || "
+                       u"\"Note\" || \"InsideFlag\") AS \"N\", MIN(\"TransactDate\") AS \"D\", "
+                       u"MIN(\"OpponentGuid\") AS \"O\", "
+                       u"MIN(\"Note\") AS \"T\", COUNT(\"Expenditure\") AS \"E\" FROM \"LineItemTable\""_s));
         EXPECT_EQ(same->value(0).toString(), u"1"_s);
         EXPECT_EQ(same->value(1).toString(), u"2024-06-15 00:00:00"_s);
         EXPECT_EQ(same->value(2).toString(), K(Yamada));
@@ -120,7 +125,8 @@ TEST_F(MonthlyContributionTest, TargetDatesFollowTheYear) {
     const struct {
         int year;
         QStringList rows;
-    } cases[] = {{2025, {u"2025-04-01 50"_s, u"2026-03-01 50"_s}}, {2022, {u"2022-04-01 50"_s, u"2023-03-01 50"_s}}};
+    } cases[] = {{2025, {u"2025-04-01 50"_s, u"2026-03-01 50"_s}},
+                 {2022, {u"2022-04-01 50"_s, u"2023-03-01 50"_s}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.year);
         db.execute(ado::Query(u"DELETE FROM \"LineItemTable\""_s));
@@ -185,8 +191,9 @@ TEST_F(MonthlyContributionTest, EveryMonthPaid) {
 }
 
 TEST_F(MonthlyContributionTest, ARefusedMonthWritesNothing) {
-    db.execute(ado::Query(u"CREATE TRIGGER \"NoMay\" BEFORE INSERT ON \"LineItemTable\" "
-                          u"WHEN NEW.\"TargetDate\" LIKE '2024-05%' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
+    db.execute(
+        ado::Query(u"CREATE TRIGGER \"NoMay\" BEFORE INSERT ON \"LineItemTable\" "
+                   u"WHEN NEW.\"TargetDate\" LIKE '2024-05%' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
     Fom_LIA_MonthlyContribution dialog;
     ASSERT_EQ(Open(dialog), 2);
     Month(dialog, 0)->click();
@@ -280,8 +287,10 @@ TEST_F(MonthlyContributionTest, LoadStops) {
         std::function<void()> breakIt;
         std::function<void()> mend;
     } cases[] = {
-        {"the item module closed", [] { MdlTbl_Item::Close(); }, [this] { MdlTbl_Item::Open(db.connection()); }},
-        {"the member module closed", [] { MdlTbl_Person::Close(); }, [this] { MdlTbl_Person::Open(db.connection()); }},
+        {"the item module closed", [] { MdlTbl_Item::Close(); },
+         [this] { MdlTbl_Item::Open(db.connection()); }},
+        {"the member module closed", [] { MdlTbl_Person::Close(); },
+         [this] { MdlTbl_Person::Open(db.connection()); }},
         {"a member register without root",
          [this] {
              ASSERT_EQ(MdlTbl_Person::Search(u"Guid = "_s + K(PersonRoot)), 0);
@@ -322,7 +331,8 @@ TEST_F(MonthlyContributionTest, PaidMonthsAmongHundredThousandLineItems) {
     clock.start();
     ClickNode(Tree(dialog, "TreViw_Member"), K(Yamada));
     const qint64 elapsed = clock.elapsed();
-    std::printf("paid months of one member among 100,000 line items: %lld ms\n", static_cast<long long>(elapsed));
+    std::printf("paid months of one member among 100,000 line items: %lld ms\n",
+                static_cast<long long>(elapsed));
     // Every fourth month of the year falls on Sato's rows only.
     EXPECT_EQ(Months(dialog), u".xxx.xxx.xxx"_s);
     EXPECT_LT(elapsed, 5000);

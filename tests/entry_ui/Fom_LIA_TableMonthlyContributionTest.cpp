@@ -40,7 +40,9 @@ protected:
     static void PressMonth(Fom_LIA_TableMonthlyContribution& table, int row, int month) {
         Press(table, 169 + 50 * month, 30 + 20 * row);
     }
-    static void PressMoney(Fom_LIA_TableMonthlyContribution& table, int row) { Press(table, 794, 30 + 20 * row); }
+    static void PressMoney(Fom_LIA_TableMonthlyContribution& table, int row) {
+        Press(table, 794, 30 + 20 * row);
+    }
     static void Press(Fom_LIA_TableMonthlyContribution& table, int x, int y) {
         auto* canvas = table.findChild<PictureBox*>(u"PicBox_Gettei"_s);
         emit canvas->MouseDown(Qt::LeftButton, {}, x, y);
@@ -55,7 +57,9 @@ protected:
         rs->setBookmark(current);
         return value;
     }
-    static QString Total(Fom_LIA_TableMonthlyContribution& table) { return Box(table, "TxtBox_Total")->text(); }
+    static QString Total(Fom_LIA_TableMonthlyContribution& table) {
+        return Box(table, "TxtBox_Total")->text();
+    }
 };
 
 TEST_F(TableMonthlyContributionTest, MarksAndTheProposedAmount) {
@@ -149,7 +153,8 @@ TEST_F(TableMonthlyContributionTest, BookingUsesTheDateOfEachMark) {
 
 TEST_F(TableMonthlyContributionTest, KeysAndHeight) {
     for (int n = 0; n < 40; ++n)
-        db.addPerson(K(400 + n), K(PersonRoot), u"会員%1"_s.arg(n, 2, 10, QChar(u'0')), u"かいいん%1"_s.arg(n));
+        db.addPerson(K(400 + n), K(PersonRoot), u"会員%1"_s.arg(n, 2, 10, QChar(u'0')),
+                     u"かいいん%1"_s.arg(n));
     OpenAll();
     Fom_LIA_TableMonthlyContribution table;
     ASSERT_EQ(OpenTable(table), 2);
@@ -159,7 +164,7 @@ TEST_F(TableMonthlyContributionTest, KeysAndHeight) {
     const struct {
         Qt::Key key;
         int value;
-    } steps[] = {{Qt::Key_Up, 0}, {Qt::Key_Down, 1}, {Qt::Key_PageDown, 21}, {Qt::Key_PageDown, 41},
+    } steps[] = {{Qt::Key_Up, 0},        {Qt::Key_Down, 1},    {Qt::Key_PageDown, 21}, {Qt::Key_PageDown, 41},
                  {Qt::Key_PageDown, 41}, {Qt::Key_PageUp, 21}, {Qt::Key_Home, 21}};
     for (const auto& s : steps) {
         emit canvas->KeyDown(s.key, {});

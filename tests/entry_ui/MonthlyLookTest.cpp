@@ -37,7 +37,8 @@ protected:
                 EXPECT_GE(box->width(), box->sizeHint().width()) << name;
             }
             if (auto* button = qobject_cast<QPushButton*>(control)) {
-                EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8) << name;
+                EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8)
+                    << name;
             }
             for (QWidget* other : controls)
                 if (other != control && control->geometry().intersects(other->geometry()))
@@ -78,7 +79,8 @@ TEST_F(MonthlyLookTest, ItemSelector) {
 
 TEST_F(MonthlyLookTest, Table) {
     for (int n = 0; n < 30; ++n)
-        db.addPerson(K(600 + n), K(PersonRoot), u"会員　%1郎"_s.arg(n), u"かいいん%1"_s.arg(n, 2, 10, QChar(u'0')));
+        db.addPerson(K(600 + n), K(PersonRoot), u"会員　%1郎"_s.arg(n),
+                     u"かいいん%1"_s.arg(n, 2, 10, QChar(u'0')));
     db.addLineItem({.guid = K(700),
                     .transactDate = Value(DateTime::fromDate(QDate(2024, 5, 2))),
                     .accountGuid = K(Cash),

@@ -40,14 +40,19 @@ const VersionCase versionCases[] = {
     {"tag in small letters", QByteArray("[hed],ql data format,2.0\r\n"), 0},
     {"other separators", QByteArray("[HED];QL DATA FORMAT;2.0\r\n"), 0},
     {"two parts only", QByteArray("[HED],QL DATA FORMAT 2.0\r\n"), 0},
-    {"a workbook's bytes", QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00" "abcdefghijkl", 30), 0},
+    {"a workbook's bytes",
+     QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00"
+                "abcdefghijkl",
+                30),
+     0},
     {"Japanese text, no header", Kaikei + QByteArray(",QL DATA FORMAT,2.0\r\n1234567"), 0},
     {"Japanese text after the header", QByteArray("[HED],QL DATA FORMAT,2.0\r\n") + Kaikei + Kaikei, 2},
     // 26 bytes of header line, 10 two-byte characters and one ASCII: byte 48 is the first
     // half of a character.
     {"a character cut in two by the bytes read",
      QByteArray("[HED],QL DATA FORMAT,1.0\r\n") + Kaikei.repeated(5) + QByteArray("a") + Kaikei, 1},
-    {"bytes that are no CP932 after the header", QByteArray("[HED],QL DATA FORMAT,2.0\r\n\x81\x20\xff\xff"), 2},
+    {"bytes that are no CP932 after the header", QByteArray("[HED],QL DATA FORMAT,2.0\r\n\x81\x20\xff\xff"),
+     2},
     {"bytes that are no CP932 inside the header", QByteArray("[HED],QL DATA FORM\x81\x20T,2.0\r\n"), 0},
 };
 

@@ -4,10 +4,10 @@
 #include "interchange/DatabaseSwapFixture.h"
 
 #include "interchange/ui/Fom_FileCreator.h"
-#include "platform/forms/UpDownButton.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/ImeMode.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/forms/UpDownButton.h"
 #include "support/WidgetTestApp.h"
 
 #include <QCheckBox>
@@ -128,8 +128,7 @@ TEST_F(FileCreatorTest, LooksAsDesigned) {
     EXPECT_EQ(Cancel(d)->text(), u"キャンセル"_s);
     EXPECT_TRUE(Ok(d)->font().bold());
     EXPECT_EQ(Child<QLineEdit>(d, "TxtBox_StartYear")->geometry(), Forms::TwipsRect(1440, 960, 735, 330));
-    EXPECT_EQ(Child<UpDownButton>(d, "UpDwnBtn_StartDay")->geometry(),
-              Forms::TwipsRect(4170, 960, 270, 330));
+    EXPECT_EQ(Child<UpDownButton>(d, "UpDwnBtn_StartDay")->geometry(), Forms::TwipsRect(4170, 960, 270, 330));
 
     // Start and end boxes: locked, right-aligned, no input method; the end boxes disabled.
     for (const char* name : {"TxtBox_StartYear", "TxtBox_StartMonth", "TxtBox_StartDay", "TxtBox_EndYear",

@@ -1,8 +1,8 @@
 #include "LaunchFixture.h"
 
-#include "mainwindow/base/Fom_Title.h"
 #include "platform/forms/HelpFile.h"
 #include "startup/Mdl_Timer.h"
+#include "startup/windows/Fom_Title.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -7,7 +7,7 @@
 
 #include "data/Mdl_Main.h"
 #include "data/MdlTbl_Account.h"
-#include "mainwindow/base/Cls_Grid.h"
+#include "dialogs/Cls_Grid.h"
 #include "mainwindow/Fom_AccountBook.h"
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"

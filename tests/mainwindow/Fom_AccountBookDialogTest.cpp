@@ -388,9 +388,12 @@ TEST_F(DialogTest, AfterADeletionTheCashBookBeforeItOrTheNextFirstBecomesActive)
         // The next case starts from the three cash books again.
         Fixture::TearDown();
         db.execute(ado::Query(u"DELETE FROM \"AccountTable\""_s));
-        db.addAccount(Cash, u"現金"_s, false, DateTime::fromDate(QDate(2024, 4, 1)), Currency::fromYen(50000));
-        db.addAccount(Bank, u"普通預金"_s, true, DateTime::fromDate(QDate(2024, 4, 1)), Currency::fromYen(1000000));
-        db.addAccount(K(3), u"会堂建築"_s, false, DateTime::fromDate(QDate(2024, 4, 1)), Currency::fromYen(3));
+        db.addAccount(Cash, u"現金"_s, false, DateTime::fromDate(QDate(2024, 4, 1)),
+                      Currency::fromYen(50000));
+        db.addAccount(Bank, u"普通預金"_s, true, DateTime::fromDate(QDate(2024, 4, 1)),
+                      Currency::fromYen(1000000));
+        db.addAccount(K(3), u"会堂建築"_s, false, DateTime::fromDate(QDate(2024, 4, 1)),
+                      Currency::fromYen(3));
     }
 }
 

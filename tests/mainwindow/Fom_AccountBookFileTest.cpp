@@ -7,7 +7,7 @@
 #include "StandInDialog.h"
 
 #include "mainwindow/Fom_AccountBook_Menu.h"
-#include "startup/Mdl_Misc.h"
+#include "startup/Mdl_Misc_Files.h"
 #include "startup/Mdl_Registory.h"
 
 #include <QDir>
@@ -173,17 +173,36 @@ TEST_F(FileTest, TheRestoreChecksTheFileBeforeAnythingCloses) {
     } cases[] = {
         {"cancelled", std::nullopt, MsgBox::Ok, 2, {}, u"/srv/backups"_s},
         {"blanks", u"   "_s, MsgBox::Ok, 2, {}, u"/srv/backups"_s},
-        {"no data file", Write(u"a/notes.txt"_s, "Sunday school notes\r\n1234567890\r\n"), MsgBox::Ok, 2,
-         {u"警告|データファイルではありません|48"_s}, u"/srv/backups"_s},
-        {"a missing file", filesDir.filePath(u"b/gone.txt"_s), MsgBox::Ok, 2,
-         {u"警告|データファイルではありません|48"_s}, u"/srv/backups"_s},
-        {"version 1, No", Write(u"c/old.dat"_s, Version1 + "data"), MsgBox::No, 2,
+        {"no data file",
+         Write(u"a/notes.txt"_s, "Sunday school notes\r\n1234567890\r\n"),
+         MsgBox::Ok,
+         2,
+         {u"警告|データファイルではありません|48"_s},
+         u"/srv/backups"_s},
+        {"a missing file",
+         filesDir.filePath(u"b/gone.txt"_s),
+         MsgBox::Ok,
+         2,
+         {u"警告|データファイルではありません|48"_s},
+         u"/srv/backups"_s},
+        {"version 1, No",
+         Write(u"c/old.dat"_s, Version1 + "data"),
+         MsgBox::No,
+         2,
          {u"旧バージョンの会計データ読み込み|バージョン 1.x の会計データを読み込みます。|68"_s},
          u"/srv/backups"_s},
-        {"version 1, Yes", Write(u"d/old.dat"_s, Version1 + "data"), MsgBox::Yes, 0,
+        {"version 1, Yes",
+         Write(u"d/old.dat"_s, Version1 + "data"),
+         MsgBox::Yes,
+         0,
          {u"旧バージョンの会計データ読み込み|バージョン 1.x の会計データを読み込みます。|68"_s},
          filesDir.filePath(u"d"_s)},
-        {"version 2", Write(u"e f/2024年度.txt"_s, Version2 + "data"), MsgBox::Ok, 0, {}, filesDir.filePath(u"e f"_s)},
+        {"version 2",
+         Write(u"e f/2024年度.txt"_s, Version2 + "data"),
+         MsgBox::Ok,
+         0,
+         {},
+         filesDir.filePath(u"e f"_s)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

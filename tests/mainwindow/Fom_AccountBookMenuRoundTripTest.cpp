@@ -9,14 +9,14 @@
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Account.h"
-#include "mainwindow/base/DialogForm.h"
-#include "mainwindow/base/Mdl_BuildView.h"
+#include "dialogs/DialogForm.h"
+#include "dialogs/Mdl_BuildView.h"
 
 #include <QAction>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -66,7 +66,8 @@ protected:
     }
     QStringList Keys() {
         QStringList keys;
-        ado::RecordsetPtr rs = db.open(ado::Query(u"SELECT \"Guid\" FROM \"LineItemTable\" ORDER BY \"Guid\""_s));
+        ado::RecordsetPtr rs =
+            db.open(ado::Query(u"SELECT \"Guid\" FROM \"LineItemTable\" ORDER BY \"Guid\""_s));
         for (rs->moveFirst(); !rs->eof(); rs->moveNext())
             keys << rs->value(0).asString();
         return keys;
@@ -369,14 +370,16 @@ TEST_F(MenuRoundTripTest, TheBackupWritesTheChosenFileThroughItsProgressWindow) 
     Open();
     QTemporaryDir dir;
     const QString path = dir.filePath(u"控え.txt"_s);
-    window->SetFileChooser([&](QWidget*, const Fom_AccountBook::FileChoice&) { return std::optional<QString>(path); });
+    window->SetFileChooser(
+        [&](QWidget*, const Fom_AccountBook::FileChoice&) { return std::optional<QString>(path); });
     // The progress window closes itself: the poll only names what opened.
     QStringList opened;
     QTimer poll;
     QWidget* last = nullptr;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal != nullptr && modal != last) opened << QString::fromLatin1(modal->metaObject()->className());
+        if (modal != nullptr && modal != last)
+            opened << QString::fromLatin1(modal->metaObject()->className());
         last = modal;
     });
     poll.start(5);

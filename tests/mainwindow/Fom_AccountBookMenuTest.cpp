@@ -6,8 +6,8 @@
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Account.h"
-#include "mainwindow/base/Fom_VersionInformation.h"
 #include "platform/forms/HelpFile.h"
+#include "startup/windows/Fom_VersionInformation.h"
 
 #include <QAction>
 #include <QDir>
@@ -52,7 +52,8 @@ protected:
     /// The keys of LineItemTable, in key order.
     QStringList StoredLineItems() {
         QStringList keys;
-        ado::RecordsetPtr rs = db.open(ado::Query(u"SELECT \"Guid\" FROM \"LineItemTable\" ORDER BY \"Guid\""_s));
+        ado::RecordsetPtr rs =
+            db.open(ado::Query(u"SELECT \"Guid\" FROM \"LineItemTable\" ORDER BY \"Guid\""_s));
         for (rs->moveFirst(); !rs->eof(); rs->moveNext())
             keys << rs->value(0).asString();
         return keys;
@@ -136,7 +137,9 @@ TEST_F(MenuTest, TheTreeHasEveryEntryInOrderWithItsCaption) {
           {"Mnu_Budget", u"予算"},
           {"Mnu_Setting_StopLine1", u"-"},
           {"Mnu_ItemSetting", u"科目設定"}}},
-        {"Mnu_Help", u"ヘルプ", {{"Mnu_HelpContents", u"オンラインマニュアル"}, {"Mnu_VersionInformation", u"バージョン情報"}}},
+        {"Mnu_Help",
+         u"ヘルプ",
+         {{"Mnu_HelpContents", u"オンラインマニュアル"}, {"Mnu_VersionInformation", u"バージョン情報"}}},
     };
     // The entries that work now: the cash book report waits for its option dialog.
     const QStringList working{u"Mnu_CreateFile"_s,
@@ -203,7 +206,8 @@ TEST_F(MenuTest, EveryMenuOpensOnScreenWithItsEntriesWhole) {
     AddLines();
     Open();
     const QByteArray shots = qgetenv("KM_SCREENSHOT_DIR");
-    if (!shots.isEmpty()) window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(u"main_window.png"_s));
+    if (!shots.isEmpty())
+        window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(u"main_window.png"_s));
     for (QAction* top : window->menuBar()->actions()) {
         QMenu* menu = top->menu();
         menu->popup(window->mapToGlobal(window->menuBar()->actionGeometry(top).bottomLeft()));
@@ -324,7 +328,8 @@ TEST_F(MenuTest, DeletionRemovesOnlyTheFocusedLineItemAfterOk) {
     QStringList after = before;
     after.removeOne(L(5));
     EXPECT_EQ(StoredLineItems(), after);
-    EXPECT_EQ(ShownNotes(), (QStringList{u"備考1"_s, u"備考2"_s, u"備考3"_s, u"備考4"_s, u"備考6"_s, u"備考7"_s}));
+    EXPECT_EQ(ShownNotes(),
+              (QStringList{u"備考1"_s, u"備考2"_s, u"備考3"_s, u"備考4"_s, u"備考6"_s, u"備考7"_s}));
     EXPECT_EQ(window->FocusIndex(), 3); // the row that stood above it
     EXPECT_EQ(FramedRow(), 3);
 }
@@ -443,7 +448,8 @@ TEST_F(MenuTest, AboutOpensTheVersionBoxOverTheWindow) {
     EXPECT_EQ(shownClass, u"Fom_VersionInformation"_s);
     EXPECT_EQ(owner, window.get());
     // It remembers the owner's extent it was given.
-    EXPECT_EQ(DialogForm::StoreOf("Fom_VersionInformation").OwnerExtent, DialogForm::WindowExtent(window.get()));
+    EXPECT_EQ(DialogForm::StoreOf("Fom_VersionInformation").OwnerExtent,
+              DialogForm::WindowExtent(window.get()));
 }
 
 TEST_F(MenuTest, EndClosesTheWindowAndTheDatabase) {

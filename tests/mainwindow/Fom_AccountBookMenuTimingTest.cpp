@@ -62,8 +62,8 @@ TEST_F(MenuTimingTest, DISABLED_HundredThousandLineItems) {
 
     TimedEntry::script.onShow = [this](StandInDialog& d, int opening) {
         if (opening > 1) return;
-        db.addLineItem(Line(200000, D(2024, 9, 1), Office, Value::null(), Yen(1), Value::null(), Value::null(),
-                            d.TargetGuid()));
+        db.addLineItem(Line(200000, D(2024, 9, 1), Office, Value::null(), Yen(1), Value::null(),
+                            Value::null(), d.TargetGuid()));
         d.SetResult(L(200000));
     };
     t.restart();
@@ -78,9 +78,10 @@ TEST_F(MenuTimingTest, DISABLED_HundredThousandLineItems) {
     window->repaint();
     const qint64 reopen = t.elapsed();
 
-    std::printf("choose two cash books with repaint: %lld ms\ndelete a line item with repaint: %lld ms\n"
-                "one saved entry (two openings) with repaint: %lld ms\nmodel reopened after a restore: %lld ms\n",
-                choose, deletion, entry, reopen);
+    std::printf(
+        "choose two cash books with repaint: %lld ms\ndelete a line item with repaint: %lld ms\n"
+        "one saved entry (two openings) with repaint: %lld ms\nmodel reopened after a restore: %lld ms\n",
+        choose, deletion, entry, reopen);
 }
 
 } // namespace

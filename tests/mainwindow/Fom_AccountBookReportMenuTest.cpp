@@ -6,7 +6,7 @@
 #include "AccountBookWindowFixture.h"
 #include "ModalDriver.h"
 
-#include "mainwindow/base/DialogForm.h"
+#include "dialogs/DialogForm.h"
 #include "reportoutput/Cls_CellMatrix.h"
 #include "reportoutput/ui/Fom_ReportViewer.h"
 

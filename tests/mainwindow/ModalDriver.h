@@ -2,15 +2,15 @@
 // Drives the modal windows that menu entries open, offscreen, by their controls' object
 // names as a user would.
 
-#include "mainwindow/base/Mdl_BuildView.h"
+#include "dialogs/Mdl_BuildView.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QTest>
-#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -29,8 +29,8 @@ public:
         m_poll.start(5);
     }
 
-    QStringList opened;  ///< class names of the windows in order of opening
-    int unexpected = 0;  ///< windows opened after the last step
+    QStringList opened; ///< class names of the windows in order of opening
+    int unexpected = 0; ///< windows opened after the last step
 
 private:
     void Poll() {

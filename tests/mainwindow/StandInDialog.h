@@ -14,7 +14,7 @@
 //       static inline StandInScript script;
 //   };
 
-#include "mainwindow/base/DialogForm.h"
+#include "dialogs/DialogForm.h"
 
 #include <QList>
 #include <QShowEvent>
@@ -32,11 +32,11 @@ struct StandInScript {
 
     int loads = 0;
     int shows = 0;
-    QStringList targets;           ///< TargetGuid at each load
-    QList<Extent> shownAt;         ///< the frame in twips when shown
-    QList<Extent> ownerExtents;    ///< the owner extent kept when loaded
-    QList<QWidget*> owners;        ///< the parent when shown
-    QList<bool> modal;             ///< modal when shown
+    QStringList targets;        ///< TargetGuid at each load
+    QList<Extent> shownAt;      ///< the frame in twips when shown
+    QList<Extent> ownerExtents; ///< the owner extent kept when loaded
+    QList<QWidget*> owners;     ///< the parent when shown
+    QList<bool> modal;          ///< modal when shown
 
     void reset() { *this = StandInScript(); }
 };

@@ -100,7 +100,10 @@ TEST_F(AccountDialogTest, CancelAddsNothingAndReturnsTheZeroGuid) {
 }
 
 TEST_F(AccountDialogTest, ModifierChangesTheTargetInPlaceAndKeepsItsKeyAndStartDate) {
-    db.addAccount({.guid = K(32), .name = Value(u"別口"_s), .bankFlag = true, .balance = Currency::fromYen(120000),
+    db.addAccount({.guid = K(32),
+                   .name = Value(u"別口"_s),
+                   .bankFlag = true,
+                   .balance = Currency::fromYen(120000),
                    .note = Value(u"メモ"_s)});
     OpenWithActive(32);
     Fom_AccountModifier modifier;
@@ -147,9 +150,10 @@ TEST_F(AccountDialogTest, ModifierAmountBoxAlwaysHoldsAPlainNumber) {
 
     const struct {
         QString in, out;
-    } values[] = {{u""_s, u"0"_s}, {u"-"_s, u"0"_s}, {u"007"_s, u"7"_s}, {u"-0"_s, u"0"_s}, {u"12a3"_s, u"12"_s},
-                  {u"-45"_s, u"-45"_s}, {u"1234.5"_s, u"1234.5"_s}};
-    for (const auto& v : values) EXPECT_EQ(Fom_AccountModifier::NumericText(v.in), v.out) << v.in.toStdString();
+    } values[] = {{u""_s, u"0"_s},      {u"-"_s, u"0"_s},     {u"007"_s, u"7"_s},        {u"-0"_s, u"0"_s},
+                  {u"12a3"_s, u"12"_s}, {u"-45"_s, u"-45"_s}, {u"1234.5"_s, u"1234.5"_s}};
+    for (const auto& v : values)
+        EXPECT_EQ(Fom_AccountModifier::NumericText(v.in), v.out) << v.in.toStdString();
 }
 
 TEST_F(AccountDialogTest, ModifierOfAnUnknownCashBookIsNotReady) {

@@ -17,18 +17,22 @@ protected:
     }
     Value Budget(int item, const char* column) {
         return db.scalar(ado::Query(
-            u"SELECT \"%1\" FROM \"BudgetTable\" WHERE \"ItemGuid\" = ?"_s.arg(QLatin1String(column)), {Value(K(item))}));
+            u"SELECT \"%1\" FROM \"BudgetTable\" WHERE \"ItemGuid\" = ?"_s.arg(QLatin1String(column)),
+            {Value(K(item))}));
     }
     int Rows(int item) {
-        return int(db.scalar(ado::Query(u"SELECT COUNT(*) FROM \"BudgetTable\" WHERE \"ItemGuid\" = ?"_s, {Value(K(item))}))
+        return int(db.scalar(ado::Query(u"SELECT COUNT(*) FROM \"BudgetTable\" WHERE \"ItemGuid\" = ?"_s,
+                                        {Value(K(item))}))
                        .toDouble()
                        .value_or(-1));
     }
 };
 
 TEST_F(BudgetTest, GroupsShowTheExactSumOfTheirItemsAndTheRootNothing) {
-    db.addBudget({.guid = K(60), .itemGuid = Value(K(Office)), .expenditure = Value(Currency::fromYen(1234567))});
-    db.addBudget({.guid = K(61), .itemGuid = Value(K(Honorarium)), .expenditure = Value(Currency::fromYen(1000))});
+    db.addBudget(
+        {.guid = K(60), .itemGuid = Value(K(Office)), .expenditure = Value(Currency::fromYen(1234567))});
+    db.addBudget(
+        {.guid = K(61), .itemGuid = Value(K(Honorarium)), .expenditure = Value(Currency::fromYen(1000))});
     // An income amount on a payment item is not a payment budget.
     db.addBudget({.guid = K(62), .itemGuid = Value(K(PayToMember)), .income = Value(Currency::fromYen(7))});
     db.addBudget({.guid = K(63), .itemGuid = Value(K(Sundry)), .income = Value(Currency::fromYen(-300))});
@@ -42,12 +46,8 @@ TEST_F(BudgetTest, GroupsShowTheExactSumOfTheirItemsAndTheRootNothing) {
         QString amount;
         bool enabled;
     } cases[] = {
-        {ItemRoot, QString(), false},
-        {PayGroup, u"1,235,567"_s, false},
-        {IncomeGroup, u"-300"_s, false},
-        {Office, u"1234567"_s, true},
-        {Sundry, u"-300"_s, true},
-        {Monthly, QString(), true},
+        {ItemRoot, QString(), false}, {PayGroup, u"1,235,567"_s, false}, {IncomeGroup, u"-300"_s, false},
+        {Office, u"1234567"_s, true}, {Sundry, u"-300"_s, true},         {Monthly, QString(), true},
     };
     for (const Case& c : cases) {
         Click(window, c.node);
@@ -99,7 +99,9 @@ TEST_F(BudgetTest, ConfirmWritesOneRowPerItemInTheColumnItsPayFlagChooses) {
 }
 
 TEST_F(BudgetTest, LoneMinusSignCannotBeConfirmedAndTheRowStays) {
-    db.addBudget({.guid = K(60), .itemGuid = Value(K(Office)), .expenditure = Value(Currency::fromYen(800)),
+    db.addBudget({.guid = K(60),
+                  .itemGuid = Value(K(Office)),
+                  .expenditure = Value(Currency::fromYen(800)),
                   .note = Value(u"元"_s)});
     OpenAll();
     Fom_Budget window;
@@ -130,7 +132,7 @@ TEST_F(BudgetTest, ReopeningSelectsTheLastItemAndCentresAgain) {
         QTest::keyClick(&window, Qt::Key_Escape);
         EXPECT_FALSE(window.isVisible());
     }
-    EXPECT_EQ(MdlTbl_Item::RecordNum(), 15);  // no filter left behind
+    EXPECT_EQ(MdlTbl_Item::RecordNum(), 15); // no filter left behind
     Fom_Budget again;
     ASSERT_EQ(Open(again), 2);
     EXPECT_EQ(again.pos(), firstPlace);

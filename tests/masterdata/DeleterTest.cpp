@@ -14,8 +14,9 @@ using namespace Qt::StringLiterals;
 class DeleterTest : public Fixture {
 protected:
     bool Exists(const char* table, int n) {
-        return db.scalar(ado::Query(u"SELECT COUNT(*) FROM \"%1\" WHERE \"Guid\" = ?"_s.arg(QLatin1String(table)),
-                                    {Value(K(n))}))
+        return db.scalar(
+                     ado::Query(u"SELECT COUNT(*) FROM \"%1\" WHERE \"Guid\" = ?"_s.arg(QLatin1String(table)),
+                                {Value(K(n))}))
                    .toDouble()
                    .value_or(0) > 0;
     }
@@ -30,15 +31,17 @@ TEST_F(DeleterTest, CashBookIsOfferedOnlyWhenNoLineItemIsOnItOrNamesIt) {
         {"own line items", 2, 0, u"関連するデータ数：  2"_s},
         {"only the other half of a transfer", 0, 1, u"関連するデータ数：  1"_s},
         {"both", 12, 1, u"関連するデータ数：  13"_s},
-        {"no line item", 0, 0, u"関連するデータ数：  0"_s},  // last: it deletes the book
+        {"no line item", 0, 0, u"関連するデータ数：  0"_s}, // last: it deletes the book
     };
     int n = 100;
     for (const Case& c : cases) {
         TableModulesFixture::TearDown();
         db.execute(ado::Query(u"DELETE FROM \"LineItemTable\""_s));
-        for (int i = 0; i < c.ownItems; ++i) AddLineItem(n++, Bank, Sundry);
-        for (int i = 0; i < c.asOpponent; ++i) AddLineItem(n++, Cash, Transfer, Bank);
-        AddLineItem(n++, Cash, Sundry);  // another book's line item counts nothing
+        for (int i = 0; i < c.ownItems; ++i)
+            AddLineItem(n++, Bank, Sundry);
+        for (int i = 0; i < c.asOpponent; ++i)
+            AddLineItem(n++, Cash, Transfer, Bank);
+        AddLineItem(n++, Cash, Sundry); // another book's line item counts nothing
         OpenWithActive(Bank);
         Fom_AccountDeleter deleter;
         ASSERT_EQ(Open(deleter, K(Bank)), 2) << c.what;
@@ -61,7 +64,7 @@ TEST_F(DeleterTest, DeletedCashBookLeavesTheSharedCursorOnItsPlace) {
     Button(deleter, "CmdBtn_Ok")->click();
     EXPECT_FALSE(deleter.isVisible());
     QString guid;
-    EXPECT_EQ(MdlTbl_Account::InqGuid(guid), 2);  // no current row until the opener moves
+    EXPECT_EQ(MdlTbl_Account::InqGuid(guid), 2); // no current row until the opener moves
     EXPECT_EQ(MdlTbl_Account::RecordNum(), 1);
     EXPECT_EQ(MdlTbl_Account::MovePrevious(), 0);
     ASSERT_EQ(MdlTbl_Account::InqGuid(guid), 0);
@@ -114,7 +117,7 @@ TEST_F(DeleterTest, MemberNamedAsOpponentCannotBeDeleted) {
 }
 
 TEST_F(DeleterTest, MemberWithoutDetailsRowIsNotReady) {
-    OpenAll();  // Sato has no NaturalPersonTable row
+    OpenAll(); // Sato has no NaturalPersonTable row
     Fom_MemberDeleter deleter;
     EXPECT_EQ(Open(deleter, K(Sato)), 3);
     Fom_MemberDeleter unknown;
@@ -122,7 +125,8 @@ TEST_F(DeleterTest, MemberWithoutDetailsRowIsNotReady) {
 }
 
 TEST_F(DeleterTest, ItemDeletionLeavesItsBudgetRowAndBookedItemsStay) {
-    db.addBudget({.guid = K(60), .itemGuid = Value(K(Honorarium)), .expenditure = Value(Currency::fromYen(5000))});
+    db.addBudget(
+        {.guid = K(60), .itemGuid = Value(K(Honorarium)), .expenditure = Value(Currency::fromYen(5000))});
     AddLineItem(100, Cash, Office);
     OpenAll();
     {

@@ -11,7 +11,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-const char* const kPairs[] = {"aOptBtn_Inside", "aOptBtn_Pay", "aOptBtn_Recordable",
+const char* const kPairs[] = {"aOptBtn_Inside",   "aOptBtn_Pay",      "aOptBtn_Recordable",
                               "aOptBtn_Ordinary", "aOptBtn_Opponent", "aOptBtn_Monthly"};
 
 class ItemDialogTest : public Fixture {
@@ -35,8 +35,10 @@ protected:
     }
     QString Flags(const QString& guid) {
         QString out;
-        for (const char* c : {"InsideFlag", "PayFlag", "RecordableFlag", "OrdinaryFlag", "OpponentFlag", "MonthlyFlag"})
-            out += Stored(u"ItemTable"_s, QString::fromLatin1(c), guid).toBool().value_or(false) ? u'T' : u'F';
+        for (const char* c :
+             {"InsideFlag", "PayFlag", "RecordableFlag", "OrdinaryFlag", "OpponentFlag", "MonthlyFlag"})
+            out +=
+                Stored(u"ItemTable"_s, QString::fromLatin1(c), guid).toBool().value_or(false) ? u'T' : u'F';
         return out;
     }
 };
@@ -53,7 +55,7 @@ TEST_F(ItemDialogTest, AdderUnderTheRootStartsFreeAndUnderAGroupTakesTheGroupsFl
         Type(Box(adder, "TxtBox_Name"), u"Rent"_s);
         Type(Box(adder, "TxtBox_Code"), u"00x7"_s);
         EXPECT_EQ(Box(adder, "TxtBox_Code")->text(), u"007"_s);
-        Option(adder, 1, 1)->click();  // 支出
+        Option(adder, 1, 1)->click(); // 支出
         Button(adder, "CmdBtn_Ok")->click();
         const QString guid = adder.ExecutedGuid();
         ASSERT_TRUE(Mdl_Guid::IsGuid(guid));
@@ -81,7 +83,7 @@ TEST_F(ItemDialogTest, CodeThatIsNoNumberAbandonsTheRow) {
     Fom_ItemAdder adder;
     ASSERT_EQ(Open(adder, K(ItemRoot)), 2);
     Type(Box(adder, "TxtBox_Name"), u"Pasted"_s);
-    Box(adder, "TxtBox_Code")->setText(u"12ab"_s);  // only pasting gets letters in
+    Box(adder, "TxtBox_Code")->setText(u"12ab"_s); // only pasting gets letters in
     Button(adder, "CmdBtn_Ok")->click();
     EXPECT_EQ(adder.ExecutedGuid(), ado::ZeroGuid);
     EXPECT_FALSE(adder.isVisible());
@@ -115,7 +117,7 @@ TEST_F(ItemDialogTest, ChangedGroupFlagsAskOnceAndReachEveryItemOfTheGroup) {
     });
     Fom_ItemModifier modifier;
     ASSERT_EQ(Open(modifier, K(PayGroup)), 2);
-    Option(modifier, 0, 1)->click();  // 内部での出納
+    Option(modifier, 0, 1)->click(); // 内部での出納
     const int64_t before = Changes();
     Button(modifier, "CmdBtn_Ok")->click();
     EXPECT_EQ(asked, QStringList{u"確認|子科目の設定も同様に変更されます。変更しますか？|305"_s});

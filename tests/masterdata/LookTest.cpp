@@ -1,8 +1,8 @@
 #include "MasterDataFixture.h"
 
 #include "masterdata/Fom_AccountAdder.h"
-#include "masterdata/Fom_AccountModifier.h"
 #include "masterdata/Fom_AccountDeleter.h"
+#include "masterdata/Fom_AccountModifier.h"
 #include "masterdata/Fom_Budget.h"
 
 #include <QDir>
@@ -19,7 +19,8 @@ TEST_F(Fixture, WindowsOpenWithEveryControlInside) {
         ASSERT_EQ(Open(window, target), 2) << file;
         for (QWidget* child : window.findChildren<QWidget*>()) {
             if (child->parentWidget() != &window || !child->isVisible()) continue;
-            EXPECT_TRUE(window.rect().contains(child->geometry())) << file << " " << child->objectName().toStdString();
+            EXPECT_TRUE(window.rect().contains(child->geometry()))
+                << file << " " << child->objectName().toStdString();
         }
         if (!folder.isEmpty()) window.grab().save(QDir(folder).filePath(QString::fromLatin1(file)));
         window.Unload();

@@ -7,8 +7,8 @@
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Account.h"
 #include "data/MdlTbl_Item.h"
-#include "mainwindow/base/DialogForm.h"
-#include "mainwindow/base/Mdl_BuildView.h"
+#include "dialogs/DialogForm.h"
+#include "dialogs/Mdl_BuildView.h"
 #include "support/EntryFixture.h"
 #include "support/WidgetTestApp.h"
 
@@ -76,12 +76,16 @@ protected:
         EXPECT_NE(child, nullptr) << name.toStdString();
         return child;
     }
-    static QLineEdit* Box(QWidget& d, const char* name) { return Child<QLineEdit>(d, QString::fromLatin1(name)); }
+    static QLineEdit* Box(QWidget& d, const char* name) {
+        return Child<QLineEdit>(d, QString::fromLatin1(name));
+    }
     static QLabel* Label(QWidget& d, const char* name) { return Child<QLabel>(d, QString::fromLatin1(name)); }
     static QPushButton* Button(QWidget& d, const char* name) {
         return Child<QPushButton>(d, QString::fromLatin1(name));
     }
-    static QPlainTextEdit* Note(QWidget& d) { return Child<QPlainTextEdit>(d, QStringLiteral("TxtBox_Note")); }
+    static QPlainTextEdit* Note(QWidget& d) {
+        return Child<QPlainTextEdit>(d, QStringLiteral("TxtBox_Note"));
+    }
 
     /// Types text into a box key by key, as a user does.
     static void Type(QWidget* box, const QString& text) {

@@ -45,7 +45,7 @@ TEST_F(MemberDialogTest, RegisterNeedsNameAndReadingAndStoresEmptyBoxesAsNull) {
     Box(adder, "TxtBox_Pronunciation")->insert(u"スズキ"_s);
     EXPECT_TRUE(ok->isEnabled());
     Type(Box(adder, "TxtBox_Birthday"), u"1980/1/2"_s);
-    Box(adder, "TxtBox_Mail")->setFocus();  // leaving the date box writes it out
+    Box(adder, "TxtBox_Mail")->setFocus(); // leaving the date box writes it out
     EXPECT_EQ(Box(adder, "TxtBox_Birthday")->text(), u"1980/01/02"_s);
     ok->click();
 
@@ -182,7 +182,7 @@ TEST_F(MemberDialogTest, CommittedReadingIsAppendedOnceInFullWidthKatakana) {
     reading->setText(u"X"_s);
     reading->setCursorPosition(0);
     Compose(name, u"やまだ"_s);
-    Compose(name, u"山田"_s);  // converted
+    Compose(name, u"山田"_s); // converted
     Compose(name, QString(), u"山田"_s);
     EXPECT_EQ(name->text(), u"山田"_s);
     EXPECT_EQ(reading->text(), u"Xヤマダ"_s);
@@ -215,7 +215,7 @@ TEST_F(MemberDialogTest, KeyReleasesWithModifiersCaptureNothing) {
     Compose(name, u"かい"_s);
     Compose(name, QString(), u"会"_s);
     ASSERT_EQ(reading->text(), u"カイ"_s);
-    buffer->clear();  // as after a release that found no reading
+    buffer->clear(); // as after a release that found no reading
     reading->clear();
     Release(name, Qt::Key_A, Qt::ShiftModifier);
     Release(name, Qt::Key_A, Qt::ControlModifier);
@@ -230,16 +230,13 @@ TEST(PronunciationTest, ReadingsAreCleanedAndWidened) {
     struct Case {
         QString raw, reading;
     } cases[] = {
-        {u"やまだ"_s, u"ヤマダ"_s},
-        {u"ﾔﾏﾀﾞ ﾀﾛｳ"_s, u"ヤマダタロウ"_s},
-        {u"ﾊﾟｰﾃｨｰ"_s, u"パーティー"_s},
-        {u" "_s, u"　"_s},
-        {u"  "_s, QString()},
-        {QString(u"や\0ま"_s), u"ヤマ"_s},
-        {u"abc1"_s, u"ａｂｃ１"_s},
-        {u"ゝヴ"_s, u"ヽヴ"_s},
+        {u"やまだ"_s, u"ヤマダ"_s},     {u"ﾔﾏﾀﾞ ﾀﾛｳ"_s, u"ヤマダタロウ"_s},
+        {u"ﾊﾟｰﾃｨｰ"_s, u"パーティー"_s}, {u" "_s, u"　"_s},
+        {u"  "_s, QString()},           {QString(u"や\0ま"_s), u"ヤマ"_s},
+        {u"abc1"_s, u"ａｂｃ１"_s},     {u"ゝヴ"_s, u"ヽヴ"_s},
     };
-    for (const Case& c : cases) EXPECT_EQ(Mdl_Pronunciation::CleanReading(c.raw), c.reading) << c.raw.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(Mdl_Pronunciation::CleanReading(c.raw), c.reading) << c.raw.toStdString();
     EXPECT_EQ(Mdl_Pronunciation::ReplaceString(u"aXbXXc"_s, u"X"_s, u"yy"_s), u"ayybyyyyc"_s);
     EXPECT_EQ(Mdl_Pronunciation::ReplaceString(u"aaa"_s, u"aa"_s, u"b"_s), u"ba"_s);
     EXPECT_EQ(Mdl_Pronunciation::ReplaceString(u"abc"_s, QString(), u"x"_s), u"abc"_s);

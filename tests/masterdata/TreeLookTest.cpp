@@ -24,7 +24,8 @@ TEST_F(Fixture, TreeWindowsAndRecordDialogsOpenWithEveryControlInside) {
         ASSERT_EQ(Open(window, target), 2) << file;
         for (QWidget* child : window.findChildren<QWidget*>()) {
             if (child->parentWidget() != &window || !child->isVisible()) continue;
-            EXPECT_TRUE(window.rect().contains(child->geometry())) << file << " " << child->objectName().toStdString();
+            EXPECT_TRUE(window.rect().contains(child->geometry()))
+                << file << " " << child->objectName().toStdString();
         }
         if (!folder.isEmpty()) window.grab().save(QDir(folder).filePath(QString::fromLatin1(file)));
         window.Unload();

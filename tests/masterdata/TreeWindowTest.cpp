@@ -47,7 +47,9 @@ protected:
         timer->start();
     }
 
-    static QTreeWidget* Tree(QWidget& w, const char* name) { return Child<QTreeWidget>(w, QString::fromLatin1(name)); }
+    static QTreeWidget* Tree(QWidget& w, const char* name) {
+        return Child<QTreeWidget>(w, QString::fromLatin1(name));
+    }
     static void Choose(QTreeWidget* tree, const QString& key) {
         QTreeWidgetItem* node = Mdl_BuildView::FindNode(tree, key);
         ASSERT_NE(node, nullptr);
@@ -57,7 +59,8 @@ protected:
     static QStringList Children(QTreeWidget* tree, const QString& key) {
         QStringList texts;
         QTreeWidgetItem* node = Mdl_BuildView::FindNode(tree, key);
-        for (int i = 0; node && i < node->childCount(); ++i) texts << node->child(i)->text(0);
+        for (int i = 0; node && i < node->childCount(); ++i)
+            texts << node->child(i)->text(0);
         return texts;
     }
     int32_t StoredLevel(const QString& table, const QString& guid) {
@@ -123,7 +126,8 @@ TEST_F(TreeWindowTest, NewMemberFromAMemberGoesToItsGroupOrTheOneChosenAndClosin
     ASSERT_TRUE(Children(tree, K(PersonRoot)).contains(u"高橋"_s));
     const QString added = Mdl_BuildView::NodeKey(Mdl_BuildView::FindNode(tree, K(PersonRoot))->child(2));
     EXPECT_EQ(Stored(u"PersonTable"_s, u"ParentGuid"_s, added).toString(), K(PersonRoot));
-    EXPECT_EQ(StoredLevel(u"PersonTable"_s, added), 2) << "provisional: the level of the preselected group + 1";
+    EXPECT_EQ(StoredLevel(u"PersonTable"_s, added), 2)
+        << "provisional: the level of the preselected group + 1";
     EXPECT_EQ(db.count(u"NaturalPersonTable"_s), 2);
     window.Unload();
     EXPECT_EQ(StoredLevel(u"PersonTable"_s, added), 1) << "closing runs the tree pass";
@@ -146,7 +150,7 @@ TEST_F(TreeWindowTest, NewGroupGoesUnderTheRootWhateverIsSelected) {
 }
 
 TEST_F(TreeWindowTest, DialogThatCannotOpenIsReportedAndChangesNothing) {
-    OpenAll();  // 佐藤花子 has no NaturalPersonTable row
+    OpenAll(); // 佐藤花子 has no NaturalPersonTable row
     QStringList prompts;
     MsgBox::SetResponder([&](const QString& title, const QString& prompt, int style) {
         prompts << title + u"|"_s + prompt + u"|"_s + QString::number(style);
@@ -177,7 +181,7 @@ TEST_F(TreeWindowTest, DeletionSelectsThePreviousSiblingElseTheParent) {
         });
         Button(window, "CmdBtn_Delete")->click();
     };
-    remove(Yamada);  // 伊藤 comes first in reading order, 山田 second
+    remove(Yamada); // 伊藤 comes first in reading order, 山田 second
     EXPECT_EQ(Mdl_BuildView::NodeKey(window.CurrentNode()), K(40));
     remove(40);
     EXPECT_EQ(Mdl_BuildView::NodeKey(window.CurrentNode()), K(Youth));

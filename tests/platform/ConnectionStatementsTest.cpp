@@ -7,8 +7,8 @@
 #include "platform/ado/Recordset.h"
 #include "platform/adox/Catalog.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace ado;
 using namespace Qt::StringLiterals;
@@ -37,17 +37,20 @@ protected:
         return c;
     }
 
-    static QString key(int n) { return QStringLiteral("{%1-0000-0000-0000-000000000000}").arg(n, 8, 10, QChar(u'0')); }
+    static QString key(int n) {
+        return QStringLiteral("{%1-0000-0000-0000-000000000000}").arg(n, 8, 10, QChar(u'0'));
+    }
 
     // Every row as "key name day-text", in key order, read by SQL apart from the recordset layer.
     QStringList rows() {
         Recordset rs;
         rs.setActiveConnection(connection);
-        rs.setSource(Query(QStringLiteral(
-            "SELECT \"Guid\" || ' ' || ifnull(\"Name\", '-') || ' ' || ifnull(\"Day\", '-') AS R FROM T ORDER BY \"Guid\"")));
+        rs.setSource(Query(QStringLiteral("SELECT \"Guid\" || ' ' || ifnull(\"Name\", '-') || ' ' || "
+                                          "ifnull(\"Day\", '-') AS R FROM T ORDER BY \"Guid\"")));
         rs.open();
         QStringList out;
-        for (const auto& row : rs.getRows()) out << row[0].toString();
+        for (const auto& row : rs.getRows())
+            out << row[0].toString();
         return out;
     }
 
@@ -59,7 +62,8 @@ protected:
 
 TEST_F(ConnectionStatementsTest, ARepeatedCommandWritesEachRunsOwnValues) {
     for (int i = 1; i <= 3; ++i)
-        EXPECT_EQ(connection->execute(Query(insert, {key(i), QStringLiteral("n%1").arg(i), Value::null()})), 1);
+        EXPECT_EQ(connection->execute(Query(insert, {key(i), QStringLiteral("n%1").arg(i), Value::null()})),
+                  1);
     EXPECT_EQ(rows(), (QStringList{key(1) + u" n1 -"_s, key(2) + u" n2 -"_s, key(3) + u" n3 -"_s}));
 }
 
@@ -80,18 +84,18 @@ TEST_F(ConnectionStatementsTest, TransactionsRollBackAndCommitAroundKeptStatemen
     {
         Connection::Transaction t(*connection);
         connection->execute(Query(insert, {key(1), u"a", Value::null()}));
-    }  // rolled back
+    } // rolled back
     {
         Connection::Transaction outer(*connection);
         connection->execute(Query(insert, {key(2), u"b", Value::null()}));
         {
             Connection::Transaction inner(*connection);
             connection->execute(Query(insert, {key(3), u"c", Value::null()}));
-        }  // the savepoint alone rolled back
+        } // the savepoint alone rolled back
         outer.commit();
     }
     {
-        Connection::Transaction again(*connection);  // the same savepoint texts once more
+        Connection::Transaction again(*connection); // the same savepoint texts once more
         connection->execute(Query(insert, {key(4), u"d", Value::null()}));
         again.commit();
     }
@@ -101,10 +105,11 @@ TEST_F(ConnectionStatementsTest, TransactionsRollBackAndCommitAroundKeptStatemen
 TEST_F(ConnectionStatementsTest, ManyDifferentCommandsAndAReopenStayCorrect) {
     // More distinct texts than are kept: each still runs as written.
     for (int i = 1; i <= 40; ++i)
-        connection->execute(Query(QStringLiteral("INSERT INTO T (\"Guid\", \"Name\") VALUES (?, 'x%1')").arg(i), {key(i)}));
+        connection->execute(
+            Query(QStringLiteral("INSERT INTO T (\"Guid\", \"Name\") VALUES (?, 'x%1')").arg(i), {key(i)}));
     for (int i = 1; i <= 40; i += 13)
-        connection->execute(Query(QStringLiteral("INSERT INTO T (\"Guid\", \"Name\") VALUES (?, 'x%1')").arg(i),
-                                  {key(100 + i)}));
+        connection->execute(Query(
+            QStringLiteral("INSERT INTO T (\"Guid\", \"Name\") VALUES (?, 'x%1')").arg(i), {key(100 + i)}));
     EXPECT_EQ(rows().size(), 44);
     // Closing with kept statements releases the file; the same text runs on the new connection.
     connection->close();
@@ -114,8 +119,8 @@ TEST_F(ConnectionStatementsTest, ManyDifferentCommandsAndAReopenStayCorrect) {
 }
 
 TEST_F(ConnectionStatementsTest, ACommandOfSeveralStatementsBindsAcrossThem) {
-    EXPECT_EQ(connection->execute(Query(insert + u"; "_s + insert, {key(1), u"a", Value::null(), key(2), u"b",
-                                                                  Value::null()})),
+    EXPECT_EQ(connection->execute(Query(insert + u"; "_s + insert,
+                                        {key(1), u"a", Value::null(), key(2), u"b", Value::null()})),
               1);
     EXPECT_EQ(rows().size(), 2);
 }
@@ -134,7 +139,8 @@ TEST_F(ConnectionStatementsTest, DatesAreStoredInOneTextFormWhateverTheYear) {
         {DateTime::fromDate(QDate(9999, 12, 31), 23, 59, 59), u"9999-12-31 23:59:59"},
     };
     int n = 0;
-    for (const Case& c : cases) connection->execute(Query(insert, {key(++n), Value::null(), c.day}));
+    for (const Case& c : cases)
+        connection->execute(Query(insert, {key(++n), Value::null(), c.day}));
     const QStringList stored = rows();
     ASSERT_EQ(stored.size(), int(std::size(cases)));
     Recordset rs;
@@ -149,4 +155,4 @@ TEST_F(ConnectionStatementsTest, DatesAreStoredInOneTextFormWhateverTheYear) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,8 @@
 #include "platform/DateTime.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,13 +16,19 @@ TEST(DateTimeTest, TimesInsideADaylightSavingGapKeepTheirText) {
     EXPECT_EQ(t.toStorageText(), QStringLiteral("2024-03-10 02:30:00"));
     EXPECT_EQ(t.toText(), QStringLiteral("2024/03/10 02:30:00"));
     EXPECT_EQ(DateTime::fromStorageText(t.toStorageText()), t);
-    if (old) setenv("TZ", saved.c_str(), 1);
-    else unsetenv("TZ");
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 
 TEST(DateTimeTest, StorageTextRoundTrips) {
-    struct Case { QDate date; int h, m, s; const char16_t* text; };
+    struct Case {
+        QDate date;
+        int h, m, s;
+        const char16_t* text;
+    };
     const Case cases[] = {
         {QDate(1899, 12, 30), 0, 0, 0, u"1899-12-30 00:00:00"},
         {QDate(2008, 2, 29), 23, 59, 59, u"2008-02-29 23:59:59"},
@@ -41,4 +47,4 @@ TEST(DateTimeTest, StorageTextRoundTrips) {
     EXPECT_FALSE(DateTime::fromStorageText(QStringLiteral("2009/02/01 00:00:00")));
 }
 
-}  // namespace
+} // namespace

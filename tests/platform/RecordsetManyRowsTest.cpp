@@ -7,8 +7,8 @@
 #include "platform/ado/Recordset.h"
 #include "platform/adox/Catalog.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <random>
 
@@ -40,9 +40,12 @@ protected:
 
         // 400 distinct names (more than the recordset keeps at hand), "" and Null among the
         // values; a few long notes; drawn in a fixed random order.
-        std::vector<Value> names{Value(QString::fromUtf16(u"")), Value::null(), Value(u"髙橋　ジョージ"), Value(u"東地区①～")};
-        for (int i = 0; i < 400; ++i) names.push_back(Value(QStringLiteral("名前%1").arg(i)));
-        const QString longNote = QString(300, QChar(u'あ')) + QStringLiteral("\r\n") + QString(300, QChar(u'x'));
+        std::vector<Value> names{Value(QString::fromUtf16(u"")), Value::null(), Value(u"髙橋　ジョージ"),
+                                 Value(u"東地区①～")};
+        for (int i = 0; i < 400; ++i)
+            names.push_back(Value(QStringLiteral("名前%1").arg(i)));
+        const QString longNote =
+            QString(300, QChar(u'あ')) + QStringLiteral("\r\n") + QString(300, QChar(u'x'));
         const std::vector<Value> notes{Value::null(), Value::null(), Value(u"口座振替"), Value(longNote),
                                        Value(longNote + QChar(u'!'))};
         std::mt19937 dice(7);
@@ -50,7 +53,8 @@ protected:
         for (int i = 0; i < 3000; ++i) {
             Stored s{QStringLiteral("{%1-0000-4000-8000-000000000000}").arg(i, 8, 10, QChar(u'0')),
                      i % 3 ? names[dice() % 12] : names[dice() % names.size()], notes[dice() % notes.size()]};
-            connection->execute(Query(QStringLiteral("INSERT INTO T VALUES (?, ?, ?)"), {s.guid, s.name, s.note}));
+            connection->execute(
+                Query(QStringLiteral("INSERT INTO T VALUES (?, ?, ?)"), {s.guid, s.name, s.note}));
             stored.push_back(std::move(s));
         }
         t.commit();
@@ -98,7 +102,8 @@ TEST_F(RecordsetManyRowsTest, AChangedRowLeavesRowsWithTheSameTextAlone) {
     size_t a = 0, b = 0;
     for (size_t i = 100; i < stored.size() && !b; ++i)
         for (size_t j = i + 1; j < stored.size() && !b; ++j)
-            if (stored[i].name.isString() && !stored[i].name.asString().isEmpty() && stored[j].name == stored[i].name)
+            if (stored[i].name.isString() && !stored[i].name.asString().isEmpty() &&
+                stored[j].name == stored[i].name)
                 a = i, b = j;
     ASSERT_NE(b, 0u);
     rs->setBookmark(Value(int32_t(a + 1)));
@@ -112,4 +117,4 @@ TEST_F(RecordsetManyRowsTest, AChangedRowLeavesRowsWithTheSameTextAlone) {
     EXPECT_EQ(rows[b][1], stored[b].name);
 }
 
-}  // namespace
+} // namespace

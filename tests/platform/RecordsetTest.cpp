@@ -1,8 +1,8 @@
 #include "platform/ado/Recordset.h"
 #include "platform/adox/Catalog.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace ado;
 
@@ -17,23 +17,39 @@ protected:
         path = dir.filePath(QStringLiteral("t.db"));
         adox::Catalog catalog;
         catalog.create(QStringLiteral("Provider=x;Data Source=") + path);
-        catalog.appendTable(adox::Table{
-            QStringLiteral("T"),
-            {{QStringLiteral("Guid"), adGUID, 0, 0},
-             {QStringLiteral("ParentGuid"), adGUID, 0, 0},
-             {QStringLiteral("Name"), adVarWChar, 5, adox::adColNullable},
-             {QStringLiteral("Day"), adDate, 0, adox::adColNullable},
-             {QStringLiteral("Flag"), adBoolean, 0, 0},
-             {QStringLiteral("Amount"), adCurrency, 0, adox::adColNullable},
-             {QStringLiteral("Code"), adInteger, 0, adox::adColNullable}},
-            {{QStringLiteral("PrimaryKey"), true, {QStringLiteral("Guid")}}}});
+        catalog.appendTable(adox::Table{QStringLiteral("T"),
+                                        {{QStringLiteral("Guid"), adGUID, 0, 0},
+                                         {QStringLiteral("ParentGuid"), adGUID, 0, 0},
+                                         {QStringLiteral("Name"), adVarWChar, 5, adox::adColNullable},
+                                         {QStringLiteral("Day"), adDate, 0, adox::adColNullable},
+                                         {QStringLiteral("Flag"), adBoolean, 0, 0},
+                                         {QStringLiteral("Amount"), adCurrency, 0, adox::adColNullable},
+                                         {QStringLiteral("Code"), adInteger, 0, adox::adColNullable}},
+                                        {{QStringLiteral("PrimaryKey"), true, {QStringLiteral("Guid")}}}});
         connection = open();
-        connection->execute(Query(QStringLiteral("INSERT INTO T VALUES (?,?,?,?,?,?,?),(?,?,?,?,?,?,?),(?,?,?,?,?,?,?)"),
-                                  {key(1), ZeroGuid, u"b", DateTime::fromDate(QDate(2024, 4, 1)), true,
-                                   Currency::fromYen(100), 2,
-                                   key(2), key(1), u"a", DateTime::fromDate(QDate(2024, 4, 30)), false,
-                                   Currency::fromYen(-5), Value::null(),
-                                   key(3), key(1), Value::null(), Value::null(), true, Value::null(), 1}));
+        connection->execute(
+            Query(QStringLiteral("INSERT INTO T VALUES (?,?,?,?,?,?,?),(?,?,?,?,?,?,?),(?,?,?,?,?,?,?)"),
+                  {key(1),
+                   ZeroGuid,
+                   u"b",
+                   DateTime::fromDate(QDate(2024, 4, 1)),
+                   true,
+                   Currency::fromYen(100),
+                   2,
+                   key(2),
+                   key(1),
+                   u"a",
+                   DateTime::fromDate(QDate(2024, 4, 30)),
+                   false,
+                   Currency::fromYen(-5),
+                   Value::null(),
+                   key(3),
+                   key(1),
+                   Value::null(),
+                   Value::null(),
+                   true,
+                   Value::null(),
+                   1}));
     }
 
     ConnectionPtr open() {
@@ -52,9 +68,7 @@ protected:
         return rs;
     }
 
-    static QString key(int n) {
-        return QStringLiteral("{0000000%1-0000-0000-0000-000000000000}").arg(n);
-    }
+    static QString key(int n) { return QStringLiteral("{0000000%1-0000-0000-0000-000000000000}").arg(n); }
 
     QTemporaryDir dir;
     QString path;
@@ -64,7 +78,12 @@ protected:
 TEST_F(RecordsetTest, FieldsCarryTypesSizesAndNullability) {
     auto rs = table(connection);
     ASSERT_EQ(rs->fieldCount(), 7);
-    struct Expect { const char16_t* name; DataType type; int size; bool nullable; };
+    struct Expect {
+        const char16_t* name;
+        DataType type;
+        int size;
+        bool nullable;
+    };
     const Expect expected[] = {{u"Guid", adGUID, 16, false},   {u"ParentGuid", adGUID, 16, false},
                                {u"Name", adVarWChar, 5, true}, {u"Day", adDate, 8, true},
                                {u"Flag", adBoolean, 2, false}, {u"Amount", adCurrency, 8, true},
@@ -83,7 +102,10 @@ TEST_F(RecordsetTest, FieldsCarryTypesSizesAndNullability) {
 
 TEST_F(RecordsetTest, FilterCountsPassingRowsAndSurvivesRequery) {
     auto rs = table(connection);
-    struct Case { const char16_t* filter; int count; };
+    struct Case {
+        const char16_t* filter;
+        int count;
+    };
     const Case cases[] = {
         {u"", 3},
         {u"ParentGuid = {00000001-0000-0000-0000-000000000000}", 2},
@@ -114,7 +136,7 @@ TEST_F(RecordsetTest, FilterCountsPassingRowsAndSurvivesRequery) {
 TEST_F(RecordsetTest, UnreadableCriteriaAreRefused) {
     auto rs = table(connection);
     for (const char16_t* bad : {u"Nope = 1", u"Code = 'x'", u"Guid = ", u"Guid = {123}", u"Code = 1 AND",
-                                 u"Code = 1; DROP TABLE T", u"Day = 2024/02/30"}) {
+                                u"Code = 1; DROP TABLE T", u"Day = 2024/02/30"}) {
         SCOPED_TRACE(QString::fromUtf16(bad).toStdString());
         EXPECT_THROW(rs->setFilter(QString::fromUtf16(bad)), Error);
     }
@@ -124,7 +146,8 @@ TEST_F(RecordsetTest, SortPutsNullFirstAndFindMovesForward) {
     auto rs = table(connection);
     rs->setSort(u"Name"_qs);
     QStringList names;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) names << rs->value(u"Guid"_qs).asString();
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        names << rs->value(u"Guid"_qs).asString();
     EXPECT_EQ(names, (QStringList{key(3), key(2), key(1)}));
     rs->setSort(u"Code DESC"_qs);
     EXPECT_EQ(rs->value(u"Guid"_qs).asString(), key(1));
@@ -181,12 +204,15 @@ TEST_F(RecordsetTest, WritesReachTheFileAtOnce) {
 
 TEST_F(RecordsetTest, ConstraintsRefuseBadRows) {
     auto rs = table(connection);
-    struct Case { const char16_t* field; Value value; };
+    struct Case {
+        const char16_t* field;
+        Value value;
+    };
     const Case cases[] = {
-        {u"Guid", Value(key(1))},                                   // duplicate key
-        {u"Guid", Value(u"{0000000a-0000-0000-0000-000000000000}")},  // lower case key
-        {u"Name", Value(u"123456")},                                  // longer than 5
-        {u"ParentGuid", Value::null()},                               // required
+        {u"Guid", Value(key(1))},                                    // duplicate key
+        {u"Guid", Value(u"{0000000a-0000-0000-0000-000000000000}")}, // lower case key
+        {u"Name", Value(u"123456")},                                 // longer than 5
+        {u"ParentGuid", Value::null()},                              // required
     };
     for (const auto& c : cases) {
         rs->addNew();
@@ -239,4 +265,4 @@ TEST_F(RecordsetTest, NonDatabaseFileFailsAtOpen) {
     EXPECT_EQ(c.state(), adStateClosed);
 }
 
-}  // namespace
+} // namespace

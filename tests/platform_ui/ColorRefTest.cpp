@@ -33,12 +33,14 @@ TEST(ColorRefTest, SystemColoursFollowTheApplicationPalette) {
     const QPalette palette = QGuiApplication::palette();
     EXPECT_TRUE(IsSystemColor(int32_t(0x80000004u)));
     EXPECT_EQ(SystemColor(17), int32_t(0x80000011u));
-    EXPECT_EQ(ToQColor(int32_t(0x80000004u)), palette.color(QPalette::Active, QPalette::Window));      // menu
-    EXPECT_EQ(ToQColor(int32_t(0x80000005u)), palette.color(QPalette::Active, QPalette::Base));        // window
-    EXPECT_EQ(ToQColor(int32_t(0x8000000Fu)), palette.color(QPalette::Active, QPalette::Button));      // button face
-    EXPECT_EQ(ToQColor(int32_t(0x80000011u)), palette.color(QPalette::Disabled, QPalette::Text));      // grey text
-    EXPECT_EQ(ToQColor(int32_t(0x80000012u)), palette.color(QPalette::Active, QPalette::ButtonText));  // button text
+    EXPECT_EQ(ToQColor(int32_t(0x80000004u)), palette.color(QPalette::Active, QPalette::Window)); // menu
+    EXPECT_EQ(ToQColor(int32_t(0x80000005u)), palette.color(QPalette::Active, QPalette::Base));   // window
+    EXPECT_EQ(ToQColor(int32_t(0x8000000Fu)),
+              palette.color(QPalette::Active, QPalette::Button)); // button face
+    EXPECT_EQ(ToQColor(int32_t(0x80000011u)), palette.color(QPalette::Disabled, QPalette::Text)); // grey text
+    EXPECT_EQ(ToQColor(int32_t(0x80000012u)),
+              palette.color(QPalette::Active, QPalette::ButtonText)); // button text
     EXPECT_EQ(ToQColor(int32_t(0x800000FFu)), QColor(Qt::black));
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,8 @@
 // The device context over an image: measuring, alignment, character spacing,
 // clipping, and the pixels of lines and rectangles.
 
-#include "platform/forms/JapaneseFonts.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "support/WidgetTestApp.h"
 
 #include <QFontInfo>
@@ -23,7 +23,7 @@ protected:
     }
     void SetUp() override {
         image = QImage(200, 60, QImage::Format_RGB32);
-        image.setDotsPerMeterX(3780);  // 96 DPI
+        image.setDotsPerMeterX(3780); // 96 DPI
         image.setDotsPerMeterY(3780);
         image.fill(Qt::white);
         dc.SetDevice(&image);
@@ -160,7 +160,7 @@ TEST_F(DeviceContextTest, TopAlignmentPutsTheTextBelowTheReferenceAndBaselineAbo
     const auto [topA, bottomA] = inkRows(0, 50);
     const auto [topB, bottomB] = inkRows(50, 100);
     EXPECT_GE(topA, 30);
-    EXPECT_LE(bottomB, 32);  // a kanji barely reaches below its baseline
+    EXPECT_LE(bottomB, 32); // a kanji barely reaches below its baseline
     EXPECT_LT(topB, 30);
 }
 
@@ -185,17 +185,18 @@ TEST_F(DeviceContextTest, TextTakesTheTextColourAndOpaqueFillsTheBackground) {
     EXPECT_EQ(image.pixel(40, 30), qRgb(255, 255, 255));
     bool red = false;
     for (int y = 0; y < 30 && !red; ++y)
-        for (int x = 0; x < 40 && !red; ++x) red = image.pixel(x, y) == qRgb(200, 0, 0);
+        for (int x = 0; x < 40 && !red; ++x)
+            red = image.pixel(x, y) == qRgb(200, 0, 0);
     EXPECT_TRUE(red);
 }
 
 TEST_F(DeviceContextTest, LinesRectanglesAndFillsCoverExactlyTheirPixels) {
     dc.SelectPen(Qt::black);
-    dc.Line(10, 5, 20, 5);  // both ends drawn
+    dc.Line(10, 5, 20, 5); // both ends drawn
     dc.MoveTo(10, 8);
-    dc.LineTo(20, 8);  // end excluded
+    dc.LineTo(20, 8); // end excluded
     dc.SelectBrush(QColor(0, 255, 0));
-    dc.Rectangle(30, 5, 40, 15);  // right and bottom excluded
+    dc.Rectangle(30, 5, 40, 15); // right and bottom excluded
     dc.FillRect(QRect(QPoint(50, 5), QPoint(52, 7)), QColor(0, 0, 255));
     dc.Release();
     const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
@@ -229,4 +230,4 @@ TEST_F(DeviceContextTest, TheStateSurvivesARelease) {
     EXPECT_EQ(QFontInfo(dc.Font()).family(), QStringLiteral("Noto Sans Mono CJK JP"));
 }
 
-}  // namespace
+} // namespace

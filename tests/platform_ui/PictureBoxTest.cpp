@@ -1,8 +1,8 @@
 // The picture box keeps what is drawn on it: lines, boxes, text through its device
 // context, clearing, resizing, and events in canvas coordinates.
 
-#include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/PictureBox.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "platform/gdi/ColorRef.h"
 #include "support/WidgetTestApp.h"
 
@@ -37,16 +37,16 @@ TEST_F(PictureBoxTest, TheCanvasFollowsTheSizeEvenBeforeItIsShown) {
 }
 
 TEST_F(PictureBoxTest, LinesAndBoxesCoverBothCorners) {
-    box.Line(10, 10, 20, 10, 0x0000FF);                                        // red line
-    box.Line(30, 5, 40, 15, 0x00FF00, PictureBox::LineShape::Box);            // green outline
-    box.Line(60, 15, 50, 5, 0xFF0000, PictureBox::LineShape::FilledBox);      // blue fill, corners swapped
+    box.Line(10, 10, 20, 10, 0x0000FF);                                  // red line
+    box.Line(30, 5, 40, 15, 0x00FF00, PictureBox::LineShape::Box);       // green outline
+    box.Line(60, 15, 50, 5, 0xFF0000, PictureBox::LineShape::FilledBox); // blue fill, corners swapped
     const QImage image = box.Image();
     EXPECT_EQ(image.pixel(10, 10), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(20, 10), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(21, 10), White);
     EXPECT_EQ(image.pixel(30, 5), qRgb(0, 255, 0));
     EXPECT_EQ(image.pixel(40, 15), qRgb(0, 255, 0));
-    EXPECT_EQ(image.pixel(35, 10), White);  // an outline only
+    EXPECT_EQ(image.pixel(35, 10), White); // an outline only
     EXPECT_EQ(image.pixel(41, 15), White);
     EXPECT_EQ(image.pixel(50, 5), qRgb(0, 0, 255));
     EXPECT_EQ(image.pixel(60, 15), qRgb(0, 0, 255));
@@ -81,9 +81,10 @@ TEST_F(PictureBoxTest, TextDrawnThroughTheDeviceContextUsesTheFontAndForeColour)
     const QImage image = box.Image();
     bool red = false;
     for (int y = 0; y < 40 && !red; ++y)
-        for (int x = 0; x < 60 && !red; ++x) red = image.pixel(x, y) == qRgb(0xC0, 0, 0);
+        for (int x = 0; x < 60 && !red; ++x)
+            red = image.pixel(x, y) == qRgb(0xC0, 0, 0);
     EXPECT_TRUE(red);
-    box.SetFontSize(0);  // refused
+    box.SetFontSize(0); // refused
     EXPECT_EQ(box.FontSize(), 11);
 }
 
@@ -105,7 +106,7 @@ TEST_F(PictureBoxTest, DrawingPersistsThroughRepaintsAndResizing) {
     box.resize(200, 100);
     QImage cut = box.Image();
     EXPECT_EQ(cut.pixel(10, 10), qRgb(0, 0, 0));
-    EXPECT_EQ(cut.pixel(14, 14), White);  // what lay outside the small canvas is gone
+    EXPECT_EQ(cut.pixel(14, 14), White); // what lay outside the small canvas is gone
 }
 
 TEST_F(PictureBoxTest, WithABorderTheCanvasAndItsEventsStartInsideIt) {
@@ -132,4 +133,4 @@ TEST_F(PictureBoxTest, WithABorderTheCanvasAndItsEventsStartInsideIt) {
     EXPECT_EQ(keys[0][0].toInt(), int(Qt::Key_Down));
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,9 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-DateTime Day(int y, int m, int d, int h = 0, int mi = 0) { return DateTime::fromDate(QDate(y, m, d), h, mi); }
+DateTime Day(int y, int m, int d, int h = 0, int mi = 0) {
+    return DateTime::fromDate(QDate(y, m, d), h, mi);
+}
 
 class DateSelectorTest : public ::testing::Test {
 protected:
@@ -36,12 +38,14 @@ protected:
     QPushButton* DayButton(int i) { return cal.findChild<QPushButton*>(u"CmdBtn_DayArray_%1"_s.arg(i)); }
     QPushButton* ButtonOfDay(int day) {
         for (int i = 0; i < 37; ++i)
-            if (DayButton(i)->isVisible() && DayButton(i)->text() == QString::number(day)) return DayButton(i);
+            if (DayButton(i)->isVisible() && DayButton(i)->text() == QString::number(day))
+                return DayButton(i);
         return nullptr;
     }
     QStringList MonthCaptions() {
         QStringList texts;
-        for (int i = 0; i < 12; ++i) texts << Month(i)->text();
+        for (int i = 0; i < 12; ++i)
+            texts << Month(i)->text();
         return texts;
     }
     int Highlighted() {
@@ -84,10 +88,14 @@ TEST_F(DateSelectorTest, StartInJanuaryKeepsTheFiscalView) {
 }
 
 TEST_F(DateSelectorTest, DaysStandOnTheirWeekdayColumns) {
-    struct Case { DateTime date; int first; int last; };
+    struct Case {
+        DateTime date;
+        int first;
+        int last;
+    };
     // October 2005 begins on a Saturday and has 31 days; February 2015 begins on a Sunday.
-    for (const Case& c : {Case{Day(2005, 10, 5), 6, 36}, Case{Day(2015, 2, 5), 0, 27},
-                          Case{Day(2024, 2, 5), 4, 32}}) {
+    for (const Case& c :
+         {Case{Day(2005, 10, 5), 6, 36}, Case{Day(2015, 2, 5), 0, 27}, Case{Day(2024, 2, 5), 4, 32}}) {
         Open(c.date);
         for (int i = 0; i < 37; ++i) {
             const bool shown = i >= c.first && i <= c.last;
@@ -116,7 +124,8 @@ TEST_F(DateSelectorTest, AttentionDatesUnderlineDaysAndMonths) {
 
     QTest::mouseClick(Month(3), Qt::LeftButton);
     EXPECT_EQ(Highlighted(), 3);
-    for (int day = 1; day <= 31; ++day) EXPECT_FALSE(ButtonOfDay(day)->font().underline()) << day;
+    for (int day = 1; day <= 31; ++day)
+        EXPECT_FALSE(ButtonOfDay(day)->font().underline()) << day;
 }
 
 TEST_F(DateSelectorTest, ADayClickChoosesAndCloses) {
@@ -148,7 +157,7 @@ TEST_F(DateSelectorTest, ShorterMonthFocusesItsLastDayWithoutFrame) {
     // The selected date stays in the shown month.
     EXPECT_EQ(cal.SelectDate(), Day(2024, 4, 30));
     QTest::mouseClick(YearMonth(), Qt::LeftButton);
-    EXPECT_EQ(Highlighted(), 3); // April in the calendar year
+    EXPECT_EQ(Highlighted(), 3);                 // April in the calendar year
     QTest::mouseClick(Month(4), Qt::LeftButton); // May: the remembered 31st again
     EXPECT_EQ(cal.SelectDate(), Day(2024, 5, 31));
 }

@@ -11,7 +11,7 @@
 #include "reportoutput/Mdl_CSV.h"
 #include "reportoutput/ui/Mdl_Printer.h"
 #include "reportoutput/ui/PrinterObject.h"
-#include "startup/Mdl_Misc.h"
+#include "startup/Mdl_Misc_Files.h"
 #include "startup/Mdl_Registory.h"
 #include "support/WidgetTestApp.h"
 #include "XlsxReader.h"

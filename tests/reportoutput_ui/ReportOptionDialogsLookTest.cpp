@@ -50,7 +50,8 @@ protected:
         for (QObject* child : window.children()) {
             auto* widget = qobject_cast<QWidget*>(child);
             if (!widget || widget->isHidden() || widget->isWindow()) continue;
-            if (widget->objectName() == u"Lbl_Days"_s || widget->objectName().startsWith(u"Lin_Cursor"_s)) continue;
+            if (widget->objectName() == u"Lbl_Days"_s || widget->objectName().startsWith(u"Lin_Cursor"_s))
+                continue;
             EXPECT_TRUE(window.rect().contains(widget->geometry()))
                 << name.toStdString() << ": " << widget->objectName().toStdString() << " leaves the window";
             shown << widget;

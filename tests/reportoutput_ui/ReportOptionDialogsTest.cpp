@@ -8,8 +8,8 @@
 #include "reportoutput/ui/Fom_ReportMonthSelector.h"
 #include "reportoutput/ui/Fom_ReportPlTermSelector.h"
 
-#include "data/MdlTbl_Account.h"
 #include "data/Mdl_Main.h"
+#include "data/MdlTbl_Account.h"
 #include "support/EntryFixture.h"
 #include "support/WidgetTestApp.h"
 
@@ -32,7 +32,9 @@ namespace {
 using namespace Qt::StringLiterals;
 using namespace EntryKeys;
 
-DateTime Day(int y, int m, int d) { return DateTime::fromDate(QDate(y, m, d)); }
+DateTime Day(int y, int m, int d) {
+    return DateTime::fromDate(QDate(y, m, d));
+}
 
 class ReportOptionDialogsTest : public EntryFixture {
 protected:
@@ -72,7 +74,8 @@ TEST_F(ReportOptionDialogsTest, MonthListOffersTheFiscalMonthsAndOkGivesTheIndex
     Open(form);
     auto* list = Child<QComboBox>(form, u"CmbBox_Month"_s);
     QStringList entries;
-    for (int i = 0; i < list->count(); ++i) entries << list->itemText(i);
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
     EXPECT_EQ(entries.join(u','), u" 4月, 5月, 6月, 7月, 8月, 9月, 10月, 11月, 12月, 1月, 2月, 3月"_s);
     EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_EQ(form.SelectedMonth(), -1);
@@ -127,7 +130,8 @@ TEST_F(ReportOptionDialogsTest, PeriodStartsAtTheLatestTransactionAndMarksEveryB
         for (int month : {1, 2}) { // May and June of the fiscal year
             QTest::mouseClick(cal.findChild<QLabel*>(u"Lbl_Month_%1"_s.arg(month)), Qt::LeftButton);
             for (auto* day : cal.findChildren<QPushButton*>())
-                if (day->objectName().startsWith(u"CmdBtn_DayArray"_s) && day->isVisible() && day->font().underline())
+                if (day->objectName().startsWith(u"CmdBtn_DayArray"_s) && day->isVisible() &&
+                    day->font().underline())
                     underlined << u"%1/%2"_s.arg(month + 4).arg(day->text());
         }
         QTest::mouseClick(cal.findChild<QLabel*>(u"Lbl_Month_1"_s), Qt::LeftButton);
@@ -188,13 +192,14 @@ TEST_F(ReportOptionDialogsTest, PeriodTextsTakeOnlyDigitsAndSlashesUpToTenCharac
 
 TEST_F(ReportOptionDialogsTest, MemberColumnsAreKeptOnlyWhenConfirmed) {
     OpenAll();
-    const QStringList boxes{u"ChkBox_Name"_s, u"ChkBox_Pronunciation"_s, u"ChkBox_Postcode"_s,
-                            u"ChkBox_Address"_s, u"ChkBox_Tel"_s, u"ChkBox_Mail"_s,
-                            u"ChkBox_Birthday"_s, u"ChkBox_ExtinctionDay"_s, u"ChkBox_BaptismaDay"_s,
+    const QStringList boxes{u"ChkBox_Name"_s,          u"ChkBox_Pronunciation"_s, u"ChkBox_Postcode"_s,
+                            u"ChkBox_Address"_s,       u"ChkBox_Tel"_s,           u"ChkBox_Mail"_s,
+                            u"ChkBox_Birthday"_s,      u"ChkBox_ExtinctionDay"_s, u"ChkBox_BaptismaDay"_s,
                             u"ChkBox_BaptismaPlace"_s, u"ChkBox_Note"_s};
     auto ticks = [&](QWidget& form) {
         QString t;
-        for (const QString& name : boxes) t += Child<QCheckBox>(form, name)->isChecked() ? u'1' : u'0';
+        for (const QString& name : boxes)
+            t += Child<QCheckBox>(form, name)->isChecked() ? u'1' : u'0';
         return t;
     };
     auto flags = [](const Fom_ReportMemberDataSelector& f) {
@@ -210,7 +215,8 @@ TEST_F(ReportOptionDialogsTest, MemberColumnsAreKeptOnlyWhenConfirmed) {
         EXPECT_EQ(form.windowTitle(), u"名簿出力データの選択"_s);
         Open(form);
         EXPECT_EQ(ticks(form), u"10111000000"_s);
-        for (const QString& name : boxes) Child<QCheckBox>(form, name)->setChecked(name == u"ChkBox_Address"_s);
+        for (const QString& name : boxes)
+            Child<QCheckBox>(form, name)->setChecked(name == u"ChkBox_Address"_s);
         QTest::mouseClick(Child<QPushButton>(form, u"CmdBtn_Ok"_s), Qt::LeftButton);
         EXPECT_TRUE(form.Selected());
         EXPECT_EQ(flags(form), u"00010000000"_s);
@@ -258,7 +264,8 @@ TEST_F(ReportOptionDialogsTest, StatementTicksEveryCashBookAndGivesTheTickedInTa
     EXPECT_EQ(current, K(Bank));
     EXPECT_TRUE(ok->isEnabled());
 
-    for (int i = 0; i < 3; ++i) tree->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    for (int i = 0; i < 3; ++i)
+        tree->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
     EXPECT_FALSE(ok->isEnabled());
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_TRUE(form.isVisible()); // Esc does nothing here
@@ -310,7 +317,8 @@ TEST_F(ReportOptionDialogsTest, PeriodDialogOpensInstantlyAt100kLineItems) {
     cal.show();
     const qint64 calendar = clock.elapsed();
     cal.hide();
-    std::cout << "period dialog loading at 100k line items: " << loading << " ms, calendar: " << calendar << " ms\n";
+    std::cout << "period dialog loading at 100k line items: " << loading << " ms, calendar: " << calendar
+              << " ms\n";
     EXPECT_LT(loading, 1000);
     EXPECT_LT(calendar, 200);
 }

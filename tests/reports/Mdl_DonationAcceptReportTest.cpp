@@ -2,8 +2,8 @@
 
 #include "ReportFixture.h"
 
-#include <QElapsedTimer>
 #include <iostream>
+#include <QElapsedTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -23,15 +23,30 @@ protected:
         db.addPerson(key(42), key(40), u"佐藤花子"_s, Value(u"サトウハナコ"_s));
         db.addPerson(key(43), key(40), u"青木"_s, Value(u"アオキ"_s));
         db.addPerson(key(44), key(40), u"伊藤"_s, Value(u"イトウ"_s));
-        db.addPerson(key(45), key(40), u"渡辺"_s, Value(u"わたなべ"_s));  // typed in hiragana
+        db.addPerson(key(45), key(40), u"渡辺"_s, Value(u"わたなべ"_s)); // typed in hiragana
         db.addPerson(key(46), key(40), u"Smith"_s, Value(u""_s));
         db.addItem({.guid = key(1), .name = u"科目"_s, .code = 0, .recordableFlag = false});
-        db.addItem({.guid = key(10), .parentGuid = key(1), .name = u"月定献金"_s, .code = 10, .opponentFlag = true,
+        db.addItem({.guid = key(10),
+                    .parentGuid = key(1),
+                    .name = u"月定献金"_s,
+                    .code = 10,
+                    .opponentFlag = true,
                     .monthlyFlag = true});
-        db.addItem({.guid = key(11), .parentGuid = key(1), .name = u"特別献金"_s, .code = 11, .recordableFlag = false});
-        db.addItem({.guid = key(12), .parentGuid = key(11), .name = u"イースター献金"_s, .code = 12,
+        db.addItem({.guid = key(11),
+                    .parentGuid = key(1),
+                    .name = u"特別献金"_s,
+                    .code = 11,
+                    .recordableFlag = false});
+        db.addItem({.guid = key(12),
+                    .parentGuid = key(11),
+                    .name = u"イースター献金"_s,
+                    .code = 12,
                     .opponentFlag = true});
-        db.addItem({.guid = key(13), .parentGuid = key(11), .name = u"感謝献金"_s, .code = 13, .opponentFlag = true});
+        db.addItem({.guid = key(13),
+                    .parentGuid = key(11),
+                    .name = u"感謝献金"_s,
+                    .code = 13,
+                    .opponentFlag = true});
         db.addItem({.guid = key(14), .parentGuid = key(1), .name = u"礼拝献金"_s, .code = 14});
         db.addItem({.guid = key(20), .parentGuid = key(1), .name = u"礼拝費"_s, .code = 20, .payFlag = true});
         monthly(D(2024, 5, 5), 41, 5);
@@ -39,25 +54,27 @@ protected:
         monthly(D(2024, 5, 19), 41, 7);
         monthly(D(2024, 5, 12), 42, 5);
         monthly(D(2024, 5, 12), 43, 5);
-        monthly(D(2024, 5, 12), 0, 5);  // without opponent
+        monthly(D(2024, 5, 12), 0, 5); // without opponent
         monthly(D(2024, 5, 26), 45, 5);
         monthly(D(2024, 5, 26), 46, 5);
-        monthly(D(2024, 4, 30), 44, 5);  // another month
+        monthly(D(2024, 4, 30), 44, 5); // another month
         special(D(2024, 5, 20), 12, 42, 3000, Value(u"復活祭"_s));
         special(D(2024, 5, 20), 12, 41, 2000);
         special(D(2024, 5, 20, 18), 13, 41, 1000);
         special(D(2024, 5, 3), 13, 44, 5000);
         special(D(2024, 5, 20, 12), 12, 41, 500);
-        special(D(2024, 5, 15), 14, 0, 10000);  // no offering item
-        special(D(2024, 5, 15), 12, 99, 700);   // opponent is no member
+        special(D(2024, 5, 15), 14, 0, 10000); // no offering item
+        special(D(2024, 5, 15), 12, 99, 700);  // opponent is no member
     }
     void monthly(const DateTime& date, int person, int targetMonth) {
         add(date, 10, person, 1000, Value(D(2024, targetMonth, 1)), Value::null());
     }
-    void special(const DateTime& date, int item, int person, int64_t income, const Value& note = Value::null()) {
+    void special(const DateTime& date, int item, int person, int64_t income,
+                 const Value& note = Value::null()) {
         add(date, item, person, income, Value::null(), note);
     }
-    void add(const DateTime& date, int item, int person, int64_t income, const Value& target, const Value& note) {
+    void add(const DateTime& date, int item, int person, int64_t income, const Value& target,
+             const Value& note) {
         db.addLineItem({.guid = key(100 + n++),
                         .transactDate = Value(date),
                         .entryDate = Value(date),
@@ -112,26 +129,27 @@ TEST_F(Mdl_DonationAcceptReportTest, MayListsMonthlyGiversByKanaAndSpecialOfferi
     const CellMatrixCellArray cells = Cells(cm);
     EXPECT_EQ(At(cells, cm, 0, 0).FontSize, 14);
     EXPECT_EQ(At(cells, cm, 0, 0).UnionColumnNum, 7);
-    EXPECT_EQ(At(cells, cm, 3, 0).TopLineWidth, 2);  // the boxes start on the first giver
-    EXPECT_EQ(At(cells, cm, 4, 0).TopLineWidth, 1);  // a new kana group
-    EXPECT_EQ(At(cells, cm, 8, 0).TopLineWidth, 0);  // the same group
-    EXPECT_EQ(At(cells, cm, 8, 1).TopLineWidth, 1);  // names are lined
+    EXPECT_EQ(At(cells, cm, 3, 0).TopLineWidth, 2); // the boxes start on the first giver
+    EXPECT_EQ(At(cells, cm, 4, 0).TopLineWidth, 1); // a new kana group
+    EXPECT_EQ(At(cells, cm, 8, 0).TopLineWidth, 0); // the same group
+    EXPECT_EQ(At(cells, cm, 8, 1).TopLineWidth, 1); // names are lined
     EXPECT_EQ(At(cells, cm, 8, 1).BottomLineWidth, 2);
     EXPECT_TRUE(At(cells, cm, 8, 2).ReturnFlag);
     EXPECT_TRUE(At(cells, cm, 3, 0).TextLeftFlag);
-    EXPECT_EQ(At(cells, cm, 5, 5).TopLineWidth, 0);  // same day and item: only the person
+    EXPECT_EQ(At(cells, cm, 5, 5).TopLineWidth, 0); // same day and item: only the person
     EXPECT_EQ(At(cells, cm, 5, 6).TopLineWidth, 1);
     EXPECT_EQ(At(cells, cm, 6, 6).TopLineWidth, 0);
     EXPECT_EQ(At(cells, cm, 6, 7).TopLineWidth, 1);
     EXPECT_TRUE(At(cells, cm, 3, 7).TextRightFlag);
-    EXPECT_EQ(At(cells, cm, 3, 7).Value, Value(Currency::fromYen(5000)));  // amounts stay values
+    EXPECT_EQ(At(cells, cm, 3, 7).Value, Value(Currency::fromYen(5000))); // amounts stay values
 }
 
 TEST_F(Mdl_DonationAcceptReportTest, MonthWithoutOfferingsSaysSoInBothBlocks) {
     const QStringList rows = Build(3);
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[2], R({u"［月定献金］"_s, {}, {}, {}}, {u"［特別献金］"_s, {}, {}, {}}));
-    EXPECT_EQ(rows[3], R({u"該当するデータは存在しません。"_s, {}, {}, {}}, {u"該当するデータは存在しません。"_s, {}, {}, {}}));
+    EXPECT_EQ(rows[3], R({u"該当するデータは存在しません。"_s, {}, {}, {}},
+                         {u"該当するデータは存在しません。"_s, {}, {}, {}}));
 }
 
 TEST_F(Mdl_DonationAcceptReportTest, WithoutMonthlyItemTheRightBlockStillFills) {
@@ -143,7 +161,11 @@ TEST_F(Mdl_DonationAcceptReportTest, WithoutMonthlyItemTheRightBlockStillFills) 
 }
 
 TEST_F(Mdl_DonationAcceptReportTest, TwoMonthlyItemsAreEachFollowedByAnEmptyRow) {
-    db.addItem({.guid = key(15), .parentGuid = key(1), .name = u"維持献金"_s, .code = 15, .opponentFlag = true,
+    db.addItem({.guid = key(15),
+                .parentGuid = key(1),
+                .name = u"維持献金"_s,
+                .code = 15,
+                .opponentFlag = true,
                 .monthlyFlag = true});
     const QStringList rows = Build(1);
     ASSERT_EQ(rows.size(), 13);
@@ -182,7 +204,7 @@ TEST_F(Mdl_DonationAcceptReportTest, HundredThousandLineItemsBuildInstantly) {
                         .opponentGuid = Value(key(1000 + (i / 2) % 300)),
                         .income = Yen(1000),
                         .targetDate = i % 2 ? Value(date.date().month() < 4 ? D(2025, date.date().month(), 1)
-                                                                             : D(2024, date.date().month(), 1))
+                                                                            : D(2024, date.date().month(), 1))
                                             : Value::null()});
     }
     db.addLineItems(rows);
@@ -202,4 +224,4 @@ TEST_F(Mdl_DonationAcceptReportTest, HundredThousandLineItemsBuildInstantly) {
     EXPECT_EQ(members, 300);
 }
 
-}  // namespace
+} // namespace

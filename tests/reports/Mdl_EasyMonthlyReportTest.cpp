@@ -2,8 +2,8 @@
 
 #include "ReportFixture.h"
 
-#include <QElapsedTimer>
 #include <iostream>
+#include <QElapsedTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -22,16 +22,27 @@ protected:
         db.addPerson(key(40), ado::ZeroGuid, u"教会"_s, Value::null(), false);
         db.addItem({.guid = key(1), .name = u"科目"_s, .code = 0, .recordableFlag = false});
         db.addItem({.guid = key(10), .parentGuid = key(1), .name = u"月定献金"_s, .code = 10});
-        db.addItem({.guid = key(11), .parentGuid = key(1), .name = u"特別献金"_s, .code = 11, .recordableFlag = false});
+        db.addItem({.guid = key(11),
+                    .parentGuid = key(1),
+                    .name = u"特別献金"_s,
+                    .code = 11,
+                    .recordableFlag = false});
         db.addItem({.guid = key(12), .parentGuid = key(11), .name = u"イースター献金"_s, .code = 12});
         db.addItem({.guid = key(13), .parentGuid = key(11), .name = u"夏季献金"_s, .code = 13});
-        db.addItem({.guid = key(14), .parentGuid = key(1), .name = u"雑収入"_s, .code = 14, .ordinaryFlag = false});
+        db.addItem(
+            {.guid = key(14), .parentGuid = key(1), .name = u"雑収入"_s, .code = 14, .ordinaryFlag = false});
         db.addItem({.guid = key(20), .parentGuid = key(1), .name = u"礼拝費"_s, .code = 20, .payFlag = true});
-        db.addItem({.guid = key(21), .parentGuid = key(1), .name = u"会堂費"_s, .code = 21, .payFlag = true,
+        db.addItem({.guid = key(21),
+                    .parentGuid = key(1),
+                    .name = u"会堂費"_s,
+                    .code = 21,
+                    .payFlag = true,
                     .recordableFlag = false});
-        db.addItem({.guid = key(22), .parentGuid = key(21), .name = u"修繕費"_s, .code = 22, .payFlag = true});
-        db.addItem({.guid = key(30), .parentGuid = key(1), .name = u"預金"_s, .code = 30, .insideFlag = true});
-        add(D(2024, 3, 15), 10, 1000, 0);  // before the year
+        db.addItem(
+            {.guid = key(22), .parentGuid = key(21), .name = u"修繕費"_s, .code = 22, .payFlag = true});
+        db.addItem(
+            {.guid = key(30), .parentGuid = key(1), .name = u"預金"_s, .code = 30, .insideFlag = true});
+        add(D(2024, 3, 15), 10, 1000, 0); // before the year
         add(D(2024, 4, 10), 10, 5000, 0, u"4月分"_s);
         add(D(2024, 4, 20), 10, 2000, 0, u""_s);
         add(D(2024, 4, 15), 20, 0, 4000);
@@ -40,12 +51,12 @@ protected:
         add(D(2024, 5, 12), 20, 0, 1500, u"花"_s);
         add(D(2024, 5, 13), 20, 0, 500, u"花"_s);
         add(D(2024, 5, 15), 22, 0, 4000);
-        add(D(2024, 5, 16), 22, 1000, 0);  // a refund lowers the expenditure
-        add(D(2024, 5, 31, 23, 59, 59), 30, 50000, 0, u"移動"_s, true);  // a transfer counts nowhere
+        add(D(2024, 5, 16), 22, 1000, 0);                               // a refund lowers the expenditure
+        add(D(2024, 5, 31, 23, 59, 59), 30, 50000, 0, u"移動"_s, true); // a transfer counts nowhere
         add(D(2024, 6, 1), 10, 9999, 0);
     }
-    void add(const DateTime& date, int item, int64_t income, int64_t expenditure, const Value& note = Value::null(),
-             bool inside = false) {
+    void add(const DateTime& date, int item, int64_t income, int64_t expenditure,
+             const Value& note = Value::null(), bool inside = false) {
         db.addLineItem({.guid = key(100 + n++),
                         .transactDate = Value(date),
                         .entryDate = Value(date),
@@ -114,7 +125,7 @@ TEST_F(Mdl_EasyMonthlyReportTest, MayListsUsedItemsWithNotesCarriesAndDifference
     EXPECT_TRUE(At(cells, cm, 6, 2).ReturnFlag);
     EXPECT_TRUE(At(cells, cm, 4, 0).TextLeftFlag);
     EXPECT_TRUE(At(cells, cm, 4, 1).TextRightFlag);
-    EXPECT_EQ(At(cells, cm, 8, 1).Value, Value(Currency::fromYen(19000)));  // amounts stay values
+    EXPECT_EQ(At(cells, cm, 8, 1).Value, Value(Currency::fromYen(19000))); // amounts stay values
 }
 
 TEST_F(Mdl_EasyMonthlyReportTest, ReversedPeriodGivesTheSameReport) {
@@ -125,10 +136,22 @@ TEST_F(Mdl_EasyMonthlyReportTest, ReversedPeriodGivesTheSameReport) {
 TEST_F(Mdl_EasyMonthlyReportTest, PeriodWithoutLineItemsShowsOnlyTheCarries) {
     const QStringList rows = Build(D(2024, 7, 1), D(2024, 7, 31));
     const QStringList expected = {
-        u"≪　会計報告書　≫||"_s, u"2024年07月01日 ～ 2024年07月31日||"_s, u"［収入の部］||"_s + Today(),
-        u"項目|決算額|明細"_s, u"合計|0|"_s, u"繰越金|33,999|指定期間までの繰越金"_s, u"総計|33,999|"_s,
-        u"||"_s, u"［支出の部］||"_s, u"項目|決算額|明細"_s, u"合計|0|"_s,
-        u"繰越金|33,999|指定期間以後の繰越金"_s, u"総計|33,999|"_s, u"||"_s, u"［収入-支出］||"_s, u"差額|0|"_s,
+        u"≪　会計報告書　≫||"_s,
+        u"2024年07月01日 ～ 2024年07月31日||"_s,
+        u"［収入の部］||"_s + Today(),
+        u"項目|決算額|明細"_s,
+        u"合計|0|"_s,
+        u"繰越金|33,999|指定期間までの繰越金"_s,
+        u"総計|33,999|"_s,
+        u"||"_s,
+        u"［支出の部］||"_s,
+        u"項目|決算額|明細"_s,
+        u"合計|0|"_s,
+        u"繰越金|33,999|指定期間以後の繰越金"_s,
+        u"総計|33,999|"_s,
+        u"||"_s,
+        u"［収入-支出］||"_s,
+        u"差額|0|"_s,
     };
     EXPECT_EQ(rows, expected);
 }
@@ -200,4 +223,4 @@ TEST_F(Mdl_EasyMonthlyReportTest, HundredThousandLineItemsBuildInstantly) {
     EXPECT_EQ(shown.last(), u"差額|117,999|"_s);
 }
 
-}  // namespace
+} // namespace

@@ -33,8 +33,8 @@ protected:
     std::shared_ptr<Cls_CellMatrix> Build(std::array<bool, 11> f) {
         Sync();
         std::shared_ptr<Cls_CellMatrix> cm;
-        EXPECT_EQ(Mdl_MemberListReport::BuildMemberListReport(cm, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7],
-                                                              f[8], f[9], f[10]),
+        EXPECT_EQ(Mdl_MemberListReport::BuildMemberListReport(cm, f[0], f[1], f[2], f[3], f[4], f[5], f[6],
+                                                              f[7], f[8], f[9], f[10]),
                   0);
         return cm;
     }
@@ -50,7 +50,9 @@ TEST_F(Mdl_MemberListReportTest, ChosenColumnsSetWidthAndMargin) {
         {{1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0}, 644, 75, u"名前|郵便番号|住所|電話番号"_s},
         {{0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0}, 748, 23, u"住所|電話番号|メールアドレス|誕生日"_s},
         {{1, 0, 0, 1, 0, 1, 1, 0, 0, 0, 0}, 750, 45, u"名前|住所|メールアドレス|誕生日"_s},
-        {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 1528, 45,
+        {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         1528,
+         45,
          u"名前|フリガナ|郵便番号|住所|電話番号|メールアドレス|誕生日|昇天日|受洗日|受洗場所|備考"_s},
     };
     for (const auto& c : cases) {
@@ -75,10 +77,11 @@ TEST_F(Mdl_MemberListReportTest, ChosenColumnsSetWidthAndMargin) {
 TEST_F(Mdl_MemberListReportTest, MembersInReadingOrderWithEmptyCellsForNull) {
     member(41, u"山田"_s, u"ヤマダ"_s);
     member(42, u"伊藤"_s, u"イトウ"_s);
-    member(43, u"加藤"_s, u"カトウ"_s, false);  // without natural-person data: not listed
-    db.addPerson(key(44), key(40), u"青年会"_s, Value(u"アオ"_s), false);  // a group
-    db.execute(ado::Query(u"UPDATE \"PersonTable\" SET \"Postcode\" = ?, \"Birthday\" = ? WHERE \"Guid\" = ?"_s,
-                          {Value(u"100-0001"_s), Value(D(1970, 1, 2)), key(41)}));
+    member(43, u"加藤"_s, u"カトウ"_s, false); // without natural-person data: not listed
+    db.addPerson(key(44), key(40), u"青年会"_s, Value(u"アオ"_s), false); // a group
+    db.execute(
+        ado::Query(u"UPDATE \"PersonTable\" SET \"Postcode\" = ?, \"Birthday\" = ? WHERE \"Guid\" = ?"_s,
+                   {Value(u"100-0001"_s), Value(D(1970, 1, 2)), key(41)}));
     db.execute(ado::Query(u"UPDATE \"NaturalPersonTable\" SET \"Mail\" = ? WHERE \"Guid\" = ?"_s,
                           {Value(u"y@example.jp"_s), key(41)}));
     auto cm = Build({1, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0});
@@ -92,7 +95,7 @@ TEST_F(Mdl_MemberListReportTest, MembersInReadingOrderWithEmptyCellsForNull) {
     EXPECT_EQ(Row(cells, *cm, 3), u"伊藤|イトウ|||"_s);
     EXPECT_EQ(Row(cells, *cm, 4), u"山田|ヤマダ|100-0001|y@example.jp|1970/01/02"_s);
     EXPECT_TRUE(At(cells, *cm, 4, 0).TextLeftFlag);
-    EXPECT_FALSE(At(cells, *cm, 4, 2).TextLeftFlag);  // postcodes centred
+    EXPECT_FALSE(At(cells, *cm, 4, 2).TextLeftFlag); // postcodes centred
     EXPECT_EQ(At(cells, *cm, 4, 0).FontSize, 11);
     EXPECT_EQ(At(cells, *cm, 4, 0).BottomLineWidth, 2);
 }
@@ -128,4 +131,4 @@ TEST_F(Mdl_MemberListReportTest, FailedQueryGivesTwo) {
               2);
 }
 
-}  // namespace
+} // namespace

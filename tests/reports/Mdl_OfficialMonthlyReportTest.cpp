@@ -1,5 +1,5 @@
-#include "reports/Mdl_MonthlyBalance.h"
 #include "reports/Mdl_OfficialMonthlyReport.h"
+#include "reports/Mdl_MonthlyBalance.h"
 
 #include "ReportFixture.h"
 
@@ -20,17 +20,23 @@ protected:
         db.addPerson(key(40), ado::ZeroGuid, u"教会"_s, Value::null(), false);
         db.addItem({.guid = key(1), .name = u"科目"_s, .code = 0, .recordableFlag = false});
         db.addItem({.guid = key(10), .parentGuid = key(1), .name = u"月定献金"_s, .code = 10});
-        db.addItem({.guid = key(11), .parentGuid = key(1), .name = u"特別献金"_s, .code = 11, .recordableFlag = false});
+        db.addItem({.guid = key(11),
+                    .parentGuid = key(1),
+                    .name = u"特別献金"_s,
+                    .code = 11,
+                    .recordableFlag = false});
         db.addItem({.guid = key(12), .parentGuid = key(11), .name = u"イースター献金"_s, .code = 12});
         db.addItem({.guid = key(13), .parentGuid = key(11), .name = u"夏季献金"_s, .code = 13});
-        db.addItem({.guid = key(14), .parentGuid = key(1), .name = u"雑収入"_s, .code = 14, .ordinaryFlag = false});
+        db.addItem(
+            {.guid = key(14), .parentGuid = key(1), .name = u"雑収入"_s, .code = 14, .ordinaryFlag = false});
         db.addItem({.guid = key(20), .parentGuid = key(1), .name = u"礼拝費"_s, .code = 20, .payFlag = true});
-        db.addItem({.guid = key(30), .parentGuid = key(1), .name = u"預金"_s, .code = 30, .insideFlag = true});
+        db.addItem(
+            {.guid = key(30), .parentGuid = key(1), .name = u"預金"_s, .code = 30, .insideFlag = true});
         db.addBudget({.guid = key(50), .itemGuid = key(10), .income = Yen(120000)});
         db.addBudget({.guid = key(51), .itemGuid = key(12), .income = Yen(30000)});
         db.addBudget({.guid = key(52), .itemGuid = key(13), .income = Yen(20000)});
         db.addBudget({.guid = key(53), .itemGuid = key(20), .expenditure = Yen(100000)});
-        add(D(2024, 3, 15), 10, 1000, 0);  // before the year: brought forward
+        add(D(2024, 3, 15), 10, 1000, 0); // before the year: brought forward
         add(D(2024, 4, 10), 10, 5000, 0);
         add(D(2024, 4, 15), 20, 0, 4000);
         add(D(2024, 5, 1), 10, 7000, 0);
@@ -39,7 +45,7 @@ protected:
         add(D(2024, 5, 20), 12, 3000, 0);
         add(D(2024, 5, 31, 23, 59, 59), 13, 2000, 0);
         add(D(2024, 6, 1), 10, 9999, 0);
-        add(D(2024, 5, 15), 30, 50000, 0, true);  // a transfer counts nowhere
+        add(D(2024, 5, 15), 30, 50000, 0, true); // a transfer counts nowhere
     }
     void add(const DateTime& date, int item, int64_t income, int64_t expenditure, bool inside = false) {
         db.addLineItem({.guid = key(100 + n++),
@@ -107,12 +113,12 @@ TEST_F(Mdl_OfficialMonthlyReportTest, MayReportListsSectionsTotalsAndBalances) {
     EXPECT_EQ(At(cells, cm, 0, 0).FontSize, 14);
     EXPECT_EQ(At(cells, cm, 0, 0).UnionColumnNum, 4);
     EXPECT_TRUE(At(cells, cm, 4, 0).VerticalFlag);
-    EXPECT_EQ(At(cells, cm, 4, 0).UnionRowNum, 3);  // rows 4 to 7
+    EXPECT_EQ(At(cells, cm, 4, 0).UnionRowNum, 3); // rows 4 to 7
     EXPECT_EQ(At(cells, cm, 6, 2).FontSize, 9);
     EXPECT_EQ(At(cells, cm, 5, 2).FontSize, 11);
     EXPECT_TRUE(At(cells, cm, 4, 1).TextLeftFlag);
     EXPECT_TRUE(At(cells, cm, 4, 2).TextRightFlag);
-    EXPECT_EQ(At(cells, cm, 12, 2).Value, Value(Currency::fromYen(170000)));  // amounts stay values
+    EXPECT_EQ(At(cells, cm, 12, 2).Value, Value(Currency::fromYen(170000))); // amounts stay values
 }
 
 TEST_F(Mdl_OfficialMonthlyReportTest, FirstMonthShowsTheMonthAsTheCumulativeResult) {
@@ -124,8 +130,8 @@ TEST_F(Mdl_OfficialMonthlyReportTest, FirstMonthShowsTheMonthAsTheCumulativeResu
 }
 
 TEST_F(Mdl_OfficialMonthlyReportTest, RefundOnAnExpenditureItemKeepsBothGrandTotalsEqual) {
-    add(D(2024, 5, 25), 20, 500, 0);  // a refund of a payment
-    add(D(2024, 5, 26), 10, 0, 300);  // an offering given back
+    add(D(2024, 5, 25), 20, 500, 0); // a refund of a payment
+    add(D(2024, 5, 26), 10, 0, 300); // an offering given back
     const QStringList rows = Build(1);
     ASSERT_EQ(rows.size(), 22);
     EXPECT_EQ(rows[4], u"経常収入|1.月定献金|120,000|6,700|11,700"_s);
@@ -140,11 +146,16 @@ TEST_F(Mdl_OfficialMonthlyReportTest, PartsWithoutItemsGetZeroTotalsNumberedFrom
     db.execute(ado::Query(u"DELETE FROM \"ItemTable\" WHERE \"Guid\" <> ?"_s, {key(1)}));
     const QStringList rows = Build(1);
     const QStringList expected = {
-        rows.value(0), rows.value(1), u"[収入の部]||||"_s, u"項目||2024年度予算|5月度決算|4月からの累積"_s,
+        rows.value(0),
+        rows.value(1),
+        u"[収入の部]||||"_s,
+        u"項目||2024年度予算|5月度決算|4月からの累積"_s,
         u"1.収入合計||0|0|0"_s,
         u"2.前期繰越金||16,000|16,000|16,000"_s,
         u"3.総計||16,000|16,000|16,000"_s,
-        u"||||"_s, u"||||"_s, u"[支出の部]||||"_s,
+        u"||||"_s,
+        u"||||"_s,
+        u"[支出の部]||||"_s,
         u"4.支出合計||0|0|0"_s,
         u"5.次期繰越金||16,000|16,000|16,000"_s,
         u"6.総計||16,000|16,000|16,000"_s,
@@ -160,7 +171,8 @@ TEST_F(Mdl_OfficialMonthlyReportTest, RefusesMonthsOutsideTheYearAndFailuresGive
         EXPECT_EQ(cm, nullptr);
     }
     // No item root.
-    db.execute(ado::Query(u"UPDATE \"ItemTable\" SET \"ParentGuid\" = ? WHERE \"Guid\" = ?"_s, {key(10), key(1)}));
+    db.execute(
+        ado::Query(u"UPDATE \"ItemTable\" SET \"ParentGuid\" = ? WHERE \"Guid\" = ?"_s, {key(10), key(1)}));
     std::shared_ptr<Cls_CellMatrix> cm;
     EXPECT_EQ(Mdl_OfficialMonthlyReport::BuildOfficialMonthlyReport(cm, 1), 2);
     // No connection.
@@ -172,7 +184,8 @@ TEST_F(Mdl_OfficialMonthlyReportTest, MonthlyBalanceChainsAndForgetsOldFigures) 
     Sync();
     ASSERT_EQ(Mdl_MonthlyBalance::CalcMonthlyBalance(D(2024, 4, 1), Currency::fromYen(100)), 0);
     EXPECT_EQ(Mdl_MonthlyBalance::MonthlyIncome(2), Currency::fromYen(9999));
-    db.execute(ado::Query(u"DELETE FROM \"LineItemTable\" WHERE \"TransactDate\" >= ?"_s, {Value(D(2024, 6, 1))}));
+    db.execute(
+        ado::Query(u"DELETE FROM \"LineItemTable\" WHERE \"TransactDate\" >= ?"_s, {Value(D(2024, 6, 1))}));
     ASSERT_EQ(Mdl_MonthlyBalance::CalcMonthlyBalance(D(2024, 4, 1), Currency::fromYen(100)), 0);
     EXPECT_EQ(Mdl_MonthlyBalance::MonthlyIncome(2), Currency());
     for (int m = 0; m < 12; ++m) {
@@ -188,4 +201,4 @@ TEST_F(Mdl_OfficialMonthlyReportTest, MonthlyBalanceChainsAndForgetsOldFigures) 
     EXPECT_EQ(Mdl_MonthlyBalance::EndBalance(-1), Currency());
 }
 
-}  // namespace
+} // namespace

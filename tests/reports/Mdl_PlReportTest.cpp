@@ -2,8 +2,8 @@
 
 #include "ReportFixture.h"
 
-#include <QElapsedTimer>
 #include <iostream>
+#include <QElapsedTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -23,17 +23,23 @@ protected:
         db.addPerson(key(40), ado::ZeroGuid, u"教会"_s, Value::null(), false);
         db.addItem({.guid = key(1), .name = u"科目"_s, .code = 0, .recordableFlag = false});
         db.addItem({.guid = key(10), .parentGuid = key(1), .name = u"月定献金"_s, .code = 10});
-        db.addItem({.guid = key(11), .parentGuid = key(1), .name = u"特別献金"_s, .code = 11, .recordableFlag = false});
+        db.addItem({.guid = key(11),
+                    .parentGuid = key(1),
+                    .name = u"特別献金"_s,
+                    .code = 11,
+                    .recordableFlag = false});
         db.addItem({.guid = key(12), .parentGuid = key(11), .name = u"イースター献金"_s, .code = 12});
         db.addItem({.guid = key(13), .parentGuid = key(11), .name = u"夏季献金"_s, .code = 13});
-        db.addItem({.guid = key(14), .parentGuid = key(1), .name = u"雑収入"_s, .code = 14, .ordinaryFlag = false});
+        db.addItem(
+            {.guid = key(14), .parentGuid = key(1), .name = u"雑収入"_s, .code = 14, .ordinaryFlag = false});
         db.addItem({.guid = key(20), .parentGuid = key(1), .name = u"礼拝費"_s, .code = 20, .payFlag = true});
-        db.addItem({.guid = key(30), .parentGuid = key(1), .name = u"預金"_s, .code = 30, .insideFlag = true});
+        db.addItem(
+            {.guid = key(30), .parentGuid = key(1), .name = u"預金"_s, .code = 30, .insideFlag = true});
         db.addBudget({.guid = key(50), .itemGuid = key(10), .income = Yen(120000)});
         db.addBudget({.guid = key(51), .itemGuid = key(12), .income = Yen(30000)});
         db.addBudget({.guid = key(52), .itemGuid = key(13), .income = Yen(20000)});
         db.addBudget({.guid = key(53), .itemGuid = key(20), .expenditure = Yen(100000)});
-        add(2, D(2024, 3, 15), 10, 1000, 0);  // before the year: brought in
+        add(2, D(2024, 3, 15), 10, 1000, 0); // before the year: brought in
         add(2, D(2024, 4, 10), 10, 5000, 0);
         add(3, D(2024, 5, 1), 10, 7000, 0);
         add(2, D(2024, 5, 20), 12, 3000, 0);
@@ -41,12 +47,13 @@ protected:
         add(2, D(2024, 5, 12), 14, 800, 0);
         add(2, D(2024, 4, 15), 20, 0, 4000);
         add(3, D(2024, 7, 1), 20, 0, 1500);
-        add(2, D(2025, 3, 31, 23, 59, 59), 10, 1, 0);  // the year's last second counts
-        add(2, D(2025, 4, 1), 10, 9999, 0);            // the next year does not
-        add(2, D(2024, 5, 15), 30, 50000, 0, true);    // a transfer counts nowhere
+        add(2, D(2025, 3, 31, 23, 59, 59), 10, 1, 0); // the year's last second counts
+        add(2, D(2025, 4, 1), 10, 9999, 0);           // the next year does not
+        add(2, D(2024, 5, 15), 30, 50000, 0, true);   // a transfer counts nowhere
         add(3, D(2024, 3, 15), 30, 0, 7000, true);
     }
-    void add(int account, const DateTime& date, int item, int64_t income, int64_t expenditure, bool inside = false) {
+    void add(int account, const DateTime& date, int item, int64_t income, int64_t expenditure,
+             bool inside = false) {
         db.addLineItem({.guid = key(100 + n++),
                         .transactDate = Value(date),
                         .entryDate = Value(date),
@@ -108,18 +115,18 @@ TEST_F(Mdl_PlReportTest, AllCashBooksGiveSectionsCarriesAndEqualGrandTotals) {
     EXPECT_EQ(At(cells, cm, 0, 0).FontSize, 14);
     EXPECT_EQ(At(cells, cm, 2, 0).FontSize, 8);
     EXPECT_EQ(At(cells, cm, 2, 2).FontSize, 11);
-    EXPECT_EQ(At(cells, cm, 3, 0).UnionColumnNum, 1);  // 科目 over both heading rows
+    EXPECT_EQ(At(cells, cm, 3, 0).UnionColumnNum, 1); // 科目 over both heading rows
     EXPECT_EQ(At(cells, cm, 3, 0).UnionRowNum, 1);
     EXPECT_EQ(At(cells, cm, 3, 4).BottomLineWidth, 0);
     EXPECT_EQ(At(cells, cm, 4, 4).TopLineWidth, 0);
     EXPECT_TRUE(At(cells, cm, 5, 0).VerticalFlag);
-    EXPECT_EQ(At(cells, cm, 5, 0).UnionRowNum, 3);   // rows 5 to 8
-    EXPECT_EQ(At(cells, cm, 9, 0).UnionRowNum, 3);   // rows 9 to 12
-    EXPECT_EQ(At(cells, cm, 17, 0).UnionRowNum, 2);  // rows 17 to 19
+    EXPECT_EQ(At(cells, cm, 5, 0).UnionRowNum, 3);  // rows 5 to 8
+    EXPECT_EQ(At(cells, cm, 9, 0).UnionRowNum, 3);  // rows 9 to 12
+    EXPECT_EQ(At(cells, cm, 17, 0).UnionRowNum, 2); // rows 17 to 19
     EXPECT_TRUE(At(cells, cm, 5, 1).TextLeftFlag);
     EXPECT_TRUE(At(cells, cm, 5, 3).TextRightFlag);
     EXPECT_EQ(At(cells, cm, 13, 1).LeftLineWidth, 0);
-    EXPECT_EQ(At(cells, cm, 13, 3).Value, Value(Currency::fromYen(33801)));  // amounts stay values
+    EXPECT_EQ(At(cells, cm, 13, 3).Value, Value(Currency::fromYen(33801))); // amounts stay values
 }
 
 TEST_F(Mdl_PlReportTest, OneCashBookCountsOnlyItsBalanceAndLineItems) {
@@ -144,7 +151,11 @@ TEST_F(Mdl_PlReportTest, WithoutItemsOnlyTheCarriesStandInTheirSections) {
     db.execute(ado::Query(u"DELETE FROM \"ItemTable\" WHERE \"Guid\" <> ?"_s, {key(1)}));
     const QStringList rows = Build({});
     const QStringList expected = {
-        rows.value(0), rows.value(1), rows.value(2), rows.value(3), rows.value(4),
+        rows.value(0),
+        rows.value(1),
+        rows.value(2),
+        rows.value(3),
+        rows.value(4),
         u"経常外収入|前年度繰越金|16,000|16,000|0"_s,
         u"||||"_s,
         u"|小計|16,000|16,000|0"_s,
@@ -157,7 +168,7 @@ TEST_F(Mdl_PlReportTest, WithoutItemsOnlyTheCarriesStandInTheirSections) {
     EXPECT_EQ(rows, expected);
     const CellMatrixCellArray cells = Cells(*built);
     EXPECT_EQ(At(cells, *built, 5, 0).UnionRowNum, 2);
-    EXPECT_EQ(At(cells, *built, 5, 0).TopLineWidth, 2);  // the item box starts on the carry row
+    EXPECT_EQ(At(cells, *built, 5, 0).TopLineWidth, 2); // the item box starts on the carry row
 }
 
 TEST_F(Mdl_PlReportTest, UnknownCashBookMissingRootAndNoConnectionGiveTwo) {
@@ -167,7 +178,8 @@ TEST_F(Mdl_PlReportTest, UnknownCashBookMissingRootAndNoConnectionGiveTwo) {
     EXPECT_NE(cm, nullptr);
     // A key with a quote is bound as a value, never read as SQL.
     EXPECT_EQ(Mdl_PlReport::BuildPlReport(cm, {u"{00000000-0000-0000-0000-0000' OR 1=1}"_s}), 2);
-    db.execute(ado::Query(u"UPDATE \"ItemTable\" SET \"ParentGuid\" = ? WHERE \"Guid\" = ?"_s, {key(10), key(1)}));
+    db.execute(
+        ado::Query(u"UPDATE \"ItemTable\" SET \"ParentGuid\" = ? WHERE \"Guid\" = ?"_s, {key(10), key(1)}));
     EXPECT_EQ(Mdl_PlReport::BuildPlReport(cm, {key(2)}), 2);
     Mdl_Main::Connection().reset();
     EXPECT_EQ(Mdl_PlReport::BuildPlReport(cm, {key(2)}), 2);
@@ -209,4 +221,4 @@ TEST_F(Mdl_PlReportTest, HundredThousandLineItemsBuildInstantly) {
     EXPECT_EQ(Row(cells, *cm, 20), u"|総計|186,000|183,801|2,199"_s);
 }
 
-}  // namespace
+} // namespace

@@ -3,11 +3,11 @@
 // fiscal-year cache is filled from it by Sync(). Cells of a built page are read back
 // as the texts they show.
 
+#include "data/Mdl_Main.h"
+#include "data/Mdl_TableInfoCache.h"
 #include "data/MdlTbl_Account.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_Person.h"
-#include "data/Mdl_Main.h"
-#include "data/Mdl_TableInfoCache.h"
 #include "platform/Format.h"
 #include "reportoutput/Cls_CellMatrix.h"
 #include "support/TableModulesFixture.h"
@@ -15,12 +15,16 @@
 #include <gtest/gtest.h>
 
 // Failures print texts readably.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 inline DateTime D(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
     return DateTime::fromDate(QDate(y, m, d), h, mi, s);
 }
-inline Value Yen(int64_t yen) { return Value(Currency::fromYen(yen)); }
+inline Value Yen(int64_t yen) {
+    return Value(Currency::fromYen(yen));
+}
 
 class ReportFixture : public TableModulesFixture {
 protected:
@@ -42,7 +46,8 @@ protected:
         EXPECT_EQ(cm.InqPageCellArray(cells, -1), 0);
         return cells;
     }
-    static const CellMatrixCell& At(const CellMatrixCellArray& cells, const Cls_CellMatrix& cm, int row, int column) {
+    static const CellMatrixCell& At(const CellMatrixCellArray& cells, const Cls_CellMatrix& cm, int row,
+                                    int column) {
         return cells.at(size_t(row) * size_t(cm.ColumnNum()) + size_t(column));
     }
     /// The text a cell shows: its value through its pattern.

@@ -314,4 +314,4 @@ TEST_F(MakeInitialMdbTest, FillersRefuseAVariableWithoutAnOpenRecordset) {
     EXPECT_EQ(Mdl_MakeInitialMdb::MakeInitialItemTable(closed), 2);
 }
 
-}  // namespace
+} // namespace

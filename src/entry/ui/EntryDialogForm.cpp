@@ -1,14 +1,14 @@
 #include "entry/ui/EntryDialogForm.h"
 
 #include "data/Mdl_Guid.h"
-#include "data/Mdl_Misc.h"
+#include "data/Mdl_Misc_Values.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "dialogs/Fom_Remark.h"
 #include "entry/Cls_LineItemAdder.h"
-#include "platform/forms/UpDownButton.h"
-#include "mainwindow/base/Fom_Remark.h"
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/ImeMode.h"
+#include "platform/forms/UpDownButton.h"
 #include "startup/ui/MoneyKeyFilter.h"
 
 #include <QApplication>

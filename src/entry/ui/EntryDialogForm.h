@@ -19,8 +19,8 @@
 // spin controls, so that the date logic runs once per change.
 // All member functions are to be called from the main thread only.
 
+#include "dialogs/DialogForm.h"
 #include "entry/Cls_YearDate.h"
-#include "mainwindow/base/DialogForm.h"
 #include "platform/forms/ImeMode.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Item.h"
-#include "mainwindow/base/Mdl_BuildView.h"
+#include "dialogs/Mdl_BuildView.h"
 #include "platform/forms/Forms.h"
 
 #include <QLabel>
@@ -49,8 +49,9 @@ Fom_LIA_ItemSelector::Fom_LIA_ItemSelector(QWidget* i_obOwner) : DialogForm(i_ob
     setTabOrder(m_treItem, m_cmdOk);
     setTabOrder(m_cmdOk, m_cmdCancel);
 
-    connect(m_treItem, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* i_obNode) { if (State() == 2) TreViw_Item_NodeClick(i_obNode); });
+    connect(m_treItem, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* i_obNode) {
+        if (State() == 2) TreViw_Item_NodeClick(i_obNode);
+    });
     connect(m_cmdOk, &QPushButton::clicked, this, &Fom_LIA_ItemSelector::CmdBtn_Ok_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &DialogForm::Unload);
     SetState(2);

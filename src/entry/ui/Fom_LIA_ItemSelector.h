@@ -5,7 +5,7 @@
 // chosen with OK, or the zero GUID. The item chosen last is selected again at the next
 // opening. It has no target and writes nothing.
 
-#include "mainwindow/base/DialogForm.h"
+#include "dialogs/DialogForm.h"
 
 class QLabel;
 class QPushButton;

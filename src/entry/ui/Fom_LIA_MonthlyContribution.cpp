@@ -5,13 +5,13 @@
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_LineItem.h"
 #include "data/MdlTbl_Person.h"
+#include "dialogs/Mdl_BuildView.h"
 #include "entry/Cls_LineItemAdder.h"
 #include "entry/Cls_LineItemTransaction.h"
 #include "entry/Mdl_MonthlyShare.h"
-#include "platform/forms/UpDownButton.h"
-#include "mainwindow/base/Mdl_BuildView.h"
 #include "platform/ado/Ado.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/UpDownButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,9 +123,18 @@ int32_t Fom_LIA_MonthlyContribution::TargetYear() const {
 }
 
 bool Fom_LIA_MonthlyContribution::Load() {
-    QList<QWidget*> order{m_txtTransactYearMonth, m_updTransactYearMonth, m_txtTransactDay, m_updTransactDay,
-                          m_cmbItem, m_treMember, m_txtTargetYear, m_txtMoney, m_cmdRemark, m_txtNote,
-                          m_cmdOk, m_cmdCancel};
+    QList<QWidget*> order{m_txtTransactYearMonth,
+                          m_updTransactYearMonth,
+                          m_txtTransactDay,
+                          m_updTransactDay,
+                          m_cmbItem,
+                          m_treMember,
+                          m_txtTargetYear,
+                          m_txtMoney,
+                          m_cmdRemark,
+                          m_txtNote,
+                          m_cmdOk,
+                          m_cmdCancel};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     BeginLoad();
@@ -151,7 +160,8 @@ bool Fom_LIA_MonthlyContribution::Load() {
     UpDwnBtn_TargetYear_Change(m_updTargetYear->value());
 
     for (int i = 0; i < 12; ++i) {
-        QString caption = QString::number(Mdl_TableInfoCache::MonthStartDate(i).month()) + QStringLiteral("月");
+        QString caption =
+            QString::number(Mdl_TableInfoCache::MonthStartDate(i).month()) + QStringLiteral("月");
         // Blank-padded so that the captions line up in the fixed-pitch font.
         if (caption.size() == 2) caption.prepend(QLatin1Char(' '));
         m_chkTargetMonth[size_t(i)]->setText(caption);
@@ -202,7 +212,8 @@ void Fom_LIA_MonthlyContribution::CmbBox_Item_Click() {
     if (index < 0 || index >= m_itemGuids.size()) return;
     const QString key = m_itemGuids.at(index);
     SetStoredGuid("CurrentItem", key);
-    const bool found = !Mdl_Guid::IsZeroGuid(Value(key)) && MdlTbl_Item::Search(QStringLiteral("Guid = ") + key) == 0;
+    const bool found =
+        !Mdl_Guid::IsZeroGuid(Value(key)) && MdlTbl_Item::Search(QStringLiteral("Guid = ") + key) == 0;
     SetInputsEnabled(found);
     if (found) RefreshPaidMonths();
 }
@@ -226,9 +237,10 @@ void Fom_LIA_MonthlyContribution::RefreshPaidMonths() {
     ado::RecordsetPtr rows;
     try {
         // Any cash book; transfers and rows without a month or a giver never count.
-        const ado::Query query(QStringLiteral("SELECT \"TargetDate\" FROM \"LineItemTable\" WHERE \"OpponentGuid\" = ? "
-                                              "AND \"ItemGuid\" = ? AND \"InsideFlag\" = 0 AND \"TargetDate\" IS NOT NULL"),
-                               {Value(Mdl_BuildView::NodeKey(node)), Value(item)});
+        const ado::Query query(
+            QStringLiteral("SELECT \"TargetDate\" FROM \"LineItemTable\" WHERE \"OpponentGuid\" = ? "
+                           "AND \"ItemGuid\" = ? AND \"InsideFlag\" = 0 AND \"TargetDate\" IS NOT NULL"),
+            {Value(Mdl_BuildView::NodeKey(node)), Value(item)});
         if (MdlTbl_LineItem::OpenRecordSet(rows, query) == 0) {
             const int32_t year = m_updTargetYear->value();
             for (; !rows->eof(); rows->moveNext()) {
@@ -332,7 +344,8 @@ void Fom_LIA_MonthlyContribution::CmdBtn_Ok_Click() {
     Unload();
 }
 
-int Fom_LIA_MonthlyContribution::AddMonthLineItem(int32_t i_loIndex, Currency i_cuAmount, QString& o_rstGuid) {
+int Fom_LIA_MonthlyContribution::AddMonthLineItem(int32_t i_loIndex, Currency i_cuAmount,
+                                                  QString& o_rstGuid) {
     DateTime target = Mdl_TableInfoCache::MonthStartDate(i_loIndex);
     const int32_t shift = m_updTargetYear->value() - Mdl_TableInfoCache::FiscalYear(target);
     if (shift != 0) target = target.addYears(shift);

@@ -2,10 +2,10 @@
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Item.h"
+#include "dialogs/Mdl_BuildView.h"
 #include "entry/Cls_LineItemAdder.h"
-#include "platform/forms/UpDownButton.h"
-#include "mainwindow/base/Mdl_BuildView.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/UpDownButton.h"
 
 #include <QLabel>
 #include <QLineEdit>

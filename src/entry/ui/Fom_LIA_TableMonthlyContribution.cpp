@@ -4,7 +4,7 @@
 #include "data/Mdl_TableInfoCache.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_Person.h"
-#include "mainwindow/base/Cls_Grid.h"
+#include "dialogs/Cls_Grid.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/UpDownButton.h"
@@ -31,7 +31,8 @@ constexpr int32_t kRowTwips = 300;
 
 } // namespace
 
-Fom_LIA_TableMonthlyContribution::Fom_LIA_TableMonthlyContribution(QWidget* i_obOwner) : EntryDialogForm(i_obOwner) {
+Fom_LIA_TableMonthlyContribution::Fom_LIA_TableMonthlyContribution(QWidget* i_obOwner)
+    : EntryDialogForm(i_obOwner) {
     setObjectName(QStringLiteral("Fom_LIA_TableMonthlyContribution"));
     setWindowTitle(QStringLiteral("月定献金"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -40,8 +41,8 @@ Fom_LIA_TableMonthlyContribution::Fom_LIA_TableMonthlyContribution(QWidget* i_ob
     const QFont bold = Forms::MakeFont(kGothic, 11.25, true);
 
     // The shared amount and note controls have no place in the table.
-    for (QWidget* unused : std::initializer_list<QWidget*>{m_lblMoney, m_txtMoney, m_lblYen, m_lblNote, m_txtNote,
-                                                           m_cmdRemark})
+    for (QWidget* unused :
+         std::initializer_list<QWidget*>{m_lblMoney, m_txtMoney, m_lblYen, m_lblNote, m_txtNote, m_cmdRemark})
         unused->hide();
 
     m_lblItem = new QLabel(QStringLiteral("科目："), this);
@@ -84,10 +85,13 @@ Fom_LIA_TableMonthlyContribution::Fom_LIA_TableMonthlyContribution(QWidget* i_ob
 
     AddImeBox(m_txtInput, ImeMode::Disable);
     connect(m_picGettei, &PictureBox::MouseDown, this,
-            [this](Qt::MouseButton, Qt::KeyboardModifiers, double x, double y) { PicBox_Gettei_MouseDown(x, y); });
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, double x, double y) {
+                PicBox_Gettei_MouseDown(x, y);
+            });
     connect(m_picGettei, &PictureBox::KeyDown, this,
             [this](int i_inKey, Qt::KeyboardModifiers) { PicBox_Gettei_KeyDown(i_inKey); });
-    connect(m_txtInput, &QLineEdit::textChanged, this, &Fom_LIA_TableMonthlyContribution::TxtBox_Input_Change);
+    connect(m_txtInput, &QLineEdit::textChanged, this,
+            &Fom_LIA_TableMonthlyContribution::TxtBox_Input_Change);
     connect(m_vscView, &QScrollBar::valueChanged, this, &Fom_LIA_TableMonthlyContribution::VScr_View_Change);
     connect(m_cmdOk, &QPushButton::clicked, this, &Fom_LIA_TableMonthlyContribution::CmdBtn_Ok_Click);
 }
@@ -112,11 +116,13 @@ bool Fom_LIA_TableMonthlyContribution::Load() {
     if (!MdlTbl_Person::IsOpen() || Mdl_Guid::IsZeroGuid(Value(item)) || Mdl_Guid::IsZeroGuid(Value(account)))
         return false;
     QString name;
-    if (MdlTbl_Item::Search(QStringLiteral("Guid = ") + item) != 0 || MdlTbl_Item::InqName(name) != 0) return false;
+    if (MdlTbl_Item::Search(QStringLiteral("Guid = ") + item) != 0 || MdlTbl_Item::InqName(name) != 0)
+        return false;
     m_lblItem->setText(QStringLiteral("科目：") + name);
 
     if (Cls_MonthlyContributionTable::CreateWorkRecordSet(m_workRecordSet) != 0) return false;
-    if (Cls_MonthlyContributionTable::LoadTable(item, m_workRecordSet) != 0 || m_workRecordSet->recordCount() < 1)
+    if (Cls_MonthlyContributionTable::LoadTable(item, m_workRecordSet) != 0 ||
+        m_workRecordSet->recordCount() < 1)
         return false;
     m_bookmarks.clear();
     m_bookmarks.reserve(size_t(m_workRecordSet->recordCount()));
@@ -149,18 +155,22 @@ bool Fom_LIA_TableMonthlyContribution::BuildGrid() {
     if (m_grid->SetReferenceRecordSet(m_workRecordSet) != 0 || m_grid->SetCanvas(m_picGettei) != 0 ||
         m_grid->Init() != 0 || m_grid->SetTitleFontSize(13) != 0 || m_grid->SetFontSize(11) != 0)
         return false;
-    const auto column = [this](const QString& i_rstField, const QString& i_rstTitle, const QString& i_rstFormat,
-                               int32_t i_loWidth, bool i_blLeft, bool i_blRight) {
+    const auto column = [this](const QString& i_rstField, const QString& i_rstTitle,
+                               const QString& i_rstFormat, int32_t i_loWidth, bool i_blLeft, bool i_blRight) {
         const int32_t id = m_grid->AppendField(i_rstField, i_rstTitle, i_rstFormat, QString());
-        return id >= 0 && m_grid->SetFieldWidth(id, i_loWidth) == 0 && m_grid->SetFieldAlign(id, i_blLeft, i_blRight) == 0;
+        return id >= 0 && m_grid->SetFieldWidth(id, i_loWidth) == 0 &&
+               m_grid->SetFieldAlign(id, i_blLeft, i_blRight) == 0;
     };
-    if (!column(QStringLiteral("PersonName"), QStringLiteral("氏名"), QString(), 144, true, false)) return false;
+    if (!column(QStringLiteral("PersonName"), QStringLiteral("氏名"), QString(), 144, true, false))
+        return false;
     for (int32_t i = 0; i < 12; ++i) {
         const QString title = QStringLiteral(" %1 ").arg(Mdl_TableInfoCache::MonthStartDate(i).month());
-        if (!column(Cls_MonthlyContributionTable::PayField(i), title, QStringLiteral("m/d"), 50, false, false))
+        if (!column(Cls_MonthlyContributionTable::PayField(i), title, QStringLiteral("m/d"), 50, false,
+                    false))
             return false;
     }
-    if (!column(QStringLiteral("Money"), QStringLiteral("金額(円)"), QStringLiteral("#,###"), 100, false, true))
+    if (!column(QStringLiteral("Money"), QStringLiteral("金額(円)"), QStringLiteral("#,###"), 100, false,
+                true))
         return false;
     return m_grid->MoveBookMark(m_workRecordSet, m_rowsPerPage) == 0;
 }
@@ -214,9 +224,10 @@ void Fom_LIA_TableMonthlyContribution::PicBox_Gettei_MouseDown(double i_dbX, dou
         if ((state & 2) == 0) {
             const int32_t marked = state ^ 1;
             m_workRecordSet->setValue(flagField, Value(marked));
-            m_workRecordSet->setValue(field, marked == Cls_MonthlyContributionTable::Marked
-                                                 ? Value(QStringLiteral("<B>") + EntryDate().Date_().dateOnly().toText())
-                                                 : Value::null());
+            m_workRecordSet->setValue(
+                field, marked == Cls_MonthlyContributionTable::Marked
+                           ? Value(QStringLiteral("<B>") + EntryDate().Date_().dateOnly().toText())
+                           : Value::null());
             m_workRecordSet->setValue(QStringLiteral("ModifyFlag"), Value(true));
             if (!m_workRecordSet->value(QStringLiteral("MoneyMdfFlag")).asBool()) {
                 const Currency prePay = m_workRecordSet->value(QStringLiteral("PrePay")).asCurrency();
@@ -264,7 +275,8 @@ void Fom_LIA_TableMonthlyContribution::TxtBox_Input_Change() {
     const std::optional<Currency> amount = Value(text).toCurrency();
     const Value current = m_workRecordSet->bookmark();
     m_workRecordSet->setBookmark(m_clickedBookmark);
-    m_workRecordSet->setValue(QStringLiteral("Money"), Value(amount && !text.isEmpty() ? *amount : Currency()));
+    m_workRecordSet->setValue(QStringLiteral("Money"),
+                              Value(amount && !text.isEmpty() ? *amount : Currency()));
     m_workRecordSet->setValue(QStringLiteral("ModifyFlag"), Value(true));
     m_workRecordSet->setValue(QStringLiteral("MoneyMdfFlag"), Value(true));
     m_workRecordSet->update();
@@ -279,11 +291,20 @@ void Fom_LIA_TableMonthlyContribution::VScr_View_Change(int) {
 void Fom_LIA_TableMonthlyContribution::PicBox_Gettei_KeyDown(int i_inKey) {
     int value = m_vscView->value();
     switch (i_inKey) {
-    case Qt::Key_Down: value += 1; break;
-    case Qt::Key_Up: value -= 1; break;
-    case Qt::Key_PageDown: value += m_rowsPerPage - 1; break;
-    case Qt::Key_PageUp: value -= m_rowsPerPage - 1; break;
-    default: return;
+    case Qt::Key_Down:
+        value += 1;
+        break;
+    case Qt::Key_Up:
+        value -= 1;
+        break;
+    case Qt::Key_PageDown:
+        value += m_rowsPerPage - 1;
+        break;
+    case Qt::Key_PageUp:
+        value -= m_rowsPerPage - 1;
+        break;
+    default:
+        return;
     }
     value = std::clamp(value, m_vscView->minimum(), m_vscView->maximum());
     if (value != m_vscView->value()) m_vscView->setValue(value);

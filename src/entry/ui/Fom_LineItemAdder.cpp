@@ -5,8 +5,8 @@
 #include "data/MdlTbl_Account.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_Person.h"
+#include "dialogs/Mdl_BuildView.h"
 #include "platform/forms/UpDownButton.h"
-#include "mainwindow/base/Mdl_BuildView.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,13 +1,13 @@
 #include "entry/ui/GeneralEntryForm.h"
 
 #include "data/Mdl_Guid.h"
-#include "data/Mdl_Misc.h"
+#include "data/Mdl_Misc_Values.h"
 #include "data/MdlTbl_Account.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_Person.h"
-#include "platform/forms/UpDownButton.h"
-#include "mainwindow/base/Mdl_BuildView.h"
+#include "dialogs/Mdl_BuildView.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/UpDownButton.h"
 
 #include <QLabel>
 #include <QLineEdit>

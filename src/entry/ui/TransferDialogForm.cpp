@@ -3,11 +3,11 @@
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Account.h"
 #include "data/MdlTbl_Item.h"
+#include "dialogs/Mdl_BuildView.h"
 #include "entry/Cls_LineItemAdder.h"
 #include "entry/Cls_LineItemTransaction.h"
-#include "platform/forms/UpDownButton.h"
-#include "mainwindow/base/Mdl_BuildView.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/UpDownButton.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -11,7 +11,7 @@
 //
 // All member functions are to be called from the main thread only.
 
-#include "mainwindow/base/DialogForm.h"
+#include "dialogs/DialogForm.h"
 
 class QLabel;
 class QTimer;

@@ -1,17 +1,17 @@
 #include "interchange/ui/Fom_FileCreator.h"
 
 #include "data/Mdl_Main.h"
-#include "data/Mdl_Misc.h"
+#include "data/Mdl_Misc_Values.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "data/MdlTbl_Account.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_NaturalPerson.h"
 #include "data/MdlTbl_Person.h"
-#include "platform/forms/UpDownButton.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
 #include "platform/forms/ImeMode.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/forms/UpDownButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,7 +65,7 @@ QLineEdit* NewDateBox(QWidget* i_obParent, const char* i_stName, int32_t i_loLef
 }
 
 UpDownButton* NewUpDown(QWidget* i_obParent, const char* i_stName, int32_t i_loLeft, int32_t i_loTop,
-                         int32_t i_loWidth, int32_t i_loHeight) {
+                        int32_t i_loWidth, int32_t i_loHeight) {
     auto* upDown = new UpDownButton(i_obParent);
     upDown->setObjectName(QString::fromLatin1(i_stName));
     Forms::PlaceTwips(upDown, i_loLeft, i_loTop, i_loWidth, i_loHeight);

@@ -15,8 +15,8 @@
 // the new database or on the old one (unless the old one could not be opened again).
 // All member functions are to be called from the main thread only.
 
+#include "dialogs/DialogForm.h"
 #include "interchange/Mdl_NewFiscalYear.h"
-#include "mainwindow/base/DialogForm.h"
 #include "platform/Currency.h"
 
 class QCheckBox;

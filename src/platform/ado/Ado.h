@@ -14,7 +14,7 @@ namespace ado {
 /// Column data types as the program numbers them.
 enum DataType : int {
     adEmpty = 0,
-    adInteger = 3,  // 32-bit
+    adInteger = 3, // 32-bit
     adDouble = 5,
     adCurrency = 6,
     adDate = 7,
@@ -37,7 +37,12 @@ enum FieldAttribute : int {
 enum ObjectState : int { adStateClosed = 0, adStateOpen = 1 };
 enum CursorLocation : int { adUseServer = 2, adUseClient = 3 };
 enum CursorType : int { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
-enum LockType : int { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum LockType : int {
+    adLockReadOnly = 1,
+    adLockPessimistic = 2,
+    adLockOptimistic = 3,
+    adLockBatchOptimistic = 4
+};
 enum EditMode : int { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2 };
 enum SearchDirection : int { adSearchBackward = -1, adSearchForward = 1 };
 
@@ -72,4 +77,4 @@ struct Query {
     }
 };
 
-}  // namespace ado
+} // namespace ado

@@ -2,13 +2,13 @@
 
 #include "platform/ado/Storage.h"
 
+#include <algorithm>
 #include <QCollator>
 #include <QFileInfo>
 #include <QLocale>
-#include <algorithm>
+#include <sqlite3.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
-#include <sqlite3.h>
 
 namespace ado {
 
@@ -39,12 +39,12 @@ bool onlyBlanks(const void* from, const void* end) {
         if (!QChar(*p).isSpace()) return false;
     return true;
 }
-}  // namespace
+} // namespace
 
 int compareJapanese(const QString& a, const QString& b) {
     const int c = japaneseCollator().compare(a, b);
     if (c != 0) return c;
-    return a.compare(b);  // texts the collator sees as equal still have one order
+    return a.compare(b); // texts the collator sees as equal still have one order
 }
 
 void registerJapaneseCollation(sqlite3* db) {
@@ -53,7 +53,9 @@ void registerJapaneseCollation(sqlite3* db) {
 
 Connection::Connection() = default;
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 QString Connection::dataSource() const {
     const QString key = QStringLiteral("Data Source=");
@@ -71,7 +73,8 @@ void Connection::open() {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         throw Error(QStringLiteral("database file not found: %1").arg(path));
     try {
-        auto db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
+        auto db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(),
+                                                     SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
         db->setBusyTimeout(2000);
         db->exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
         // A file that is no database fails here, not at the first query.
@@ -90,7 +93,8 @@ void Connection::close() {
 }
 
 void Connection::finalizeStatements() {
-    for (auto& entry : m_statements) sqlite3_finalize(entry.second);
+    for (auto& entry : m_statements)
+        sqlite3_finalize(entry.second);
     m_statements.clear();
 }
 
@@ -111,7 +115,8 @@ int Connection::runPrepared(sqlite3_stmt* statement, const QList<Value>& params)
                         ? QStringLiteral("too few values for the command")
                         : QStringLiteral("too many values for the command"));
     }
-    for (int i = 0; i < params.size(); ++i) bindValue(statement, i + 1, params[i]);
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(statement, i + 1, params[i]);
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     }
@@ -144,7 +149,7 @@ int Connection::execute(const Query& command) {
         const void* start = tail;
         if (sqlite3_prepare16_v2(db, tail, bytes, &raw, &tail) != SQLITE_OK)
             throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
-        if (!raw) break;  // only blanks or a comment were left
+        if (!raw) break; // only blanks or a comment were left
         if (start == sql.utf16() && onlyBlanks(tail, end)) {
             // One statement: kept for the next run of the same text.
             if (m_statements.size() >= MaxKeptStatements) {
@@ -197,4 +202,4 @@ void Connection::Transaction::commit() {
     --m_connection.m_savepointDepth;
 }
 
-}  // namespace ado
+} // namespace ado

@@ -65,7 +65,7 @@ private:
     QString m_connectionString;
     std::unique_ptr<SQLite::Database> m_db;
     int m_savepointDepth = 0;
-    std::vector<std::pair<QString, sqlite3_stmt*>> m_statements;  // least recently used first
+    std::vector<std::pair<QString, sqlite3_stmt*>> m_statements; // least recently used first
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;
@@ -75,4 +75,4 @@ void registerJapaneseCollation(sqlite3* db);
 /// Compares two texts in Japanese order (the collation of readings).
 int compareJapanese(const QString& a, const QString& b);
 
-}  // namespace ado
+} // namespace ado

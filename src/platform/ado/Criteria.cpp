@@ -14,7 +14,7 @@ QString describe(const QString& text, int pos) {
     return QStringLiteral("criteria \"%1\" cannot be read at position %2").arg(text).arg(pos + 1);
 }
 
-}  // namespace
+} // namespace
 
 class CriteriaParser {
 public:
@@ -32,7 +32,8 @@ private:
     [[noreturn]] void fail() const { throw Error(describe(m_text, m_pos)); }
 
     void skipBlanks() {
-        while (m_pos < m_text.size() && m_text[m_pos].isSpace()) ++m_pos;
+        while (m_pos < m_text.size() && m_text[m_pos].isSpace())
+            ++m_pos;
     }
 
     bool keyword(const char16_t* word) {
@@ -54,7 +55,8 @@ private:
         int first = parseAnd();
         if (!keyword(u"OR")) return first;
         Criteria::Node n{Criteria::Node::Or, {first}, -1, Criteria::Op::Eq, Value()};
-        do n.children.push_back(parseAnd());
+        do
+            n.children.push_back(parseAnd());
         while (keyword(u"OR"));
         return addNode(std::move(n));
     }
@@ -63,7 +65,8 @@ private:
         int first = parseFactor();
         if (!keyword(u"AND")) return first;
         Criteria::Node n{Criteria::Node::And, {first}, -1, Criteria::Op::Eq, Value()};
-        do n.children.push_back(parseFactor());
+        do
+            n.children.push_back(parseFactor());
         while (keyword(u"AND"));
         return addNode(std::move(n));
     }
@@ -91,7 +94,8 @@ private:
             return name;
         }
         const int start = m_pos;
-        while (m_pos < m_text.size() && (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == u'_' || m_text[m_pos] == u'.'))
+        while (m_pos < m_text.size() &&
+               (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == u'_' || m_text[m_pos] == u'.'))
             ++m_pos;
         if (m_pos == start) fail();
         return m_text.mid(start, m_pos - start);
@@ -138,9 +142,10 @@ private:
             }
         }
         if (c == u'{') {
-            static const QRegularExpression guid(QStringLiteral("\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}"));
+            static const QRegularExpression guid(QStringLiteral(
+                "\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}"));
             const auto m = guid.match(m_text, m_pos, QRegularExpression::NormalMatch,
-                                          QRegularExpression::AnchorAtOffsetMatchOption);
+                                      QRegularExpression::AnchorAtOffsetMatchOption);
             if (!m.hasMatch()) fail();
             m_pos += 38;
             return m.captured(0);
@@ -158,7 +163,7 @@ private:
         if (keyword(u"NULL")) return Value::null();
         static const QRegularExpression date(QStringLiteral("\\d{1,4}/\\d{1,2}/\\d{1,2}"));
         auto m = date.match(m_text, m_pos, QRegularExpression::NormalMatch,
-                                QRegularExpression::AnchorAtOffsetMatchOption);
+                            QRegularExpression::AnchorAtOffsetMatchOption);
         if (m.hasMatch()) {
             const auto d = DateTime::parse(m.captured(0));
             if (!d) fail();
@@ -167,7 +172,7 @@ private:
         }
         static const QRegularExpression number(QStringLiteral("[-+]?\\d+(\\.\\d+)?"));
         m = number.match(m_text, m_pos, QRegularExpression::NormalMatch,
-                             QRegularExpression::AnchorAtOffsetMatchOption);
+                         QRegularExpression::AnchorAtOffsetMatchOption);
         if (m.hasMatch()) {
             m_pos += m.capturedLength(0);
             isNumber = true;
@@ -206,7 +211,8 @@ private:
             }
             if (!converted) {
                 m_pos = at;
-                throw Error(QStringLiteral("criteria \"%1\": the value for \"%2\" does not fit its type").arg(m_text, name));
+                throw Error(QStringLiteral("criteria \"%1\": the value for \"%2\" does not fit its type")
+                                .arg(m_text, name));
             }
             n.literal = *converted;
         }
@@ -222,7 +228,9 @@ Criteria::Criteria(const QString& text, const std::vector<FieldInfo>& fields) : 
     CriteriaParser(*this, text).parse();
 }
 
-bool Criteria::matches(const Recordset::Row& row) const { return eval(int(m_nodes.size()) - 1, row); }
+bool Criteria::matches(const Recordset::Row& row) const {
+    return eval(int(m_nodes.size()) - 1, row);
+}
 
 int compareValues(const Value& a, const Value& b, DataType type) {
     const bool aNull = a.isNull() || a.isEmpty(), bNull = b.isNull() || b.isEmpty();
@@ -262,7 +270,8 @@ bool Criteria::eval(int index, const Recordset::Row& row) const {
         for (int c : n.children)
             if (eval(c, row)) return true;
         return false;
-    case Node::Compare: break;
+    case Node::Compare:
+        break;
     }
     const Value& v = row[n.field];
     const bool valueNull = v.isNull() || v.isEmpty();
@@ -274,18 +283,24 @@ bool Criteria::eval(int index, const Recordset::Row& row) const {
     if (valueNull) return false;
     int cmp;
     if (n.literal.isString() && v.isString())
-        cmp = v.asString().compare(n.literal.asString());  // exact, as keys are compared
+        cmp = v.asString().compare(n.literal.asString()); // exact, as keys are compared
     else
         cmp = compareValues(v, n.literal, (*m_fields)[n.field].type);
     switch (n.op) {
-    case Op::Eq: return cmp == 0;
-    case Op::Ne: return cmp != 0;
-    case Op::Lt: return cmp < 0;
-    case Op::Le: return cmp <= 0;
-    case Op::Gt: return cmp > 0;
-    case Op::Ge: return cmp >= 0;
+    case Op::Eq:
+        return cmp == 0;
+    case Op::Ne:
+        return cmp != 0;
+    case Op::Lt:
+        return cmp < 0;
+    case Op::Le:
+        return cmp <= 0;
+    case Op::Gt:
+        return cmp > 0;
+    case Op::Ge:
+        return cmp >= 0;
     }
     return false;
 }
 
-}  // namespace ado
+} // namespace ado

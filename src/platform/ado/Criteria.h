@@ -41,4 +41,4 @@ private:
 /// keys by their characters. Negative, 0 or positive.
 int compareValues(const Value& a, const Value& b, DataType type);
 
-}  // namespace ado
+} // namespace ado

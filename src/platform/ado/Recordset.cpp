@@ -3,12 +3,12 @@
 #include "platform/ado/Criteria.h"
 #include "platform/ado/Storage.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <string>
+#include <QRegularExpression>
 #include <sqlite3.h>
+#include <string>
 
 namespace ado {
 
@@ -34,10 +34,13 @@ void bindAll(sqlite3_stmt* s, const QList<Value>& values) {
         throw Error(QStringLiteral("the query has %1 placeholders for %2 values")
                         .arg(sqlite3_bind_parameter_count(s))
                         .arg(values.size()));
-    for (int i = 0; i < values.size(); ++i) bindValue(s, i + 1, values[i]);
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(s, i + 1, values[i]);
 }
 
-QString text16(const void* p) { return p ? QString::fromUtf16(static_cast<const char16_t*>(p)) : QString(); }
+QString text16(const void* p) {
+    return p ? QString::fromUtf16(static_cast<const char16_t*>(p)) : QString();
+}
 
 // Recent texts of one text column, so that a value repeated down the rows (the cash book's
 // key on every line item, item and opponent names and keys) is held once and shared, not
@@ -77,7 +80,8 @@ private:
     };
     static uint32_t hash(const char* p, int n) {
         uint32_t h = 2166136261u ^ uint32_t(n);
-        for (int i = 0; i < n; ++i) h = (h ^ uint8_t(p[i])) * 16777619u;
+        for (int i = 0; i < n; ++i)
+            h = (h ^ uint8_t(p[i])) * 16777619u;
         return h ^ (h >> 16);
     }
     std::array<Slot, SlotCount> m_slots;
@@ -86,13 +90,15 @@ private:
     bool m_enabled = true;
 };
 
-bool isTextColumn(DataType t) { return t == adGUID || t == adVarWChar || t == adLongVarWChar || t == adBSTR; }
+bool isTextColumn(DataType t) {
+    return t == adGUID || t == adVarWChar || t == adLongVarWChar || t == adBSTR;
+}
 
 const QRegularExpression& bareName() {
     static const QRegularExpression re(QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*$"));
     return re;
 }
-}  // namespace
+} // namespace
 
 Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
@@ -153,11 +159,13 @@ void Recordset::loadRows() {
         if (decl && origin && typeFromDeclared(QString::fromUtf8(decl), f.type, f.definedSize)) {
             f.baseColumn = QString::fromUtf8(origin);
             const QString t = QString::fromUtf8(tableName);
-            if (table.isEmpty()) table = t;
-            else if (table != t) singleTable = false;
+            if (table.isEmpty())
+                table = t;
+            else if (table != t)
+                singleTable = false;
             int notNull = 0;
-            if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(s, c), tableName, origin, nullptr,
-                                              nullptr, &notNull, nullptr, nullptr) != SQLITE_OK)
+            if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(s, c), tableName, origin,
+                                              nullptr, nullptr, &notNull, nullptr, nullptr) != SQLITE_OK)
                 notNull = 0;
             if (!notNull) f.attributes |= adFldIsNullable | adFldMayBeNull;
         } else {
@@ -168,7 +176,7 @@ void Recordset::loadRows() {
                 f.type = *hint;
                 f.definedSize = f.type == adVarWChar ? 255 : 8;
             } else {
-                f.type = adEmpty;  // decided by the first value read
+                f.type = adEmpty; // decided by the first value read
                 inferred[c] = 1;
             }
         }
@@ -186,8 +194,10 @@ void Recordset::loadRows() {
         Row row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c) {
-            if (interners[c] && sqlite3_column_type(s, c) != SQLITE_NULL) row.emplace_back(interners[c]->text(s, c));
-            else row.push_back(readValue(s, c, fields[c].type));
+            if (interners[c] && sqlite3_column_type(s, c) != SQLITE_NULL)
+                row.emplace_back(interners[c]->text(s, c));
+            else
+                row.push_back(readValue(s, c, fields[c].type));
         }
         m_rows.push_back(std::move(row));
     }
@@ -202,8 +212,10 @@ void Recordset::loadRows() {
         for (const Row& row : m_rows) {
             const VarType t = row[c].type();
             if (t == VarType::Null) continue;
-            if (t == VarType::Long) f.type = adInteger, f.definedSize = 4, f.attributes |= adFldFixed;
-            else if (t == VarType::Double) f.type = adDouble, f.definedSize = 8, f.attributes |= adFldFixed;
+            if (t == VarType::Long)
+                f.type = adInteger, f.definedSize = 4, f.attributes |= adFldFixed;
+            else if (t == VarType::Double)
+                f.type = adDouble, f.definedSize = 8, f.attributes |= adFldFixed;
             break;
         }
     }
@@ -213,7 +225,8 @@ void Recordset::loadRows() {
         if (keyField() < 0) m_baseTable.clear();
     }
     if (!m_baseTable.isEmpty())
-        for (FieldInfo& f : m_fields) f.attributes |= adFldUpdatable;
+        for (FieldInfo& f : m_fields)
+            f.attributes |= adFldUpdatable;
 }
 
 void Recordset::close() {
@@ -225,7 +238,7 @@ void Recordset::close() {
     m_edit.clear();
     m_editMode = adEditNone;
     m_pos = -1;
-    if (m_connection) m_fields.clear();  // fields built in memory stay defined
+    if (m_connection) m_fields.clear(); // fields built in memory stay defined
     m_find.reset();
     m_findText.clear();
 }
@@ -278,7 +291,8 @@ void Recordset::rebuildView() {
 
 void Recordset::placeViewIndex() {
     m_viewPos.assign(m_rows.size(), -1);
-    for (size_t p = 0; p < m_view.size(); ++p) m_viewPos[m_view[p]] = int(p);
+    for (size_t p = 0; p < m_view.size(); ++p)
+        m_viewPos[m_view[p]] = int(p);
 }
 
 bool Recordset::bof() const {
@@ -334,7 +348,8 @@ void Recordset::setValue(int index, const Value& value) {
         throw Error(QStringLiteral("the rows of this query cannot be changed"));
     const auto converted = coerce(value, m_fields[index].type);
     if (!converted)
-        throw Error(QStringLiteral("the value \"%1\" does not fit the field \"%2\"").arg(value.toString(), m_fields[index].name));
+        throw Error(QStringLiteral("the value \"%1\" does not fit the field \"%2\"")
+                        .arg(value.toString(), m_fields[index].name));
     editBuffer()[index] = *converted;
 }
 
@@ -366,7 +381,7 @@ void Recordset::moveNext() {
     requireOpen();
     savePendingEdit();
     if (m_currentDeleted) {
-        m_currentDeleted = false;  // the row that followed the deleted one now stands at m_pos
+        m_currentDeleted = false; // the row that followed the deleted one now stands at m_pos
         return;
     }
     if (eof()) throw Error(QStringLiteral("the cursor is already after the last row"));
@@ -419,10 +434,12 @@ void Recordset::setSort(const QString& sort) {
     std::vector<std::pair<int, bool>> keys;
     for (const QString& part : sort.split(u',', Qt::SkipEmptyParts)) {
         QStringList words = part.simplified().split(u' ');
-        if (words.isEmpty() || words.size() > 2) throw Error(QStringLiteral("sort \"%1\" cannot be read").arg(sort));
+        if (words.isEmpty() || words.size() > 2)
+            throw Error(QStringLiteral("sort \"%1\" cannot be read").arg(sort));
         bool descending = false;
         if (words.size() == 2) {
-            if (words[1].compare(u"DESC", Qt::CaseInsensitive) == 0) descending = true;
+            if (words[1].compare(u"DESC", Qt::CaseInsensitive) == 0)
+                descending = true;
             else if (words[1].compare(u"ASC", Qt::CaseInsensitive) != 0)
                 throw Error(QStringLiteral("sort \"%1\" cannot be read").arg(sort));
         }
@@ -473,7 +490,8 @@ void Recordset::find(const QString& criteria, int skip, int direction) {
 
 void Recordset::addNew() {
     requireOpen();
-    if (m_connection && m_baseTable.isEmpty()) throw Error(QStringLiteral("rows cannot be added to this query"));
+    if (m_connection && m_baseTable.isEmpty())
+        throw Error(QStringLiteral("rows cannot be added to this query"));
     savePendingEdit();
     m_posBeforeAdd = m_pos;
     m_edit.assign(m_fields.size(), Value::null());
@@ -481,7 +499,8 @@ void Recordset::addNew() {
 }
 
 void Recordset::addNew(const QStringList& fieldNames, const QList<Value>& values) {
-    if (fieldNames.size() != values.size()) throw Error(QStringLiteral("field names and values differ in number"));
+    if (fieldNames.size() != values.size())
+        throw Error(QStringLiteral("field names and values differ in number"));
     std::vector<int> indexes;
     for (const QString& name : fieldNames) {
         const int i = fieldIndex(name);
@@ -490,7 +509,8 @@ void Recordset::addNew(const QStringList& fieldNames, const QList<Value>& values
     }
     addNew();
     try {
-        for (size_t k = 0; k < indexes.size(); ++k) setValue(indexes[k], values[int(k)]);
+        for (size_t k = 0; k < indexes.size(); ++k)
+            setValue(indexes[k], values[int(k)]);
     } catch (...) {
         cancelUpdate();
         throw;
@@ -531,18 +551,21 @@ void Recordset::writeUpdate(const Row& original, const Row& changed) {
     const int key = keyField();
     checks.prepend(quoted(m_fields[key].baseColumn) + QStringLiteral(" = ?"));
     checkValues.prepend(original[key]);
-    const int changedRows = m_connection->execute(
-        Query(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(m_baseTable), sets.join(u", "), checks.join(u" AND ")),
-              setValues + checkValues));
+    const int changedRows =
+        m_connection->execute(Query(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                        .arg(quoted(m_baseTable), sets.join(u", "), checks.join(u" AND ")),
+                                    setValues + checkValues));
     if (changedRows != 1)
-        throw Error(QStringLiteral("the row cannot be located for updating: it was changed or deleted since it was read"));
+        throw Error(QStringLiteral(
+            "the row cannot be located for updating: it was changed or deleted since it was read"));
 }
 
 void Recordset::writeDelete(const Row& row) {
     const int key = keyField();
-    const int changedRows = m_connection->execute(Query(
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(m_baseTable), quoted(m_fields[key].baseColumn)),
-        {row[key]}));
+    const int changedRows =
+        m_connection->execute(Query(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                        .arg(quoted(m_baseTable), quoted(m_fields[key].baseColumn)),
+                                    {row[key]}));
     if (changedRows != 1) throw Error(QStringLiteral("the row to delete no longer exists"));
 }
 
@@ -590,7 +613,8 @@ void Recordset::deleteCurrent() {
     m_rowDeleted[row] = 1;
     m_view.erase(m_view.begin() + m_pos);
     m_viewPos[row] = -1;
-    for (size_t p = m_pos; p < m_view.size(); ++p) m_viewPos[m_view[p]] = int(p);
+    for (size_t p = m_pos; p < m_view.size(); ++p)
+        m_viewPos[m_view[p]] = int(p);
     m_currentDeleted = true;
 }
 
@@ -599,10 +623,11 @@ std::vector<Recordset::Row> Recordset::getRows() {
     savePendingEdit();
     std::vector<Row> rows;
     int p = m_currentDeleted ? m_pos : std::max(m_pos, 0);
-    for (; p < int(m_view.size()); ++p) rows.push_back(m_rows[m_view[p]]);
+    for (; p < int(m_view.size()); ++p)
+        rows.push_back(m_rows[m_view[p]]);
     m_currentDeleted = false;
     m_pos = int(m_view.size());
     return rows;
 }
 
-}  // namespace ado
+} // namespace ado

@@ -9,8 +9,8 @@
 #include "platform/ado/Ado.h"
 #include "platform/ado/Connection.h"
 
-#include <QStringList>
 #include <memory>
+#include <QStringList>
 #include <vector>
 
 namespace ado {
@@ -20,9 +20,9 @@ class Criteria;
 struct FieldInfo {
     QString name;
     DataType type = adVarWChar;
-    int definedSize = 0;  ///< characters for text columns, bytes for the others
-    int attributes = 0;   ///< FieldAttribute bits
-    QString baseColumn;   ///< the table column it comes from; empty for an expression
+    int definedSize = 0; ///< characters for text columns, bytes for the others
+    int attributes = 0;  ///< FieldAttribute bits
+    QString baseColumn;  ///< the table column it comes from; empty for an expression
 };
 
 class Recordset {
@@ -83,13 +83,14 @@ public:
     /// Moves save a pending edit first, as the original access layer did.
     void moveFirst();
     void moveLast();
-    void moveNext();      ///< throws Error when already after the last row
-    void movePrevious();  ///< throws Error when already before the first row
+    void moveNext();     ///< throws Error when already after the last row
+    void movePrevious(); ///< throws Error when already before the first row
     /// Stable key of the current row (a Long from 1 in the order rows were read or added),
     /// usable with setBookmark() while the recordset is open.
     Value bookmark() const;
     void setBookmark(const Value& bookmark);
-    /// Position of the current row in the visible rows, 0-based; -1 before the first, recordCount() after the last.
+    /// Position of the current row in the visible rows, 0-based; -1 before the first, recordCount() after the
+    /// last.
     int absolutePosition() const { return m_pos; }
 
     // --- filter, sort, find ---
@@ -140,27 +141,27 @@ private:
     bool m_open = false;
 
     std::vector<FieldInfo> m_fields;
-    std::vector<Row> m_rows;            // every row ever read or added; bookmarks index it
-    std::vector<char> m_rowDeleted;     // parallel to m_rows
-    std::vector<int> m_view;            // rows passing the filter, in sort order
-    std::vector<int> m_viewPos;         // per row: its index in m_view, or -1
-    QString m_baseTable;                // the table rows are written to; empty when read-only
-    QString m_insertSql;                // the INSERT of added rows, made at the first one
+    std::vector<Row> m_rows;        // every row ever read or added; bookmarks index it
+    std::vector<char> m_rowDeleted; // parallel to m_rows
+    std::vector<int> m_view;        // rows passing the filter, in sort order
+    std::vector<int> m_viewPos;     // per row: its index in m_view, or -1
+    QString m_baseTable;            // the table rows are written to; empty when read-only
+    QString m_insertSql;            // the INSERT of added rows, made at the first one
 
     QString m_filterText;
     std::unique_ptr<Criteria> m_filter;
     QString m_sortText;
-    std::vector<std::pair<int, bool>> m_sortKeys;  // field, descending
+    std::vector<std::pair<int, bool>> m_sortKeys; // field, descending
 
-    int m_pos = -1;                 // index into m_view; -1 BOF, m_view.size() EOF
-    bool m_currentDeleted = false;  // the row at m_pos was deleted; the cursor sits between rows
+    int m_pos = -1;                // index into m_view; -1 BOF, m_view.size() EOF
+    bool m_currentDeleted = false; // the row at m_pos was deleted; the cursor sits between rows
     int m_editMode = adEditNone;
-    Row m_edit;                     // the pending row
+    Row m_edit; // the pending row
     int m_posBeforeAdd = -1;
-    QString m_findText;             // the last find criteria, read once
+    QString m_findText; // the last find criteria, read once
     std::unique_ptr<Criteria> m_find;
 };
 
 using RecordsetPtr = std::shared_ptr<Recordset>;
 
-}  // namespace ado
+} // namespace ado

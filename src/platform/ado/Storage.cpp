@@ -6,36 +6,57 @@ namespace ado {
 
 QString declaredType(DataType type, int definedSize) {
     switch (type) {
-    case adGUID: return QStringLiteral("GUIDTEXT");
-    case adVarWChar: return QStringLiteral("VARCHAR(%1)").arg(definedSize);
-    case adLongVarWChar: return QStringLiteral("MEMOTEXT");
-    case adBSTR: return QStringLiteral("TEXT");
-    case adDate: return QStringLiteral("DATETEXT");
-    case adBoolean: return QStringLiteral("BOOLINT");
-    case adInteger: return QStringLiteral("LONGINT");
-    case adBigInt: return QStringLiteral("BIGINT");
-    case adCurrency: return QStringLiteral("CURRENCYINT");
-    case adDouble: return QStringLiteral("DOUBLE");
-    default: return QStringLiteral("TEXT");
+    case adGUID:
+        return QStringLiteral("GUIDTEXT");
+    case adVarWChar:
+        return QStringLiteral("VARCHAR(%1)").arg(definedSize);
+    case adLongVarWChar:
+        return QStringLiteral("MEMOTEXT");
+    case adBSTR:
+        return QStringLiteral("TEXT");
+    case adDate:
+        return QStringLiteral("DATETEXT");
+    case adBoolean:
+        return QStringLiteral("BOOLINT");
+    case adInteger:
+        return QStringLiteral("LONGINT");
+    case adBigInt:
+        return QStringLiteral("BIGINT");
+    case adCurrency:
+        return QStringLiteral("CURRENCYINT");
+    case adDouble:
+        return QStringLiteral("DOUBLE");
+    default:
+        return QStringLiteral("TEXT");
     }
 }
 
 bool typeFromDeclared(const QString& declared, DataType& type, int& definedSize) {
     const QString d = declared.trimmed().toUpper();
     definedSize = 0;
-    if (d == u"GUIDTEXT") type = adGUID, definedSize = 16;
+    if (d == u"GUIDTEXT")
+        type = adGUID, definedSize = 16;
     else if (d.startsWith(u"VARCHAR(") && d.endsWith(u')')) {
         type = adVarWChar;
         definedSize = d.mid(8, d.size() - 9).toInt();
-    } else if (d == u"MEMOTEXT") type = adLongVarWChar, definedSize = 536870910;
-    else if (d == u"TEXT") type = adBSTR, definedSize = 0;
-    else if (d == u"DATETEXT") type = adDate, definedSize = 8;
-    else if (d == u"BOOLINT") type = adBoolean, definedSize = 2;
-    else if (d == u"LONGINT" || d == u"INTEGER" || d == u"INT") type = adInteger, definedSize = 4;
-    else if (d == u"BIGINT") type = adBigInt, definedSize = 8;
-    else if (d == u"CURRENCYINT") type = adCurrency, definedSize = 8;
-    else if (d == u"DOUBLE" || d == u"REAL") type = adDouble, definedSize = 8;
-    else return false;
+    } else if (d == u"MEMOTEXT")
+        type = adLongVarWChar, definedSize = 536870910;
+    else if (d == u"TEXT")
+        type = adBSTR, definedSize = 0;
+    else if (d == u"DATETEXT")
+        type = adDate, definedSize = 8;
+    else if (d == u"BOOLINT")
+        type = adBoolean, definedSize = 2;
+    else if (d == u"LONGINT" || d == u"INTEGER" || d == u"INT")
+        type = adInteger, definedSize = 4;
+    else if (d == u"BIGINT")
+        type = adBigInt, definedSize = 8;
+    else if (d == u"CURRENCYINT")
+        type = adCurrency, definedSize = 8;
+    else if (d == u"DOUBLE" || d == u"REAL")
+        type = adDouble, definedSize = 8;
+    else
+        return false;
     return true;
 }
 
@@ -47,8 +68,10 @@ bool isFixedLength(DataType type) {
     case adCurrency:
     case adDate:
     case adBoolean:
-    case adGUID: return true;
-    default: return false;
+    case adGUID:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -61,7 +84,8 @@ bool storageText(const DateTime& d, char (&o_text)[20]) {
     if (y < 1 || y > 9999) return false;
     const int secs = d.secondsOfDay();
     const auto put = [&](int at, int value, int digits) {
-        for (int i = digits - 1; i >= 0; --i, value /= 10) o_text[at + i] = char('0' + value % 10);
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            o_text[at + i] = char('0' + value % 10);
     };
     put(0, y, 4);
     o_text[4] = '-';
@@ -77,17 +101,29 @@ bool storageText(const DateTime& d, char (&o_text)[20]) {
     o_text[19] = '\0';
     return true;
 }
-}  // namespace
+} // namespace
 
 void bindValue(sqlite3_stmt* s, int p, const Value& v) {
     switch (v.type()) {
     case VarType::Empty:
-    case VarType::Null: sqlite3_bind_null(s, p); break;
-    case VarType::Integer: sqlite3_bind_int(s, p, v.asInteger()); break;
-    case VarType::Long: sqlite3_bind_int(s, p, v.asLong()); break;
-    case VarType::Double: sqlite3_bind_double(s, p, v.asDouble()); break;
-    case VarType::Currency: sqlite3_bind_int64(s, p, v.asCurrency().raw()); break;
-    case VarType::Boolean: sqlite3_bind_int(s, p, v.asBool() ? 1 : 0); break;
+    case VarType::Null:
+        sqlite3_bind_null(s, p);
+        break;
+    case VarType::Integer:
+        sqlite3_bind_int(s, p, v.asInteger());
+        break;
+    case VarType::Long:
+        sqlite3_bind_int(s, p, v.asLong());
+        break;
+    case VarType::Double:
+        sqlite3_bind_double(s, p, v.asDouble());
+        break;
+    case VarType::Currency:
+        sqlite3_bind_int64(s, p, v.asCurrency().raw());
+        break;
+    case VarType::Boolean:
+        sqlite3_bind_int(s, p, v.asBool() ? 1 : 0);
+        break;
     case VarType::Date: {
         char text[20];
         if (storageText(v.asDate(), text)) {
@@ -116,7 +152,7 @@ QString columnText(sqlite3_stmt* s, int c) {
     if (bytes == 0) return QString(reinterpret_cast<const QChar*>(u""), 0);
     return QString::fromUtf8(p, bytes);
 }
-}  // namespace
+} // namespace
 
 Value readValue(sqlite3_stmt* s, int c, DataType type) {
     const int storage = sqlite3_column_type(s, c);
@@ -145,8 +181,10 @@ Value readValue(sqlite3_stmt* s, int c, DataType type) {
     case adGUID:
     case adVarWChar:
     case adLongVarWChar:
-    case adBSTR: return Value(columnText(s, c));
-    default: break;
+    case adBSTR:
+        return Value(columnText(s, c));
+    default:
+        break;
     }
     // A value that does not have its column's storage form: hand it over as SQLite holds it.
     switch (storage) {
@@ -155,21 +193,29 @@ Value readValue(sqlite3_stmt* s, int c, DataType type) {
         if (i >= INT32_MIN && i <= INT32_MAX) return Value(int32_t(i));
         return Value(double(i));
     }
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(s, c));
-    default: return Value(columnText(s, c));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(s, c));
+    default:
+        return Value(columnText(s, c));
     }
 }
 
 std::optional<Value> coerce(const Value& value, DataType type) {
     if (value.isNull() || value.isEmpty()) return Value::null();
     switch (type) {
-    case adInteger: return value.convertedTo(VarType::Long);
+    case adInteger:
+        return value.convertedTo(VarType::Long);
     case adBigInt:
-    case adDouble: return value.convertedTo(VarType::Double);
-    case adCurrency: return value.convertedTo(VarType::Currency);
-    case adDate: return value.convertedTo(VarType::Date);
-    case adBoolean: return value.convertedTo(VarType::Boolean);
-    default: return value.convertedTo(VarType::String);
+    case adDouble:
+        return value.convertedTo(VarType::Double);
+    case adCurrency:
+        return value.convertedTo(VarType::Currency);
+    case adDate:
+        return value.convertedTo(VarType::Date);
+    case adBoolean:
+        return value.convertedTo(VarType::Boolean);
+    default:
+        return value.convertedTo(VarType::String);
     }
 }
 
@@ -179,4 +225,4 @@ QString quoted(const QString& identifier) {
     return u'"' + q + u'"';
 }
 
-}  // namespace ado
+} // namespace ado

@@ -27,4 +27,4 @@ std::optional<Value> coerce(const Value& value, DataType type);
 /// Quotes an identifier for SQLite ("Index" is a keyword).
 QString quoted(const QString& identifier);
 
-}  // namespace ado
+} // namespace ado

@@ -24,7 +24,8 @@ void Catalog::create(const QString& connectionString) {
     if (path.isEmpty()) throw ado::Error(QStringLiteral("no file named in \"%1\"").arg(connectionString));
     if (QFileInfo::exists(path)) throw ado::Error(QStringLiteral("a file exists at %1").arg(path));
     try {
-        SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Database db(QFile::encodeName(path).toStdString(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         // An empty SQLite file is written only with its first page; make it a database now.
         db.exec("PRAGMA journal_mode=DELETE; PRAGMA user_version=1;");
     } catch (const SQLite::Exception& e) {
@@ -42,54 +43,68 @@ QString Catalog::createTableSql(const Table& table) {
         if (!(c.attributes & adColNullable)) def += QStringLiteral(" NOT NULL");
         switch (c.type) {
         case ado::adGUID:
-            def += QStringLiteral(" CHECK (%1 GLOB '{[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]-"
-                                  "[0-9A-F][0-9A-F][0-9A-F][0-9A-F]-[0-9A-F][0-9A-F][0-9A-F][0-9A-F]-"
-                                  "[0-9A-F][0-9A-F][0-9A-F][0-9A-F]-[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]"
-                                  "[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]}')")
+            def += QStringLiteral(
+                       " CHECK (%1 GLOB '{[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]-"
+                       "[0-9A-F][0-9A-F][0-9A-F][0-9A-F]-[0-9A-F][0-9A-F][0-9A-F][0-9A-F]-"
+                       "[0-9A-F][0-9A-F][0-9A-F][0-9A-F]-[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]"
+                       "[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]}')")
                        .arg(name);
             break;
         case ado::adVarWChar:
-            def += QStringLiteral(" CHECK (typeof(%1) <> 'text' OR length(%1) <= %2)").arg(name).arg(c.definedSize);
+            def += QStringLiteral(" CHECK (typeof(%1) <> 'text' OR length(%1) <= %2)")
+                       .arg(name)
+                       .arg(c.definedSize);
             break;
         case ado::adLongVarWChar:
             def += QStringLiteral(" CHECK (typeof(%1) <> 'text' OR length(%1) <= 65535)").arg(name);
             break;
-        case ado::adBoolean: def += QStringLiteral(" CHECK (%1 IN (0, 1))").arg(name); break;
+        case ado::adBoolean:
+            def += QStringLiteral(" CHECK (%1 IN (0, 1))").arg(name);
+            break;
         case ado::adInteger:
             def += QStringLiteral(" CHECK (%1 BETWEEN -2147483648 AND 2147483647)").arg(name);
             break;
         case ado::adCurrency:
-        case ado::adBigInt: def += QStringLiteral(" CHECK (typeof(%1) IN ('integer', 'null'))").arg(name); break;
+        case ado::adBigInt:
+            def += QStringLiteral(" CHECK (typeof(%1) IN ('integer', 'null'))").arg(name);
+            break;
         case ado::adDate:
             def += QStringLiteral(" CHECK (%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] "
                                   "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]')")
                        .arg(name);
             break;
-        default: break;
+        default:
+            break;
         }
         parts << def;
     }
     for (const Index& index : table.indexes) {
         QStringList cols;
-        for (const QString& c : index.columns) cols << ado::quoted(c);
+        for (const QString& c : index.columns)
+            cols << ado::quoted(c);
         if (index.primaryKey)
-            parts << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(ado::quoted(index.name), cols.join(u", "));
+            parts << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
+                         .arg(ado::quoted(index.name), cols.join(u", "));
         else
-            parts << QStringLiteral("CONSTRAINT %1 UNIQUE (%2)").arg(ado::quoted(index.name), cols.join(u", "));
+            parts
+                << QStringLiteral("CONSTRAINT %1 UNIQUE (%2)").arg(ado::quoted(index.name), cols.join(u", "));
     }
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(ado::quoted(table.name), parts.join(u", "));
 }
 
-void Catalog::appendTable(const Table& table) { appendTables({table}); }
+void Catalog::appendTable(const Table& table) {
+    appendTables({table});
+}
 
 QStringList Catalog::createLookupIndexSql(const Table& table) {
     QStringList statements;
     for (const QStringList& columns : table.lookupIndexes) {
         QStringList quotedColumns;
-        for (const QString& c : columns) quotedColumns << ado::quoted(c);
+        for (const QString& c : columns)
+            quotedColumns << ado::quoted(c);
         statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                          .arg(ado::quoted(table.name + QLatin1Char('_') + columns.join(QLatin1Char('_'))), ado::quoted(table.name),
-                               quotedColumns.join(u", "));
+                          .arg(ado::quoted(table.name + QLatin1Char('_') + columns.join(QLatin1Char('_'))),
+                               ado::quoted(table.name), quotedColumns.join(u", "));
     }
     return statements;
 }
@@ -99,9 +114,10 @@ void Catalog::appendTables(const QList<Table>& tables) {
     ado::Connection::Transaction transaction(m_impl->connection);
     for (const Table& table : tables) {
         m_impl->connection.execute(ado::Query(createTableSql(table)));
-        for (const QString& sql : createLookupIndexSql(table)) m_impl->connection.execute(ado::Query(sql));
+        for (const QString& sql : createLookupIndexSql(table))
+            m_impl->connection.execute(ado::Query(sql));
     }
     transaction.commit();
 }
 
-}  // namespace adox
+} // namespace adox

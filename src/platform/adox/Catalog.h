@@ -5,9 +5,9 @@
 
 #include "platform/ado/Ado.h"
 
+#include <memory>
 #include <QList>
 #include <QStringList>
-#include <memory>
 
 namespace adox {
 
@@ -17,7 +17,7 @@ struct Column {
     QString name;
     ado::DataType type = ado::adVarWChar;
     int definedSize = 0;
-    int attributes = 0;  ///< adColNullable for a column that may hold Null
+    int attributes = 0; ///< adColNullable for a column that may hold Null
 };
 
 struct Index {
@@ -56,4 +56,4 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-}  // namespace adox
+} // namespace adox

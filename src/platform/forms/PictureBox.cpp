@@ -2,15 +2,15 @@
 
 #include "platform/gdi/ColorRef.h"
 
+#include <cmath>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <cmath>
 
 namespace {
 constexpr int32_t ButtonFace = gdi::ColorRef::SystemColor(15);
 constexpr int32_t ButtonText = gdi::ColorRef::SystemColor(18);
-}  // namespace
+} // namespace
 
 PictureBox::PictureBox(QWidget* parent)
     : QFrame(parent), m_backColor(ButtonFace), m_foreColor(ButtonText), m_fontName(font().family()),
@@ -23,7 +23,9 @@ PictureBox::PictureBox(QWidget* parent)
     applyFont();
 }
 
-PictureBox::~PictureBox() { m_dc.Release(); }
+PictureBox::~PictureBox() {
+    m_dc.Release();
+}
 
 QSize PictureBox::canvasPixelSize() const {
     const QSize s = contentsRect().size().expandedTo(QSize(1, 1));
@@ -50,7 +52,9 @@ void PictureBox::syncImageSize() {
     m_dc.SetDevice(&m_image);
 }
 
-void PictureBox::applyFont() { m_dc.SelectFont(m_fontName, m_fontSize, m_fontBold); }
+void PictureBox::applyFont() {
+    m_dc.SelectFont(m_fontName, m_fontSize, m_fontBold);
+}
 
 void PictureBox::Cls() {
     syncImageSize();
@@ -99,7 +103,9 @@ void PictureBox::Line(int x1, int y1, int x2, int y2, int32_t color, LineShape s
         m_dc.SelectNullBrush();
         m_dc.Rectangle(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
         break;
-    case LineShape::FilledBox: m_dc.FillRect(box, c); break;
+    case LineShape::FilledBox:
+        m_dc.FillRect(box, c);
+        break;
     }
     update();
 }
@@ -123,9 +129,15 @@ void PictureBox::SetBorderStyle(int style) {
     syncImageSize();
 }
 
-int PictureBox::ScaleWidth() const { return contentsRect().width(); }
-int PictureBox::ScaleHeight() const { return contentsRect().height(); }
-QPoint PictureBox::CanvasOrigin() const { return contentsRect().topLeft(); }
+int PictureBox::ScaleWidth() const {
+    return contentsRect().width();
+}
+int PictureBox::ScaleHeight() const {
+    return contentsRect().height();
+}
+QPoint PictureBox::CanvasOrigin() const {
+    return contentsRect().topLeft();
+}
 
 QImage PictureBox::Image() {
     syncImageSize();
@@ -158,7 +170,9 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     emit MouseUp(event->button(), event->modifiers(), p.x(), p.y());
 }
 
-void PictureBox::mouseDoubleClickEvent(QMouseEvent*) { emit DblClick(); }
+void PictureBox::mouseDoubleClickEvent(QMouseEvent*) {
+    emit DblClick();
+}
 
 void PictureBox::keyPressEvent(QKeyEvent* event) {
     emit KeyDown(event->key(), event->modifiers());

@@ -8,9 +8,9 @@
 
 #include "platform/gdi/DeviceContext.h"
 
+#include <cstdint>
 #include <QFrame>
 #include <QImage>
-#include <cstdint>
 
 class PictureBox : public QFrame {
     Q_OBJECT

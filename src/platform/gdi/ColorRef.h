@@ -4,8 +4,8 @@
 // text, 15 button face, 17 grey text, ...). System colours come from the
 // application's palette, so they follow the desktop's theme.
 
-#include <QColor>
 #include <cstdint>
+#include <QColor>
 
 namespace gdi::ColorRef {
 
@@ -20,6 +20,8 @@ constexpr int32_t Rgb(int red, int green, int blue) {
     return int32_t((uint32_t(blue & 0xFF) << 16) | (uint32_t(green & 0xFF) << 8) | uint32_t(red & 0xFF));
 }
 /// &H800000nn for a system colour index.
-constexpr int32_t SystemColor(int index) { return int32_t(0x80000000u | uint32_t(index & 0xFF)); }
+constexpr int32_t SystemColor(int index) {
+    return int32_t(0x80000000u | uint32_t(index & 0xFF));
+}
 
-}  // namespace gdi::ColorRef
+} // namespace gdi::ColorRef

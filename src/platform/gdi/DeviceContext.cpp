@@ -1,11 +1,11 @@
 #include "platform/gdi/DeviceContext.h"
 
+#include <cmath>
 #include <QFontMetrics>
 #include <QHash>
-#include <QRawFont>
 #include <QPaintDevice>
 #include <QPainter>
-#include <cmath>
+#include <QRawFont>
 #include <utility>
 
 namespace gdi {
@@ -40,13 +40,16 @@ std::optional<std::pair<double, double>> emBox(const QFont& font) {
     return box;
 }
 
-}  // namespace
+} // namespace
 
 DeviceContext::DeviceContext() = default;
 
-DeviceContext::DeviceContext(QPaintDevice* device) : m_device(device) {}
+DeviceContext::DeviceContext(QPaintDevice* device) : m_device(device) {
+}
 
-DeviceContext::~DeviceContext() { Release(); }
+DeviceContext::~DeviceContext() {
+    Release();
+}
 
 void DeviceContext::SetDevice(QPaintDevice* device) {
     if (device == m_device) return;
@@ -62,8 +65,12 @@ void DeviceContext::Release() {
     }
 }
 
-int DeviceContext::LogicalDpiX() const { return m_device ? m_device->logicalDpiX() : 96; }
-int DeviceContext::LogicalDpiY() const { return m_device ? m_device->logicalDpiY() : 96; }
+int DeviceContext::LogicalDpiX() const {
+    return m_device ? m_device->logicalDpiX() : 96;
+}
+int DeviceContext::LogicalDpiY() const {
+    return m_device ? m_device->logicalDpiY() : 96;
+}
 
 QPainter* DeviceContext::Painter() {
     QPainter* p = active();
@@ -90,7 +97,8 @@ QPainter* DeviceContext::active() {
 
 // --- text ---
 
-void DeviceContext::SelectFont(const QString& faceName, double pointSize, bool bold, bool italic, bool underline) {
+void DeviceContext::SelectFont(const QString& faceName, double pointSize, bool bold, bool italic,
+                               bool underline) {
     QFont f(faceName);
     if (pointSize > 0) f.setPointSizeF(pointSize);
     f.setBold(bold);
@@ -123,8 +131,9 @@ const QFontMetrics* DeviceContext::metrics() const {
         m_ascent = m_metrics->ascent();
         m_descent = m_metrics->descent();
         if (const auto box = emBox(m_font)) {
-            const double em = m_font.pixelSize() > 0 ? m_font.pixelSize()
-                                                     : std::round(m_font.pointSizeF() * m_device->logicalDpiY() / 72.0);
+            const double em = m_font.pixelSize() > 0
+                                  ? m_font.pixelSize()
+                                  : std::round(m_font.pointSizeF() * m_device->logicalDpiY() / 72.0);
             m_ascent = int(std::lround(em * box->first));
             m_descent = int(em) - m_ascent;
         }
@@ -132,11 +141,17 @@ const QFontMetrics* DeviceContext::metrics() const {
     return m_metrics.get();
 }
 
-QColor DeviceContext::SetTextColor(const QColor& color) { return std::exchange(m_textColor, color); }
+QColor DeviceContext::SetTextColor(const QColor& color) {
+    return std::exchange(m_textColor, color);
+}
 
-QColor DeviceContext::SetBkColor(const QColor& color) { return std::exchange(m_bkColor, color); }
+QColor DeviceContext::SetBkColor(const QColor& color) {
+    return std::exchange(m_bkColor, color);
+}
 
-unsigned DeviceContext::SetTextAlign(unsigned align) { return std::exchange(m_align, align); }
+unsigned DeviceContext::SetTextAlign(unsigned align) {
+    return std::exchange(m_align, align);
+}
 
 int DeviceContext::SetTextCharacterExtra(int extra) {
     if (extra != m_extra) {
@@ -146,7 +161,9 @@ int DeviceContext::SetTextCharacterExtra(int extra) {
     return std::exchange(m_extra, extra);
 }
 
-int DeviceContext::textWidth(const QString& text) const { return metrics()->horizontalAdvance(text); }
+int DeviceContext::textWidth(const QString& text) const {
+    return metrics()->horizontalAdvance(text);
+}
 
 bool DeviceContext::GetTextExtentPoint32(const QString& text, QSize& size) const {
     const QFontMetrics* fm = metrics();
@@ -171,7 +188,9 @@ int DeviceContext::GetTextExtentExPoint(const QString& text, int maxExtent) cons
     return int(low);
 }
 
-int DeviceContext::Ascent() const { return metrics() ? m_ascent : 0; }
+int DeviceContext::Ascent() const {
+    return metrics() ? m_ascent : 0;
+}
 
 bool DeviceContext::ExtTextOut(int x, int y, unsigned options, const QRect& rect, const QString& text) {
     QPainter* p = active();
@@ -183,15 +202,25 @@ bool DeviceContext::ExtTextOut(int x, int y, unsigned options, const QRect& rect
     const int width = textWidth(text);
     int left = x;
     switch (m_align & TA_HORIZONTAL_MASK) {
-    case TA_RIGHT: left = x - width; break;
-    case TA_CENTER: left = x - width / 2; break;
-    default: break;
+    case TA_RIGHT:
+        left = x - width;
+        break;
+    case TA_CENTER:
+        left = x - width / 2;
+        break;
+    default:
+        break;
     }
     int baseline = y + m_ascent;
     switch (m_align & TA_VERTICAL_MASK) {
-    case TA_BASELINE: baseline = y; break;
-    case TA_BOTTOM: baseline = y - m_descent; break;
-    default: break;
+    case TA_BASELINE:
+        baseline = y;
+        break;
+    case TA_BOTTOM:
+        baseline = y - m_descent;
+        break;
+    default:
+        break;
     }
 
     if (!m_fontApplied) {
@@ -215,19 +244,26 @@ void DeviceContext::SelectPen(const QColor& color, int width, Qt::PenStyle style
     m_pen = QPen(color, std::max(width, 1), style, Qt::SquareCap, Qt::MiterJoin);
 }
 
-void DeviceContext::SelectBrush(const QColor& color) { m_brush = color; }
+void DeviceContext::SelectBrush(const QColor& color) {
+    m_brush = color;
+}
 
-void DeviceContext::SelectNullBrush() { m_brush.reset(); }
+void DeviceContext::SelectNullBrush() {
+    m_brush.reset();
+}
 
-void DeviceContext::MoveTo(int x, int y) { m_position = QPoint(x, y); }
+void DeviceContext::MoveTo(int x, int y) {
+    m_position = QPoint(x, y);
+}
 
 bool DeviceContext::strokeLine(int x1, int y1, int x2, int y2) {
     QPainter* p = active();
     if (!p) return false;
     if (m_pen.style() == Qt::NoPen) return true;
     if (m_pen.width() <= 1 && m_pen.style() == Qt::SolidLine && (x1 == x2 || y1 == y2)) {
-        p->fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
-                    m_pen.color());
+        p->fillRect(
+            QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
+            m_pen.color());
         return true;
     }
     p->setPen(m_pen);
@@ -235,7 +271,9 @@ bool DeviceContext::strokeLine(int x1, int y1, int x2, int y2) {
     return true;
 }
 
-bool DeviceContext::Line(int x1, int y1, int x2, int y2) { return strokeLine(x1, y1, x2, y2); }
+bool DeviceContext::Line(int x1, int y1, int x2, int y2) {
+    return strokeLine(x1, y1, x2, y2);
+}
 
 bool DeviceContext::LineTo(int x, int y) {
     const QPoint from = m_position;
@@ -277,4 +315,4 @@ bool DeviceContext::FillRect(const QRect& rect, const QColor& color) {
     return true;
 }
 
-}  // namespace gdi
+} // namespace gdi

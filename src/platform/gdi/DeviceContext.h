@@ -13,13 +13,13 @@
 // document, QPrinter::newPage() starts the next page, Release() ends the document.
 // All member functions are to be called from the main thread only.
 
+#include <memory>
+#include <optional>
 #include <QColor>
 #include <QFont>
 #include <QPen>
 #include <QRect>
 #include <QString>
-#include <memory>
-#include <optional>
 
 class QPaintDevice;
 class QPainter;
@@ -41,8 +41,8 @@ inline constexpr unsigned TA_VERTICAL_MASK = TA_BASELINE;
 
 /// Options of ExtTextOut().
 enum TextOutOption : unsigned {
-    ETO_OPAQUE = 2,   ///< fill the rectangle with the background colour first
-    ETO_CLIPPED = 4,  ///< nothing is drawn outside the rectangle
+    ETO_OPAQUE = 2,  ///< fill the rectangle with the background colour first
+    ETO_CLIPPED = 4, ///< nothing is drawn outside the rectangle
 };
 
 class DeviceContext {
@@ -120,7 +120,7 @@ public:
     QPainter* Painter();
 
 private:
-    QPainter* active();  // the held painter, begun when needed
+    QPainter* active(); // the held painter, begun when needed
     QFont effectiveFont() const;
     const QFontMetrics* metrics() const;
     int textWidth(const QString& text) const;
@@ -138,10 +138,10 @@ private:
     QPen m_pen{QColor(Qt::black), 1};
     std::optional<QColor> m_brush;
     QPoint m_position;
-    mutable std::unique_ptr<QFontMetrics> m_metrics;  // of effectiveFont() on the device
-    mutable int m_ascent = 0;                         // em box, with m_metrics
+    mutable std::unique_ptr<QFontMetrics> m_metrics; // of effectiveFont() on the device
+    mutable int m_ascent = 0;                        // em box, with m_metrics
     mutable int m_descent = 0;
     bool m_fontApplied = false;
 };
 
-}  // namespace gdi
+} // namespace gdi

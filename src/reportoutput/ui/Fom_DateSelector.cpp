@@ -1,6 +1,6 @@
 #include "reportoutput/ui/Fom_DateSelector.h"
 
-#include "mainwindow/base/DialogForm.h"
+#include "dialogs/DialogForm.h"
 #include "platform/forms/Forms.h"
 #include "startup/Extent.h"
 #include "startup/ui/Mdl_Ado_Placement.h"
@@ -20,8 +20,8 @@ constexpr int32_t FormWidth = 4005;
 constexpr int32_t FormHeight = 4290;
 const QString UiFont = u"MS UI Gothic"_s;
 
-QLabel* MakeLabel(QWidget* i_obParent, const QString& i_rstName, const QString& i_rstCaption, int32_t i_loLeft,
-                  int32_t i_loTop, int32_t i_loWidth, int32_t i_loHeight, double i_snSize) {
+QLabel* MakeLabel(QWidget* i_obParent, const QString& i_rstName, const QString& i_rstCaption,
+                  int32_t i_loLeft, int32_t i_loTop, int32_t i_loWidth, int32_t i_loHeight, double i_snSize) {
     auto* label = new QLabel(i_rstCaption, i_obParent);
     label->setObjectName(i_rstName);
     label->setFont(Forms::MakeFont(UiFont, i_snSize, true));
@@ -41,7 +41,9 @@ QPushButton* MakeYearButton(QWidget* i_obParent, const QString& i_rstName, const
 }
 
 // The first day of a month counted from a year's January (month above 12 runs on).
-QDate FirstOfMonth(int i_inYear, int i_inMonth) { return QDate(i_inYear, 1, 1).addMonths(i_inMonth - 1); }
+QDate FirstOfMonth(int i_inYear, int i_inMonth) {
+    return QDate(i_inYear, 1, 1).addMonths(i_inMonth - 1);
+}
 
 } // namespace
 
@@ -345,7 +347,8 @@ void Fom_DateSelector::PaintDays() {
             m_linCursor[1]->setGeometry(x1, y2 - 1, x2 - x1, 2);
             m_linCursor[2]->setGeometry(x1 - 1, y1, 2, y2 - y1);
             m_linCursor[3]->setGeometry(x2 - 1, y1, 2, y2 - y1);
-            for (QFrame* line : m_linCursor) line->raise();
+            for (QFrame* line : m_linCursor)
+                line->raise();
         }
         if (day == initial.day()) focusTarget = button;
         font.setUnderline(IsAttentionDate(DateTime::fromDate(date)));

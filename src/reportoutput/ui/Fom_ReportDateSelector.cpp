@@ -4,7 +4,7 @@
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
-#include "mainwindow/base/Mdl_BuildLineItemList.h"
+#include "dialogs/Mdl_BuildLineItemList_Lists.h"
 #include "platform/ado/Recordset.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/ImeMode.h"
@@ -109,8 +109,8 @@ DateTime Fom_ReportDateSelector::InqLastTransactDate() {
     ado::RecordsetPtr rcs;
     DateTime result = Mdl_TableInfoCache::MonthStartDate(0);
     const ado::Query query =
-        ado::Query(u"SELECT MAX(\"TransactDate\") AS \"LastDate\" FROM \"LineItemTable\""_s).type(u"LastDate"_s,
-                                                                                                 ado::adDate);
+        ado::Query(u"SELECT MAX(\"TransactDate\") AS \"LastDate\" FROM \"LineItemTable\""_s)
+            .type(u"LastDate"_s, ado::adDate);
     if (Mdl_Ado::OpenRecordSet(rcs, Mdl_Main::Connection(), query, true) == 0) {
         if (rcs->hasCurrentRow()) {
             if (const std::optional<DateTime> last = rcs->value(0).toDate()) result = *last;

@@ -4,7 +4,7 @@
 // items of any cash book are underlined. The last readable pair is kept for the run and
 // shown again at the next opening, whether or not it was confirmed.
 
-#include "mainwindow/base/DialogForm.h"
+#include "dialogs/DialogForm.h"
 #include "platform/DateTime.h"
 
 class QLineEdit;

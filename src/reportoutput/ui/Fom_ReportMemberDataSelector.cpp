@@ -86,18 +86,42 @@ bool Fom_ReportMemberDataSelector::Flag(int i_inIndex) const {
     return Store().Values.value(QString::fromUtf16(column.flag), column.initial).toBool();
 }
 
-bool Fom_ReportMemberDataSelector::Selected() const { return Store().Values.value(ConfirmedKey, false).toBool(); }
-bool Fom_ReportMemberDataSelector::NameFlag() const { return Flag(0); }
-bool Fom_ReportMemberDataSelector::PronunciationFlag() const { return Flag(1); }
-bool Fom_ReportMemberDataSelector::PostcodeFlag() const { return Flag(2); }
-bool Fom_ReportMemberDataSelector::AddressFlag() const { return Flag(3); }
-bool Fom_ReportMemberDataSelector::TelFlag() const { return Flag(4); }
-bool Fom_ReportMemberDataSelector::MailFlag() const { return Flag(5); }
-bool Fom_ReportMemberDataSelector::BirthdayFlag() const { return Flag(6); }
-bool Fom_ReportMemberDataSelector::ExtinctionDayFlag() const { return Flag(7); }
-bool Fom_ReportMemberDataSelector::BaptismaDayFlag() const { return Flag(8); }
-bool Fom_ReportMemberDataSelector::BaptismaPlaceFlag() const { return Flag(9); }
-bool Fom_ReportMemberDataSelector::NoteFlag() const { return Flag(10); }
+bool Fom_ReportMemberDataSelector::Selected() const {
+    return Store().Values.value(ConfirmedKey, false).toBool();
+}
+bool Fom_ReportMemberDataSelector::NameFlag() const {
+    return Flag(0);
+}
+bool Fom_ReportMemberDataSelector::PronunciationFlag() const {
+    return Flag(1);
+}
+bool Fom_ReportMemberDataSelector::PostcodeFlag() const {
+    return Flag(2);
+}
+bool Fom_ReportMemberDataSelector::AddressFlag() const {
+    return Flag(3);
+}
+bool Fom_ReportMemberDataSelector::TelFlag() const {
+    return Flag(4);
+}
+bool Fom_ReportMemberDataSelector::MailFlag() const {
+    return Flag(5);
+}
+bool Fom_ReportMemberDataSelector::BirthdayFlag() const {
+    return Flag(6);
+}
+bool Fom_ReportMemberDataSelector::ExtinctionDayFlag() const {
+    return Flag(7);
+}
+bool Fom_ReportMemberDataSelector::BaptismaDayFlag() const {
+    return Flag(8);
+}
+bool Fom_ReportMemberDataSelector::BaptismaPlaceFlag() const {
+    return Flag(9);
+}
+bool Fom_ReportMemberDataSelector::NoteFlag() const {
+    return Flag(10);
+}
 
 bool Fom_ReportMemberDataSelector::Load() {
     Store().Values.insert(ConfirmedKey, false);

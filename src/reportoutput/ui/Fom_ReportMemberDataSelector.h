@@ -3,7 +3,7 @@
 // member field that can become a column. The flags confirmed with OK are kept for the run
 // and ticked again at the next opening; closing otherwise leaves them as they were.
 
-#include "mainwindow/base/DialogForm.h"
+#include "dialogs/DialogForm.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // received offerings: the twelve months of the fiscal year in a drop-down list. The list
 // starts at the first fiscal month at every opening; only the place is kept between them.
 
-#include "mainwindow/base/DialogForm.h"
+#include "dialogs/DialogForm.h"
 
 class QComboBox;
 class QPushButton;

@@ -1,11 +1,11 @@
 #include "reportoutput/ui/Fom_ReportPlTermSelector.h"
 
 #include "data/MdlTbl_Account.h"
+#include "dialogs/DialogForm.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "startup/Extent.h"
 #include "startup/ui/Mdl_Ado_Placement.h"
-#include "mainwindow/base/DialogForm.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -81,7 +81,9 @@ Fom_ReportPlTermSelector::Fom_ReportPlTermSelector(QWidget* i_obParent)
 
 Fom_ReportPlTermSelector::~Fom_ReportPlTermSelector() = default;
 
-bool Fom_ReportPlTermSelector::Selected() const { return LastChoice().confirmed; }
+bool Fom_ReportPlTermSelector::Selected() const {
+    return LastChoice().confirmed;
+}
 
 int Fom_ReportPlTermSelector::InqAccountList(QStringList& rastAccountGuid) const {
     if (!LastChoice().confirmed) return 2;

@@ -10,7 +10,7 @@
 #include "reportoutput/ui/Mdl_Excel.h"
 #include "reportoutput/ui/Mdl_Printer.h"
 #include "reportoutput/ui/PrinterObject.h"
-#include "startup/Mdl_Misc.h"
+#include "startup/Mdl_Misc_Files.h"
 #include "startup/Mdl_Registory.h"
 #include "startup/ui/Mdl_Ado_Placement.h"
 

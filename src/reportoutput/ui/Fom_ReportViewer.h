@@ -17,7 +17,7 @@
 // Window places are twips; the pictures and page measures are display pixels.
 // All member functions are to be called from the main thread only.
 
-#include "mainwindow/base/DialogForm.h"
+#include "dialogs/DialogForm.h"
 #include "reportoutput/CellMatrixCell.h"
 
 #include <QRectF>

@@ -1,14 +1,14 @@
 #include "startup/launch/Mdl_Main_Startup.h"
 
-#include "mainwindow/base/Fom_Title.h"
 #include "mainwindow/Fom_AccountBook.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/HelpFile.h"
 #include "platform/forms/MsgBox.h"
 #include "seed/Mdl_MakeInitialMdb.h"
 #include "startup/Cls_Timer.h"
-#include "startup/Mdl_Misc.h"
+#include "startup/Mdl_Misc_Files.h"
 #include "startup/Mdl_Timer.h"
+#include "startup/windows/Fom_Title.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

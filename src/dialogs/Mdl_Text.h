@@ -3,8 +3,8 @@
 // rectangle, aligned left, right, centred or spread evenly over the cell's width,
 // never outside the cell. Lengths are counted in characters.
 
-#include <QString>
 #include <cstdint>
+#include <QString>
 
 namespace gdi {
 class DeviceContext;
@@ -22,6 +22,7 @@ int DrawCellText(gdi::DeviceContext* i_hDC, const QString& i_stText, int32_t i_l
 int SetAlign(gdi::DeviceContext* i_hDC, bool i_blLeft, bool i_blRight);
 /// Width and height of the text in device units, with the character spacing in force; both
 /// outputs are 0 first. 0, or 2 for no device context, an empty text or a failed measurement.
-int InqTextExtent(gdi::DeviceContext* i_hDC, const QString& i_stText, int32_t& o_rloWidth, int32_t& o_rloHeight);
+int InqTextExtent(gdi::DeviceContext* i_hDC, const QString& i_stText, int32_t& o_rloWidth,
+                  int32_t& o_rloHeight);
 
-}  // namespace Mdl_Text
+} // namespace Mdl_Text

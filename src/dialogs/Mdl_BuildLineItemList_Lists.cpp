@@ -1,4 +1,4 @@
-#include "mainwindow/base/Mdl_BuildLineItemList.h"
+#include "dialogs/Mdl_BuildLineItemList_Lists.h"
 
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Guid.h"

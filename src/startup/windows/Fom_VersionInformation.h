@@ -3,7 +3,7 @@
 // code. The help menu runs it through DialogForm's protocol with the main window's extent;
 // OK, Esc and the close box close it, and it reopens where it was last closed.
 
-#include "mainwindow/base/DialogForm.h"
+#include "dialogs/DialogForm.h"
 
 class QLabel;
 class QPushButton;

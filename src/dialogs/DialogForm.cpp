@@ -1,4 +1,4 @@
-#include "mainwindow/base/DialogForm.h"
+#include "dialogs/DialogForm.h"
 
 #include "data/Mdl_Guid.h"
 #include "platform/forms/Forms.h"

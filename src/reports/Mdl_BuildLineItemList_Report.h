@@ -5,8 +5,8 @@
 
 #include "reportoutput/Cls_CellMatrix.h"
 
-#include <QStringList>
 #include <memory>
+#include <QStringList>
 
 namespace Mdl_BuildLineItemList {
 
@@ -21,4 +21,4 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
                         QStringList& io_rastItemGuid, QStringList& io_rastOpponentGuid,
                         const QString& i_rstTargetDateStart, const QString& i_rstTargetDateEnd);
 
-}  // namespace Mdl_BuildLineItemList
+} // namespace Mdl_BuildLineItemList

@@ -1,6 +1,6 @@
-#include "mainwindow/base/Fom_Title.h"
+#include "startup/windows/Fom_Title.h"
 
-#include "mainwindow/base/DialogForm.h"
+#include "dialogs/DialogForm.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "startup/ui/Mdl_Ado_Placement.h"

@@ -1,7 +1,7 @@
 // The note pick list: its lines from the item's note, its size and place on the screen,
 // and what each closing action returns.
 
-#include "mainwindow/base/Fom_Remark.h"
+#include "dialogs/Fom_Remark.h"
 
 #include "data/MdlTbl_Item.h"
 #include "platform/forms/Forms.h"

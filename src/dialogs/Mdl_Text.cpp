@@ -1,4 +1,4 @@
-#include "mainwindow/base/Mdl_Text.h"
+#include "dialogs/Mdl_Text.h"
 
 #include "platform/gdi/DeviceContext.h"
 
@@ -19,7 +19,7 @@ int32_t characterCount(const QString& text) {
     }
     return n;
 }
-}  // namespace
+} // namespace
 
 int DrawCellText(gdi::DeviceContext* i_hDC, const QString& i_stText, int32_t i_loLeft, int32_t i_loTop,
                  int32_t i_loWidth, int32_t i_loHeight, bool i_blLeft, bool i_blRight) {
@@ -31,7 +31,7 @@ int DrawCellText(gdi::DeviceContext* i_hDC, const QString& i_stText, int32_t i_l
     if (InqTextExtent(i_hDC, i_stText, tw, th) != 0) return 2;
     SetAlign(i_hDC, i_blLeft, i_blRight);
 
-    const int32_t a = floorDiv(tw, n);  // average character width: the margin to the cell edge
+    const int32_t a = floorDiv(tw, n); // average character width: the margin to the cell edge
     int32_t x;
     if (i_blLeft && !i_blRight) {
         x = i_loLeft + floorDiv(a, 2);
@@ -53,13 +53,16 @@ int DrawCellText(gdi::DeviceContext* i_hDC, const QString& i_stText, int32_t i_l
 int SetAlign(gdi::DeviceContext* i_hDC, bool i_blLeft, bool i_blRight) {
     if (!i_hDC) return 2;
     unsigned align = gdi::TA_CENTER;
-    if (i_blLeft && !i_blRight) align = gdi::TA_LEFT;
-    else if (i_blRight && !i_blLeft) align = gdi::TA_RIGHT;
+    if (i_blLeft && !i_blRight)
+        align = gdi::TA_LEFT;
+    else if (i_blRight && !i_blLeft)
+        align = gdi::TA_RIGHT;
     i_hDC->SetTextAlign(align | gdi::TA_TOP);
     return 0;
 }
 
-int InqTextExtent(gdi::DeviceContext* i_hDC, const QString& i_stText, int32_t& o_rloWidth, int32_t& o_rloHeight) {
+int InqTextExtent(gdi::DeviceContext* i_hDC, const QString& i_stText, int32_t& o_rloWidth,
+                  int32_t& o_rloHeight) {
     o_rloWidth = 0;
     o_rloHeight = 0;
     if (!i_hDC || i_stText.isEmpty()) return 2;
@@ -70,4 +73,4 @@ int InqTextExtent(gdi::DeviceContext* i_hDC, const QString& i_stText, int32_t& o
     return 0;
 }
 
-}  // namespace Mdl_Text
+} // namespace Mdl_Text

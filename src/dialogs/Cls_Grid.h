@@ -11,12 +11,12 @@
 // page starts at y = 20 + 20 * i. Colours are &H00BBGGRR values or system colours
 // &H800000nn. Status results are 0 (done) and 2 (refused); hit tests give an index or -1.
 
-#include "platform/Value.h"
 #include "platform/ado/Recordset.h"
+#include "platform/Value.h"
 
+#include <cstdint>
 #include <QPointer>
 #include <QString>
-#include <cstdint>
 #include <vector>
 
 class PictureBox;
@@ -83,7 +83,8 @@ public:
     /// rows. The recordset is left on the first row of the page. 2 when the recordset is not
     /// open or drawing fails; 0 also when no row was read. Errors of the recordset (a
     /// bookmark of another recordset, no current record) reach the caller.
-    int MoveBookMark(const ado::RecordsetPtr& rRcs, int32_t i_loViewRowNum, const Value& i_rvrBookMark = Value());
+    int MoveBookMark(const ado::RecordsetPtr& rRcs, int32_t i_loViewRowNum,
+                     const Value& i_rvrBookMark = Value());
     /// Re-reads the record of shown row i_loRow and draws that row again; the recordset is
     /// left on the first row of the page. 2 when not open or the row is not shown.
     int LineUpdate(const ado::RecordsetPtr& rRcs, int32_t i_loRow);
@@ -139,14 +140,16 @@ private:
     /// Fills a shown row with the canvas's back colour before it is drawn again.
     void ClearRow(int32_t i_loRow);
     int32_t RowAt(int32_t i_loY) const;
-    Value& Cell(int32_t i_loRow, int32_t i_loColumn) { return m_avrCells[size_t(i_loRow) * m_aColumns.size() + i_loColumn]; }
+    Value& Cell(int32_t i_loRow, int32_t i_loColumn) {
+        return m_avrCells[size_t(i_loRow) * m_aColumns.size() + i_loColumn];
+    }
 
     Value m_vrFocusBookMark;
     Value m_vrPageStartBookMark;
     int32_t m_loRowCount = 0;
     int32_t m_loViewRowNum = 0;
     std::vector<Row> m_aRows;
-    std::vector<Value> m_avrCells;  // MaxPageRows rows by the column count
+    std::vector<Value> m_avrCells; // MaxPageRows rows by the column count
     int32_t m_loTotalWidth = 0;
     int32_t m_loRowsBottom = TitleHeight;
     int32_t m_loBoundFieldLimit = MaxBoundFields;

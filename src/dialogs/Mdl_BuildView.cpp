@@ -1,4 +1,4 @@
-#include "mainwindow/base/Mdl_BuildView.h"
+#include "dialogs/Mdl_BuildView.h"
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Account.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/base/Fom_VersionInformation.h"
+#include "startup/windows/Fom_VersionInformation.h"
 
 #include "platform/forms/Forms.h"
 

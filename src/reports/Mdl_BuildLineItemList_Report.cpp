@@ -1,4 +1,4 @@
-#include "reports/Mdl_BuildLineItemList.h"
+#include "reports/Mdl_BuildLineItemList_Report.h"
 
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Guid.h"
@@ -14,7 +14,9 @@ namespace {
 
 const QString AmountFormat = QStringLiteral("#,##0");
 
-Value opt(int32_t v) { return Value(v); }
+Value opt(int32_t v) {
+    return Value(v);
+}
 
 // A date text rewritten as "yyyy/MM/dd"; false when it is neither empty nor a date.
 bool normaliseDate(QString& io_text, std::optional<DateTime>& o_date) {
@@ -83,7 +85,7 @@ void rightAlign(Cls_CellMatrix& cm, int32_t column) {
     cm.SetActiveCellTextRightFlag(true);
 }
 
-}  // namespace
+} // namespace
 
 int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QString& i_rstAccountGuid,
                         const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd,
@@ -144,8 +146,7 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
             itemNames = chosenNames(*rs, fItemGuid, fItemName, io_rastItemGuid);
             opponentNames = chosenNames(*rs, fOpponentGuid, fOpponentName, io_rastOpponentGuid);
         }
-        const QString monthText =
-            gsDate ? Format(Value(*gsDate), QStringLiteral("m月分(yyyy)")) : QString();
+        const QString monthText = gsDate ? Format(Value(*gsDate), QStringLiteral("m月分(yyyy)")) : QString();
 
         Currency broughtForward = opening;
         if (tsDate) {
@@ -191,7 +192,8 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
 
         const DateTime yearStart = Mdl_TableInfoCache::MonthStartDate(0).dateOnly();
         const DateTime yearEnd = yearStart.addYears(1);
-        rs->setFieldProperty(rs->fieldIndex(QStringLiteral("EntryDate")), QStringLiteral("Optimize"), Value(true));
+        rs->setFieldProperty(rs->fieldIndex(QStringLiteral("EntryDate")), QStringLiteral("Optimize"),
+                             Value(true));
         rs->setFieldProperty(fTransact, QStringLiteral("Optimize"), Value(true));
 
         if (!hasRows) {
@@ -317,4 +319,4 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
     return 0;
 }
 
-}  // namespace Mdl_BuildLineItemList
+} // namespace Mdl_BuildLineItemList

@@ -1,7 +1,7 @@
 // The dialog protocol: target, owner extent, State, ExecutedGuid, first and later places,
 // Esc, and the runner.
 
-#include "mainwindow/base/DialogForm.h"
+#include "dialogs/DialogForm.h"
 #include "data/Mdl_Guid.h"
 #include "platform/forms/Forms.h"
 #include "support/WidgetTestApp.h"

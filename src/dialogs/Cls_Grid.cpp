@@ -1,8 +1,8 @@
-#include "mainwindow/base/Cls_Grid.h"
+#include "dialogs/Cls_Grid.h"
 
 #include "data/Mdl_Ado.h"
-#include "data/Mdl_Misc.h"
-#include "mainwindow/base/Mdl_Text.h"
+#include "data/Mdl_Misc_Values.h"
+#include "dialogs/Mdl_Text.h"
 #include "platform/Format.h"
 #include "platform/forms/PictureBox.h"
 
@@ -19,14 +19,19 @@ const QString BoldPrefix = QStringLiteral("<B>");
 const QString ToggleMark = QStringLiteral("○");
 
 // VB's conversion of a size to a whole number: halves to even.
-int32_t roundedSize(float size) { return int32_t(std::nearbyint(size)); }
-bool isFontSize(float size) { return size >= 1 && size <= 96; }
-}  // namespace
+int32_t roundedSize(float size) {
+    return int32_t(std::nearbyint(size));
+}
+bool isFontSize(float size) {
+    return size >= 1 && size <= 96;
+}
+} // namespace
 
 Cls_Grid::Cls_Grid()
     : m_vrFocusBookMark(Value::integer(0)), m_aRows(MaxPageRows), m_stTitleFontName(GridFontName),
       m_stFontName(GridFontName), m_loTitleBackColor(MenuColor), m_loOddLineColor(GrayTextColor),
-      m_loEvenLineColor(GrayTextColor) {}
+      m_loEvenLineColor(GrayTextColor) {
+}
 
 // --- set-up ---
 
@@ -72,42 +77,82 @@ int Cls_Grid::Term() {
     return 0;
 }
 
-int32_t Cls_Grid::RowNum() const { return m_loRowCount - 1; }
+int32_t Cls_Grid::RowNum() const {
+    return m_loRowCount - 1;
+}
 
 // --- colours and fonts ---
 
-int Cls_Grid::SetTitleBackColor(int32_t i_loColor) { m_loTitleBackColor = i_loColor; return 0; }
-int32_t Cls_Grid::TitleFontSize() const { return roundedSize(m_snTitleFontSize); }
+int Cls_Grid::SetTitleBackColor(int32_t i_loColor) {
+    m_loTitleBackColor = i_loColor;
+    return 0;
+}
+int32_t Cls_Grid::TitleFontSize() const {
+    return roundedSize(m_snTitleFontSize);
+}
 int Cls_Grid::SetTitleFontSize(float i_snSize) {
     if (!isFontSize(i_snSize)) return 2;
     m_snTitleFontSize = i_snSize;
     return 0;
 }
-int Cls_Grid::SetTitleFontColor(int32_t i_loColor) { m_loTitleFontColor = i_loColor; return 0; }
-int Cls_Grid::SetTitleLineColor(int32_t i_loColor) { m_loTitleLineColor = i_loColor; return 0; }
-int Cls_Grid::SetOddBackColor(int32_t i_loColor) { m_loOddBackColor = i_loColor; return 0; }
-int Cls_Grid::SetOddFontColor(int32_t i_loColor) { m_loOddFontColor = i_loColor; return 0; }
-int Cls_Grid::SetOddDisableBackColor(int32_t i_loColor) { m_loOddDisableBackColor = i_loColor; return 0; }
-int Cls_Grid::SetOddDisableFontColor(int32_t i_loColor) { m_loOddDisableFontColor = i_loColor; return 0; }
+int Cls_Grid::SetTitleFontColor(int32_t i_loColor) {
+    m_loTitleFontColor = i_loColor;
+    return 0;
+}
+int Cls_Grid::SetTitleLineColor(int32_t i_loColor) {
+    m_loTitleLineColor = i_loColor;
+    return 0;
+}
+int Cls_Grid::SetOddBackColor(int32_t i_loColor) {
+    m_loOddBackColor = i_loColor;
+    return 0;
+}
+int Cls_Grid::SetOddFontColor(int32_t i_loColor) {
+    m_loOddFontColor = i_loColor;
+    return 0;
+}
+int Cls_Grid::SetOddDisableBackColor(int32_t i_loColor) {
+    m_loOddDisableBackColor = i_loColor;
+    return 0;
+}
+int Cls_Grid::SetOddDisableFontColor(int32_t i_loColor) {
+    m_loOddDisableFontColor = i_loColor;
+    return 0;
+}
 int Cls_Grid::SetLineColor(int32_t i_loColor) {
     m_loOddLineColor = i_loColor;
     m_loEvenLineColor = i_loColor;
     return 0;
 }
-int Cls_Grid::SetEvenBackColor(int32_t i_loColor) { m_loEvenBackColor = i_loColor; return 0; }
-int Cls_Grid::SetEvenFontColor(int32_t i_loColor) { m_loEvenFontColor = i_loColor; return 0; }
-int32_t Cls_Grid::FontSize() const { return roundedSize(m_snFontSize); }
+int Cls_Grid::SetEvenBackColor(int32_t i_loColor) {
+    m_loEvenBackColor = i_loColor;
+    return 0;
+}
+int Cls_Grid::SetEvenFontColor(int32_t i_loColor) {
+    m_loEvenFontColor = i_loColor;
+    return 0;
+}
+int32_t Cls_Grid::FontSize() const {
+    return roundedSize(m_snFontSize);
+}
 int Cls_Grid::SetFontSize(float i_snSize) {
     if (!isFontSize(i_snSize)) return 2;
     m_snFontSize = i_snSize;
     return 0;
 }
-int Cls_Grid::SetEvenDisableBackColor(int32_t i_loColor) { m_loEvenDisableBackColor = i_loColor; return 0; }
-int Cls_Grid::SetEvenDisableFontColor(int32_t i_loColor) { m_loEvenDisableFontColor = i_loColor; return 0; }
+int Cls_Grid::SetEvenDisableBackColor(int32_t i_loColor) {
+    m_loEvenDisableBackColor = i_loColor;
+    return 0;
+}
+int Cls_Grid::SetEvenDisableFontColor(int32_t i_loColor) {
+    m_loEvenDisableFontColor = i_loColor;
+    return 0;
+}
 
 // --- pages and rows ---
 
-int Cls_Grid::MoveBookMark(const ado::RecordsetPtr& rRcs, int32_t i_loViewRowNum, const Value& i_rvrBookMark) {
+int Cls_Grid::MoveBookMark(const ado::RecordsetPtr& rRcs, int32_t i_loViewRowNum,
+                           const Value& i_rvrBookMark) {
     if (!Mdl_Ado::IsRecordSetOpen(rRcs)) return 2;
     m_loViewRowNum = std::min(i_loViewRowNum, MaxPageRows);
     LoadPage(rRcs, i_rvrBookMark);
@@ -140,7 +185,8 @@ int32_t Cls_Grid::LoadPage(const ado::RecordsetPtr& rRcs, const Value& i_rvrBook
         row.height = RowHeight;
         row.bookmark = rRcs->bookmark();
         m_loRowsBottom += RowHeight;
-        for (size_t c = 0; c < fields.size(); ++c) Cell(i, int32_t(c)) = rRcs->value(fields[c]);
+        for (size_t c = 0; c < fields.size(); ++c)
+            Cell(i, int32_t(c)) = rRcs->value(fields[c]);
         ++m_loRowCount;
         rRcs->moveNext();
         if (rRcs->eof()) break;
@@ -153,7 +199,8 @@ int Cls_Grid::LineUpdate(const ado::RecordsetPtr& rRcs, int32_t i_loRow) {
     if (!Mdl_Ado::IsRecordSetOpen(rRcs)) return 2;
     if (i_loRow < 0 || i_loRow >= m_loRowCount) return 2;
     rRcs->setBookmark(m_aRows[size_t(i_loRow)].bookmark);
-    for (size_t c = 0; c < m_aColumns.size(); ++c) Cell(i_loRow, int32_t(c)) = rRcs->value(m_aColumns[c].sourceName);
+    for (size_t c = 0; c < m_aColumns.size(); ++c)
+        Cell(i_loRow, int32_t(c)) = rRcs->value(m_aColumns[c].sourceName);
     rRcs->setBookmark(m_vrPageStartBookMark);
     if (!m_obCanvas) return 2;
     ClearRow(i_loRow);
@@ -181,7 +228,8 @@ int32_t Cls_Grid::SetRecordForcus(int32_t i_loRow) {
     const Value previous = m_vrFocusBookMark;
     m_vrFocusBookMark = m_aRows[size_t(i_loRow)].bookmark;
     int32_t found = 0;
-    while (found < m_loRowCount && !(m_aRows[size_t(found)].bookmark == previous)) ++found;
+    while (found < m_loRowCount && !(m_aRows[size_t(found)].bookmark == previous))
+        ++found;
     if (found < m_loRowCount) {
         ClearRow(found);
         DrawRow(found);
@@ -201,8 +249,8 @@ int32_t Cls_Grid::InqRecordBookMark(int32_t i_loY, Value& o_rvrBmk) const {
 
 // --- columns ---
 
-int32_t Cls_Grid::AppendField(const QString& i_rstSorceName, const QString& i_rstTitle, const QString& i_rstFormat,
-                              const QString& i_rstTag) {
+int32_t Cls_Grid::AppendField(const QString& i_rstSorceName, const QString& i_rstTitle,
+                              const QString& i_rstFormat, const QString& i_rstTag) {
     if (!isReady() || int32_t(m_aColumns.size()) >= m_loBoundFieldLimit) return -1;
     const auto bound = std::find_if(m_aBoundFields.begin(), m_aBoundFields.end(),
                                     [&](const BoundField& f) { return f.name == i_rstSorceName; });
@@ -215,10 +263,15 @@ int32_t Cls_Grid::AppendField(const QString& i_rstSorceName, const QString& i_rs
     column.format = i_rstFormat;
     column.tag = i_rstTag;
     switch (VarType(column.varType)) {
-    case VarType::String: column.left = true; break;
+    case VarType::String:
+        column.left = true;
+        break;
     case VarType::Long:
-    case VarType::Currency: column.right = true; break;
-    default: break;  // dates, flags and the rest are centred
+    case VarType::Currency:
+        column.right = true;
+        break;
+    default:
+        break; // dates, flags and the rest are centred
     }
     m_aColumns.push_back(column);
     m_avrCells.assign(size_t(MaxPageRows) * m_aColumns.size(), Value());
@@ -257,7 +310,8 @@ int32_t Cls_Grid::InqFieldName(int32_t i_loX, QString& o_rstName) const {
 
 int Cls_Grid::InqRegion(int32_t i_loX, int32_t i_loY, int32_t& o_rloXs, int32_t& o_rloYs, int32_t& o_rloXw,
                         int32_t& o_rloYw) const {
-    if (!isReady() || i_loX < 0 || i_loX > m_loTotalWidth - 1 || i_loY < TitleHeight || i_loY > m_loRowsBottom - 1)
+    if (!isReady() || i_loX < 0 || i_loX > m_loTotalWidth - 1 || i_loY < TitleHeight ||
+        i_loY > m_loRowsBottom - 1)
         return 2;
     QString name;
     Value bookmark;
@@ -286,7 +340,8 @@ int Cls_Grid::DrawTitle() {
         const double size = canvas->FontSize();
         // Titles are 2 points smaller than the title font; a tiny title font stays readable at 1 point.
         canvas->SetFontSize(std::max(size - 2, 1.0));
-        Mdl_Text::DrawCellText(canvas->hDC(), column.title, column.x, 0, column.width, TitleHeight, true, true);
+        Mdl_Text::DrawCellText(canvas->hDC(), column.title, column.x, 0, column.width, TitleHeight, true,
+                               true);
         canvas->SetFontSize(size);
     }
     canvas->Line(0, TitleHeight, m_loTotalWidth, TitleHeight, m_loTitleLineColor);
@@ -344,7 +399,8 @@ int Cls_Grid::DrawRow(int32_t i_loRow) {
                 value = Value(value.asString().mid(BoldPrefix.size()));
                 bold = true;
             }
-            if (!value.isNull()) text = column.format.isEmpty() ? value.toString() : Format(value, column.format);
+            if (!value.isNull())
+                text = column.format.isEmpty() ? value.toString() : Format(value, column.format);
         }
 
         const int32_t x = column.x;

@@ -3,8 +3,8 @@
 // page in a large recordset. Cell texts are checked by drawing the expected text the
 // same way on a second canvas and comparing the cell's pixels.
 
-#include "mainwindow/base/Cls_Grid.h"
-#include "mainwindow/base/Mdl_Text.h"
+#include "dialogs/Cls_Grid.h"
+#include "dialogs/Mdl_Text.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/gdi/ColorRef.h"
@@ -29,7 +29,9 @@ constexpr int32_t TitleBack = 0x00CCDCE4;
 constexpr int32_t OddBack = 0x00CCECFC;
 constexpr int32_t EvenBack = 0x00FFFFFF;
 
-QColor color(int32_t value) { return gdi::ColorRef::ToQColor(value); }
+QColor color(int32_t value) {
+    return gdi::ColorRef::ToQColor(value);
+}
 
 struct LineItem {
     Value transactDate = Value::null();
@@ -68,9 +70,15 @@ RecordsetPtr lineItems(const std::vector<LineItem>& rows) {
     return rs;
 }
 
-Value date(int y, int m, int d) { return Value(DateTime::fromDate(QDate(y, m, d))); }
-Value yen(int64_t y) { return Value(Currency::fromYen(y)); }
-Value text(const QString& s) { return Value(s); }
+Value date(int y, int m, int d) {
+    return Value(DateTime::fromDate(QDate(y, m, d)));
+}
+Value yen(int64_t y) {
+    return Value(Currency::fromYen(y));
+}
+Value text(const QString& s) {
+    return Value(s);
+}
 
 // n plain rows: row k (from 0) on 2024/4/(k % 28 + 1), income k * 1000.
 std::vector<LineItem> numberedRows(int n) {
@@ -92,10 +100,14 @@ struct ColumnSpec {
 
 // The main window's columns, then the two extra ones.
 const ColumnSpec mainColumns[] = {
-    {u"TransactDate", u"日付", u"yyyy/mm/dd", 92}, {u"ItemName", u"科目", u"", 114},
-    {u"OpponentName", u"相手", u"", 108},          {u"TargetDate", u"月", u"mm月", 52},
-    {u"Note", u"備考", u"", 195},                   {u"Income", u"収入", u"#,###0", 86},
-    {u"Expenditure", u"支出", u"#,###0", 86},       {u"Flags", u"印", u"TOGGLE", 40},
+    {u"TransactDate", u"日付", u"yyyy/mm/dd", 92},
+    {u"ItemName", u"科目", u"", 114},
+    {u"OpponentName", u"相手", u"", 108},
+    {u"TargetDate", u"月", u"mm月", 52},
+    {u"Note", u"備考", u"", 195},
+    {u"Income", u"収入", u"#,###0", 86},
+    {u"Expenditure", u"支出", u"#,###0", 86},
+    {u"Flags", u"印", u"TOGGLE", 40},
     {u"PayText", u"4月", u"m/d", 50},
 };
 enum Col { CDate, CItem, COpponent, CTarget, CNote, CIncome, CExpenditure, CFlags, CPay };
@@ -153,20 +165,22 @@ protected:
 
     // Compares the inside of a cell (separators left out) with the expected drawing.
     // A framed (focused) row leaves out the frame's lines at the top and the bottom.
-    ::testing::AssertionResult cellShows(const QImage& image, int row, int col, const QString& shown, bool left,
-                                         bool right, int32_t back, bool bold = false, int32_t fore = 0,
-                                         bool framed = false) {
+    ::testing::AssertionResult cellShows(const QImage& image, int row, int col, const QString& shown,
+                                         bool left, bool right, int32_t back, bool bold = false,
+                                         int32_t fore = 0, bool framed = false) {
         const QImage ref = expectedCell(col, shown, left, right, back, fore, bold);
         for (int dy = framed ? 3 : 1; dy < (framed ? 19 : 20); ++dy)
             for (int dx = 1; dx < width(col); ++dx)
                 if (image.pixel(x[col] + dx, top(row) + dy) != ref.pixel(dx, dy))
-                    return ::testing::AssertionFailure()
-                           << "row " << row << " column " << col << " differs at (" << dx << ", " << dy << ")";
+                    return ::testing::AssertionFailure() << "row " << row << " column " << col
+                                                         << " differs at (" << dx << ", " << dy << ")";
         return ::testing::AssertionSuccess();
     }
 
     // A pixel of a cell's background, clear of any text and of a focus frame (columns after the first).
-    static QColor backAt(const QImage& image, int x, int row) { return QColor(image.pixel(x + 1, top(row) + 10)); }
+    static QColor backAt(const QImage& image, int x, int row) {
+        return QColor(image.pixel(x + 1, top(row) + 10));
+    }
 
     PictureBox canvas;
     Cls_Grid grid;
@@ -184,7 +198,7 @@ TEST_F(Cls_GridTest, SetUpIsRefusedInTheWrongStateOrWithoutItsObjects) {
     EXPECT_EQ(grid.SetCanvas(nullptr), 2);
     EXPECT_EQ(grid.Term(), 2);
     auto rs = lineItems({});
-    EXPECT_EQ(grid.AppendField(u"Note"_qs, u"備考"_qs, QString(), QString()), -1);  // before Init
+    EXPECT_EQ(grid.AppendField(u"Note"_qs, u"備考"_qs, QString(), QString()), -1); // before Init
     ASSERT_EQ(grid.SetReferenceRecordSet(rs), 0);
     canvas.SetBackColor(0x000000);
     ASSERT_EQ(grid.SetCanvas(&canvas), 0);
@@ -199,16 +213,19 @@ TEST_F(Cls_GridTest, SetUpIsRefusedInTheWrongStateOrWithoutItsObjects) {
 
 TEST_F(Cls_GridTest, OnlyTheFirstThirtyFieldsAreBoundAndNamesMatchExactly) {
     auto rs = std::make_shared<Recordset>();
-    for (int i = 1; i <= 35; ++i) rs->appendField(QStringLiteral("F%1").arg(i), ado::adInteger);
+    for (int i = 1; i <= 35; ++i)
+        rs->appendField(QStringLiteral("F%1").arg(i), ado::adInteger);
     rs->open();
     ASSERT_EQ(grid.SetReferenceRecordSet(rs), 0);
     ASSERT_EQ(grid.Init(), 0);
     EXPECT_EQ(grid.AppendField(u"F31"_qs, u"t"_qs, QString(), QString()), -1);
     EXPECT_EQ(grid.AppendField(u"f1"_qs, u"t"_qs, QString(), QString()), -1);
     EXPECT_EQ(grid.AppendField(u"F30"_qs, u"t"_qs, QString(), QString()), 0);
-    EXPECT_EQ(grid.AppendField(u"F30"_qs, u"again"_qs, QString(), QString()), 1);  // a field may be shown twice
-    for (int i = 2; i < 30; ++i) ASSERT_EQ(grid.AppendField(u"F1"_qs, u"t"_qs, QString(), QString()), i);
-    EXPECT_EQ(grid.AppendField(u"F1"_qs, u"t"_qs, QString(), QString()), -1);  // every bound field used
+    EXPECT_EQ(grid.AppendField(u"F30"_qs, u"again"_qs, QString(), QString()),
+              1); // a field may be shown twice
+    for (int i = 2; i < 30; ++i)
+        ASSERT_EQ(grid.AppendField(u"F1"_qs, u"t"_qs, QString(), QString()), i);
+    EXPECT_EQ(grid.AppendField(u"F1"_qs, u"t"_qs, QString(), QString()), -1); // every bound field used
 }
 
 TEST_F(Cls_GridTest, WidthsAndAlignmentAreCheckedAndLaidOutFromTheLeft) {
@@ -223,11 +240,11 @@ TEST_F(Cls_GridTest, WidthsAndAlignmentAreCheckedAndLaidOutFromTheLeft) {
     EXPECT_EQ(name, u"TransactDate"_qs);
     EXPECT_EQ(grid.InqFieldName(92, name), 1);
     EXPECT_EQ(name, u"ItemName"_qs);
-    EXPECT_EQ(grid.SetFieldWidth(1, 0), 0);  // a hidden column: x = 92 now lies in the third
+    EXPECT_EQ(grid.SetFieldWidth(1, 0), 0); // a hidden column: x = 92 now lies in the third
     EXPECT_EQ(grid.InqFieldName(92, name), 2);
     EXPECT_EQ(name, u"OpponentName"_qs);
     name = u"untouched"_qs;
-    EXPECT_EQ(grid.InqFieldName(total - 114, name), -1);  // the total width shrank by 114
+    EXPECT_EQ(grid.InqFieldName(total - 114, name), -1); // the total width shrank by 114
     EXPECT_EQ(grid.InqFieldName(-1, name), -1);
     EXPECT_EQ(name, u"untouched"_qs);
 }
@@ -244,7 +261,7 @@ TEST_F(Cls_GridTest, FontSizesFromOneToNinetySixPoints) {
     }
     EXPECT_EQ(grid.TitleFontSize(), 13);
     grid.SetFontSize(11.5f);
-    EXPECT_EQ(grid.FontSize(), 12);  // halves round to even
+    EXPECT_EQ(grid.FontSize(), 12); // halves round to even
     grid.SetFontSize(10.5f);
     EXPECT_EQ(grid.FontSize(), 10);
 }
@@ -264,21 +281,23 @@ TEST_F(Cls_GridTest, ColoursStartAtTheirDefaultsAndTheLineColourSetsBothParities
     build(rs);
     ASSERT_EQ(grid.MoveBookMark(rs, 3), 0);
     const QImage image = canvas.Image();
-    EXPECT_EQ(QColor(image.pixel(40, top(0) + 20)), QColor(255, 0, 0));  // bottom line of row 0 (bookmark 1, odd)
-    EXPECT_EQ(QColor(image.pixel(40, top(1) + 20)), QColor(255, 0, 0));  // bottom line of row 1 (even)
-    EXPECT_EQ(QColor(image.pixel(x[1], top(1) + 10)), QColor(255, 0, 0));  // right edge of a cell
+    EXPECT_EQ(QColor(image.pixel(40, top(0) + 20)),
+              QColor(255, 0, 0)); // bottom line of row 0 (bookmark 1, odd)
+    EXPECT_EQ(QColor(image.pixel(40, top(1) + 20)), QColor(255, 0, 0));   // bottom line of row 1 (even)
+    EXPECT_EQ(QColor(image.pixel(x[1], top(1) + 10)), QColor(255, 0, 0)); // right edge of a cell
 }
 
 // --- what a page shows ---
 
 TEST_F(Cls_GridTest, CellsShowTheirValuesByTheColumnsFormats) {
     std::vector<LineItem> rows(4);
-    rows[0] = {date(2024, 4, 5), text(u"月定献金"_qs), text(u"山田　太郎"_qs), date(2024, 5, 1), text(u"五月分"_qs),
-               yen(1234567), Value::null()};
-    rows[1] = {date(2024, 12, 24), text(u"備品費"_qs), Value::null(), Value::null(), text(u"一行目\r\n二行目"_qs),
-               Value::null(), yen(0)};
-    rows[2] = {date(2025, 3, 31), text(u"<B>太字"_qs), text(u"<b>小文字"_qs), Value::null(), text(u""_qs),
-               yen(5), yen(-800)};
+    rows[0] = {date(2024, 4, 5),   text(u"月定献金"_qs), text(u"山田　太郎"_qs), date(2024, 5, 1),
+               text(u"五月分"_qs), yen(1234567),         Value::null()};
+    rows[1] = {date(2024, 12, 24),           text(u"備品費"_qs), Value::null(), Value::null(),
+               text(u"一行目\r\n二行目"_qs), Value::null(),      yen(0)};
+    rows[2] = {date(2025, 3, 31), text(u"<B>太字"_qs), text(u"<b>小文字"_qs),
+               Value::null(),     text(u""_qs),        yen(5),
+               yen(-800)};
     rows[3] = {};
     auto rs = lineItems(rows);
     build(rs);
@@ -292,21 +311,32 @@ TEST_F(Cls_GridTest, CellsShowTheirValuesByTheColumnsFormats) {
         bool left, right, bold;
     };
     const Expect expected[] = {
-        {0, CDate, u"2024/04/05", false, false, false},  {0, CItem, u"月定献金", true, false, false},
-        {0, COpponent, u"山田　太郎", true, false, false}, {0, CTarget, u"05月", false, false, false},
-        {0, CNote, u"五月分", true, false, false},        {0, CIncome, u"1,234,567", false, true, false},
-        {0, CExpenditure, u"", false, true, false},      {1, CDate, u"2024/12/24", false, false, false},
-        {1, COpponent, u"", true, false, false},         {1, CTarget, u"", false, false, false},
-        {1, CNote, u"一行目", true, false, false},        {1, CIncome, u"", false, true, false},
-        {1, CExpenditure, u"0", false, true, false},     {2, CItem, u"太字", true, false, true},
-        {2, COpponent, u"<b>小文字", true, false, false}, {2, CNote, u"", true, false, false},
-        {2, CIncome, u"5", false, true, false},          {2, CExpenditure, u"-800", false, true, false},
-        {3, CDate, u"", false, false, false},            {3, CItem, u"", true, false, false},
+        {0, CDate, u"2024/04/05", false, false, false},
+        {0, CItem, u"月定献金", true, false, false},
+        {0, COpponent, u"山田　太郎", true, false, false},
+        {0, CTarget, u"05月", false, false, false},
+        {0, CNote, u"五月分", true, false, false},
+        {0, CIncome, u"1,234,567", false, true, false},
+        {0, CExpenditure, u"", false, true, false},
+        {1, CDate, u"2024/12/24", false, false, false},
+        {1, COpponent, u"", true, false, false},
+        {1, CTarget, u"", false, false, false},
+        {1, CNote, u"一行目", true, false, false},
+        {1, CIncome, u"", false, true, false},
+        {1, CExpenditure, u"0", false, true, false},
+        {2, CItem, u"太字", true, false, true},
+        {2, COpponent, u"<b>小文字", true, false, false},
+        {2, CNote, u"", true, false, false},
+        {2, CIncome, u"5", false, true, false},
+        {2, CExpenditure, u"-800", false, true, false},
+        {3, CDate, u"", false, false, false},
+        {3, CItem, u"", true, false, false},
     };
     for (const Expect& e : expected) {
         SCOPED_TRACE(testing::Message() << "row " << e.row << " column " << e.col);
-        const int32_t back = e.row % 2 == 0 ? OddBack : EvenBack;  // bookmarks 1..4
-        EXPECT_TRUE(cellShows(image, e.row, e.col, QString::fromUtf16(e.shown), e.left, e.right, back, e.bold));
+        const int32_t back = e.row % 2 == 0 ? OddBack : EvenBack; // bookmarks 1..4
+        EXPECT_TRUE(
+            cellShows(image, e.row, e.col, QString::fromUtf16(e.shown), e.left, e.right, back, e.bold));
     }
     // A wrong text would not pass: the same cell does not read as the unformatted value.
     EXPECT_FALSE(cellShows(image, 0, CIncome, u"1234567"_qs, false, true, OddBack));
@@ -357,7 +387,8 @@ TEST_F(Cls_GridTest, BoldDateTextsTakeTheColumnsDatePattern) {
 TEST_F(Cls_GridTest, AmountsLineUpAtTheRightAndTextsAtTheLeft) {
     std::vector<LineItem> rows(2);
     rows[0] = {Value::null(), text(u"会費"_qs), Value::null(), Value::null(), Value::null(), yen(8)};
-    rows[1] = {Value::null(), text(u"献金献金献金"_qs), Value::null(), Value::null(), Value::null(), yen(12345678)};
+    rows[1] = {Value::null(), text(u"献金献金献金"_qs), Value::null(), Value::null(), Value::null(),
+               yen(12345678)};
     auto rs = lineItems(rows);
     build(rs);
     ASSERT_EQ(grid.MoveBookMark(rs, 2), 0);
@@ -375,8 +406,8 @@ TEST_F(Cls_GridTest, AmountsLineUpAtTheRightAndTextsAtTheLeft) {
         return std::pair{first, last};
     };
     const auto small = inkSpan(0, CIncome), large = inkSpan(1, CIncome);
-    EXPECT_NEAR(small.second, large.second, 1);       // the last digits stand one above the other
-    EXPECT_GT(small.second, x[CIncome] + 86 - 8);     // half a character from the right edge
+    EXPECT_NEAR(small.second, large.second, 1);   // the last digits stand one above the other
+    EXPECT_GT(small.second, x[CIncome] + 86 - 8); // half a character from the right edge
     const auto shortName = inkSpan(0, CItem), longName = inkSpan(1, CItem);
     EXPECT_NEAR(shortName.first, longName.first, 1);
     EXPECT_LT(shortName.first, x[CItem] + 8);
@@ -403,8 +434,8 @@ TEST_F(Cls_GridTest, TheTitleRowShowsTheTitlesTwoPointsSmallerSpreadOverTheirCel
     ASSERT_EQ(grid.MoveBookMark(rs, 1), 0);
     const QImage image = canvas.Image();
     EXPECT_EQ(QColor(image.pixel(1, 1)), color(TitleBack));
-    EXPECT_EQ(QColor(image.pixel(5, 20)), QColor(0, 0, 0));          // the title's bottom line
-    EXPECT_EQ(QColor(image.pixel(x[1], 10)), QColor(0, 0, 0));       // a column separator
+    EXPECT_EQ(QColor(image.pixel(5, 20)), QColor(0, 0, 0));    // the title's bottom line
+    EXPECT_EQ(QColor(image.pixel(x[1], 10)), QColor(0, 0, 0)); // a column separator
 
     // The note title against the same title drawn at 11 points, spread over a cell of its width.
     PictureBox wide;
@@ -507,16 +538,16 @@ TEST_F(Cls_GridTest, TheFocusedRecordCarriesADoubleBlackFrame) {
     auto rs = lineItems(numberedRows(10));
     build(rs);
     ASSERT_EQ(grid.MoveBookMark(rs, 10), 0);
-    EXPECT_EQ(grid.SetRecordForcus(2), 10);  // nothing was focused: the search ran off the page
+    EXPECT_EQ(grid.SetRecordForcus(2), 10); // nothing was focused: the search ran off the page
     QImage image = canvas.Image();
     const QColor black(0, 0, 0);
     const int y = top(2);
-    for (QPoint p : {QPoint(0, y + 1), QPoint(0, y + 20), QPoint(1, y + 2), QPoint(1, y + 19), QPoint(total, y + 10),
-                     QPoint(total - 1, y + 10), QPoint(300, y + 1), QPoint(300, y + 2), QPoint(300, y + 20),
-                     QPoint(300, y + 19)})
+    for (QPoint p : {QPoint(0, y + 1), QPoint(0, y + 20), QPoint(1, y + 2), QPoint(1, y + 19),
+                     QPoint(total, y + 10), QPoint(total - 1, y + 10), QPoint(300, y + 1), QPoint(300, y + 2),
+                     QPoint(300, y + 20), QPoint(300, y + 19)})
         EXPECT_EQ(QColor(image.pixel(p)), black) << p.x() << "," << p.y();
-    EXPECT_EQ(backAt(image, x[CNote], 2), color(OddBack));  // bookmark 3, inside the frame
-    EXPECT_EQ(QColor(image.pixel(0, top(5) + 10)), QColor(255, 255, 255));  // no frame, no left edge line
+    EXPECT_EQ(backAt(image, x[CNote], 2), color(OddBack));                 // bookmark 3, inside the frame
+    EXPECT_EQ(QColor(image.pixel(0, top(5) + 10)), QColor(255, 255, 255)); // no frame, no left edge line
 
     // Moving the focus redraws the old row without its frame.
     EXPECT_EQ(grid.SetRecordForcus(5), 2);
@@ -538,11 +569,11 @@ TEST_F(Cls_GridTest, TheFocusFollowsItsRecordAcrossPages) {
     auto rs = lineItems(numberedRows(40));
     build(rs);
     ASSERT_EQ(grid.MoveBookMark(rs, 10, Value(int32_t(1))), 0);
-    ASSERT_EQ(grid.SetRecordForcus(3), 10);  // bookmark 4
+    ASSERT_EQ(grid.SetRecordForcus(3), 10); // bookmark 4
     ASSERT_EQ(grid.MoveBookMark(rs, 10, Value(int32_t(3))), 0);
-    EXPECT_EQ(QColor(canvas.Image().pixel(0, top(1) + 10)), QColor(0, 0, 0));  // bookmark 4 is row 1 now
+    EXPECT_EQ(QColor(canvas.Image().pixel(0, top(1) + 10)), QColor(0, 0, 0)); // bookmark 4 is row 1 now
     ASSERT_EQ(grid.MoveBookMark(rs, 10, Value(int32_t(21))), 0);
-    EXPECT_EQ(grid.SetRecordForcus(0), 10);  // the old focus is on another page: only the new row is drawn
+    EXPECT_EQ(grid.SetRecordForcus(0), 10); // the old focus is on another page: only the new row is drawn
     ASSERT_EQ(grid.MoveBookMark(rs, 10, Value(int32_t(1))), 0);
     EXPECT_EQ(QColor(canvas.Image().pixel(0, top(3) + 10)), QColor(255, 255, 255));
 }
@@ -551,14 +582,14 @@ TEST_F(Cls_GridTest, HitTestsFindTheRowAndTheCellUnderAPoint) {
     auto rs = lineItems(numberedRows(5));
     build(rs);
     Value bookmark = Value(int32_t(-5));
-    EXPECT_EQ(grid.InqRecordBookMark(30, bookmark), -1);  // before the first page: no rows
+    EXPECT_EQ(grid.InqRecordBookMark(30, bookmark), -1); // before the first page: no rows
     ASSERT_EQ(grid.MoveBookMark(rs, 5), 0);
     struct Case {
         int y;
         int row;
     };
-    for (const Case& c : {Case{19, -1}, Case{20, 0}, Case{39, 0}, Case{40, 1}, Case{119, 4}, Case{120, -1},
-                          Case{-3, -1}}) {
+    for (const Case& c :
+         {Case{19, -1}, Case{20, 0}, Case{39, 0}, Case{40, 1}, Case{119, 4}, Case{120, -1}, Case{-3, -1}}) {
         SCOPED_TRACE(c.y);
         bookmark = Value(u"untouched"_qs);
         EXPECT_EQ(grid.InqRecordBookMark(c.y, bookmark), c.row);
@@ -606,7 +637,7 @@ TEST_F(Cls_GridTest, LineUpdateRereadsOneRecordAndLeavesTheRecordsetOnThePageSta
     const QImage image = canvas.Image();
     EXPECT_TRUE(cellShows(image, 1, CIncome, u"98,765"_qs, false, true, EvenBack, false, 0, true));
     EXPECT_TRUE(cellShows(image, 1, CNote, u"修正"_qs, true, false, EvenBack, false, 0, true));
-    EXPECT_EQ(QColor(image.pixel(0, top(1) + 10)), QColor(0, 0, 0));  // still focused
+    EXPECT_EQ(QColor(image.pixel(0, top(1) + 10)), QColor(0, 0, 0)); // still focused
     EXPECT_EQ(rs->bookmark(), Value(int32_t(3)));
     EXPECT_EQ(grid.LineUpdate(rs, 5), 2);
     EXPECT_EQ(grid.LineUpdate(rs, -1), 2);
@@ -638,8 +669,8 @@ TEST_F(Cls_GridTest, APageOfAHundredThousandRowsCostsNoMoreThanAPageOfAHundred) 
     EXPECT_EQ(grid.RowNum(), pageRows - 1);
     // Walking the whole recordset once per page would cost many times a page's drawing.
     EXPECT_LT(largeTime, 3 * smallTime + 20'000'000) << largeTime << " ns against " << smallTime << " ns";
-    std::cout << "[ timing ] 20 pages of " << pageRows << " rows: " << largeTime / 1000 << " us in 100000 rows, "
-              << smallTime / 1000 << " us in 100 rows\n";
+    std::cout << "[ timing ] 20 pages of " << pageRows << " rows: " << largeTime / 1000
+              << " us in 100000 rows, " << smallTime / 1000 << " us in 100 rows\n";
 
     // A full page of a hundred rows at the end of the large recordset.
     canvas.resize(900, 2100);
@@ -655,9 +686,11 @@ TEST_F(Cls_GridTest, APageOfAHundredThousandRowsCostsNoMoreThanAPageOfAHundred) 
 // --- a look at it ---
 
 TEST_F(Cls_GridTest, APageOfJapaneseTextsAndAmountsCanBeSavedForALook) {
-    static const char16_t* items[] = {u"月定献金", u"特別献金", u"礼拝献金", u"会堂費", u"光熱水費", u"謝儀",
-                                      u"通信費", u"印刷費", u"預金引き出し", u"預金預け入れ"};
-    static const char16_t* people[] = {u"山田　太郎", u"佐藤　花子", u"鈴木　一郎", u"高橋　美咲", u"", u"田中　健"};
+    static const char16_t* items[] = {u"月定献金",     u"特別献金",    u"礼拝献金", u"会堂費",
+                                      u"光熱水費",     u"謝儀",        u"通信費",   u"印刷費",
+                                      u"預金引き出し", u"預金預け入れ"};
+    static const char16_t* people[] = {u"山田　太郎", u"佐藤　花子", u"鈴木　一郎",
+                                       u"高橋　美咲", u"",           u"田中　健"};
     std::vector<LineItem> rows(30);
     for (int k = 0; k < 30; ++k) {
         LineItem& r = rows[size_t(k)];
@@ -667,8 +700,10 @@ TEST_F(Cls_GridTest, APageOfJapaneseTextsAndAmountsCanBeSavedForALook) {
         r.targetDate = k % 3 == 0 ? date(2024, 4 + k % 12, 1) : Value::null();
         r.note = text(k % 5 == 0 ? u"とても長い備考の文章で、セルの幅に収まりきらない場合の表示"_qs
                                  : QStringLiteral("備考%1").arg(k));
-        if (k % 4 == 3) r.expenditure = yen(int64_t(k) * 12345);
-        else r.income = yen(k % 7 == 0 ? 1234567890 : int64_t(k) * 1000 + 500);
+        if (k % 4 == 3)
+            r.expenditure = yen(int64_t(k) * 12345);
+        else
+            r.income = yen(k % 7 == 0 ? 1234567890 : int64_t(k) * 1000 + 500);
     }
     auto rs = lineItems(rows);
     build(rs);
@@ -697,8 +732,10 @@ TEST_F(Cls_GridTest, AMonthTableWithBoldMarksCanBeSavedForALook) {
         rs->setValue(u"PersonName"_qs, Value(QString::fromUtf16(names[k % 5])));
         for (int m = 0; m < 12; ++m) {
             Value cell(QString{});
-            if (m < k % 7) cell = Value(QStringLiteral("2024/%1/%2").arg(4 + m > 12 ? m - 8 : 4 + m).arg(k % 20 + 1));
-            else if (m < k % 7 + 2 && k % 3 == 0) cell = Value(QStringLiteral("<B>2024/%1/15").arg(4 + m > 12 ? m - 8 : 4 + m));
+            if (m < k % 7)
+                cell = Value(QStringLiteral("2024/%1/%2").arg(4 + m > 12 ? m - 8 : 4 + m).arg(k % 20 + 1));
+            else if (m < k % 7 + 2 && k % 3 == 0)
+                cell = Value(QStringLiteral("<B>2024/%1/15").arg(4 + m > 12 ? m - 8 : 4 + m));
             rs->setValue(m + 1, cell);
         }
         rs->setValue(u"Money"_qs, k % 4 == 0 ? Value(Currency::fromYen(k * 1500)) : Value::null());
@@ -714,14 +751,18 @@ TEST_F(Cls_GridTest, AMonthTableWithBoldMarksCanBeSavedForALook) {
     ASSERT_EQ(months.Init(), 0);
     ASSERT_EQ(months.SetTitleFontSize(13), 0);
     ASSERT_EQ(months.SetFontSize(11), 0);
-    ASSERT_EQ(months.SetFieldWidth(months.AppendField(u"PersonName"_qs, u"氏名"_qs, QString(), QString()), 144), 0);
+    ASSERT_EQ(
+        months.SetFieldWidth(months.AppendField(u"PersonName"_qs, u"氏名"_qs, QString(), QString()), 144), 0);
     for (int m = 0; m < 12; ++m) {
-        const int32_t id = months.AppendField(QStringLiteral("Pay%1").arg(m, 2, 10, QLatin1Char('0')),
-                                              QStringLiteral(" %1 ").arg((3 + m) % 12 + 1), u"m/d"_qs, QString());
+        const int32_t id =
+            months.AppendField(QStringLiteral("Pay%1").arg(m, 2, 10, QLatin1Char('0')),
+                               QStringLiteral(" %1 ").arg((3 + m) % 12 + 1), u"m/d"_qs, QString());
         ASSERT_EQ(months.SetFieldWidth(id, 50), 0);
         ASSERT_EQ(months.SetFieldAlign(id, false, false), 0);
     }
-    ASSERT_EQ(months.SetFieldWidth(months.AppendField(u"Money"_qs, u"金額(円)"_qs, u"#,###"_qs, QString()), 100), 0);
+    ASSERT_EQ(
+        months.SetFieldWidth(months.AppendField(u"Money"_qs, u"金額(円)"_qs, u"#,###"_qs, QString()), 100),
+        0);
     ASSERT_EQ(months.MoveBookMark(rs, 21), 0);
     EXPECT_EQ(months.RowNum(), 20);
     const QString dir = qEnvironmentVariable("KM_GRID_SHOT_DIR");
@@ -730,4 +771,4 @@ TEST_F(Cls_GridTest, AMonthTableWithBoldMarksCanBeSavedForALook) {
     }
 }
 
-}  // namespace
+} // namespace

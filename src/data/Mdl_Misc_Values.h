@@ -2,8 +2,8 @@
 // Small conversions between user input, database values and text, and the
 // recursive worker of the tree pass. (File and folder services: startup/Mdl_Misc.h.)
 
-#include "platform/Value.h"
 #include "platform/ado/Recordset.h"
+#include "platform/Value.h"
 
 namespace Mdl_Misc {
 
@@ -15,9 +15,11 @@ bool IsDateValue(const Value& i_vrValue);
 bool IsLongValue(const Value& i_vrValue);
 /// "" for Null, else the value as text.
 QString NullToEmpty(const Value& i_vrValue);
-/// For a nullable text column: the first 65535 characters, trimmed of U+0020 blanks; Null when nothing is left.
+/// For a nullable text column: the first 65535 characters, trimmed of U+0020 blanks; Null when nothing is
+/// left.
 Value TextToFieldValue(const QString& i_rstText);
 /// The tree pass's worker: numbers the children of i_rstParentGuid and their subtrees.
-int SetTreeInfo(ado::RecordsetPtr& i_robRcs, const QString& i_rstParentGuid, int32_t& io_rloIndex, int32_t i_loLevel);
+int SetTreeInfo(ado::RecordsetPtr& i_robRcs, const QString& i_rstParentGuid, int32_t& io_rloIndex,
+                int32_t i_loLevel);
 
-}  // namespace Mdl_Misc
+} // namespace Mdl_Misc

@@ -1,5 +1,5 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include "reports/Mdl_BuildLineItemList.h"
+#include "reports/Mdl_BuildLineItemList_Report.h"
 #include "reports/Mdl_LineItenReport.h"
 
 #include "ReportFixture.h"
@@ -23,11 +23,14 @@ protected:
         db.addPerson(key(40), ado::ZeroGuid, u"教会"_s, Value::null(), false);
         db.addPerson(key(41), key(40), u"山田"_s, Value(u"ヤマダ"_s));
         db.addItem({.guid = key(1), .name = u"科目"_s, .code = 0, .recordableFlag = false});
-        db.addItem({.guid = key(10), .parentGuid = key(1), .name = u"月定献金"_s, .code = 10, .opponentFlag = true});
+        db.addItem(
+            {.guid = key(10), .parentGuid = key(1), .name = u"月定献金"_s, .code = 10, .opponentFlag = true});
         db.addItem({.guid = key(20), .parentGuid = key(1), .name = u"礼拝費"_s, .code = 20, .payFlag = true});
-        db.addItem({.guid = key(30), .parentGuid = key(1), .name = u"預金"_s, .code = 30, .insideFlag = true});
+        db.addItem(
+            {.guid = key(30), .parentGuid = key(1), .name = u"預金"_s, .code = 30, .insideFlag = true});
         add(2, D(2024, 3, 20), D(2024, 3, 20), 20, 0, 2000);
-        add(2, D(2024, 4, 5), D(2024, 4, 6, 10), 10, 3000, 0, key(41), Value(D(2024, 4, 1)), Value(u"4月分"_s));
+        add(2, D(2024, 4, 5), D(2024, 4, 6, 10), 10, 3000, 0, key(41), Value(D(2024, 4, 1)),
+            Value(u"4月分"_s));
         add(2, D(2024, 4, 5), D(2024, 4, 5, 9), 20, 0, 1000);
         add(2, D(2024, 5, 10), D(2024, 5, 10), 10, 5000, 0, key(41), Value(D(2025, 4, 1)));
         add(2, D(2024, 5, 11), D(2024, 5, 11), 30, 0, 4000, key(3));
@@ -105,7 +108,7 @@ TEST_F(Mdl_BuildLineItemListTest, WholeYearWithRunningBalance) {
     EXPECT_TRUE(At(cells, *cm, 5, 4).ReturnFlag);
     EXPECT_TRUE(At(cells, *cm, 5, 5).TextRightFlag);
     EXPECT_TRUE(At(cells, *cm, 5, 1).TextLeftFlag);
-    EXPECT_TRUE(At(cells, *cm, 10, 4).TextRightFlag);  // right-aligned again after the box ended
+    EXPECT_TRUE(At(cells, *cm, 10, 4).TextRightFlag); // right-aligned again after the box ended
     EXPECT_EQ(At(cells, *cm, 10, 7).BottomLineWidth, 2);
 }
 
@@ -272,4 +275,4 @@ TEST_F(Mdl_BuildLineItemListTest, HundredThousandLineItemsBuildInSeconds) {
     EXPECT_EQ(last.value(1), u"||||【次期繰越】|||110,300"_s);
 }
 
-}  // namespace
+} // namespace

@@ -2,7 +2,7 @@
 // members with readings in hiragana and katakana, a tree of items with and without codes,
 // and three cash books; read back as a user would see them.
 
-#include "mainwindow/base/Mdl_BuildView.h"
+#include "dialogs/Mdl_BuildView.h"
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Account.h"

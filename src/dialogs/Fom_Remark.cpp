@@ -1,4 +1,4 @@
-#include "mainwindow/base/Fom_Remark.h"
+#include "dialogs/Fom_Remark.h"
 
 #include "data/MdlTbl_Item.h"
 #include "platform/forms/Forms.h"

@@ -1,7 +1,7 @@
 // The filter lists of line items, built into list and combo boxes from a small database:
 // the entries a user picks from, the keys behind them, and the entry selected.
 
-#include "mainwindow/base/Mdl_BuildLineItemList.h"
+#include "dialogs/Mdl_BuildLineItemList_Lists.h"
 
 #include "data/Mdl_Main.h"
 #include "support/TestDatabase.h"

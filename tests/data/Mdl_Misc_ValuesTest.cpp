@@ -1,4 +1,4 @@
-#include "data/Mdl_Misc.h"
+#include "data/Mdl_Misc_Values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Text in a grid cell: alignment with a margin of half a character, spreading by
 // character spacing, and clipping at the cell's edges.
 
-#include "mainwindow/base/Mdl_Text.h"
+#include "dialogs/Mdl_Text.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/gdi/DeviceContext.h"
 #include "support/WidgetTestApp.h"
@@ -66,12 +66,13 @@ TEST_F(Mdl_TextTest, RefusesNoContextAndEmptyText) {
 
 TEST_F(Mdl_TextTest, AlignsWithHalfACharacterOfMargin) {
     const QString text = QStringLiteral("12,345");
-    const int a = width(text) / 6;  // the average character width
+    const int a = width(text) / 6; // the average character width
     struct Case {
         const char* name;
         bool left, right;
     };
-    for (const Case& c : {Case{"left", true, false}, Case{"right", false, true}, Case{"centre", false, false}}) {
+    for (const Case& c :
+         {Case{"left", true, false}, Case{"right", false, true}, Case{"centre", false, false}}) {
         SCOPED_TRACE(c.name);
         image.fill(Qt::white);
         ASSERT_EQ(Mdl_Text::DrawCellText(&dc, text, 100, 0, 100, 20, c.left, c.right), 0);
@@ -116,13 +117,13 @@ TEST_F(Mdl_TextTest, SpreadsATitleOverTheCellWidth) {
         const QString title = QString::fromUtf16(c.title);
         SCOPED_TRACE(title.toStdString());
         image.fill(Qt::white);
-        dc.SetTextCharacterExtra(0);  // the previous spread left its spacing set
+        dc.SetTextCharacterExtra(0); // the previous spread left its spacing set
         const int n = int(title.size());
         const int tw = width(title);
         const int a = tw / n;
         ASSERT_EQ(Mdl_Text::DrawCellText(&dc, title, 0, 0, c.cellWidth, 20, true, true), 0);
         const int e = (c.cellWidth - tw - a) / n;
-        EXPECT_EQ(dc.TextCharacterExtra(), e);  // left set for the next call to reset
+        EXPECT_EQ(dc.TextCharacterExtra(), e); // left set for the next call to reset
         // The characters stand e apart around the cell's middle: the text with its spacing
         // is centred on the middle moved by half a spacing, so the visible part is centred.
         const int start = c.cellWidth / 2 + e / 2 - (tw + n * e) / 2;
@@ -130,7 +131,7 @@ TEST_F(Mdl_TextTest, SpreadsATitleOverTheCellWidth) {
         const auto [first, last] = ink(0, c.cellWidth);
         EXPECT_NEAR(first, start, 2);
         EXPECT_NEAR(last, end, 2);
-        EXPECT_NEAR(first, c.cellWidth - 1 - last, 3);  // the same margin on both sides
+        EXPECT_NEAR(first, c.cellWidth - 1 - last, 3); // the same margin on both sides
         EXPECT_GT(first, a / 2 - 1);
     }
     // Between the two characters of a short title lies only the gap.
@@ -162,11 +163,13 @@ TEST_F(Mdl_TextTest, ASpreadTextWiderThanItsCellMovesCloserAndIsClipped) {
 }
 
 TEST_F(Mdl_TextTest, ALeftTextTooLongForItsCellIsCutAtTheRightEdge) {
-    ASSERT_EQ(Mdl_Text::DrawCellText(&dc, QStringLiteral("とても長い備考の文章です"), 10, 0, 50, 20, true, false), 0);
+    ASSERT_EQ(
+        Mdl_Text::DrawCellText(&dc, QStringLiteral("とても長い備考の文章です"), 10, 0, 50, 20, true, false),
+        0);
     const auto [first, last] = ink();
     EXPECT_GE(first, 10);
     EXPECT_LE(last, 59);
-    EXPECT_GE(last, 52);  // the text runs up to the edge
+    EXPECT_GE(last, 52); // the text runs up to the edge
 }
 
-}  // namespace
+} // namespace

@@ -20,4 +20,4 @@ int RenameFile(const QString& i_rstOldPath, const QString& i_rstNewPath);
 /// The user's desktop folder, or "".
 QString DesktopFolder();
 
-}  // namespace Mdl_Misc
+} // namespace Mdl_Misc
