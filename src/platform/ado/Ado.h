@@ -49,11 +49,30 @@ enum SearchDirection : int { adSearchBackward = -1, adSearchForward = 1 };
 /// The zero key: "none", and the parent of a tree's root.
 inline const QString ZeroGuid = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
 
+/// Why the database refused: the windows tell the user in their own words.
+enum class ErrorCause : int {
+    Other = 0, // a refused SQL text or value, an operation on a closed object
+    Busy,      // another program holds a lock on the file past the busy timeout
+    ReadOnly,  // the file or its folder cannot be written
+    DiskFull,  // no room left on the disk
+    Changed,   // the row was changed or deleted by someone else since it was read
+    Io,        // the operating system refused a read or write
+    Corrupt,   // the file is not a database or is damaged
+};
+
 /// What the access layer throws: a refused SQL text, a value a column refuses,
 /// a row that cannot be located, an operation on a closed object.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit Error(const QString& message, ErrorCause cause = ErrorCause::Other)
+        : std::runtime_error(message.toStdString()), m_cause(cause) {}
+    ErrorCause cause() const { return m_cause; }
+
+    /// The cause an SQLite result code stands for (primary or extended code).
+    static ErrorCause causeOfSqliteCode(int code);
+
+private:
+    ErrorCause m_cause;
 };
 
 /// An SQL text for SQLite with "?" placeholders and the values bound to them, in order.

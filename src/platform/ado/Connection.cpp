@@ -3,6 +3,7 @@
 #include "platform/ado/Storage.h"
 
 #include <algorithm>
+#include <optional>
 #include <QCollator>
 #include <QFileInfo>
 #include <QLocale>
@@ -40,6 +41,32 @@ bool onlyBlanks(const void* from, const void* end) {
     return true;
 }
 } // namespace
+
+ErrorCause Error::causeOfSqliteCode(int code) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ErrorCause::Busy;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return ErrorCause::ReadOnly;
+    case SQLITE_FULL:
+        return ErrorCause::DiskFull;
+    case SQLITE_IOERR:
+        return ErrorCause::Io;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return ErrorCause::Corrupt;
+    default:
+        return ErrorCause::Other;
+    }
+}
+
+Error sqliteError(sqlite3* db) {
+    return Error(QString::fromUtf8(sqlite3_errmsg(db)),
+                 Error::causeOfSqliteCode(sqlite3_extended_errcode(db)));
+}
 
 int compareJapanese(const QString& a, const QString& b) {
     const int c = japaneseCollator().compare(a, b);
@@ -82,7 +109,8 @@ void Connection::open() {
         registerJapaneseCollation(db->getHandle());
         m_db = std::move(db);
     } catch (const SQLite::Exception& e) {
-        throw Error(QStringLiteral("cannot open %1: %2").arg(path, QString::fromUtf8(e.what())));
+        throw Error(QStringLiteral("cannot open %1: %2").arg(path, QString::fromUtf8(e.what())),
+                    Error::causeOfSqliteCode(e.getExtendedErrorCode()));
     }
     m_savepointDepth = 0;
 }
@@ -121,10 +149,10 @@ int Connection::runPrepared(sqlite3_stmt* statement, const QList<Value>& params)
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     }
     // Reset at once: a kept statement holds no lock and no bound copy between runs.
-    const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+    const std::optional<Error> failure = rc == SQLITE_DONE ? std::nullopt : std::optional(sqliteError(db));
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    if (rc != SQLITE_DONE) throw Error(message);
+    if (failure) throw *failure;
     return sqlite3_changes(db);
 }
 
@@ -147,8 +175,7 @@ int Connection::execute(const Query& command) {
         sqlite3_stmt* raw = nullptr;
         const int bytes = int((static_cast<const char16_t*>(end) - static_cast<const char16_t*>(tail)) * 2);
         const void* start = tail;
-        if (sqlite3_prepare16_v2(db, tail, bytes, &raw, &tail) != SQLITE_OK)
-            throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
+        if (sqlite3_prepare16_v2(db, tail, bytes, &raw, &tail) != SQLITE_OK) throw sqliteError(db);
         if (!raw) break; // only blanks or a comment were left
         if (start == sql.utf16() && onlyBlanks(tail, end)) {
             // One statement: kept for the next run of the same text.
@@ -168,7 +195,7 @@ int Connection::execute(const Query& command) {
         int rc;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         }
-        if (rc != SQLITE_DONE) throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
+        if (rc != SQLITE_DONE) throw sqliteError(db);
         changed = sqlite3_changes(db);
     }
     if (bound != command.params.size()) throw Error(QStringLiteral("too many values for the command"));

@@ -72,6 +72,9 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 
 /// Registers the "JAPANESE" collation (Japanese reading order) on a raw SQLite handle.
 void registerJapaneseCollation(sqlite3* db);
+
+/// The error SQLite reports for the last failed call on db, with its cause.
+Error sqliteError(sqlite3* db);
 /// Compares two texts in Japanese order (the collation of readings).
 int compareJapanese(const QString& a, const QString& b);
 

@@ -21,9 +21,9 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 Statement prepare(sqlite3* db, const QString& sql) {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * 2), &raw, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        Error failure = sqliteError(db);
         sqlite3_finalize(raw);
-        throw Error(message);
+        throw failure;
     }
     if (!raw) throw Error(QStringLiteral("empty SQL text"));
     return Statement(raw);
@@ -201,7 +201,7 @@ void Recordset::loadRows() {
         }
         m_rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
+    if (rc != SQLITE_DONE) throw sqliteError(db);
     m_rowDeleted.assign(m_rows.size(), 0);
 
     for (int c = 0; c < columns; ++c) {
@@ -556,8 +556,10 @@ void Recordset::writeUpdate(const Row& original, const Row& changed) {
                                         .arg(quoted(m_baseTable), sets.join(u", "), checks.join(u" AND ")),
                                     setValues + checkValues));
     if (changedRows != 1)
-        throw Error(QStringLiteral(
-            "the row cannot be located for updating: it was changed or deleted since it was read"));
+        throw Error(
+            QStringLiteral(
+                "the row cannot be located for updating: it was changed or deleted since it was read"),
+            ErrorCause::Changed);
 }
 
 void Recordset::writeDelete(const Row& row) {
@@ -566,7 +568,8 @@ void Recordset::writeDelete(const Row& row) {
         m_connection->execute(Query(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                                         .arg(quoted(m_baseTable), quoted(m_fields[key].baseColumn)),
                                     {row[key]}));
-    if (changedRows != 1) throw Error(QStringLiteral("the row to delete no longer exists"));
+    if (changedRows != 1)
+        throw Error(QStringLiteral("the row to delete no longer exists"), ErrorCause::Changed);
 }
 
 void Recordset::update() {

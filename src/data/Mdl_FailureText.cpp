@@ -1,0 +1,44 @@
+#include "data/Mdl_FailureText.h"
+
+#include "platform/ado/Ado.h"
+
+#include <new>
+#include <stdexcept>
+
+namespace Mdl_FailureText {
+
+QString FailureReason(const std::exception& i_rException) {
+    if (const auto* error = dynamic_cast<const ado::Error*>(&i_rException)) {
+        switch (error->cause()) {
+        case ado::ErrorCause::Busy:
+            return QStringLiteral("データベースファイルを他のプログラムが使用しています。"
+                                  "しばらくしてからもう一度お試しください。");
+        case ado::ErrorCause::ReadOnly:
+            return QStringLiteral("データベースファイルに書き込めません（読み取り専用です）。");
+        case ado::ErrorCause::DiskFull:
+            return QStringLiteral("ディスクの空き容量が足りません。");
+        case ado::ErrorCause::Changed:
+            return QStringLiteral("このデータは他のプログラムによって変更または削除されています。"
+                                  "画面を閉じて開き直してください。");
+        case ado::ErrorCause::Io:
+            return QStringLiteral("ファイルの読み書きに失敗しました。");
+        case ado::ErrorCause::Corrupt:
+            return QStringLiteral("データベースファイルが壊れています。");
+        case ado::ErrorCause::Other:
+            break;
+        }
+        return QStringLiteral("データベースがこの操作を受け付けませんでした。（%1）")
+            .arg(QString::fromUtf8(error->what()));
+    }
+    if (dynamic_cast<const std::overflow_error*>(&i_rException))
+        return QStringLiteral("金額の合計が扱える範囲を超えました。");
+    if (dynamic_cast<const std::bad_alloc*>(&i_rException)) return QStringLiteral("メモリが足りません。");
+    return QStringLiteral("予期しないエラーが発生しました。（%1）")
+        .arg(QString::fromUtf8(i_rException.what()));
+}
+
+QString UnknownFailureReason() {
+    return QStringLiteral("予期しないエラーが発生しました。");
+}
+
+} // namespace Mdl_FailureText

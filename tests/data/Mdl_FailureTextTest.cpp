@@ -1,0 +1,75 @@
+// A refusal reaches the user as its real cause: a file locked by another program, a row
+// changed behind our back, an amount past the range, too little memory.
+
+#include "data/Mdl_FailureText.h"
+#include "platform/ado/Recordset.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ado::ErrorCause causeOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ado::Error& e) {
+        return e.cause();
+    }
+    ADD_FAILURE() << "no error";
+    return ado::ErrorCause::Other;
+}
+
+TEST(Mdl_FailureTextTest, AWriteUnderAnotherProgramsExclusiveLockIsBusy) {
+    TestDatabase db;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto cause = causeOf([&] { db.addAccount(TestDatabase::key(1), u"現金"_s); });
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(cause, ado::ErrorCause::Busy);
+    EXPECT_TRUE(Mdl_FailureText::FailureReason(ado::Error(u"x"_s, cause)).contains(u"他のプログラム"));
+}
+
+TEST(Mdl_FailureTextTest, AnUpdateOfARowChangedBehindOurBackIsChanged) {
+    TestDatabase db;
+    db.addAccount(TestDatabase::key(1), u"現金"_s);
+    auto rs = db.open(ado::Query(u"AccountTable"_s));
+    db.execute(ado::Query(u"UPDATE AccountTable SET Name = '別名'"_s));
+    rs->setValue(u"Name"_s, Value(u"新しい名前"_s));
+    EXPECT_EQ(causeOf([&] { rs->update(); }), ado::ErrorCause::Changed);
+}
+
+TEST(Mdl_FailureTextTest, ResultCodesMapToTheirCauses) {
+    const struct {
+        int code;
+        ado::ErrorCause cause;
+    } cases[] = {
+        {SQLITE_BUSY, ado::ErrorCause::Busy},
+        {SQLITE_LOCKED, ado::ErrorCause::Busy},
+        {SQLITE_READONLY_DBMOVED, ado::ErrorCause::ReadOnly},
+        {SQLITE_FULL, ado::ErrorCause::DiskFull},
+        {SQLITE_IOERR_WRITE, ado::ErrorCause::Io},
+        {SQLITE_NOTADB, ado::ErrorCause::Corrupt},
+        {SQLITE_CONSTRAINT, ado::ErrorCause::Other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ado::Error::causeOfSqliteCode(c.code), c.cause) << c.code;
+}
+
+TEST(Mdl_FailureTextTest, EveryReasonIsJapaneseAndNeverEmpty) {
+    const QString overflow = Mdl_FailureText::FailureReason(std::overflow_error("Currency overflow"));
+    EXPECT_TRUE(overflow.contains(u"範囲"));
+    EXPECT_TRUE(Mdl_FailureText::FailureReason(std::bad_alloc()).contains(u"メモリ"));
+    for (int c = int(ado::ErrorCause::Other); c <= int(ado::ErrorCause::Corrupt); ++c)
+        EXPECT_FALSE(Mdl_FailureText::FailureReason(ado::Error(u"x"_s, ado::ErrorCause(c))).isEmpty());
+}
+
+} // namespace
