@@ -2,6 +2,7 @@
 
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "data/ScopedRecordSet.h"
 
 #include <QStringList>
 
@@ -25,7 +26,7 @@ const QStringList& requiredColumns() {
 
 // One row at most is read, whatever the size of the table; an empty table still has its fields.
 int CheckColumns() {
-    ado::RecordsetPtr recordSet;
+    ScopedRecordSet recordSet;
     int result = 2;
     try {
         if (OpenRecordSet(recordSet, ado::Query(QStringLiteral("SELECT * FROM \"LineItemTable\" LIMIT 1"))) ==
@@ -42,7 +43,6 @@ int CheckColumns() {
         // A missing table or a file the database cannot read fails the check.
         result = 2;
     }
-    CloseRecordSet(recordSet);
     return result;
 }
 

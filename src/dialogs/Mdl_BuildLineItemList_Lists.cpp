@@ -3,6 +3,7 @@
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_Main.h"
+#include "data/ScopedRecordSet.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -59,13 +60,8 @@ QString entryFromStored(const Value& v) {
 }
 
 // One grouped query: "" entries (no date) are skipped for the date lists.
-struct Rows {
-    ado::RecordsetPtr rs;
-    ~Rows() { Mdl_Ado::CloseRecordSet(rs); }
-};
-
-int open(Rows& rows, const ado::Query& q) {
-    return Mdl_Ado::OpenRecordSet(rows.rs, Mdl_Main::Connection(), q, false) == 0 ? 0 : 2;
+int open(ScopedRecordSet& rows, const ado::Query& q) {
+    return Mdl_Ado::OpenRecordSet(rows, Mdl_Main::Connection(), q, false) == 0 ? 0 : 2;
 }
 
 // The date and month lists: one entry per grouped row text, the last match selected.
@@ -77,13 +73,13 @@ int buildDateList(QWidget* control, const QString& accountGuid, QString& select,
     if (!list.valid()) return 2;
     list.clear();
     list.add(AllEntry);
-    Rows rows;
+    ScopedRecordSet rows;
     if (open(rows, query) != 0) return 2;
     int selection = 0, index = 1;
-    const int n = rows.rs->recordCount();
-    rows.rs->moveFirst();
-    for (int i = 0; i < n && !rows.rs->eof(); ++i, rows.rs->moveNext()) {
-        const QString text = entryFromStored(rows.rs->value(0));
+    const int n = rows->recordCount();
+    rows->moveFirst();
+    for (int i = 0; i < n && !rows->eof(); ++i, rows->moveNext()) {
+        const QString text = entryFromStored(rows->value(0));
         if (text.isEmpty()) continue;
         list.add(text);
         if (text == select) selection = index;
@@ -108,20 +104,20 @@ int buildKeyList(QWidget* control, QStringList& keys, const QString& accountGuid
         keys << Mdl_Guid::ZeroGuid();
     }
     // Every query is open before any row is read.
-    std::vector<Rows> results(queries.size());
+    std::vector<ScopedRecordSet> results(queries.size());
     int total = 0;
     for (int q = 0; q < queries.size(); ++q) {
         if (open(results[q], queries[q]) != 0) return 2;
-        total += results[q].rs->recordCount();
+        total += results[q]->recordCount();
     }
     keys.reserve(keys.size() + total);
     int selection = 0;
-    for (Rows& rows : results) {
-        const int n = rows.rs->recordCount();
-        rows.rs->moveFirst();
-        for (int i = 0; i < n && !rows.rs->eof(); ++i, rows.rs->moveNext()) {
-            const Value& name = rows.rs->value(0);
-            const Value& key = rows.rs->value(1);
+    for (ScopedRecordSet& rows : results) {
+        const int n = rows->recordCount();
+        rows->moveFirst();
+        for (int i = 0; i < n && !rows->eof(); ++i, rows->moveNext()) {
+            const Value& name = rows->value(0);
+            const Value& key = rows->value(1);
             list.add(name.isString() ? name.asString() : QString());
             keys << (key.isString() ? key.asString() : QString());
             if (keys.last() == select) selection = int(keys.size()) - 1;

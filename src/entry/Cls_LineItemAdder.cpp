@@ -6,6 +6,7 @@
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_LineItem.h"
 #include "data/MdlTbl_Person.h"
+#include "data/ScopedRecordSet.h"
 #include "platform/ado/Ado.h"
 
 namespace {
@@ -48,15 +49,13 @@ int Cls_LineItemAdder::Init_AddNew(const QString& i_rstGuid) {
     if (!MdlTbl_LineItem::IsOpen() || !Mdl_Guid::IsGuid(i_rstGuid)) return 2;
 
     MdlTbl_LineItem::CloseRecordSet(m_recordSet);
+    ScopedRecordSet opened;
     try {
-        if (MdlTbl_LineItem::OpenRecordSet(m_recordSet, AddQuery()) != 0) {
-            MdlTbl_LineItem::CloseRecordSet(m_recordSet);
-            return 2;
-        }
+        if (MdlTbl_LineItem::OpenRecordSet(opened, AddQuery()) != 0) return 2;
     } catch (const ado::Error&) {
-        MdlTbl_LineItem::CloseRecordSet(m_recordSet);
         return 2;
     }
+    m_recordSet = opened.release();
     m_guid = i_rstGuid;
     Reset();
     return 0;

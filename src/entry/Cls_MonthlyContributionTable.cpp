@@ -5,6 +5,7 @@
 #include "data/Mdl_TableInfoCache.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_LineItem.h"
+#include "data/ScopedRecordSet.h"
 #include "entry/Cls_LineItemTransaction.h"
 #include "entry/Mdl_MonthlyShare.h"
 #include "platform/ado/Ado.h"
@@ -93,8 +94,8 @@ int Cls_MonthlyContributionTable::LoadTable(const QString& i_rstItemGuid,
     // once and gathered by giver; the rows of one giver keep the order of the table, so the
     // last one read gives the last amount.
     QHash<QString, PersonMonths> months;
-    ado::RecordsetPtr lines;
-    ado::RecordsetPtr persons;
+    ScopedRecordSet lines;
+    ScopedRecordSet persons;
     try {
         const ado::Query lineQuery(
             QStringLiteral(
@@ -121,15 +122,11 @@ int Cls_MonthlyContributionTable::LoadTable(const QString& i_rstItemGuid,
                 income && !lines->value(3).isNull())
                 person.prePay = *income;
         }
-        MdlTbl_LineItem::CloseRecordSet(lines);
 
         const ado::Query personQuery(
             QStringLiteral("SELECT \"Guid\", \"Name\" FROM \"PersonTable\" WHERE \"NaturalFlag\" = 1 "
                            "ORDER BY \"Pronunciation\" COLLATE JAPANESE, \"Name\" COLLATE JAPANESE"));
-        if (MdlTbl_LineItem::OpenRecordSet(persons, personQuery) != 0 || persons->eof()) {
-            MdlTbl_LineItem::CloseRecordSet(persons);
-            return 2;
-        }
+        if (MdlTbl_LineItem::OpenRecordSet(persons, personQuery) != 0 || persons->eof()) return 2;
         const PersonMonths none;
         int32_t n = 0;
         for (; !persons->eof(); persons->moveNext(), ++n) {
@@ -149,10 +146,7 @@ int Cls_MonthlyContributionTable::LoadTable(const QString& i_rstItemGuid,
             io_robRcs->addNew(names, values);
             io_robRcs->update();
         }
-        MdlTbl_LineItem::CloseRecordSet(persons);
     } catch (const ado::Error&) {
-        MdlTbl_LineItem::CloseRecordSet(lines);
-        MdlTbl_LineItem::CloseRecordSet(persons);
         return 2;
     }
     io_robRcs->moveFirst();

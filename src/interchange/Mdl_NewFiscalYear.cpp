@@ -5,30 +5,15 @@
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "data/ScopedRecordSet.h"
 #include "interchange/Mdl_ImportExport.h"
 #include "platform/ado/Recordset.h"
 
-#include <initializer_list>
 #include <vector>
 
 namespace Mdl_NewFiscalYear {
 
 namespace {
-
-// Closes the recordsets of one table step on every way out.
-class RecordSets {
-public:
-    RecordSets(std::initializer_list<ado::RecordsetPtr*> i_obRecordSets) : m_recordSets(i_obRecordSets) {}
-    ~RecordSets() {
-        for (ado::RecordsetPtr* recordSet : m_recordSets)
-            Mdl_Ado::CloseRecordSet(*recordSet);
-    }
-    RecordSets(const RecordSets&) = delete;
-    RecordSets& operator=(const RecordSets&) = delete;
-
-private:
-    std::vector<ado::RecordsetPtr*> m_recordSets;
-};
 
 // The table of the work database and the same table of the open database.
 bool openTable(const QString& i_rstTable, ado::ConnectionPtr& i_robWorkCnc, ado::RecordsetPtr& o_robWork,
@@ -52,8 +37,7 @@ ado::Query sumsQuery(const QString& i_rstSql, QList<Value> i_vrParams = {}) {
 }
 
 Fault fillAccounts(ado::ConnectionPtr& i_robWorkCnc, const DateTime& i_dtStartDate, bool i_blTakeOver) {
-    ado::RecordsetPtr work, open;
-    const RecordSets closer{&work, &open};
+    ScopedRecordSet work, open;
     if (!openTable(QStringLiteral("AccountTable"), i_robWorkCnc, work, open)) return Fault::AccountOpen;
     try {
         if (!i_blTakeOver) {
@@ -85,8 +69,7 @@ Fault fillAccounts(ado::ConnectionPtr& i_robWorkCnc, const DateTime& i_dtStartDa
 }
 
 Fault fillItems(ado::ConnectionPtr& i_robWorkCnc, bool i_blTakeOver) {
-    ado::RecordsetPtr work, open;
-    const RecordSets closer{&work, &open};
+    ScopedRecordSet work, open;
     if (!openTable(QStringLiteral("ItemTable"), i_robWorkCnc, work, open)) return Fault::ItemOpen;
     try {
         if (i_blTakeOver) return Mdl_AdoManager::CopyRecords(open, work) == 0 ? Fault::None : Fault::ItemCopy;
@@ -104,8 +87,7 @@ Fault fillItems(ado::ConnectionPtr& i_robWorkCnc, bool i_blTakeOver) {
 }
 
 Fault fillMembers(ado::ConnectionPtr& i_robWorkCnc, const QString& i_rstName, bool i_blTakeOver) {
-    ado::RecordsetPtr workPerson, openPerson, workNatural, openNatural;
-    const RecordSets closer{&workPerson, &openPerson, &workNatural, &openNatural};
+    ScopedRecordSet workPerson, openPerson, workNatural, openNatural;
     if (!openTable(QStringLiteral("PersonTable"), i_robWorkCnc, workPerson, openPerson) ||
         !openTable(QStringLiteral("NaturalPersonTable"), i_robWorkCnc, workNatural, openNatural))
         return Fault::MemberOpen;
@@ -147,8 +129,7 @@ Fault fillMembers(ado::ConnectionPtr& i_robWorkCnc, const QString& i_rstName, bo
 
 int InqBalanceChange(const QString& i_rstAccountGuid, Currency& io_rcyAmount) {
     if (!Mdl_Guid::IsGuid(i_rstAccountGuid) || Mdl_Guid::IsZeroGuid(Value(i_rstAccountGuid))) return 2;
-    ado::RecordsetPtr sums;
-    const RecordSets closer{&sums};
+    ScopedRecordSet sums;
     if (Mdl_Ado::OpenClientRecordSet(
             sums, Mdl_Main::Connection(),
             sumsQuery(QStringLiteral("SELECT SUM(\"Income\") AS \"IncomeSum\", "
@@ -172,8 +153,7 @@ int InqBalanceChange(const QString& i_rstAccountGuid, Currency& io_rcyAmount) {
 
 int InqBalanceChanges(QHash<QString, Currency>& o_rBalanceChanges) {
     o_rBalanceChanges.clear();
-    ado::RecordsetPtr sums;
-    const RecordSets closer{&sums};
+    ScopedRecordSet sums;
     if (Mdl_Ado::OpenClientRecordSet(
             sums, Mdl_Main::Connection(),
             sumsQuery(QStringLiteral("SELECT \"AccountGuid\", SUM(\"Income\") AS \"IncomeSum\", "

@@ -4,6 +4,7 @@
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_Main.h"
 #include "data/MdlTbl_Account.h"
+#include "data/ScopedRecordSet.h"
 #include "dialogs/Cls_Grid.h"
 #include "dialogs/Mdl_BuildLineItemList_Lists.h"
 #include "platform/Format.h"
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -552,11 +554,8 @@ int Fom_AccountBook::InqTotal(Currency& o_rcuIncome, Currency& o_rcuExpenditure,
     q.type(QStringLiteral("SumIncome"), ado::adCurrency)
         .type(QStringLiteral("SumExpenditure"), ado::adCurrency);
 
-    ado::RecordsetPtr rs;
-    if (Mdl_Ado::OpenRecordSet(rs, Mdl_Main::Connection(), q, false) != 0) {
-        Mdl_Ado::CloseRecordSet(rs);
-        return 2;
-    }
+    ScopedRecordSet rs;
+    if (Mdl_Ado::OpenRecordSet(rs, Mdl_Main::Connection(), q, false) != 0) return 2;
     if (rs->recordCount() > 0) {
         rs->moveFirst();
         const Value& income = rs->value(0);
@@ -564,7 +563,6 @@ int Fom_AccountBook::InqTotal(Currency& o_rcuIncome, Currency& o_rcuExpenditure,
         if (!income.isNull()) o_rcuIncome = income.asCurrency();
         if (!expenditure.isNull()) o_rcuExpenditure = expenditure.asCurrency();
     }
-    Mdl_Ado::CloseRecordSet(rs);
     return 0;
 }
 
@@ -663,11 +661,7 @@ void Fom_AccountBook::PicBox_Data_DblClick(double i_dbY) {
 
 void Fom_AccountBook::PicBox_Data_KeyDown(int i_inKey) {
     if (m_keyBusy) return;
-    struct Busy {
-        bool& flag;
-        explicit Busy(bool& f) : flag(f) { flag = true; }
-        ~Busy() { flag = false; }
-    } busy(m_keyBusy);
+    const QScopedValueRollback<bool> busy(m_keyBusy, true);
 
     if (i_inKey == Qt::Key_Delete) {
         Mnu_DeleteLineItem_Click();
@@ -753,11 +747,7 @@ void Fom_AccountBook::CmdBtn_Filter_Click(FilterList i_enList) {
         const HourglassCursor hourglass;
         QString ts, te, item, opponent, gs, ge;
         m_accountBook.InqActiveRecordSetFilter(ts, te, item, opponent, gs, ge);
-        struct Filling {
-            bool& flag;
-            explicit Filling(bool& f) : flag(f) { flag = true; }
-            ~Filling() { flag = false; }
-        } filling(m_filling[i_enList]);
+        const QScopedValueRollback<bool> filling(m_filling[i_enList], true);
         // The builder's status is not looked at: the list shows whatever it holds.
         switch (i_enList) {
         case DateList:

@@ -2,6 +2,7 @@
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_LineItem.h"
+#include "data/ScopedRecordSet.h"
 #include "masterdata/Mdl_MasterForm.h"
 #include "platform/ado/Recordset.h"
 #include "platform/forms/Forms.h"
@@ -65,7 +66,7 @@ bool DeleterForm::Load() {
 }
 
 bool DeleterForm::ReadRelatedCount() {
-    ado::RecordsetPtr counted;
+    ScopedRecordSet counted;
     if (MdlTbl_LineItem::OpenRecordSet(counted, CountQuery(Target())) != 0) return false;
     bool read = false;
     if (counted && counted->hasCurrentRow() && counted->fieldCount() > 0) {
@@ -75,7 +76,6 @@ bool DeleterForm::ReadRelatedCount() {
             read = true;
         }
     }
-    MdlTbl_LineItem::CloseRecordSet(counted);
     return read;
 }
 

@@ -3,6 +3,7 @@
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
 #include "reports/Mdl_LineItenReport.h"
 
@@ -107,11 +108,7 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
     if (tsDate && teDate && *tsDate > *teDate) return 2;
     if (gsDate && geDate && *gsDate > *geDate) return 2;
 
-    ado::RecordsetPtr rs;
-    struct Closer {
-        ado::RecordsetPtr& r;
-        ~Closer() { Mdl_Ado::CloseRecordSet(r); }
-    } closer{rs};
+    ScopedRecordSet rs;
     if (Mdl_LineItenReport::OpenReportRecordSet(rs, accountGuid, transactStart, transactEnd, io_rastItemGuid,
                                                 io_rastOpponentGuid, targetStart, targetEnd) != 0)
         return 2;

@@ -3,6 +3,7 @@
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
 #include "reports/Mdl_MonthlyBalance.h"
 
@@ -90,7 +91,7 @@ int openQuery(ado::RecordsetPtr& io_rs, const ado::Query& query) {
 
 // Every member and group, ranked by reading and name.
 int KMF_OpenPersonRecordSet(QHash<QString, Person>& o_rPersons) {
-    ado::RecordsetPtr rs;
+    ScopedRecordSet rs;
     if (openQuery(
             rs, ado::Query(QStringLiteral("SELECT \"Guid\", \"Name\", \"Pronunciation\" FROM \"PersonTable\" "
                                           "ORDER BY \"Pronunciation\" COLLATE JAPANESE, \"Name\" COLLATE "
@@ -100,13 +101,12 @@ int KMF_OpenPersonRecordSet(QHash<QString, Person>& o_rPersons) {
     for (; !rs->eof(); rs->moveNext())
         o_rPersons.insert(rs->value(0).toString(),
                           Person{textOf(rs->value(1)), textOf(rs->value(2)), rank++});
-    Mdl_Ado::CloseRecordSet(rs);
     return 0;
 }
 
 // The offering items: income items that take amounts and ask for an opponent, in tree order.
 int KMF_OpenItemRecordSet(std::vector<OfferingItem>& o_rItems) {
-    ado::RecordsetPtr rs;
+    ScopedRecordSet rs;
     if (openQuery(rs,
                   ado::Query(QStringLiteral("SELECT \"Guid\", \"Name\", \"Index\", \"MonthlyFlag\" FROM "
                                             "\"ItemTable\" WHERE \"InsideFlag\" = 0 AND \"PayFlag\" = 0 AND "
@@ -117,7 +117,6 @@ int KMF_OpenItemRecordSet(std::vector<OfferingItem>& o_rItems) {
         o_rItems.push_back(OfferingItem{rs->value(0).toString(), textOf(rs->value(1)),
                                         rs->value(2).toLong().value_or(0),
                                         rs->value(3).toBool().value_or(false)});
-    Mdl_Ado::CloseRecordSet(rs);
     return 0;
 }
 
@@ -134,7 +133,7 @@ int KMF_OpenLineItemRecordSet(std::vector<Gift>& o_rGifts, int32_t i_loMonthInde
                        "I.\"OpponentFlag\" = 1 ORDER BY L.\"TransactDate\", L.\"TargetDate\", "
                        "L.\"EntryDate\""),
         {Value(from), Value(to)});
-    ado::RecordsetPtr rs;
+    ScopedRecordSet rs;
     if (openQuery(rs, query) != 0) return 2;
     for (; !rs->eof(); rs->moveNext()) {
         Gift gift;
@@ -146,7 +145,6 @@ int KMF_OpenLineItemRecordSet(std::vector<Gift>& o_rGifts, int32_t i_loMonthInde
         gift.note = textOf(rs->value(6));
         o_rGifts.push_back(std::move(gift));
     }
-    Mdl_Ado::CloseRecordSet(rs);
     return 0;
 }
 

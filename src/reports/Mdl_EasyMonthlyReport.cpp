@@ -3,6 +3,7 @@
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
 #include "reports/Mdl_MonthlyBalance.h"
 
@@ -62,11 +63,10 @@ int InqCarryForward(Currency& o_rcyCarry, const DateTime& i_dtDate) {
                        "FROM \"LineItemTable\" WHERE \"TransactDate\" < ? AND \"InsideFlag\" = 0"),
         {Value(i_dtDate)});
     query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
-    ado::RecordsetPtr rs;
+    ScopedRecordSet rs;
     if (openQuery(rs, query) != 0) return 2;
     o_rcyCarry = Currency();
     if (!rs->eof()) o_rcyCarry = currencyOf(rs->value(0)) - currencyOf(rs->value(1));
-    Mdl_Ado::CloseRecordSet(rs);
     return 0;
 }
 
@@ -74,12 +74,13 @@ int InqCarryForward(Currency& o_rcyCarry, const DateTime& i_dtDate) {
 // the tree pass (children in the stored item order), in pre-order. Items outside the tree
 // (no way up to a root) are left out.
 int InqItemTree(std::vector<Item>& o_rItems) {
-    ado::RecordsetPtr items;
+    ScopedRecordSet items;
     if (openQuery(items, ado::Query(QStringLiteral(
                              "SELECT \"Guid\", \"ParentGuid\", \"Name\", \"PayFlag\" FROM "
                              "\"ItemTable\" WHERE \"InsideFlag\" = 0 ORDER BY \"Index\""))) != 0)
         return 2;
-    ado::RecordsetPtr table = std::make_shared<ado::Recordset>();
+    ScopedRecordSet table;
+    table.get() = std::make_shared<ado::Recordset>();
     table->setCursorLocation(ado::adUseClient);
     const int nullable = ado::adFldIsNullable;
     table->appendField(QStringLiteral("Index"), ado::adInteger, 4, nullable);
@@ -97,11 +98,7 @@ int InqItemTree(std::vector<Item>& o_rItems) {
                                items->value(3)});
         table->update();
     }
-    Mdl_Ado::CloseRecordSet(items);
-    if (Mdl_Ado::BuildTreeInfo(table) != 0) {
-        Mdl_Ado::CloseRecordSet(table);
-        return 2;
-    }
+    if (Mdl_Ado::BuildTreeInfo(table) != 0) return 2;
     o_rItems.clear();
     for (table->moveFirst(); !table->eof(); table->moveNext()) {
         const std::optional<int32_t> index = table->value(0).toLong();
@@ -115,7 +112,6 @@ int InqItemTree(std::vector<Item>& o_rItems) {
         item.payFlag = table->value(5).toBool().value_or(false);
         o_rItems.push_back(std::move(item));
     }
-    Mdl_Ado::CloseRecordSet(table);
     std::sort(o_rItems.begin(), o_rItems.end(),
               [](const Item& a, const Item& b) { return a.index < b.index; });
     return 0;
@@ -142,14 +138,11 @@ int OpenReportRecordSet(std::vector<Item>& o_rItems, size_t& o_rRoot, const Date
                        "\"InsideFlag\" = 0 GROUP BY \"ItemGuid\""),
         {Value(i_dtFrom), Value(i_dtTo)});
     sums.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
-    ado::RecordsetPtr rs;
+    ScopedRecordSet rs;
     if (openQuery(rs, sums) != 0) return 2;
     for (; !rs->eof(); rs->moveNext()) {
         auto found = positions.constFind(rs->value(0).toString());
-        if (found == positions.cend()) {
-            Mdl_Ado::CloseRecordSet(rs);
-            return 2;
-        }
+        if (found == positions.cend()) return 2;
         o_rItems[*found].money = currencyOf(rs->value(1)) - currencyOf(rs->value(2));
         // The item and its ancestors below the root are shown.
         for (size_t p = *found;;) {
@@ -158,10 +151,7 @@ int OpenReportRecordSet(std::vector<Item>& o_rItems, size_t& o_rRoot, const Date
             item.indicationFlag = true;
             if (item.parentGuid == rootGuid) break;
             found = positions.constFind(item.parentGuid);
-            if (found == positions.cend()) {
-                Mdl_Ado::CloseRecordSet(rs);
-                return 2;
-            }
+            if (found == positions.cend()) return 2;
             p = *found;
         }
     }
@@ -179,7 +169,6 @@ int OpenReportRecordSet(std::vector<Item>& o_rItems, size_t& o_rRoot, const Date
         if (!note.isEmpty()) note += QStringLiteral(", ");
         note += rs->value(1).toString();
     }
-    Mdl_Ado::CloseRecordSet(rs);
 
     // In pre-order every child stands after its parent: going backwards, a subtree is
     // complete when its net is added to the parent.

@@ -2,6 +2,7 @@
 
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Main.h"
+#include "data/ScopedRecordSet.h"
 
 namespace Mdl_LineItenReport {
 
@@ -93,7 +94,7 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rRcs, const QString& i_rstAccountG
 int InqAccount(QString& o_rstName, Currency& o_rcyBalance, const QString& i_rstAccountGuid) {
     o_rstName.clear();
     o_rcyBalance = Currency();
-    ado::RecordsetPtr rs;
+    ScopedRecordSet rs;
     const ado::Query query(
         QStringLiteral("SELECT \"Name\", \"Balance\" FROM \"AccountTable\" WHERE \"Guid\" = ?"),
         {Value(i_rstAccountGuid)});
@@ -107,7 +108,6 @@ int InqAccount(QString& o_rstName, Currency& o_rcyBalance, const QString& i_rstA
     } catch (const std::exception&) {
         status = 2;
     }
-    Mdl_Ado::CloseRecordSet(rs);
     return status;
 }
 
@@ -122,7 +122,7 @@ int InqCarryForward(Currency& o_rcyAmount, const DateTime& i_dtDate, const QStri
     }
     ado::Query query(sql, params);
     query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
-    ado::RecordsetPtr rs;
+    ScopedRecordSet rs;
     int status = 2;
     try {
         if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) == 0) {
@@ -132,7 +132,6 @@ int InqCarryForward(Currency& o_rcyAmount, const DateTime& i_dtDate, const QStri
     } catch (const std::exception&) {
         status = 2;
     }
-    Mdl_Ado::CloseRecordSet(rs);
     return status;
 }
 

@@ -4,6 +4,7 @@
 #include "data/Mdl_Main.h"
 #include "data/Mdl_Misc_Values.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
 
 #include <vector>
@@ -104,12 +105,9 @@ int BuildMemberListReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, bool i
     for (int32_t c = 0; c < count; ++c)
         if (!columns[size_t(c)].centred) cm.SetGridBoxCellTextLeftFlag(bodyBox, c, true);
 
-    ado::RecordsetPtr members;
+    ScopedRecordSet members;
     try {
-        if (OpenMemberRecordSet(members) != 0) {
-            Mdl_Ado::CloseRecordSet(members);
-            return 2;
-        }
+        if (OpenMemberRecordSet(members) != 0) return 2;
 
         cm.AddNewRow();
         cm.SetUnion(opt(0), std::nullopt, opt(last), std::nullopt);
@@ -126,7 +124,6 @@ int BuildMemberListReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, bool i
             cm.SetActiveCellTextLeftFlag(true);
             cm.SetActiveCellTextRightFlag(false);
             cm.SetCellValue(0, Value(QStringLiteral("会員データが存在しません。")), QString());
-            Mdl_Ado::CloseRecordSet(members);
             return 0;
         }
 
@@ -159,10 +156,8 @@ int BuildMemberListReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, bool i
         }
         cm.EndGridBox(Value(bodyBox));
     } catch (const std::exception&) {
-        Mdl_Ado::CloseRecordSet(members);
         return 2;
     }
-    Mdl_Ado::CloseRecordSet(members);
     return 0;
 }
 

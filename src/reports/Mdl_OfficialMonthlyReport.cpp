@@ -3,6 +3,7 @@
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
 #include "reports/Mdl_MonthlyBalance.h"
 
@@ -52,18 +53,14 @@ int InqItemSums(QHash<QString, Currency>& o_rSums, const DateTime& i_dtFrom, con
                                     "GROUP BY \"ItemGuid\""),
                      {Value(i_dtFrom), Value(i_dtTo)});
     query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
-    ado::RecordsetPtr rs;
-    if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0) {
-        Mdl_Ado::CloseRecordSet(rs);
-        return 2;
-    }
+    ScopedRecordSet rs;
+    if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0) return 2;
     o_rSums.clear();
     for (; !rs->eof(); rs->moveNext()) {
         const Value& key = rs->value(0);
         if (key.isNull()) continue;
         o_rSums.insert(key.toString(), currencyOf(rs->value(1)) - currencyOf(rs->value(2)));
     }
-    Mdl_Ado::CloseRecordSet(rs);
     return 0;
 }
 
@@ -73,13 +70,9 @@ int InqCarryForward(Currency& o_rcyCarry) {
                        "FROM \"LineItemTable\" WHERE \"TransactDate\" < ? AND \"InsideFlag\" = 0"),
         {Value(Mdl_TableInfoCache::MonthStartDate(0))});
     query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
-    ado::RecordsetPtr rs;
-    if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0) {
-        Mdl_Ado::CloseRecordSet(rs);
-        return 2;
-    }
+    ScopedRecordSet rs;
+    if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0) return 2;
     if (!rs->eof()) o_rcyCarry += currencyOf(rs->value(0)) - currencyOf(rs->value(1));
-    Mdl_Ado::CloseRecordSet(rs);
     return 0;
 }
 
@@ -107,7 +100,9 @@ int CreateReportRecordSet(ado::RecordsetPtr& io_rTable) {
 // pre-order, with its budget and its month and cumulative sums.
 int OpenReportRecordSet(ado::RecordsetPtr& io_rTable, int32_t i_loMonthIndex) {
     if (i_loMonthIndex < 0 || i_loMonthIndex > 11) return 2;
-    CreateReportRecordSet(io_rTable);
+    Mdl_Ado::CloseRecordSet(io_rTable);
+    ScopedRecordSet table;
+    CreateReportRecordSet(table);
 
     // Budgets are summed per item so that an item is listed once whatever the budget table holds.
     ado::Query itemQuery(QStringLiteral(
@@ -120,15 +115,13 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rTable, int32_t i_loMonthIndex) {
         "WHERE T1.\"InsideFlag\" = 0 ORDER BY T1.\"Index\""));
     itemQuery.type(QStringLiteral("Income"), ado::adCurrency)
         .type(QStringLiteral("Expenditure"), ado::adCurrency);
-    ado::RecordsetPtr items;
+    ScopedRecordSet items;
     QHash<QString, Currency> monthSums, cumulativeSums;
     const DateTime monthStart = Mdl_TableInfoCache::MonthStartDate(i_loMonthIndex);
     const DateTime upper = lastSecondBefore(monthStart.addMonths(1));
     if (Mdl_Ado::OpenClientRecordSet(items, Mdl_Main::Connection(), itemQuery, true) != 0 ||
         InqItemSums(monthSums, monthStart, upper) != 0 ||
         InqItemSums(cumulativeSums, Mdl_TableInfoCache::MonthStartDate(0), upper) != 0) {
-        Mdl_Ado::CloseRecordSet(items);
-        Mdl_Ado::CloseRecordSet(io_rTable);
         return 2;
     }
 
@@ -142,19 +135,16 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rTable, int32_t i_loMonthIndex) {
             const QString guid = items->value(0).toString();
             const Value& name = items->value(2);
             const Currency budget = currencyOf(items->value(9)) - currencyOf(items->value(10));
-            io_rTable->addNew(fields,
-                              {items->value(0), items->value(1), name.isNull() ? Value(QString()) : name,
-                               items->value(3), items->value(4), items->value(5), items->value(6),
-                               items->value(7), items->value(8), Value(budget), Value(monthSums.value(guid)),
-                               Value(cumulativeSums.value(guid))});
-            io_rTable->update();
+            table->addNew(fields, {items->value(0), items->value(1), name.isNull() ? Value(QString()) : name,
+                                   items->value(3), items->value(4), items->value(5), items->value(6),
+                                   items->value(7), items->value(8), Value(budget),
+                                   Value(monthSums.value(guid)), Value(cumulativeSums.value(guid))});
+            table->update();
         }
     } catch (const std::exception&) {
-        Mdl_Ado::CloseRecordSet(items);
-        Mdl_Ado::CloseRecordSet(io_rTable);
         return 2;
     }
-    Mdl_Ado::CloseRecordSet(items);
+    io_rTable = table.release();
     return 0;
 }
 
@@ -307,12 +297,8 @@ int buildRows(Build& b, int32_t m) {
     opening += Mdl_TableInfoCache::TotalStartBalance();
     if (Mdl_MonthlyBalance::CalcMonthlyBalance(start, opening) != 0) return 2;
 
-    ado::RecordsetPtr table;
+    ScopedRecordSet table;
     if (OpenReportRecordSet(table, m) != 0) return 2;
-    struct Closer {
-        ado::RecordsetPtr& t;
-        ~Closer() { Mdl_Ado::CloseRecordSet(t); }
-    } closer{table};
     if (table->recordCount() == 0) return 2;
     for (const char16_t* f : {u"Index", u"Level", u"Guid", u"ParentGuid", u"PayFlag", u"OrdinaryFlag"})
         table->setFieldProperty(table->fieldIndex(QString::fromUtf16(f)), QStringLiteral("Optimize"),

@@ -3,6 +3,7 @@
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
 
 #include <QHash>
@@ -66,14 +67,10 @@ int InqStartBalance(Currency& o_rcyBalance, const QStringList& keys) {
     }
     ado::Query query(sql, params);
     query.type(QStringLiteral("Num"), ado::adInteger).type(QStringLiteral("Bal"), ado::adCurrency);
-    ado::RecordsetPtr rs;
-    if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0 || rs->eof()) {
-        Mdl_Ado::CloseRecordSet(rs);
-        return 2;
-    }
+    ScopedRecordSet rs;
+    if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0 || rs->eof()) return 2;
     const int32_t found = rs->value(0).toLong().value_or(0);
     const Currency balance = currencyOf(rs->value(1));
-    Mdl_Ado::CloseRecordSet(rs);
     if (!keys.isEmpty() && found != keys.size()) return 2;
     o_rcyBalance += balance;
     return 0;
@@ -89,13 +86,9 @@ int InqCarryForward(Currency& o_rcyCarry, const QStringList& keys) {
                          condition + QStringLiteral(" AND \"InsideFlag\" = 0"),
                      params);
     query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
-    ado::RecordsetPtr rs;
-    if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0) {
-        Mdl_Ado::CloseRecordSet(rs);
-        return 2;
-    }
+    ScopedRecordSet rs;
+    if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0) return 2;
     if (!rs->eof()) o_rcyCarry += currencyOf(rs->value(0)) - currencyOf(rs->value(1));
-    Mdl_Ado::CloseRecordSet(rs);
     return 0;
 }
 
@@ -112,18 +105,14 @@ int InqYearSums(QHash<QString, Currency>& o_rSums, const QStringList& keys) {
                          condition + QStringLiteral(" GROUP BY \"ItemGuid\""),
                      params);
     query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
-    ado::RecordsetPtr rs;
-    if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0) {
-        Mdl_Ado::CloseRecordSet(rs);
-        return 2;
-    }
+    ScopedRecordSet rs;
+    if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0) return 2;
     o_rSums.clear();
     for (; !rs->eof(); rs->moveNext()) {
         const Value& key = rs->value(0);
         if (key.isNull()) continue;
         o_rSums.insert(key.toString(), currencyOf(rs->value(1)) - currencyOf(rs->value(2)));
     }
-    Mdl_Ado::CloseRecordSet(rs);
     return 0;
 }
 
@@ -151,7 +140,9 @@ int CreateReportRecordSet(ado::RecordsetPtr& io_rTable) {
 // The item table: one row per item that is no transfer item, root included, in the stored
 // pre-order, with its budget, its result of the year and the difference.
 int OpenReportRecordSet(ado::RecordsetPtr& io_rTable, const QStringList& keys) {
-    CreateReportRecordSet(io_rTable);
+    Mdl_Ado::CloseRecordSet(io_rTable);
+    ScopedRecordSet table;
+    CreateReportRecordSet(table);
     // Budgets are summed per item so that an item is listed once whatever the budget table holds.
     ado::Query itemQuery(QStringLiteral(
         "SELECT T1.\"Guid\", T1.\"ParentGuid\", T1.\"Name\", T1.\"Code\", T1.\"OrdinaryFlag\", "
@@ -163,12 +154,10 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rTable, const QStringList& keys) {
         "WHERE T1.\"InsideFlag\" = 0 ORDER BY T1.\"Index\""));
     itemQuery.type(QStringLiteral("Income"), ado::adCurrency)
         .type(QStringLiteral("Expenditure"), ado::adCurrency);
-    ado::RecordsetPtr items;
+    ScopedRecordSet items;
     QHash<QString, Currency> yearSums;
     if (Mdl_Ado::OpenClientRecordSet(items, Mdl_Main::Connection(), itemQuery, true) != 0 ||
         InqYearSums(yearSums, keys) != 0) {
-        Mdl_Ado::CloseRecordSet(items);
-        Mdl_Ado::CloseRecordSet(io_rTable);
         return 2;
     }
     const QStringList fields = {
@@ -181,18 +170,16 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rTable, const QStringList& keys) {
             const Value& name = items->value(2);
             const Currency budget = currencyOf(items->value(9)) - currencyOf(items->value(10));
             const Currency amount = yearSums.value(items->value(0).toString());
-            io_rTable->addNew(
-                fields, {items->value(0), items->value(1), name.isNull() ? Value(QString()) : name,
-                         items->value(3), items->value(4), items->value(5), items->value(6), items->value(7),
-                         items->value(8), Value(budget), Value(amount), Value(budget - amount)});
-            io_rTable->update();
+            table->addNew(fields, {items->value(0), items->value(1), name.isNull() ? Value(QString()) : name,
+                                   items->value(3), items->value(4), items->value(5), items->value(6),
+                                   items->value(7), items->value(8), Value(budget), Value(amount),
+                                   Value(budget - amount)});
+            table->update();
         }
     } catch (const std::exception&) {
-        Mdl_Ado::CloseRecordSet(items);
-        Mdl_Ado::CloseRecordSet(io_rTable);
         return 2;
     }
-    Mdl_Ado::CloseRecordSet(items);
+    io_rTable = table.release();
     return 0;
 }
 
@@ -311,12 +298,8 @@ int buildRows(Build& b) {
     if (InqStartBalance(carryIn, b.keys) != 0) return 2;
     if (InqCarryForward(carryIn, b.keys) != 0) return 2;
 
-    ado::RecordsetPtr table;
+    ScopedRecordSet table;
     if (OpenReportRecordSet(table, b.keys) != 0) return 2;
-    struct Closer {
-        ado::RecordsetPtr& t;
-        ~Closer() { Mdl_Ado::CloseRecordSet(t); }
-    } closer{table};
     if (table->recordCount() == 0) return 2;
     for (const char16_t* f : {u"Index", u"Level", u"Guid", u"ParentGuid", u"PayFlag", u"OrdinaryFlag"})
         table->setFieldProperty(table->fieldIndex(QString::fromUtf16(f)), QStringLiteral("Optimize"),

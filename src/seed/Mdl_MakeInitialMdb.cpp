@@ -4,6 +4,7 @@
 #include "data/Mdl_AdoManager.h"
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "data/ScopedRecordSet.h"
 #include "startup/Mdl_Misc_Files.h"
 
 #include <exception>
@@ -122,12 +123,10 @@ QString TemporaryPath(const QFileInfo& i_target) {
     return QString();
 }
 
-int FillTable(ado::RecordsetPtr& io_robRcs, ado::ConnectionPtr& i_robCnc, const QString& i_rstTable,
-              int (*i_fill)(ado::RecordsetPtr&)) {
-    if (Mdl_Ado::OpenRecordSet(io_robRcs, i_robCnc, ado::Query(i_rstTable), false) != 0) return 2;
-    const int result = i_fill(io_robRcs);
-    Mdl_Ado::CloseRecordSet(io_robRcs);
-    return result;
+int FillTable(ado::ConnectionPtr& i_robCnc, const QString& i_rstTable, int (*i_fill)(ado::RecordsetPtr&)) {
+    ScopedRecordSet recordSet;
+    if (Mdl_Ado::OpenRecordSet(recordSet, i_robCnc, ado::Query(i_rstTable), false) != 0) return 2;
+    return i_fill(recordSet);
 }
 
 } // namespace
@@ -199,18 +198,14 @@ int MakeInitialMdb(const QString& i_rstPath) {
     bool created = false;
     int result = 2;
     ado::ConnectionPtr connection;
-    ado::RecordsetPtr recordSet;
     try {
         if (Mdl_AdoManager::CreateDatabase(tempPath) == 0) {
             created = true;
             if (Mdl_TableInfoCache::CreateConnection(connection, ConnectionPrefix + tempPath) == 0) {
                 ado::Connection::Transaction transaction(*connection);
-                if (FillTable(recordSet, connection, QStringLiteral("PersonTable"), MakeInitialPersonTable) ==
-                        0 &&
-                    FillTable(recordSet, connection, QStringLiteral("ItemTable"), MakeInitialItemTable) ==
-                        0 &&
-                    FillTable(recordSet, connection, QStringLiteral("AccountTable"),
-                              MakeInitialAccountTable) == 0) {
+                if (FillTable(connection, QStringLiteral("PersonTable"), MakeInitialPersonTable) == 0 &&
+                    FillTable(connection, QStringLiteral("ItemTable"), MakeInitialItemTable) == 0 &&
+                    FillTable(connection, QStringLiteral("AccountTable"), MakeInitialAccountTable) == 0) {
                     transaction.commit();
                     result = 0;
                 }
@@ -221,7 +216,6 @@ int MakeInitialMdb(const QString& i_rstPath) {
         result = 2;
     }
     try {
-        Mdl_Ado::CloseRecordSet(recordSet);
         if (connection) Mdl_Ado::CloseConnection(connection);
     } catch (const std::exception&) {
         result = 2;

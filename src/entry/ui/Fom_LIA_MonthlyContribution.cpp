@@ -5,6 +5,7 @@
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_LineItem.h"
 #include "data/MdlTbl_Person.h"
+#include "data/ScopedRecordSet.h"
 #include "dialogs/Mdl_BuildView.h"
 #include "entry/Cls_LineItemAdder.h"
 #include "entry/Cls_LineItemTransaction.h"
@@ -234,7 +235,7 @@ void Fom_LIA_MonthlyContribution::RefreshPaidMonths() {
     if (Mdl_Guid::IsZeroGuid(Value(item)) || node == nullptr) return;
 
     std::array<bool, 12> paid{};
-    ado::RecordsetPtr rows;
+    ScopedRecordSet rows;
     try {
         // Any cash book; transfers and rows without a month or a giver never count.
         const ado::Query query(
@@ -250,9 +251,7 @@ void Fom_LIA_MonthlyContribution::RefreshPaidMonths() {
                     paid[size_t(Mdl_TableInfoCache::MonthIndex(*target))] = true;
             }
         }
-        MdlTbl_LineItem::CloseRecordSet(rows);
     } catch (const ado::Error&) {
-        MdlTbl_LineItem::CloseRecordSet(rows);
     }
 
     for (size_t i = 0; i < 12; ++i) {

@@ -4,6 +4,7 @@
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "data/ScopedRecordSet.h"
 #include "dialogs/Mdl_BuildLineItemList_Lists.h"
 #include "platform/ado/Recordset.h"
 #include "platform/forms/Forms.h"
@@ -106,7 +107,7 @@ Fom_ReportDateSelector::Fom_ReportDateSelector(QWidget* i_obOwner) : DialogForm(
 Fom_ReportDateSelector::~Fom_ReportDateSelector() = default;
 
 DateTime Fom_ReportDateSelector::InqLastTransactDate() {
-    ado::RecordsetPtr rcs;
+    ScopedRecordSet rcs;
     DateTime result = Mdl_TableInfoCache::MonthStartDate(0);
     const ado::Query query =
         ado::Query(u"SELECT MAX(\"TransactDate\") AS \"LastDate\" FROM \"LineItemTable\""_s)
@@ -115,7 +116,6 @@ DateTime Fom_ReportDateSelector::InqLastTransactDate() {
         if (rcs->hasCurrentRow()) {
             if (const std::optional<DateTime> last = rcs->value(0).toDate()) result = *last;
         }
-        Mdl_Ado::CloseRecordSet(rcs);
     }
     return DateTime::fromDate(result.date());
 }
