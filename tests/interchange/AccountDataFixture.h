@@ -26,8 +26,9 @@ inline DateTime date(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
 
 /// The file the small database must give, byte for byte (CP932, CR LF).
 inline QString expectedSmallFilePath() {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() +
-           QStringLiteral("/data/AccountDataSmall.txt");
+    // The source folder as the build states it: __FILE__ is relative when the compiler
+    // cache rewrites paths.
+    return QStringLiteral(QT_TESTCASE_SOURCEDIR "/interchange/data/AccountDataSmall.txt");
 }
 
 inline QByteArray fileBytes(const QString& path) {
