@@ -1,6 +1,8 @@
 #include "BenchHarness.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <QElapsedTimer>
 #include <sys/resource.h>
@@ -57,9 +59,14 @@ void BenchHarness::Measure(const QString& i_rstKey, const QString& i_rstLabel,
     QElapsedTimer timer;
     for (int i = 0; i < runs; ++i) {
         if (i_setup) i_setup();
+        ResetResidentPeak();
+        const double before = ResidentMiB();
         timer.start();
         KmBench_Measured(i_body);
         const qint64 ns = timer.nsecsElapsed();
+        const double peak = ResidentPeakMiB();
+        r.peakMiB = std::max(r.peakMiB, peak);
+        r.riseMiB = std::max(r.riseMiB, peak - before);
         if (i_teardown) i_teardown();
         r.ms.push_back(double(ns) / 1e6);
     }
@@ -99,10 +106,18 @@ bool BenchHarness::AllPassed() const {
                         [this](const Result& r) { return Verdict(r) == 0; });
 }
 
+QStringList BenchHarness::Missed() const {
+    QStringList keys;
+    for (const Result& r : m_results)
+        if (Verdict(r) == 0) keys << r.key;
+    return keys;
+}
+
 void BenchHarness::Print(std::FILE* o_file) const {
-    std::fprintf(
-        o_file, "| measurement | key | median ms | fastest ms | compared with | ratio | target | result |\n");
-    std::fprintf(o_file, "|---|---|--:|--:|---|--:|---|---|\n");
+    std::fprintf(o_file,
+                 "| measurement | key | median ms | fastest ms | compared with | ratio | target | result "
+                 "| peak RSS MiB (rise) |\n");
+    std::fprintf(o_file, "|---|---|--:|--:|---|--:|---|---|--:|\n");
     for (const Result& r : m_results) {
         const double ratio = Ratio(r);
         QString target;
@@ -117,12 +132,14 @@ void BenchHarness::Print(std::FILE* o_file) const {
             break;
         }
         const int verdict = Verdict(r);
-        std::fprintf(o_file, "| %s | %s | %.2f | %.2f | %s | %s | %s | %s |\n", qPrintable(r.label),
-                     qPrintable(r.key), r.median(), r.fastest(), r.vs.isEmpty() ? "" : qPrintable(r.vs),
+        std::fprintf(o_file, "| %s | %s | %.2f | %.2f | %s | %s | %s | %s | %.0f (+%.1f) |\n",
+                     qPrintable(r.label), qPrintable(r.key), r.median(), r.fastest(),
+                     r.vs.isEmpty() ? "" : qPrintable(r.vs),
                      ratio < 0 ? "" : qPrintable(QString::number(ratio, 'f', 2) + u'x'), qPrintable(target),
                      verdict < 0 ? ""
                      : verdict   ? "pass"
-                                 : "FAIL");
+                                 : "FAIL",
+                     r.peakMiB, std::max(0.0, r.riseMiB));
     }
 }
 
@@ -130,6 +147,41 @@ double BenchHarness::PeakMemoryMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+namespace {
+
+// A "Name:   1234 kB" line of /proc/self/status, in MiB; 0 when missing.
+double statusMiB(const char* i_stName) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kib = 0;
+    const size_t length = std::strlen(i_stName);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, i_stName, length) == 0 && line[length] == ':') {
+            kib = std::atof(line + length + 1);
+            break;
+        }
+    std::fclose(f);
+    return kib / 1024.0;
+}
+
+} // namespace
+
+double BenchHarness::ResidentMiB() {
+    return statusMiB("VmRSS");
+}
+
+bool BenchHarness::ResetResidentPeak() {
+    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return false;
+    const bool written = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && written;
+}
+
+double BenchHarness::ResidentPeakMiB() {
+    return statusMiB("VmHWM");
 }
 
 double BenchHarness::HeapInUseMiB() {

@@ -35,6 +35,8 @@ public:
         std::vector<double> ms; ///< every run, in run order
         QString vs;             ///< key of the raw limit it compares with, or ""
         Target target;
+        double peakMiB = 0; ///< highest resident size while a timed body ran
+        double riseMiB = 0; ///< the most that resident size rose above its level before the body
         double median() const;
         double fastest() const;
     };
@@ -61,9 +63,18 @@ public:
     /// True when every measured target passed (targets whose reference was not measured
     /// are left out).
     bool AllPassed() const;
+    /// The keys of the targets that failed.
+    QStringList Missed() const;
 
     /// Peak resident memory of the process so far (getrusage ru_maxrss), in MiB.
     static double PeakMemoryMiB();
+    /// Resident size now (VmRSS), in MiB; 0 where /proc does not tell.
+    static double ResidentMiB();
+    /// Starts a new peak of the resident size at the present size (Linux: clear_refs 5);
+    /// false where that is not possible (the peak then is the process's).
+    static bool ResetResidentPeak();
+    /// The peak of the resident size since the last reset (VmHWM), in MiB.
+    static double ResidentPeakMiB();
     /// Heap memory in use now (mallinfo2: allocated, not merely kept by the allocator), in MiB.
     static double HeapInUseMiB();
 

@@ -69,7 +69,6 @@ constexpr GroupRow Groups[] = {
     {u"髙田集会所", u"タカダシュウカイジョ", -1},
     {u"求道者", u"キュウドウシャ", -1},
 };
-constexpr int GroupCount = int(std::size(Groups));
 
 struct AccountRow {
     const char16_t* name;
@@ -242,25 +241,41 @@ std::vector<QString> writeAccounts(KeyMaker& keys) {
     return guids;
 }
 
-std::vector<QString> writeMembers(KeyMaker& keys, Dice& dice) {
+void writeGroup(const QString& guid, const QString& parent, const QString& name, const QString& kana,
+                Dice& dice) {
+    check(MdlTbl_Person::AddNew(), "MdlTbl_Person::AddNew");
+    check(MdlTbl_Person::SetGuid(guid), "MdlTbl_Person::SetGuid");
+    check(MdlTbl_Person::SetParentGuid(parent), "SetParentGuid");
+    check(MdlTbl_Person::SetName(name), "MdlTbl_Person::SetName");
+    check(MdlTbl_Person::SetPronunciation(kana), "SetPronunciation");
+    check(MdlTbl_Person::SetBirthday(Value(DateTime::fromDate(QDate(1960 + dice.below(50), 4, 1)))),
+          "MdlTbl_Person::SetBirthday");
+    check(MdlTbl_Person::SetNaturalFlag(false), "MdlTbl_Person::SetNaturalFlag");
+    check(MdlTbl_Person::Update(), "MdlTbl_Person::Update");
+}
+
+std::vector<QString> writeMembers(const FiscalYearGenerator::Profile& profile, KeyMaker& keys, Dice& dice) {
     const QString root = rootGroupGuid();
     std::vector<QString> groups;
     for (const GroupRow& g : Groups) {
-        check(MdlTbl_Person::AddNew(), "MdlTbl_Person::AddNew");
         groups.push_back(keys.next());
-        check(MdlTbl_Person::SetGuid(groups.back()), "MdlTbl_Person::SetGuid");
-        check(MdlTbl_Person::SetParentGuid(g.parent < 0 ? root : groups[size_t(g.parent)]), "SetParentGuid");
-        check(MdlTbl_Person::SetName(QString::fromUtf16(g.name)), "MdlTbl_Person::SetName");
-        check(MdlTbl_Person::SetPronunciation(QString::fromUtf16(g.kana)), "SetPronunciation");
-        check(MdlTbl_Person::SetBirthday(Value(DateTime::fromDate(QDate(1960 + dice.below(50), 4, 1)))),
-              "MdlTbl_Person::SetBirthday");
-        check(MdlTbl_Person::SetNaturalFlag(false), "MdlTbl_Person::SetNaturalFlag");
-        check(MdlTbl_Person::Update(), "MdlTbl_Person::Update");
+        writeGroup(groups.back(), g.parent < 0 ? root : groups[size_t(g.parent)], QString::fromUtf16(g.name),
+                   QString::fromUtf16(g.kana), dice);
     }
+    // A large congregation's further groups: the districts' classes (班) in turn.
+    for (int i = 0; i < profile.extraGroups; ++i) {
+        const int district = 1 + i % 3;
+        groups.push_back(keys.next());
+        writeGroup(
+            groups.back(), groups[size_t(district)],
+            QString::fromUtf16(Groups[district].name).chopped(1) + QStringLiteral("第%1班").arg(1 + i / 3),
+            QString::fromUtf16(Groups[district].kana) + QStringLiteral("ダイ%1ハン").arg(1 + i / 3), dice);
+    }
+    const int groupCount = int(groups.size());
 
     std::vector<QString> members;
     const int families = int(std::size(FamilyNames)), givens = int(std::size(GivenNames));
-    for (int m = 0; m < FiscalYearGenerator::MemberCount; ++m) {
+    for (int m = 0; m < profile.members; ++m) {
         const Reading& family = FamilyNames[m % families];
         const Reading& given = GivenNames[(m / families + m) % givens];
         // Namesakes are told apart as a congregation does, with a circled number.
@@ -268,8 +283,8 @@ std::vector<QString> writeMembers(KeyMaker& keys, Dice& dice) {
         QString name = QString::fromUtf16(family.text) + u'　' + QString::fromUtf16(given.text);
         if (namesake > 0) name += QChar(0x2460 + namesake - 1);
         // Members under the district groups, the societies and the root itself.
-        const int slot = m % (GroupCount + 1);
-        const QString parent = slot == GroupCount || slot == 0 ? root : groups[size_t(slot)];
+        const int slot = m % (groupCount + 1);
+        const QString parent = slot == groupCount || slot == 0 ? root : groups[size_t(slot)];
 
         check(MdlTbl_Person::AddNew(), "MdlTbl_Person::AddNew");
         members.push_back(keys.next());
@@ -317,6 +332,37 @@ std::vector<QString> writeMembers(KeyMaker& keys, Dice& dice) {
     return members;
 }
 
+// A large congregation's further items: groups of expenditure items between the reserve
+// (6300) and the transfer items (8100), ten items in each.
+void writeExtraItems(const FiscalYearGenerator::Profile& profile, KeyMaker& keys) {
+    if (profile.extraItemGroups <= 0) return;
+    check(MdlTbl_Item::Search(QStringLiteral("ParentGuid = ") + ado::ZeroGuid), "finding the item root");
+    QString root;
+    check(MdlTbl_Item::InqGuid(root), "MdlTbl_Item::InqGuid");
+    const auto add = [&](const QString& guid, const QString& parent, const QString& name, int32_t code,
+                         bool recordable) {
+        check(MdlTbl_Item::AddNew(), "MdlTbl_Item::AddNew");
+        check(MdlTbl_Item::SetGuid(guid), "MdlTbl_Item::SetGuid");
+        check(MdlTbl_Item::SetParentGuid(parent), "MdlTbl_Item::SetParentGuid");
+        check(MdlTbl_Item::SetName(name), "MdlTbl_Item::SetName");
+        check(MdlTbl_Item::SetCode(Value(code)), "MdlTbl_Item::SetCode");
+        check(MdlTbl_Item::SetInsideFlag(false), "MdlTbl_Item::SetInsideFlag");
+        check(MdlTbl_Item::SetOrdinaryFlag(false), "MdlTbl_Item::SetOrdinaryFlag");
+        check(MdlTbl_Item::SetPayFlag(true), "MdlTbl_Item::SetPayFlag");
+        check(MdlTbl_Item::SetRecordableFlag(recordable), "MdlTbl_Item::SetRecordableFlag");
+        check(MdlTbl_Item::SetOpponentFlag(false), "MdlTbl_Item::SetOpponentFlag");
+        check(MdlTbl_Item::SetMonthlyFlag(false), "MdlTbl_Item::SetMonthlyFlag");
+        check(MdlTbl_Item::Update(), "MdlTbl_Item::Update");
+    };
+    for (int g = 0; g < profile.extraItemGroups; ++g) {
+        const int32_t code = 7000 + 20 * g;
+        const QString group = keys.next();
+        add(group, root, QStringLiteral("事業費%1").arg(g + 1), code, false);
+        for (int i = 1; i <= 10; ++i)
+            add(keys.next(), group, QStringLiteral("事業費%1－%2").arg(g + 1).arg(i), code + i, true);
+    }
+}
+
 int writeBudgets(const std::vector<Item>& items, KeyMaker& keys, Dice& dice) {
     int count = 0;
     for (const Item& it : items) {
@@ -350,7 +396,8 @@ Plan makePlan(int n) {
     return p;
 }
 
-std::vector<PlannedRow> planLineItems(const Plan& plan, const std::vector<QString>& accounts,
+std::vector<PlannedRow> planLineItems(const Plan& plan, int32_t payingPercent,
+                                      const std::vector<QString>& accounts,
                                       const std::vector<QString>& members, const std::vector<Item>& items,
                                       Dice& dice) {
     const DateTime start = FiscalYearGenerator::StartDate();
@@ -381,7 +428,9 @@ std::vector<PlannedRow> planLineItems(const Plan& plan, const std::vector<QStrin
 
     // Monthly offerings: every month for as many members as the count allows; beyond
     // 300 members by 12 months, further instalments.
-    const int payingMembers = std::clamp(plan.monthly / 12, 1, FiscalYearGenerator::MemberCount);
+    const int memberCount = int(members.size());
+    const int payingMembers =
+        std::clamp(plan.monthly / 12, 1, std::max(1, memberCount * payingPercent / 100));
     for (int k = 0; k < plan.monthly; ++k) {
         const int month = k % 12;
         const int member = (k / 12) % payingMembers;
@@ -409,7 +458,7 @@ std::vector<PlannedRow> planLineItems(const Plan& plan, const std::vector<QStrin
         r.transactDate = sundays[size_t((k * 7 + dice.below(3)) % sundayCount)];
         r.accountGuid = active;
         r.itemGuid = pick(special);
-        r.opponentGuid = members[size_t(dice.below(FiscalYearGenerator::MemberCount))];
+        r.opponentGuid = members[size_t(dice.below(memberCount))];
         r.income = Value(Currency::fromYen(dice.yen(1'000, 50'000, 1'000)));
         r.note = noteValue(OfferingNotes[dice.below(int(std::size(OfferingNotes)))]);
         rows.push_back(std::move(r));
@@ -519,7 +568,22 @@ DateTime FiscalYearGenerator::StartDate() {
     return DateTime::fromDate(QDate(2024, 4, 1));
 }
 
-FiscalYearGenerator::Summary FiscalYearGenerator::Generate(const QString& i_rstPath, int32_t i_loLineItems) {
+FiscalYearGenerator::Profile FiscalYearGenerator::Standard() {
+    return {};
+}
+
+FiscalYearGenerator::Profile FiscalYearGenerator::Large(int32_t i_loMembers) {
+    Profile p;
+    p.members = i_loMembers;
+    p.extraGroups = std::clamp(i_loMembers / 100, 10, 200) - 10;
+    p.extraItemGroups = 13;
+    p.payingPercent = 70;
+    return p;
+}
+
+FiscalYearGenerator::Summary FiscalYearGenerator::Generate(const QString& i_rstPath, int32_t i_loLineItems,
+                                                           const Profile& i_rProfile) {
+    const Profile& profile = i_rProfile;
     if (i_loLineItems < 100) throw std::runtime_error("generating the fiscal year: at least 100 line items");
     if (QFileInfo::exists(i_rstPath)) throw std::runtime_error("generating the fiscal year: the file exists");
     check(Mdl_MakeInitialMdb::MakeInitialMdb(i_rstPath), "Mdl_MakeInitialMdb::MakeInitialMdb");
@@ -535,15 +599,18 @@ FiscalYearGenerator::Summary FiscalYearGenerator::Generate(const QString& i_rstP
     {
         ado::Connection::Transaction transaction(*Mdl_Main::Connection());
         const std::vector<QString> accounts = writeAccounts(keys);
-        const std::vector<QString> members = writeMembers(keys, dice);
+        const std::vector<QString> members = writeMembers(profile, keys, dice);
+        writeExtraItems(profile, keys);
         const std::vector<Item> items = readItems();
         counts.budgets = writeBudgets(items, keys, dice);
-        const std::vector<PlannedRow> rows = planLineItems(plan, accounts, members, items, dice);
+        const std::vector<PlannedRow> rows =
+            planLineItems(plan, profile.payingPercent, accounts, members, items, dice);
         counts.lineItems = writeLineItems(rows, keys);
         transaction.commit();
     }
     // The tree columns of the new groups and members, as the next opening would store them.
     check(MdlTbl_Person::BuildTreeInfo(), "MdlTbl_Person::BuildTreeInfo");
+    if (profile.extraItemGroups > 0) check(MdlTbl_Item::BuildTreeInfo(), "MdlTbl_Item::BuildTreeInfo");
     Mdl_Main::Term();
 
     Summary s = Inspect(i_rstPath);
@@ -583,6 +650,7 @@ FiscalYearGenerator::Summary FiscalYearGenerator::Inspect(const QString& i_rstPa
     s.members = count(QStringLiteral("SELECT COUNT(*) FROM \"PersonTable\" WHERE \"NaturalFlag\" = 1"));
     s.groups = count(QStringLiteral("SELECT COUNT(*) FROM \"PersonTable\" WHERE \"NaturalFlag\" = 0")) - 1;
     s.budgets = count(QStringLiteral("SELECT COUNT(*) FROM \"BudgetTable\""));
+    s.items = count(QStringLiteral("SELECT COUNT(*) FROM \"ItemTable\""));
     s.monthlyItemGuid = text(QStringLiteral(
         "SELECT \"Guid\" FROM \"ItemTable\" WHERE \"MonthlyFlag\" = 1 AND \"RecordableFlag\" = 1 LIMIT 1"));
     s.busyMemberGuid =
@@ -594,6 +662,11 @@ FiscalYearGenerator::Summary FiscalYearGenerator::Inspect(const QString& i_rstPa
         text(QStringLiteral("SELECT \"Name\" FROM \"ItemTable\" WHERE \"Guid\" = ?"), {s.monthlyItemGuid});
     s.busyMemberName =
         text(QStringLiteral("SELECT \"Name\" FROM \"PersonTable\" WHERE \"Guid\" = ?"), {s.busyMemberGuid});
+    s.idleMemberGuid = text(
+        QStringLiteral("SELECT \"Guid\" FROM \"PersonTable\" WHERE \"NaturalFlag\" = 1 AND \"Guid\" NOT IN "
+                       "(SELECT \"OpponentGuid\" FROM \"LineItemTable\" WHERE \"ItemGuid\" = ? AND "
+                       "\"OpponentGuid\" IS NOT NULL) ORDER BY rowid LIMIT 1"),
+        {s.monthlyItemGuid});
     const auto busy =
         scalar(cn, ado::Query(QStringLiteral("SELECT \"TransactDate\" FROM \"LineItemTable\" "
                                              "WHERE \"AccountGuid\" = ? GROUP BY \"TransactDate\" "

@@ -17,9 +17,20 @@
 
 class FiscalYearGenerator {
 public:
-    /// Ten cash books, 300 members, as the benchmark's fiscal year holds.
+    /// Ten cash books, as the benchmark's fiscal year holds.
     static constexpr int AccountCount = 10;
-    static constexpr int MemberCount = 300;
+
+    /// The register and the item tree: the standard year has 300 members in 10 groups and
+    /// the 57 items of the initial database; a large congregation (Large) more of each.
+    struct Profile {
+        int32_t members = 300;
+        int32_t extraGroups = 0;     ///< classes of the districts beyond the 10 groups
+        int32_t extraItemGroups = 0; ///< groups of ten expenditure items beyond the initial items
+        int32_t payingPercent = 100; ///< members that give monthly offerings
+    };
+    static Profile Standard();
+    /// That many members in one group per hundred (30 for 3,000), 200 items.
+    static Profile Large(int32_t i_loMembers);
 
     /// What was written, and the keys and dates the measurements filter by.
     struct Summary {
@@ -28,6 +39,7 @@ public:
         int32_t members = 0;
         int32_t groups = 0; ///< groups besides the root
         int32_t budgets = 0;
+        int32_t items = 0;
         int32_t monthlyOfferings = 0;
         int32_t specialOfferings = 0;
         int32_t worshipOfferings = 0;
@@ -39,13 +51,15 @@ public:
         QString monthlyItemName;
         QString busyMemberGuid; ///< a member with offerings in every month
         QString busyMemberName;
+        QString idleMemberGuid;    ///< a member without monthly offerings, or "" when all give them
         DateTime busyDay;          ///< a Sunday, the day with the most line items
         DateTime firstTargetMonth; ///< the first day of the fiscal year's first month
     };
 
     /// Creates the file (it must not exist) with that many line items (at least 100).
     /// Throws std::runtime_error naming the step that failed; the file may then be partial.
-    static Summary Generate(const QString& i_rstPath, int32_t i_loLineItems);
+    static Summary Generate(const QString& i_rstPath, int32_t i_loLineItems,
+                            const Profile& i_rProfile = Standard());
 
     /// Reads the summary of a file made by Generate, without writing to it; throws when
     /// the file does not hold such a fiscal year.

@@ -113,8 +113,10 @@ std::vector<Row> Fetch(sqlite3* i_db, const QString& i_rstSql, const QList<Value
     return rows;
 }
 
-void InsertAll(sqlite3* i_db, const QString& i_rstTable, const QStringList& i_rColumns,
-               const std::vector<Row>& i_rRows) {
+namespace {
+
+void insertRows(sqlite3* i_db, const QString& i_rstTable, const QStringList& i_rColumns,
+                const std::vector<Row>& i_rRows) {
     QStringList names, marks;
     for (const QString& c : i_rColumns) {
         names << ado::quoted(c);
@@ -122,30 +124,67 @@ void InsertAll(sqlite3* i_db, const QString& i_rstTable, const QStringList& i_rC
     }
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(ado::quoted(i_rstTable), names.join(u", "), marks.join(u", "));
+    Statement s = prepare(i_db, sql, {});
+    sqlite3_stmt* st = s.get();
+    for (const Row& row : i_rRows) {
+        for (size_t c = 0; c < row.size(); ++c) {
+            const Cell& cell = row[c];
+            const int p = int(c) + 1;
+            if (cell.type == SQLITE_INTEGER)
+                sqlite3_bind_int64(st, p, cell.integer);
+            else if (cell.type == SQLITE_TEXT)
+                sqlite3_bind_text(st, p, cell.text.data(), int(cell.text.size()), SQLITE_STATIC);
+            else
+                sqlite3_bind_null(st, p);
+        }
+        if (sqlite3_step(st) != SQLITE_DONE) fail(i_db, "insert");
+        sqlite3_reset(st);
+    }
+}
+
+// Runs the body in one transaction, rolled back when it throws.
+template <typename Body> void inTransaction(sqlite3* i_db, Body body) {
     exec(i_db, "BEGIN");
     try {
-        Statement s = prepare(i_db, sql, {});
-        sqlite3_stmt* st = s.get();
-        for (const Row& row : i_rRows) {
-            for (size_t c = 0; c < row.size(); ++c) {
-                const Cell& cell = row[c];
-                const int p = int(c) + 1;
-                if (cell.type == SQLITE_INTEGER)
-                    sqlite3_bind_int64(st, p, cell.integer);
-                else if (cell.type == SQLITE_TEXT)
-                    sqlite3_bind_text(st, p, cell.text.data(), int(cell.text.size()), SQLITE_STATIC);
-                else
-                    sqlite3_bind_null(st, p);
-            }
-            if (sqlite3_step(st) != SQLITE_DONE) fail(i_db, "insert");
-            sqlite3_reset(st);
-        }
-        s.reset();
+        body();
         exec(i_db, "COMMIT");
     } catch (...) {
         sqlite3_exec(i_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+} // namespace
+
+void InsertAll(sqlite3* i_db, const QString& i_rstTable, const QStringList& i_rColumns,
+               const std::vector<Row>& i_rRows) {
+    inTransaction(i_db, [&] { insertRows(i_db, i_rstTable, i_rColumns, i_rRows); });
+}
+
+Table FetchTable(sqlite3* i_db, const QString& i_rstTable) {
+    Table t;
+    t.name = i_rstTable;
+    const QString sql = QStringLiteral("SELECT * FROM ") + ado::quoted(i_rstTable);
+    {
+        Statement s = prepare(i_db, sql, {});
+        for (int c = 0; c < sqlite3_column_count(s.get()); ++c)
+            t.columns << QString::fromUtf8(sqlite3_column_name(s.get(), c));
+    }
+    t.rows = Fetch(i_db, sql, {});
+    return t;
+}
+
+void InsertTables(sqlite3* i_db, const std::vector<Table>& i_rTables) {
+    inTransaction(i_db, [&] {
+        for (const Table& t : i_rTables)
+            insertRows(i_db, t.name, t.columns, t.rows);
+    });
+}
+
+QStringList TableNames() {
+    return {QStringLiteral("PersonTable"), QStringLiteral("NaturalPersonTable"),
+            QStringLiteral("ItemTable"),   QStringLiteral("AccountTable"),
+            QStringLiteral("BudgetTable"), QStringLiteral("LineItemTable")};
 }
 
 } // namespace RawSqlite

@@ -46,4 +46,17 @@ std::vector<Row> Fetch(sqlite3* i_db, const QString& i_rstSql, const QList<Value
 void InsertAll(sqlite3* i_db, const QString& i_rstTable, const QStringList& i_rColumns,
                const std::vector<Row>& i_rRows);
 
+/// Every row of one table with its column names.
+struct Table {
+    QString name;
+    QStringList columns;
+    std::vector<Row> rows;
+};
+/// SELECT * of the table.
+Table FetchTable(sqlite3* i_db, const QString& i_rstTable);
+/// Inserts the rows of every table in one transaction, one prepared statement per table.
+void InsertTables(sqlite3* i_db, const std::vector<Table>& i_rTables);
+/// The six tables of KM's database.
+QStringList TableNames();
+
 } // namespace RawSqlite

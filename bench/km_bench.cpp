@@ -1,17 +1,22 @@
 // km_bench: KM's own paths measured side by side with SQLite driven directly, on one
 // generated fiscal year, in one run. See the README, "Performance".
 //
-//   km_bench [--items N] [--runs R] [--dir DIR] [--only KEY[,KEY...]]
+//   km_bench [--items N] [--members N] [--runs R] [--dir DIR] [--only KEY[,KEY...]]
 //
 // The table lists each measurement's median and fastest time of R runs, its ratio to the
 // raw limit it compares with and its target. The exit status is 0 whenever every step ran,
 // whatever the times; 1 when a step failed.
 
 #include "BenchHarness.h"
+#include "BenchSteps.h"
+#include "FileBench.h"
 #include "FiscalYearGenerator.h"
 #include "GridPage.h"
+#include "ListMemory.h"
+#include "MemberBench.h"
 #include "PaintWatcher.h"
 #include "RawSqlite.h"
+#include "ReportBench.h"
 
 #include "data/Cls_AccountBook.h"
 #include "data/Mdl_Ado.h"
@@ -45,13 +50,14 @@ using Target = BenchHarness::Target;
 
 struct Options {
     int items = 100000;
+    int members = 3000;
     int runs = 5;
     QString dir;
     QString only;
 };
 
 void check(int status, const char* step) {
-    if (status != 0) throw std::runtime_error(std::string(step) + " failed");
+    BenchSteps::Check(status, step);
 }
 
 const QString PlainSql = QStringLiteral("SELECT * FROM \"LineItemTable\" WHERE \"AccountGuid\" = ?");
@@ -67,9 +73,7 @@ QString dayText(const DateTime& d) {
 }
 
 template <typename T> T* child(QWidget* parent, const char* name) {
-    T* w = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!w) throw std::runtime_error(std::string("the main window has no ") + name);
-    return w;
+    return BenchSteps::Child<T>(parent, name);
 }
 
 int rowOf(QListWidget* list, const QString& text) {
@@ -184,7 +188,7 @@ void measureRaw(BenchHarness& h, const QString& path, const QString& scratch,
 // ---------------------------------------------------------------- the data layer and the grid
 
 void measureModel(BenchHarness& h, const QString& path, const FiscalYearGenerator::Summary& s,
-                  double& o_listsMiB) {
+                  double& o_listsMiB, QString& o_listBreakdown) {
     if (!h.WantedAny(QStringLiteral("km."))) return;
     Mdl_Main::SetDatabasePath(path);
     h.Measure(
@@ -215,6 +219,17 @@ void measureModel(BenchHarness& h, const QString& path, const FiscalYearGenerato
     const double before = BenchHarness::HeapInUseMiB();
     check(book.Init(), "Cls_AccountBook::Init");
     o_listsMiB = BenchHarness::HeapInUseMiB() - before;
+    {
+        ado::RecordsetPtr list;
+        check(book.InqActiveRecordSetAlias(list), "InqActiveRecordSetAlias");
+        char* text = nullptr;
+        size_t size = 0;
+        std::FILE* f = open_memstream(&text, &size);
+        ListMemory::Print(f, *list, o_listsMiB * 1024 * 1024 / double(s.lineItems));
+        std::fclose(f);
+        o_listBreakdown = QString::fromUtf8(text, qsizetype(size));
+        std::free(text);
+    }
 
     // A change the model must see: one line item written again as it was.
     const auto touch = [] {
@@ -412,46 +427,78 @@ void measureMainWindow(BenchHarness& h, const QString& path, const FiscalYearGen
     stop();
 }
 
-int run(const Options& o) {
-    QTemporaryDir temporary;
-    const QString dir = o.dir.isEmpty() ? temporary.path() : QDir(o.dir).absolutePath();
-    if (!QDir().mkpath(dir)) throw std::runtime_error("cannot make the folder " + dir.toStdString());
-    // The generator's content is part of the name: a file of another version is never reused.
-    const QString path = QDir(dir).filePath(QStringLiteral("KM-%1-v1.mdb").arg(o.items));
-    const QString scratch = QDir(dir).filePath(QStringLiteral("scratch.mdb"));
-
+// The fiscal year of the profile at the path: reused when --dir kept it, else generated.
+FiscalYearGenerator::Summary prepare(const QString& path, const Options& o,
+                                     const FiscalYearGenerator::Profile& profile) {
     FiscalYearGenerator::Summary s;
     QString made;
     if (!o.dir.isEmpty() && QFileInfo::exists(path)) {
         s = FiscalYearGenerator::Inspect(path);
         made = QStringLiteral("reused");
     } else {
-        std::fprintf(stderr, "generating %d line items ...\n", o.items);
+        std::fprintf(stderr, "generating %d line items, %d members ...\n", o.items, profile.members);
         QElapsedTimer timer;
         timer.start();
-        s = FiscalYearGenerator::Generate(path, o.items);
+        s = FiscalYearGenerator::Generate(path, o.items, profile);
         made = QStringLiteral("generated in %1 s").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1);
     }
     const double fileMiB = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
-    std::printf(
-        "KM benchmark: %d line items, %d in the active cash book; %d members, %d groups, %d budgets\n",
-        s.lineItems, s.activeLineItems, s.members, s.groups, s.budgets);
-    std::printf("file %s (%.1f MiB, %s); median of %d runs (cheap steps more), times in ms\n\n",
-                qPrintable(path), fileMiB, qPrintable(made), o.runs);
+    std::printf("KM benchmark: %d line items, %d in the active cash book; %d members, %d groups, %d items, "
+                "%d budgets\n",
+                s.lineItems, s.activeLineItems, s.members, s.groups, s.items, s.budgets);
+    std::printf("  file %s (%.1f MiB, %s)\n", qPrintable(path), fileMiB, qPrintable(made));
+    return s;
+}
+
+int run(const Options& o) {
+    QTemporaryDir temporary;
+    const QString dir = o.dir.isEmpty() ? temporary.path() : QDir(o.dir).absolutePath();
+    if (!QDir().mkpath(dir)) throw std::runtime_error("cannot make the folder " + dir.toStdString());
+    // The generator's content is part of the name: a file of another version is never reused.
+    const QString path = QDir(dir).filePath(QStringLiteral("KM-%1-v1.mdb").arg(o.items));
+    const QString memberPath =
+        QDir(dir).filePath(QStringLiteral("KM-%1-m%2-v1.mdb").arg(o.items).arg(o.members));
+    const QString scratch = QDir(dir).filePath(QStringLiteral("scratch.mdb"));
+
+    const FiscalYearGenerator::Summary s = prepare(path, o, FiscalYearGenerator::Standard());
+    BenchHarness h(o.runs, o.only);
+    const bool memberPaths =
+        h.WantedAny(QStringLiteral("tree.")) || h.WantedAny(QStringLiteral("monthly.")) ||
+        h.WantedAny(QStringLiteral("rep.members")) || h.WantedAny(QStringLiteral("raw.rep.members")) ||
+        h.WantedAny(QStringLiteral("view.members")) || h.WantedAny(QStringLiteral("out.members")) ||
+        h.WantedAny(QStringLiteral("raw.out.members"));
+    FiscalYearGenerator::Summary m;
+    if (memberPaths) m = prepare(memberPath, o, FiscalYearGenerator::Large(o.members));
+    std::printf("median of %d runs (cheap steps more, file writes at most 3), times in ms\n\n", o.runs);
     std::fflush(stdout);
 
-    BenchHarness h(o.runs, o.only);
     measureRaw(h, path, scratch, s);
     double listsMiB = 0, windowMiB = 0;
-    measureModel(h, path, s, listsMiB);
+    QString listBreakdown;
+    measureModel(h, path, s, listsMiB, listBreakdown);
     measureMainWindow(h, path, s, windowMiB);
+    if (h.WantedAny(QStringLiteral("rep.")) || h.WantedAny(QStringLiteral("raw.rep.")) ||
+        h.WantedAny(QStringLiteral("view.")) || h.WantedAny(QStringLiteral("out.")) ||
+        h.WantedAny(QStringLiteral("raw.out."))) {
+        Mdl_Main::SetDatabasePath(path);
+        check(Mdl_Main::OpenDatabase(), "Mdl_Main::OpenDatabase");
+        check(Mdl_Main::OpenTables(), "Mdl_Main::OpenTables");
+        ReportBench::MeasureAccounting(h, path, dir, s);
+        Mdl_Main::Term();
+    }
+    FileBench::Measure(h, path, dir);
+    if (memberPaths) MemberBench::Measure(h, memberPath, dir, m);
 
     h.Print(stdout);
     std::printf(
-        "\nmemory (heap in use): the 10 cash books' lists %.1f MiB; the started main window %.1f MiB; "
-        "peak of the whole run %.1f MiB (ru_maxrss)\n",
-        listsMiB, windowMiB, BenchHarness::PeakMemoryMiB());
-    std::printf("targets: %s\n", h.AllPassed() ? "all met" : "some not met (FAIL above)");
+        "\nmemory (heap in use): the 10 cash books' lists %.1f MiB (%.0f bytes per line item); the started "
+        "main window %.1f MiB; peak of the whole run %.1f MiB (ru_maxrss); each measurement's peak resident "
+        "size (and its rise during the measured step) in the table's last column\n",
+        listsMiB, listsMiB * 1024 * 1024 / double(std::max(1, s.lineItems)), windowMiB,
+        BenchHarness::PeakMemoryMiB());
+    std::printf("%s", qPrintable(listBreakdown));
+    std::printf("targets: %s\n",
+                h.AllPassed() ? "all met" : qPrintable(QStringLiteral("not met: ") + h.Missed().join(u", ")));
     return 0;
 }
 
@@ -470,6 +517,10 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addOption({QStringLiteral("items"),
                       QStringLiteral("Line items in the fiscal year (default 100000)."),
+                      QStringLiteral("N")});
+    parser.addOption({QStringLiteral("members"),
+                      QStringLiteral("Members of the large register the member windows are measured on "
+                                     "(default 3000; one group per hundred, 200 items)."),
                       QStringLiteral("N")});
     parser.addOption(
         {QStringLiteral("runs"), QStringLiteral("Runs per measurement (default 5)."), QStringLiteral("R")});
@@ -491,6 +542,12 @@ int main(int argc, char** argv) {
     if (parser.isSet(QStringLiteral("items"))) o.items = parser.value(QStringLiteral("items")).toInt(&ok);
     if (!ok || o.items < 100) {
         std::fprintf(stderr, "km_bench: --items wants a whole number of at least 100\n");
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("members")))
+        o.members = parser.value(QStringLiteral("members")).toInt(&ok);
+    if (!ok || o.members < 100) {
+        std::fprintf(stderr, "km_bench: --members wants a whole number of at least 100\n");
         return 2;
     }
     if (parser.isSet(QStringLiteral("runs"))) o.runs = parser.value(QStringLiteral("runs")).toInt(&ok);
