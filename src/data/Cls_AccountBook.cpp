@@ -5,8 +5,6 @@
 #include "data/Mdl_Main.h"
 #include "data/MdlTbl_Account.h"
 
-#include <sqlite3.h>
-
 namespace {
 
 // A filter date: the text converted to a date, without its time of day.
@@ -384,16 +382,12 @@ int Cls_AccountBook::SyncRecordSets() {
 std::optional<Cls_AccountBook::DataStamp> Cls_AccountBook::CurrentStamp() {
     const ado::ConnectionPtr& connection = Mdl_Main::Connection();
     if (!connection || connection->state() != ado::adStateOpen) return std::nullopt;
-    sqlite3* db = connection->handle();
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return std::nullopt;
-    }
+    // A stamp that cannot be read only costs a reread.
     std::optional<DataStamp> stamp;
-    if (sqlite3_step(statement) == SQLITE_ROW)
-        stamp = DataStamp{sqlite3_total_changes64(db), sqlite3_column_int64(statement, 0)};
-    sqlite3_finalize(statement);
+    try {
+        stamp = DataStamp{connection->totalChanges(), connection->dataVersion()};
+    } catch (const ado::Error&) {
+    }
     return stamp;
 }
 

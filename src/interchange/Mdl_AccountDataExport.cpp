@@ -2,12 +2,11 @@
 
 #include "data/Mdl_Misc_Values.h"
 #include "interchange/Mdl_AccountDataFormat.h"
+#include "platform/ado/Statement.h"
 #include "platform/ado/Storage.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
-#include <memory>
-#include <sqlite3.h>
 #include <vector>
 
 namespace Mdl_AccountDataExport {
@@ -25,54 +24,35 @@ QString& lastError() {
     return text;
 }
 
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-
 // The rows of one table, read front to back by one query, with each field of the section
 // found by its column name (the column order of the table does not matter).
 class TableRows {
 public:
-    TableRows(ado::Connection& connection, const Section& section) : m_db(connection.handle()) {
-        const QString sql = QStringLiteral("SELECT * FROM ") + ado::quoted(section.table);
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &raw, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(raw);
-            throw ado::Error(QStringLiteral("%1 cannot be read: %2")
-                                 .arg(section.table, QString::fromUtf8(sqlite3_errmsg(m_db))));
-        }
-        m_statement.reset(raw);
-        const int columns = sqlite3_column_count(raw);
+    TableRows(ado::Connection& connection, const Section& section)
+        : m_statement(connection, QStringLiteral("SELECT * FROM ") + ado::quoted(section.table)) {
+        const int columns = m_statement.columnCount();
         for (const Field& field : section.fields) {
             int found = -1;
             for (int c = 0; c < columns && found < 0; ++c)
-                if (QString::fromUtf8(sqlite3_column_name(raw, c)) == field.column) found = c;
+                if (m_statement.columnName(c) == field.column) found = c;
             if (found < 0)
                 throw ado::Error(QStringLiteral("%1 has no column %2").arg(section.table, field.column));
             ado::DataType type = ado::adEmpty;
             int size = 0;
-            const char* declared = sqlite3_column_decltype(raw, found);
-            if (!declared || !ado::typeFromDeclared(QString::fromUtf8(declared), type, size))
-                type = ado::adEmpty;
+            if (!ado::typeFromDeclared(m_statement.declaredType(found), type, size)) type = ado::adEmpty;
             m_columns.push_back(found);
             m_types.push_back(type);
         }
     }
 
-    bool next() {
-        const int rc = sqlite3_step(m_statement.get());
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        throw ado::Error(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    }
+    bool next() { return m_statement.next(); }
 
     Value value(int field) const {
-        return ado::readValue(m_statement.get(), m_columns[size_t(field)], m_types[size_t(field)]);
+        return m_statement.value(m_columns[size_t(field)], m_types[size_t(field)]);
     }
 
 private:
-    sqlite3* m_db;
-    std::unique_ptr<sqlite3_stmt, StatementDeleter> m_statement;
+    ado::Statement m_statement;
     std::vector<int> m_columns;
     std::vector<ado::DataType> m_types;
 };

@@ -2,13 +2,14 @@
 
 #include "data/Mdl_Misc_Values.h"
 #include "interchange/Mdl_AccountDataFormat.h"
+#include "platform/ado/Statement.h"
 #include "platform/ado/Storage.h"
 
 #include <array>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <QDate>
-#include <sqlite3.h>
 
 namespace Mdl_AccountDataImport {
 
@@ -19,13 +20,11 @@ using Mdl_AccountDataFormat::FieldKind;
 using Mdl_AccountDataFormat::Section;
 
 constexpr int SectionCount = 6;
-constexpr int MaxFields = 11;
 
 // The state of one read: the database and one prepared INSERT per section (in the order of
 // Mdl_AccountDataFormat::Sections()), and the line being read, for the report of a fault.
 struct ReadState {
-    sqlite3* db = nullptr;
-    std::array<sqlite3_stmt*, SectionCount> inserts{};
+    std::array<std::unique_ptr<ado::Statement>, SectionCount> inserts;
     qsizetype lineNumber = 0;
 };
 
@@ -63,7 +62,6 @@ QStringView stripped(QStringView text) {
 
 void openInserts(ado::Connection& connection) {
     ReadState& s = state();
-    s.db = connection.handle();
     const QList<Section>& sections = Mdl_AccountDataFormat::Sections();
     for (int i = 0; i < SectionCount; ++i) {
         QStringList columns, marks;
@@ -71,15 +69,9 @@ void openInserts(ado::Connection& connection) {
             columns << ado::quoted(field.column);
             marks << QStringLiteral("?");
         }
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(ado::quoted(sections[i].table), columns.join(u", "), marks.join(u", "));
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare16_v2(s.db, sql.utf16(), int(sql.size() * 2), &statement, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(statement);
-            throw ado::Error(QStringLiteral("rows cannot be added to %1: %2")
-                                 .arg(sections[i].table, QString::fromUtf8(sqlite3_errmsg(s.db))));
-        }
-        s.inserts[size_t(i)] = statement;
+        s.inserts[size_t(i)] = std::make_unique<ado::Statement>(
+            connection, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(ado::quoted(sections[i].table), columns.join(u", "), marks.join(u", ")));
     }
 }
 
@@ -223,10 +215,10 @@ bool checkField(const Field& field, const QString& text, Value& value, QString& 
 int readRecord(int sectionIndex, QStringView line) {
     ReadState& s = state();
     const Section& section = Mdl_AccountDataFormat::Sections()[sectionIndex];
-    sqlite3_stmt* insert = s.inserts[size_t(sectionIndex)];
+    ado::Statement* insert = s.inserts[size_t(sectionIndex)].get();
     if (!insert) return fault(QStringLiteral("no read is running"));
 
-    std::array<Value, MaxFields> values;
+    QList<Value> values(section.fields.size());
     qsizetype position = 0;
     QString text;
     for (qsizetype i = 0; i < section.fields.size(); ++i) {
@@ -238,18 +230,16 @@ int readRecord(int sectionIndex, QStringView line) {
                                   quoted ? QStringLiteral("no quoted field here")
                                          : QStringLiteral("no field ended by a comma here")));
         QString reason;
-        if (!checkField(field, text, values[size_t(i)], reason))
+        if (!checkField(field, text, values[i], reason))
             return fault(QStringLiteral("%1 %2: %3").arg(section.tag, field.column, reason));
     }
 
-    sqlite3_reset(insert);
-    for (qsizetype i = 0; i < section.fields.size(); ++i)
-        ado::bindValue(insert, int(i + 1), values[size_t(i)]);
-    const int rc = sqlite3_step(insert);
-    sqlite3_reset(insert);
-    if (rc != SQLITE_DONE)
+    try {
+        insert->execute(values);
+    } catch (const ado::Error& e) {
         return fault(QStringLiteral("%1: %2 refuses the row: %3")
-                         .arg(section.tag, section.table, QString::fromUtf8(sqlite3_errmsg(s.db))));
+                         .arg(section.tag, section.table, QString::fromUtf8(e.what())));
+    }
     return 0;
 }
 
@@ -312,11 +302,8 @@ QString LastError() {
 
 int CloseRecordSets() {
     ReadState& s = state();
-    for (sqlite3_stmt*& insert : s.inserts) {
-        sqlite3_finalize(insert);
-        insert = nullptr;
-    }
-    s.db = nullptr;
+    for (std::unique_ptr<ado::Statement>& insert : s.inserts)
+        insert.reset();
     return 0;
 }
 

@@ -5,10 +5,13 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/Statement.h"
 #include "platform/adox/Catalog.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 using namespace ado;
 using namespace Qt::StringLiterals;
@@ -153,6 +156,51 @@ TEST_F(ConnectionStatementsTest, DatesAreStoredInOneTextFormWhateverTheYear) {
         EXPECT_EQ(stored[int(i)], key(int(i) + 1) + u" - "_s + QString::fromUtf16(cases[i].stored));
         EXPECT_EQ(read[i][0], Value(cases[i].day));
     }
+}
+
+TEST_F(ConnectionStatementsTest, APreparedStatementRunsManyTimesAndReadsItsRows) {
+    Statement write(*connection, insert);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(write.execute({key(i), QStringLiteral("n%1").arg(i), Value::null()}), 1);
+    // A refused run names its cause and leaves the statement usable, with no value left over.
+    try {
+        write.execute({key(1), u"x", Value::null()});
+        ADD_FAILURE() << "a repeated key was written";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.cause(), ErrorCause::Other);
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"UNIQUE"_s), -1) << e.what();
+    }
+    EXPECT_THROW(write.execute({key(4), u"x"}), Error);
+    EXPECT_EQ(write.execute({key(4), u"d", Value::null()}), 1);
+
+    Statement read(*connection,
+                   QStringLiteral("SELECT \"Guid\", \"Name\" FROM T WHERE \"Name\" >= ? ORDER BY 1"));
+    ASSERT_EQ(read.columnCount(), 2);
+    EXPECT_EQ(read.columnName(1), u"Name"_s);
+    EXPECT_EQ(read.declaredType(1), u"VARCHAR(5)"_s);
+    read.bind({u"n2"_s});
+    QStringList names;
+    while (read.next())
+        names << read.value(1, adVarWChar).toString();
+    EXPECT_EQ(names, (QStringList{u"n2"_s, u"n3"_s}));
+    EXPECT_THROW(Statement(*connection, QStringLiteral("SELECT * FROM Nowhere")), Error);
+}
+
+TEST_F(ConnectionStatementsTest, AStatementRefusedByALockSaysTheFileIsBusy) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Statement write(*connection, insert);
+    try {
+        write.execute({key(1), u"a", Value::null()});
+        ADD_FAILURE() << "written under another connection's lock";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.cause(), ErrorCause::Busy) << e.what();
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(write.execute({key(1), u"a", Value::null()}), 1);
+    EXPECT_EQ(rows(), (QStringList{key(1) + u" a -"_s}));
 }
 
 } // namespace

@@ -7,8 +7,6 @@
 #include "data/MdlTbl_Person.h"
 #include "platform/ado/Storage.h"
 
-#include <sqlite3.h>
-
 void TableModulesFixture::TearDown() {
     MdlTbl_Account::Close();
     MdlTbl_Budget::Close();
@@ -18,7 +16,7 @@ void TableModulesFixture::TearDown() {
 }
 
 int64_t TableModulesFixture::Changes() {
-    return sqlite3_total_changes64(db.connection()->handle());
+    return db.connection()->totalChanges();
 }
 
 Value TableModulesFixture::Stored(const QString& table, const QString& column, const QString& guid) {

@@ -1,9 +1,9 @@
 #include "TestDatabase.h"
 
 #include "data/Mdl_AdoManager.h"
+#include "platform/ado/Statement.h"
 #include "platform/ado/Storage.h"
 
-#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
@@ -131,20 +131,9 @@ void TestDatabase::addLineItem(const LineItemRow& r) {
 void TestDatabase::addLineItems(const std::vector<LineItemRow>& rows) {
     if (!m_connection) throw std::runtime_error("the test database is closed");
     ado::Connection::Transaction transaction(*m_connection);
-    sqlite3* db = m_connection->handle();
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare16_v2(db, LineItemInsert.utf16(), int(LineItemInsert.size() * 2), &statement,
-                             nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(statement, sqlite3_finalize);
-    for (const LineItemRow& row : rows) {
-        const QList<Value> values = lineItemValues(row);
-        for (int i = 0; i < values.size(); ++i)
-            ado::bindValue(statement, i + 1, values[i]);
-        if (sqlite3_step(statement) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-        sqlite3_reset(statement);
-    }
-    guard.reset();
+    ado::Statement insert(*m_connection, LineItemInsert);
+    for (const LineItemRow& row : rows)
+        insert.execute(lineItemValues(row));
     transaction.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ado/Connection.h"
 
+#include "platform/ado/Statement.h"
 #include "platform/ado/Storage.h"
 
 #include <algorithm>
@@ -126,18 +127,23 @@ void Connection::finalizeStatements() {
     m_statements.clear();
 }
 
-sqlite3* Connection::handle() const {
+sqlite3* Connection::sqliteHandle() const {
     if (!m_db) throw Error(QStringLiteral("the connection is closed"));
     return m_db->getHandle();
 }
 
-SQLite::Database& Connection::database() {
-    if (!m_db) throw Error(QStringLiteral("the connection is closed"));
-    return *m_db;
+int64_t Connection::totalChanges() const {
+    return sqlite3_total_changes64(sqliteHandle());
+}
+
+int64_t Connection::dataVersion() {
+    Statement pragma(*this, QStringLiteral("PRAGMA data_version"));
+    if (!pragma.next()) throw Error(QStringLiteral("the file's data version cannot be read"));
+    return pragma.integer(0);
 }
 
 int Connection::runPrepared(sqlite3_stmt* statement, const QList<Value>& params) {
-    sqlite3* db = handle();
+    sqlite3* db = sqliteHandle();
     if (sqlite3_bind_parameter_count(statement) != params.size()) {
         throw Error(sqlite3_bind_parameter_count(statement) > params.size()
                         ? QStringLiteral("too few values for the command")
@@ -157,7 +163,7 @@ int Connection::runPrepared(sqlite3_stmt* statement, const QList<Value>& params)
 }
 
 int Connection::execute(const Query& command) {
-    sqlite3* db = handle();
+    sqlite3* db = sqliteHandle();
     const QString& sql = command.sql;
     for (auto it = m_statements.begin(); it != m_statements.end(); ++it) {
         if (it->first == sql) {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <cstdint>
+
 struct sqlite3;
 struct sqlite3_stmt;
 namespace SQLite {
@@ -16,6 +18,9 @@ class Database;
 }
 
 namespace ado {
+
+class Recordset;
+class Statement;
 
 class Connection {
 public:
@@ -39,8 +44,11 @@ public:
     /// text (a row written again, a savepoint), the most recent few of them.
     int execute(const Query& command);
 
-    sqlite3* handle() const;
-    SQLite::Database& database();
+    /// Rows changed by every command since the connection opened (SQLite's total count):
+    /// with the file's data version it tells whether a reread can be spared.
+    int64_t totalChanges() const;
+    /// The file's data version: changes when another connection has written to the file.
+    int64_t dataVersion();
 
     /// A unit of work: nested scopes become savepoints. Commits in commit(), rolls back
     /// in the destructor otherwise; the destructor never throws.
@@ -59,6 +67,10 @@ public:
     };
 
 private:
+    friend class Recordset;
+    friend class Statement;
+    /// The open SQLite handle; throws Error when the connection is closed.
+    sqlite3* sqliteHandle() const;
     int runPrepared(sqlite3_stmt* statement, const QList<Value>& params);
     void finalizeStatements();
 

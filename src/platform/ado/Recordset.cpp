@@ -16,9 +16,9 @@ namespace {
 struct StatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
-Statement prepare(sqlite3* db, const QString& sql) {
+StatementHandle prepare(sqlite3* db, const QString& sql) {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * 2), &raw, nullptr) != SQLITE_OK) {
         Error failure = sqliteError(db);
@@ -26,7 +26,7 @@ Statement prepare(sqlite3* db, const QString& sql) {
         throw failure;
     }
     if (!raw) throw Error(QStringLiteral("empty SQL text"));
-    return Statement(raw);
+    return StatementHandle(raw);
 }
 
 void bindAll(sqlite3_stmt* s, const QList<Value>& values) {
@@ -138,10 +138,10 @@ void Recordset::open() {
 
 void Recordset::loadRows() {
     m_insertSql.clear();
-    sqlite3* db = m_connection->handle();
+    sqlite3* db = m_connection->sqliteHandle();
     QString sql = m_source.sql;
     if (bareName().match(sql).hasMatch()) sql = QStringLiteral("SELECT * FROM ") + quoted(sql.trimmed());
-    Statement statement = prepare(db, sql);
+    StatementHandle statement = prepare(db, sql);
     sqlite3_stmt* s = statement.get();
     bindAll(s, m_source.params);
 
