@@ -174,7 +174,7 @@ void WriteCp932(const QString& i_rstPath, const std::string& i_rstUtf8) {
         }
         done += size_t(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) fail("fsync");
+    if (::fdatasync(fd) != 0 || ::close(fd) != 0) fail("fdatasync");
     if (std::rename(temporary.constData(), path.constData()) != 0) fail("rename");
 }
 

@@ -54,8 +54,8 @@ XlsxSheet PrepareXlsx(const CellMatrixCellArray& i_raCells, int32_t i_loRows,
 void WriteXlsx(const QString& i_rstPath, const XlsxSheet& i_rSheet);
 
 /// Converts the UTF-8 text to CP932 with iconv and writes the bytes to a file beside the
-/// path, flushed to the disk and renamed over the path, as a complete file replaces an
-/// old one.
+/// path, flushed to the disk (fdatasync, as QSaveFile does) and renamed over the path, as a complete file
+/// replaces an old one.
 void WriteCp932(const QString& i_rstPath, const std::string& i_rstUtf8);
 
 } // namespace RawWriters

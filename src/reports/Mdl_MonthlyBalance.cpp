@@ -33,41 +33,53 @@ int CalcMonthlyBalance(const DateTime& i_dtStart, Currency i_cyStartBalance) {
     try {
         ado::ConnectionPtr& connection = Mdl_Main::Connection();
         if (!connection || connection->state() != ado::adStateOpen) return 2;
-        for (int month = 0; month < 12; ++month) {
-            const DateTime lower = i_dtStart.addMonths(month);
-            const DateTime upper = DateTime::fromSeconds(i_dtStart.addMonths(month + 1).seconds() - 1);
-            ado::Query query(
-                QStringLiteral(
-                    "SELECT i.\"PayFlag\" AS \"PayFlag\", SUM(l.\"Income\") AS \"Insum\", "
-                    "SUM(l.\"Expenditure\") AS \"Outsum\" FROM \"ItemTable\" AS i, \"LineItemTable\" AS l "
-                    "WHERE l.\"TransactDate\" BETWEEN ? AND ? AND l.\"ItemGuid\" = i.\"Guid\" "
-                    "AND l.\"InsideFlag\" = 0 GROUP BY i.\"PayFlag\""),
-                {Value(lower), Value(upper)});
-            query.type(QStringLiteral("Insum"), ado::adCurrency)
-                .type(QStringLiteral("Outsum"), ado::adCurrency);
-            ado::Recordset rs;
-            rs.setActiveConnection(connection);
-            rs.setSource(query);
-            rs.open();
-            Currency income, expenditure;
-            for (; !rs.eof(); rs.moveNext()) {
-                const Value& in = rs.value(1);
-                const Value& out = rs.value(2);
-                const Currency inSum = in.isNull() ? Currency() : in.toCurrency().value();
-                const Currency outSum = out.isNull() ? Currency() : out.toCurrency().value();
-                const std::optional<bool> pay = rs.value(0).toBool();
-                // A refund booked on an expenditure item lowers the expenditure, a return of
-                // income lowers the income: the balance follows the cash.
-                if (pay.has_value() && !*pay)
-                    income = inSum - outSum;
-                else
-                    expenditure = outSum - inSum;
-            }
-            rs.close();
-            s.income[size_t(month)] = income;
-            s.expenditure[size_t(month)] = expenditure;
-            s.endBalance[size_t(month)] = s.startBalance[size_t(month)] + income - expenditure;
-            s.startBalance[size_t(month) + 1] = s.endBalance[size_t(month)];
+        // One pass over the year: month i runs from the start plus i months to one second
+        // before the start plus i + 1 months, so each line item falls in the first month
+        // whose last second it does not pass.
+        QString month = QStringLiteral("CASE");
+        QList<Value> params;
+        for (int i = 0; i < 11; ++i) {
+            month += QStringLiteral(" WHEN l.\"TransactDate\" <= ? THEN %1").arg(i);
+            params << Value(DateTime::fromSeconds(i_dtStart.addMonths(i + 1).seconds() - 1));
+        }
+        month += QStringLiteral(" ELSE 11 END");
+        params << Value(i_dtStart) << Value(DateTime::fromSeconds(i_dtStart.addMonths(12).seconds() - 1));
+        ado::Query query(
+            QStringLiteral(
+                "SELECT %1 AS \"Month\", i.\"PayFlag\" AS \"PayFlag\", SUM(l.\"Income\") AS \"Insum\", "
+                "SUM(l.\"Expenditure\") AS \"Outsum\" FROM \"ItemTable\" AS i, \"LineItemTable\" AS l "
+                "WHERE l.\"TransactDate\" BETWEEN ? AND ? AND l.\"ItemGuid\" = i.\"Guid\" "
+                "AND l.\"InsideFlag\" = 0 GROUP BY \"Month\", i.\"PayFlag\" "
+                "ORDER BY \"Month\", i.\"PayFlag\"")
+                .arg(month),
+            params);
+        query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
+        ado::Recordset rs;
+        rs.setActiveConnection(connection);
+        rs.setSource(query);
+        rs.open();
+        std::array<Currency, 12> income{}, expenditure{};
+        for (; !rs.eof(); rs.moveNext()) {
+            const std::optional<int32_t> m = rs.value(0).toLong();
+            if (!m || !inYear(*m)) continue;
+            const Value& in = rs.value(2);
+            const Value& out = rs.value(3);
+            const Currency inSum = in.isNull() ? Currency() : in.toCurrency().value();
+            const Currency outSum = out.isNull() ? Currency() : out.toCurrency().value();
+            const std::optional<bool> pay = rs.value(1).toBool();
+            // A refund booked on an expenditure item lowers the expenditure, a return of
+            // income lowers the income: the balance follows the cash.
+            if (pay.has_value() && !*pay)
+                income[size_t(*m)] = inSum - outSum;
+            else
+                expenditure[size_t(*m)] = outSum - inSum;
+        }
+        rs.close();
+        for (size_t i = 0; i < 12; ++i) {
+            s.income[i] = income[i];
+            s.expenditure[i] = expenditure[i];
+            s.endBalance[i] = s.startBalance[i] + income[i] - expenditure[i];
+            s.startBalance[i + 1] = s.endBalance[i];
         }
     } catch (const std::exception&) {
         return 2;

@@ -83,6 +83,24 @@ TEST_F(DeviceContextTest, ExtentCountsTheCharacterExtraOfEveryCharacter) {
     EXPECT_EQ(tight.width(), plain.width() - 4 * 3);
 }
 
+TEST_F(DeviceContextTest, TheLongestFittingPrefixOfALongTextIsFoundWhateverTheWidth) {
+    // A long note as a whole year's notes make it: the prefix that fits is the longest one
+    // whose width does not pass the extent, for narrow and wide extents alike.
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("週報用紙, 電気料金AB, ");
+    const auto longestFit = [&](int extent) {
+        qsizetype n = 0;
+        QSize size;
+        while (n < text.size() && dc.GetTextExtentPoint32(text.left(n + 1), size) && size.width() <= extent)
+            ++n;
+        return n;
+    };
+    for (int extent : {0, 7, 14, 100, 359, 360, 361, 1000, 5000})
+        EXPECT_EQ(dc.GetTextExtentExPoint(text, extent), longestFit(extent)) << extent;
+    EXPECT_EQ(dc.GetTextExtentExPoint(text, 1 << 30), text.size());
+}
+
 TEST_F(DeviceContextTest, TextIsPlacedByTheFontsEmBoxNotByItsLineSpacing) {
     // 11 points at 96 DPI make an em of 15 pixels, 13 of them above the baseline; the CJK
     // font's own line spacing would make the text 21 high and push it down in a grid row.

@@ -175,8 +175,17 @@ bool DeviceContext::GetTextExtentPoint32(const QString& text, QSize& size) const
 int DeviceContext::GetTextExtentExPoint(const QString& text, int maxExtent) const {
     if (text.isEmpty() || !metrics()) return 0;
     // Advances are whole units without kerning, so the width of a prefix only grows with
-    // its length and the longest prefix that fits is found by halving.
+    // its length and the longest prefix that fits is found by halving. The range is first
+    // bounded by doubling from the start, so that a long text split line by line measures
+    // about a line's worth of characters each time, not the whole rest of the text.
     qsizetype low = 0, high = text.size();
+    for (qsizetype probe = 16; probe < high; probe *= 2) {
+        if (textWidth(text.left(probe)) > maxExtent) {
+            high = probe - 1;
+            break;
+        }
+        low = probe;
+    }
     while (low < high) {
         const qsizetype mid = (low + high + 1) / 2;
         if (textWidth(text.left(mid)) <= maxExtent)
