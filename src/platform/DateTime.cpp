@@ -140,7 +140,18 @@ DateTime DateTime::addMonths(int months) const {
 }
 
 QString DateTime::toText() const {
-    return toString(hasTime() ? QStringLiteral("yyyy/MM/dd HH:mm:ss") : QStringLiteral("yyyy/MM/dd"));
+    // Reports and CSV files give every date of a year's line items this text: the usual
+    // four-digit years are written directly, the rest through the formatter.
+    const QDate d = date();
+    if (d.year() < 1000 || d.year() > 9999)
+        return toString(hasTime() ? QStringLiteral("yyyy/MM/dd HH:mm:ss") : QStringLiteral("yyyy/MM/dd"));
+    const int s = secondsOfDay();
+    char buffer[32];
+    const int n = s == 0
+                      ? std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", d.year(), d.month(), d.day())
+                      : std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d:%02d", d.year(),
+                                      d.month(), d.day(), s / 3600, (s / 60) % 60, s % 60);
+    return QString::fromLatin1(buffer, n);
 }
 
 QString DateTime::toString(const QString& qtFormat) const {

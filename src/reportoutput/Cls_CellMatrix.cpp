@@ -254,6 +254,14 @@ Value Cls_CellMatrix::ActiveCellValue() const {
     return cell ? cell->Value : Value();
 }
 
+const Value& Cls_CellMatrix::CellValue(int32_t i_loRow, int32_t i_loColumn) const {
+    static const Value empty;
+    if (!isInitialised() || i_loRow < 0 || i_loRow >= m_loRowNum || i_loColumn < 0 ||
+        i_loColumn >= m_loColumnNum)
+        return empty;
+    return m_cells[size_t(i_loRow) * size_t(m_loColumnNum) + size_t(i_loColumn)].Value;
+}
+
 QString Cls_CellMatrix::ActiveCellFormat() const {
     const CellMatrixCell* cell = activeCell();
     return cell ? cell->Format : QString();

@@ -85,6 +85,9 @@ public:
     /// The value itself (Empty when not initialised) and its display pattern, for readers
     /// that show the text as it is drawn.
     Value ActiveCellValue() const;
+    /// The value of any cell, read in place without moving the active cell (writers that
+    /// need only the values); Empty outside the rows and columns or when not initialised.
+    const Value& CellValue(int32_t i_loRow, int32_t i_loColumn) const;
     QString ActiveCellFormat() const;
     /// The text as value, with the current font; the format stays.
     int SetActiveCellText(const QString& i_rstText);

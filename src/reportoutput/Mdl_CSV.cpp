@@ -83,28 +83,46 @@ QString CsvText(const CellMatrixCellArray& i_raCells, int32_t i_loRowNum, int32_
 int OutputCellMatrix(const QString& i_rstPath, const Cls_CellMatrix* i_rCellMatrix) {
     lastError().clear();
     if (!i_rCellMatrix || i_rstPath.isEmpty()) return 2;
-    CellMatrixCellArray cells;
-    if (i_rCellMatrix->InqPageCellArray(cells, -1) != 0) return 2;
     const int32_t rows = i_rCellMatrix->RowNum();
     const int32_t columns = i_rCellMatrix->ColumnNum();
-
-    const QString text = CsvText(cells, rows, columns);
-    std::optional<QByteArray> bytes;
-    try {
-        bytes = TextCodec::encodeCp932(text, CsvFidelity);
-    } catch (const std::exception& e) {
-        return fail(QString::fromLocal8Bit(e.what()));
-    }
-    if (!bytes) return fail(unencodableReason(cells, columns));
+    if (rows <= 0 || columns <= 0) return 2;
 
     // Written beside the target and renamed over it when complete: a failed write leaves
-    // no half file.
+    // no half file. The text is made, encoded and written a block of lines at a time,
+    // straight from the matrix's values, so that no copy of the whole report is made.
     QSaveFile file(i_rstPath);
     if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
-    if (file.write(*bytes) != bytes->size()) {
-        const QString reason = file.errorString();
+    const auto refuse = [&](const QString& i_rstReason) {
         file.cancelWriting();
-        return fail(reason);
+        return fail(i_rstReason);
+    };
+    constexpr qsizetype BlockSize = 1 << 16;
+    QString text;
+    text.reserve(BlockSize + 1024);
+    QString line;
+    for (int32_t r = 0; r < rows; ++r) {
+        line.clear();
+        for (int32_t c = 0; c < columns; ++c) {
+            if (c > 0) line += QLatin1Char(',');
+            appendField(line, i_rCellMatrix->CellValue(r, c));
+        }
+        text += line;
+        text += TextCodec::CrLf;
+        if (text.size() < BlockSize && r + 1 < rows) continue;
+        std::optional<QByteArray> bytes;
+        try {
+            bytes = TextCodec::encodeCp932(text, CsvFidelity);
+        } catch (const std::exception& e) {
+            return refuse(QString::fromLocal8Bit(e.what()));
+        }
+        if (!bytes) {
+            // Rare: the cells are searched again for the place to name.
+            CellMatrixCellArray cells;
+            i_rCellMatrix->InqPageCellArray(cells, -1);
+            return refuse(unencodableReason(cells, columns));
+        }
+        if (file.write(*bytes) != bytes->size()) return refuse(file.errorString());
+        text.clear();
     }
     if (!file.commit()) return fail(file.errorString());
     return 0;

@@ -23,6 +23,29 @@ TEST(DateTimeTest, TimesInsideADaylightSavingGapKeepTheirText) {
     tzset();
 }
 
+TEST(DateTimeTest, TextIsTheFormattersTextForEveryYear) {
+    // Four-digit years are written without the formatter; every year reads as it formats.
+    const struct {
+        QDate date;
+        int h, m, s;
+        const char16_t* text;
+    } cases[] = {
+        {QDate(2024, 4, 1), 0, 0, 0, u"2024/04/01"},
+        {QDate(2024, 4, 1), 0, 0, 1, u"2024/04/01 00:00:01"},
+        {QDate(2025, 12, 31), 23, 59, 59, u"2025/12/31 23:59:59"},
+        {QDate(1000, 1, 1), 9, 5, 0, u"1000/01/01 09:05:00"},
+        {QDate(9999, 12, 31), 0, 0, 0, u"9999/12/31"},
+        {QDate(999, 12, 31), 0, 0, 0, u"0999/12/31"},
+        {QDate(100, 1, 1), 12, 0, 0, u"0100/01/01 12:00:00"},
+    };
+    for (const auto& c : cases) {
+        const DateTime d = DateTime::fromDate(c.date, c.h, c.m, c.s);
+        EXPECT_EQ(d.toText(), QString::fromUtf16(c.text));
+        EXPECT_EQ(d.toText(), d.toString(d.hasTime() ? QStringLiteral("yyyy/MM/dd HH:mm:ss")
+                                                     : QStringLiteral("yyyy/MM/dd")));
+    }
+}
+
 TEST(DateTimeTest, StorageTextRoundTrips) {
     struct Case {
         QDate date;

@@ -2,6 +2,7 @@
 
 #include "reportoutput/Mdl_CSV.h"
 
+#include "platform/TextCodec.h"
 #include "reportoutput/Cls_CellMatrix.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,31 @@ TEST_F(Mdl_CSVTest, ACharacterWithoutACp932FormIsReportedWithItsPlace) {
     EXPECT_TRUE(reason.contains(QStringLiteral("2行目2列目"))) << reason.toStdString();
     EXPECT_TRUE(reason.contains(QStringLiteral("U+20BB7"))) << reason.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path()));
+}
+
+TEST_F(Mdl_CSVTest, ALongReportIsWrittenWholeAndAFaultFarDownLeavesNoFile) {
+    // Thousands of rows: the file is the whole text in CP932, however it is written.
+    auto m = matrix(3);
+    for (int r = 0; r < 6000; ++r) {
+        m->AddNewRow();
+        m->SetCellValue(0, Value(DateTime::fromDate(QDate(2024, 4, 1).addDays(r % 365))), QString());
+        m->SetCellValue(1, QStringLiteral("週報用紙～\"%1\"").arg(r), QString());
+        m->SetCellValue(2, Value(Currency::fromYen(r * 10)), QStringLiteral("#,##0"));
+    }
+    CellMatrixCellArray cells;
+    ASSERT_EQ(m->InqPageCellArray(cells, -1), 0);
+    const QByteArray expected = TextCodec::encodeCp932(Mdl_CSV::CsvText(cells, 6000, 3)).value();
+    ASSERT_EQ(Mdl_CSV::OutputCellMatrix(path(), m.get()), 0);
+    EXPECT_EQ(written(), expected);
+
+    const QString other = QDir(temp.path()).filePath(QStringLiteral("other.csv"));
+    m->SetActiveRow(5990);
+    m->SetCellValue(1, QStringLiteral("𠮷"), QString());
+    EXPECT_EQ(Mdl_CSV::OutputCellMatrix(other, m.get()), 2);
+    EXPECT_TRUE(Mdl_CSV::LastError().contains(QStringLiteral("5991行目2列目")))
+        << Mdl_CSV::LastError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.csv")});
 }
 
 TEST_F(Mdl_CSVTest, AFileThatCannotBeCreatedFailsWithAReason) {
