@@ -4,12 +4,12 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config clang-format
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   libsqlite3-dev libsqlitecpp-dev
   libxlsxwriter-dev
   fonts-noto-cjk
   libgtest-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth poppler-utils
 )
 
 missing=()

@@ -1,9 +1,11 @@
-// The program's entry point: the application object, the Japanese font substitutions,
-// then start-up, which shows the main window or ends with its message. The event loop
-// runs while the main window is open; closing it ends the program.
+// The program's entry point: the application object, the Japanese font substitutions and
+// the toolkit's own texts in Japanese, then start-up, which shows the main window or ends
+// with its message. The event loop runs while the main window is open; closing it ends
+// the program.
 
 #include "mainwindow/Fom_AccountBook.h"
 #include "platform/forms/JapaneseFonts.h"
+#include "platform/forms/JapaneseQtTexts.h"
 #include "startup/launch/Mdl_Main_Startup.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InstallJapaneseFontSubstitutes();
+    InstallJapaneseQtTexts();
     if (Mdl_Main::Main() != 0) return 1;
     const int code = QApplication::exec();
     // A window closed just before the loop ended may still wait for its deferred deletion.

@@ -2,7 +2,10 @@
 // The one QApplication of a widget test program, made on first use and kept until the
 // program ends. Widget tests call EnsureWidgetApp() (in SetUp or SetUpTestSuite) rather
 // than making an application of their own, so that the tests of several files share one
-// program without a second application object.
+// program without a second application object. The toolkit's own texts are Japanese, as
+// in the program.
+
+#include "platform/forms/JapaneseQtTexts.h"
 
 #include <QApplication>
 
@@ -11,5 +14,7 @@ inline QApplication* EnsureWidgetApp() {
     static int argc = 1;
     static char name[] = "km-test";
     static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
+    auto* app = new QApplication(argc, argv);
+    InstallJapaneseQtTexts();
+    return app;
 }

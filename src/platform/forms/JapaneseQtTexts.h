@@ -1,0 +1,10 @@
+#pragma once
+// The toolkit's own texts (file and print dialogs, the context menus of text boxes, the
+// buttons of message boxes) in Japanese, whatever the system's locale: the program speaks
+// Japanese throughout. Loads Qt's "qtbase" catalogue for Japanese from Qt's translations
+// folder and makes Japanese the default locale, so that dates in file dialogs read Japanese.
+// To be called from the main thread, after the application object is made.
+
+/// Installs the catalogue once per process; later calls only report. True when the
+/// Japanese catalogue is installed (false when Qt's translations are not on the machine).
+bool InstallJapaneseQtTexts();
