@@ -6,8 +6,11 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QtTest/QTest>
 #include <QVBoxLayout>
 
@@ -137,6 +140,112 @@ TEST_F(MoneyBoxTest, InstallTwiceKeepsOneFilter) {
     QTest::keyClick(box, Qt::Key_1);
     QTest::keyClick(box, Qt::Key_Minus);
     EXPECT_EQ(text(), "-1");
+}
+
+// Every road a text can take into an amount box, fed the same texts: only a form the key
+// rules allow arrives, and never more than 14 characters.
+enum class Route { Typing, MenuPaste, Drop, SelectionPaste };
+
+void feed(QLineEdit* i_obBox, Route i_enRoute, const QString& i_rstText) {
+    switch (i_enRoute) {
+    case Route::Typing:
+        for (QChar c : i_rstText) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(i_obBox, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, i_obBox, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        break;
+    case Route::MenuPaste: {
+        QGuiApplication::clipboard()->setText(i_rstText);
+        std::unique_ptr<QMenu> menu(MoneyKeyFilter::MakeContextMenu(i_obBox));
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste")) paste = action;
+        ASSERT_NE(paste, nullptr) << "the menu keeps a paste";
+        paste->trigger();
+        break;
+    }
+    case Route::Drop: {
+        QMimeData mime;
+        mime.setText(i_rstText);
+        const QPoint at = i_obBox->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(i_obBox, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(i_obBox, &drop);
+        break;
+    }
+    case Route::SelectionPaste:
+        if (QGuiApplication::clipboard()->supportsSelection())
+            QGuiApplication::clipboard()->setText(i_rstText, QClipboard::Selection);
+        QGuiApplication::clipboard()->setText(i_rstText);
+        QTest::mouseClick(i_obBox, Qt::MiddleButton, Qt::NoModifier, i_obBox->rect().center());
+        break;
+    }
+}
+
+TEST_F(MoneyBoxTest, EveryRouteKeepsToTheKeyRules) {
+    struct Case {
+        const char* name;
+        const char16_t* start;
+        const char16_t* fed;
+        const char16_t* typed;  // what typing leaves
+        const char16_t* pasted; // what the menu's paste leaves
+    } cases[] = {
+        {"digits", u"", u"123", u"123", u"123"},
+        {"fifteen digits", u"", u"900000000000000", u"90000000000000", u""},
+        {"letters", u"", u"abc", u"", u""},
+        {"lone minus", u"", u"-", u"", u""},
+        {"minus before digits", u"", u"-5", u"5", u"-5"},
+        {"full-width digits", u"", u"１２", u"", u""},
+        {"thousands separator", u"", u"1,000", u"1000", u""},
+        {"minus after digits", u"12", u"-3", u"-123", u"12"},
+        {"fourteenth character", u"1234567890123", u"4", u"12345678901234", u"12345678901234"},
+        {"fifteenth character", u"12345678901234", u"5", u"12345678901234", u"12345678901234"},
+        {"sign makes fifteen", u"-1234567890123", u"4", u"-1234567890123", u"-1234567890123"},
+    };
+    const Route routes[] = {Route::Typing, Route::MenuPaste, Route::Drop, Route::SelectionPaste};
+    const char* routeNames[] = {"typing", "menu paste", "drop", "selection paste"};
+    for (const Case& c : cases) {
+        for (int r = 0; r < 4; ++r) {
+            box->setText(QString::fromUtf16(c.start));
+            box->setCursorPosition(static_cast<int>(box->text().size()));
+            box->setFocus();
+            feed(box, routes[r], QString::fromUtf16(c.fed));
+            const char16_t* expected = routes[r] == Route::Typing      ? c.typed
+                                       : routes[r] == Route::MenuPaste ? c.pasted
+                                                                       : c.start;
+            EXPECT_EQ(box->text(), QString::fromUtf16(expected)) << c.name << " by " << routeNames[r];
+            EXPECT_LE(box->text().size(), 14) << c.name << " by " << routeNames[r];
+        }
+    }
+}
+
+TEST_F(MoneyBoxTest, MenuPasteReplacesTheSelection) {
+    box->setText(QStringLiteral("33333"));
+    box->selectAll();
+    feed(box, Route::MenuPaste, QStringLiteral("3000"));
+    EXPECT_EQ(text(), "3000");
+    box->setSelection(0, 1);
+    feed(box, Route::MenuPaste, QStringLiteral("x"));
+    EXPECT_EQ(text(), "3000") << "a refused paste leaves the text";
+
+    if (const QString folder = qEnvironmentVariable("KM_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("5000"));
+        std::unique_ptr<QMenu> menu(MoneyKeyFilter::MakeContextMenu(box));
+        menu->popup(box->mapToGlobal(box->rect().center()));
+        QTest::qWait(50);
+        menu->grab().save(QDir(folder).filePath(QStringLiteral("amount_context_menu.png")));
+    }
+}
+
+TEST_F(MoneyBoxTest, CtrlASelectsAll) {
+    QTest::keyClicks(box, QStringLiteral("3333"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box->selectedText(), QStringLiteral("3333"));
+    QTest::keyClicks(box, QStringLiteral("3000"));
+    EXPECT_EQ(text(), "3000") << "typing replaces the selection";
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "startup/ui/KeyAscii.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,11 +29,55 @@ MoneyKeyFilter::MoneyKeyFilter(QLineEdit* i_obBox) : QObject(i_obBox), m_box(i_o
     cutAfterMinus();
 }
 
+namespace {
+
+// The standard menu's paste: named "edit-paste" from Qt 6.5 on, known by its text before.
+bool isPasteAction(const QAction* i_obAction) {
+    if (i_obAction->objectName() == QLatin1String("edit-paste")) return true;
+    const QString text = i_obAction->text().section(QLatin1Char('\t'), 0, 0);
+    return !text.isEmpty() && text == QLineEdit::tr("&Paste");
+}
+
+} // namespace
+
 QMenu* MoneyKeyFilter::MakeContextMenu(QLineEdit* i_obBox) {
     QMenu* menu = i_obBox->createStandardContextMenu();
-    for (QAction* action : menu->actions())
-        if (action->objectName() == QLatin1String("edit-paste")) menu->removeAction(action);
+    for (QAction* action : menu->actions()) {
+        if (action->menu()) {
+            menu->removeAction(action); // inserting control characters
+        } else if (isPasteAction(action)) {
+            auto* paste = new QAction(action->icon(), action->text(), menu);
+            paste->setEnabled(action->isEnabled());
+            QObject::connect(paste, &QAction::triggered, i_obBox, [i_obBox] {
+                InsertAmountText(i_obBox, QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+            });
+            menu->insertAction(action, paste);
+            menu->removeAction(action);
+        }
+    }
     return menu;
+}
+
+bool MoneyKeyFilter::IsAmountForm(const QString& i_rstText) {
+    if (i_rstText.isEmpty()) return true;
+    if (i_rstText.size() > 14) return false;
+    const qsizetype first = i_rstText.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (first == i_rstText.size()) return false;
+    for (qsizetype i = first; i < i_rstText.size(); ++i)
+        if (i_rstText.at(i) < QLatin1Char('0') || i_rstText.at(i) > QLatin1Char('9')) return false;
+    return true;
+}
+
+bool MoneyKeyFilter::InsertAmountText(QLineEdit* i_obBox, const QString& i_rstText) {
+    if (!i_obBox || i_obBox->isReadOnly() || i_rstText.isEmpty()) return false;
+    QString result = i_obBox->text();
+    if (i_obBox->hasSelectedText())
+        result.replace(i_obBox->selectionStart(), i_obBox->selectedText().size(), i_rstText);
+    else
+        result.insert(i_obBox->cursorPosition(), i_rstText);
+    if (!IsAmountForm(result)) return false;
+    i_obBox->insert(i_rstText);
+    return true;
 }
 
 void MoneyKeyFilter::cutAfterMinus() {
@@ -46,6 +92,10 @@ bool MoneyKeyFilter::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(i_obEvent);
         if (key->matches(QKeySequence::Paste)) return true;
+        if (key->matches(QKeySequence::SelectAll)) {
+            m_box->selectAll();
+            return true;
+        }
         int code = KeyAscii(key);
         if (code == 0) return false; // not a typed character: navigation, Delete, dialog keys
         const QString text = m_box->text();
@@ -69,6 +119,11 @@ bool MoneyKeyFilter::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
     case QEvent::MouseButtonRelease:
         // The middle button pastes the selection of another window.
         return static_cast<QMouseEvent*>(i_obEvent)->button() == Qt::MiddleButton;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        i_obEvent->ignore();
+        return true;
     case QEvent::InputMethod:
         return !static_cast<QInputMethodEvent*>(i_obEvent)->commitString().isEmpty();
     case QEvent::FocusIn:
