@@ -121,6 +121,21 @@ TEST_F(MonthlyContributionTest, TheAmountIsSharedOverTheChosenMonths) {
     }
 }
 
+TEST_F(MonthlyContributionTest, ALoneMinusSignIsNoAmount) {
+    Fom_LIA_MonthlyContribution dialog;
+    ASSERT_EQ(Open(dialog), 2);
+    ClickNode(Tree(dialog, "TreViw_Member"), K(Yamada));
+    QLineEdit* money = Box(dialog, "TxtBox_Money");
+    Type(money, u"5-"_s);
+    EXPECT_EQ(Months(dialog), u"v..........."_s) << "the amount chose the first open month";
+    EXPECT_TRUE(Button(dialog, "CmdBtn_Ok")->isEnabled());
+    QTest::keyClick(money, Qt::Key_Backspace);
+    ASSERT_EQ(money->text(), u"-"_s);
+    EXPECT_FALSE(Button(dialog, "CmdBtn_Ok")->isEnabled());
+    Type(money, u"8"_s);
+    EXPECT_TRUE(Button(dialog, "CmdBtn_Ok")->isEnabled());
+}
+
 TEST_F(MonthlyContributionTest, TargetDatesFollowTheYear) {
     const struct {
         int year;

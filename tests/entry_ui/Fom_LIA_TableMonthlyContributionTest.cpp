@@ -91,21 +91,28 @@ TEST_F(TableMonthlyContributionTest, MarksAndTheProposedAmount) {
     PressMonth(table, 1, 0); // Yamada never paid: no proposal
     EXPECT_TRUE(Field(table, 1, u"Money"_s).isNull());
 
-    // Opening the amount editor without typing keeps the proposal going.
+    // The first opening of the amount editor changes its text from "Text": it counts as
+    // typing for that row, whose empty amount becomes 0 and gets no proposal afterwards.
     PressMoney(table, 0);
     QLineEdit* input = Box(table, "TxtBox_Input");
     EXPECT_TRUE(input->isVisible());
+    EXPECT_EQ(Field(table, 0, u"Money"_s), Value(Currency()));
+    EXPECT_TRUE(Field(table, 0, u"MoneyMdfFlag"_s).asBool());
     PressMonth(table, 0, 3);
     EXPECT_FALSE(input->isVisible());
-    EXPECT_EQ(Field(table, 0, u"Money"_s), Value(Currency::fromYen(3000)));
+    EXPECT_EQ(Field(table, 0, u"Money"_s), Value(Currency())) << "shown empty, no proposal";
+
+    // Opening it again on an empty cell right after another empty cell changes nothing.
+    PressMoney(table, 1);
+    EXPECT_TRUE(Field(table, 1, u"Money"_s).isNull());
+    EXPECT_FALSE(Field(table, 1, u"MoneyMdfFlag"_s).asBool());
 
     // A typed amount stays whatever the marks.
-    PressMoney(table, 1);
     Type(input, u"5000"_s);
     PressMonth(table, 1, 5);
     PressMonth(table, 1, 0);
     EXPECT_EQ(Field(table, 1, u"Money"_s), Value(Currency::fromYen(5000)));
-    EXPECT_EQ(Total(table), u"8,000"_s);
+    EXPECT_EQ(Total(table), u"5,000"_s);
 
     QTest::keyClick(input, Qt::Key_Escape);
     EXPECT_TRUE(table.isVisible()) << "Esc leaves the table open";
@@ -113,6 +120,31 @@ TEST_F(TableMonthlyContributionTest, MarksAndTheProposedAmount) {
     EXPECT_FALSE(table.isVisible());
     EXPECT_EQ(table.ExecutedGuid(), Mdl_Guid::ZeroGuid());
     EXPECT_EQ(LineItemCount(), 2);
+}
+
+TEST_F(TableMonthlyContributionTest, TypingOverAProposalReplacesIt) {
+    Paid(Sato, QDate(2023, 9, 1), 3333);
+    Fom_LIA_TableMonthlyContribution table;
+    ASSERT_EQ(OpenTable(table), 2);
+    PressMonth(table, 0, 0);
+    ASSERT_EQ(Field(table, 0, u"Money"_s), Value(Currency::fromYen(3333)));
+
+    PressMoney(table, 0);
+    QLineEdit* input = Box(table, "TxtBox_Input");
+    EXPECT_EQ(input->selectedText(), u"3333"_s) << "the editor opens with its text selected";
+    Type(input, u"3000"_s);
+    EXPECT_EQ(input->text(), u"3000"_s);
+    PressMonth(table, 0, 1);
+    EXPECT_EQ(Field(table, 0, u"Money"_s), Value(Currency::fromYen(3000)));
+    EXPECT_EQ(Total(table), u"3,000"_s);
+
+    PressMoney(table, 0);
+    input->setCursorPosition(0);
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(input->selectedText(), u"3000"_s) << "Ctrl+A selects all";
+    Type(input, u"2500"_s);
+    PressMonth(table, 1, 0);
+    EXPECT_EQ(Field(table, 0, u"Money"_s), Value(Currency::fromYen(2500)));
 }
 
 TEST_F(TableMonthlyContributionTest, BookingUsesTheDateOfEachMark) {

@@ -274,7 +274,7 @@ void Fom_LIA_MonthlyContribution::ChkBox_TargetMonth_Click(int) {
 }
 
 int Fom_LIA_MonthlyContribution::UpdateOkButton() {
-    m_cmdOk->setEnabled(!m_txtMoney->text().isEmpty() && ChosenCount() > 0);
+    m_cmdOk->setEnabled(HasAmount() && ChosenCount() > 0);
     return 0;
 }
 

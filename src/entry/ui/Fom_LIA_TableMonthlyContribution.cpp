@@ -257,14 +257,13 @@ void Fom_LIA_TableMonthlyContribution::PicBox_Gettei_MouseDown(double i_dbX, dou
                                 std::max(1, height - 1));
         const Value money = m_workRecordSet->value(QStringLiteral("Money"));
         const QString text = money.isNull() ? QString() : QString::number(money.asCurrency().roundedYen());
-        {
-            // Showing the amount is no typing: the row keeps its proposal until the user types.
-            const QSignalBlocker block(m_txtInput);
-            m_txtInput->setText(text);
-        }
         m_workRecordSet->setBookmark(current);
+        // A text that differs from the one the editor held counts as typed for this row (so
+        // the first opening, from "Text", always does); the row's amount is stored anew.
+        m_txtInput->setText(text);
         m_txtInput->show();
         m_txtInput->setFocus(Qt::MouseFocusReason);
+        m_txtInput->selectAll(); // typing replaces the amount shown
     }
 }
 
