@@ -410,12 +410,22 @@ int Cls_Grid::DrawRow(int32_t i_loRow) {
         canvas->Line(x + w, y + 1, x + w, y + h, lineColor);
         canvas->SetForeColor(enabled ? fontColor : disableFontColor);
         gdi::DeviceContext* dc = canvas->hDC();
+        // A number too wide for its column is drawn smaller rather than cut: a cut amount
+        // loses its leading digits and its sign.
+        const bool number =
+            column.varType == int32_t(VarType::Long) || column.varType == int32_t(VarType::Currency);
+        const double fitted = number ? Mdl_Text::FitFontSize(dc, text, w) : 0;
+        if (fitted > 0 && fitted < canvas->FontSize()) {
+            canvas->SetFontSize(fitted);
+            dc = canvas->hDC();
+        }
         Mdl_Text::DrawCellText(dc, text, x, y + 1, w, h, column.left, column.right);
         if (bold) {
             Mdl_Text::DrawCellText(dc, text, x + 1, y + 1, w, h, column.left, column.right);
             Mdl_Text::DrawCellText(dc, text, x, y + 2, w, h, column.left, column.right);
             Mdl_Text::DrawCellText(dc, text, x + 1, y + 2, w, h, column.left, column.right);
         }
+        if (canvas->FontSize() != m_snFontSize) canvas->SetFontSize(m_snFontSize);
     }
     canvas->Line(0, y + h, m_loTotalWidth, y + h, lineColor);
     if (focused) {

@@ -2,6 +2,11 @@
 
 #include "platform/gdi/DeviceContext.h"
 
+#include <QFont>
+
+#include <algorithm>
+#include <cmath>
+
 namespace Mdl_Text {
 
 namespace {
@@ -48,6 +53,34 @@ int DrawCellText(gdi::DeviceContext* i_hDC, const QString& i_stText, int32_t i_l
 
     const QRect cell(i_loLeft, i_loTop, i_loWidth, i_loHeight);
     return i_hDC->ExtTextOut(x, y, gdi::ETO_CLIPPED, cell, i_stText) ? 0 : 2;
+}
+
+double FitFontSize(gdi::DeviceContext* i_hDC, const QString& i_stText, int32_t i_loWidth) {
+    if (!i_hDC || i_stText.isEmpty()) return 0;
+    const QFont selected = i_hDC->Font();
+    const double size = selected.pointSizeF();
+    if (size <= 0) return size;
+    const int32_t n = characterCount(i_stText);
+    const int savedExtra = i_hDC->SetTextCharacterExtra(0);
+    // The text, its margin of half an average character and one pixel for the bold copy.
+    const auto fits = [&] {
+        int32_t tw = 0, th = 0;
+        if (InqTextExtent(i_hDC, i_stText, tw, th) != 0) return true;
+        return tw + floorDiv(floorDiv(tw, n), 2) + 1 <= i_loWidth;
+    };
+    double chosen = size;
+    if (!fits()) {
+        QFont smaller = selected;
+        for (chosen = std::floor(size * 2 - 1) / 2; chosen > 1; chosen -= 0.5) {
+            smaller.setPointSizeF(chosen);
+            i_hDC->SelectFont(smaller);
+            if (fits()) break;
+        }
+        chosen = std::max(chosen, 1.0);
+        i_hDC->SelectFont(selected);
+    }
+    i_hDC->SetTextCharacterExtra(savedExtra);
+    return chosen;
 }
 
 int SetAlign(gdi::DeviceContext* i_hDC, bool i_blLeft, bool i_blRight) {

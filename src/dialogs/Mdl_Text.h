@@ -18,6 +18,11 @@ namespace Mdl_Text {
 /// text or a failed measurement or output.
 int DrawCellText(gdi::DeviceContext* i_hDC, const QString& i_stText, int32_t i_loLeft, int32_t i_loTop,
                  int32_t i_loWidth, int32_t i_loHeight, bool i_blLeft, bool i_blRight);
+/// The largest font size, in points, at most the selected font's and in steps of half a
+/// point down to 1, at which i_stText drawn aligned left or right by DrawCellText keeps
+/// every character inside a cell i_loWidth wide (with its margin and a pixel for bold).
+/// The selected font's own size when the text fits already; the selected font is kept.
+double FitFontSize(gdi::DeviceContext* i_hDC, const QString& i_stText, int32_t i_loWidth);
 /// Sets the text alignment (top reference) for the two flags; 0, or 2 without a device context.
 int SetAlign(gdi::DeviceContext* i_hDC, bool i_blLeft, bool i_blRight);
 /// Width and height of the text in device units, with the character spacing in force; both

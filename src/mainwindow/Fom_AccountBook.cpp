@@ -12,6 +12,7 @@
 #include "platform/forms/HourglassCursor.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/PictureBox.h"
+#include "platform/forms/WholeTextBox.h"
 #include "platform/gdi/ColorRef.h"
 #include "startup/ui/Mdl_Ado_Placement.h"
 
@@ -244,6 +245,9 @@ void Fom_AccountBook::BuildControls() {
     m_txtBoxTotalIncome = box("TxtBox_TotalIncome", design, 12, right, ValueBackColor);
     m_txtBoxTotalExpenditure = box("TxtBox_TotalExpenditure", design, 12, right, ValueBackColor);
     m_txtBoxBalance = box("TxtBox_Balance", design, 12, right, ValueBackColor);
+    for (QLineEdit* amount :
+         {m_txtBoxBrought, m_txtBoxTotalIncome, m_txtBoxTotalExpenditure, m_txtBoxBalance})
+        WholeTextBox::Install(amount);
 
     const QFont listFont = Forms::MakeFont(GothicP, 11.25, false);
     for (int i = 0; i < FilterListCount; ++i) {
