@@ -25,10 +25,12 @@
 #include <QLabel>
 #include <QLockFile>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -95,6 +97,9 @@ protected:
         s.ChoosePrint = [this](QWidget*, QPrinter& printer, int32_t pageCount) {
             printDialogPages = pageCount;
             if (printFrom < 0) return false;
+            // Without a printer the dialog offers Qt's PDF output and asks for the file.
+            if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+                printer.setOutputFileName(pdfChosen);
             if (printFrom > 0) {
                 printer.setPrintRange(QPrinter::PageRange);
                 printer.setFromTo(printFrom, printTo);
@@ -143,6 +148,7 @@ protected:
     std::unique_ptr<Fom_ReportViewer> viewer;
     bool printerReady = false;
     QString pdfPath;
+    QString pdfChosen;              // the file named in the print dialog when it prints to PDF
     int printFrom = 0, printTo = 0; // -1: the print dialog is cancelled; 0: all pages
     int printDialogPages = -1;
     std::optional<QString> answer;
@@ -234,17 +240,25 @@ TEST_F(Fom_ReportViewerTest, ASinglePageAndAnEmptyReportDisableBothPageButtons) 
     EXPECT_EQ(blank.pixel(10, 10), 0xFFFFFFFF);
 }
 
-TEST_F(Fom_ReportViewerTest, WithoutAPrinterThePreviewUsesAnA4SheetAndCannotPrint) {
+TEST_F(Fom_ReportViewerTest, WithoutAPrinterThePreviewUsesAnA4SheetAndPrintsToAPdfFile) {
     printerReady = false;
     ASSERT_EQ(open(report(120)), 2);
-    EXPECT_FALSE(button("CmdBtn_Prin")->isEnabled());
+    EXPECT_TRUE(button("CmdBtn_Prin")->isEnabled());
     EXPECT_TRUE(button("CmdBtn_Excel")->isEnabled());
     EXPECT_TRUE(button("CmdBtn_Csv")->isEnabled());
     EXPECT_EQ(viewer->PaperSize(), QSize(806, 1140));
     // The model's canvas is the paper less twice its margins.
     EXPECT_EQ(viewer->PageCount(), 3);
+
+    printFrom = -1;
     click("CmdBtn_Prin");
-    EXPECT_EQ(printDialogPages, -1);
+    EXPECT_EQ(printDialogPages, 3) << "the print dialog is offered";
+    printFrom = 0;
+    pdfChosen = file(QStringLiteral("nopr.pdf"));
+    click("CmdBtn_Prin");
+    EXPECT_EQ(pdfPageCount(pdfChosen), 3);
+    click("CmdBtn_NextPage");
+    EXPECT_EQ(pageLabel(), QStringLiteral(" 2 /  3 ページ")) << "drawing returns to the preview";
 }
 
 TEST_F(Fom_ReportViewerTest, ActualSizeScrollsInPagePixels) {
@@ -398,6 +412,94 @@ TEST_F(Fom_ReportViewerTest, PrintingSendsTheChosenPagesAsBrokenForThePreview) {
         click("CmdBtn_NextPage");
         EXPECT_EQ(pageLabel(), QStringLiteral(" 2 /  %1 ページ").arg(shown));
     }
+}
+
+// Positions (x for columns, y for rows) where a line runs: dark across nine tenths of
+// [from, to) of the other axis.
+std::vector<int> lines(const QImage& i_rImage, bool i_blColumns, int i_inFrom, int i_inTo) {
+    std::vector<int> found;
+    const int extent = i_blColumns ? i_rImage.width() : i_rImage.height();
+    for (int i = 0; i < extent; ++i) {
+        int dark = 0;
+        for (int j = i_inFrom; j < i_inTo; ++j)
+            if (qGray(i_blColumns ? i_rImage.pixel(i, j) : i_rImage.pixel(j, i)) < 160) ++dark;
+        if (dark * 10 > (i_inTo - i_inFrom) * 9) found.push_back(i);
+    }
+    return found;
+}
+
+// Each line of one list has a line of the other within a pixel (antialiased lines of the
+// file may take two pixels where the preview takes one).
+bool sameLines(const std::vector<int>& a, const std::vector<int>& b) {
+    const auto near = [](const std::vector<int>& from, const std::vector<int>& to) {
+        for (int v : from)
+            if (std::none_of(to.begin(), to.end(), [v](int w) { return std::abs(v - w) <= 1; })) return false;
+        return true;
+    };
+    return !a.empty() && near(a, b) && near(b, a);
+}
+
+TEST_F(Fom_ReportViewerTest, APdfPrintedWithoutAPrinterHoldsThePreviewsPage) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftoppm.isEmpty() || pdftotext.isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+    printerReady = false;
+    pdfChosen = file(QStringLiteral("report.pdf"));
+    ASSERT_EQ(open(report(120)), 2);
+    const QImage preview = child<PictureBox>("PctBox_Report")->Image();
+    ASSERT_EQ(preview.size(), viewer->PaperSize());
+    click("CmdBtn_Prin");
+    ASSERT_EQ(pdfPageCount(pdfChosen), 3);
+
+    // The first page, as a picture at the preview's resolution and as text.
+    const int dpi = child<PictureBox>("PctBox_Report")->hDC()->LogicalDpiX();
+    const QString prefix = file(QStringLiteral("page"));
+    ASSERT_EQ(QProcess::execute(pdftoppm,
+                                {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                 QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                 QStringLiteral("-singlefile"), QStringLiteral("-png"), pdfChosen, prefix}),
+              0);
+    const QImage printed(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(printed.isNull());
+    if (qEnvironmentVariableIsSet("KM_SCREENSHOT_DIR")) {
+        printed.save(
+            QDir(qEnvironmentVariable("KM_SCREENSHOT_DIR")).filePath(QStringLiteral("printed-page1.png")));
+        preview.save(
+            QDir(qEnvironmentVariable("KM_SCREENSHOT_DIR")).filePath(QStringLiteral("preview-page1.png")));
+    }
+    EXPECT_LE(std::abs(printed.width() - preview.width()), 1);
+    EXPECT_LE(std::abs(printed.height() - preview.height()), 1);
+
+    // The grid's lines stand where the preview draws them: the rows across the box's
+    // width, the columns down its height.
+    const int w = std::min(printed.width(), preview.width());
+    const int h = std::min(printed.height(), preview.height());
+    const std::vector<int> boxColumns = lines(preview, true, h / 8, h / 2);
+    ASSERT_GE(boxColumns.size(), 2u);
+    const std::vector<int> previewRows = lines(preview, false, boxColumns.front() + 2, boxColumns.back() - 1);
+    ASSERT_GE(previewRows.size(), 2u);
+    EXPECT_GT(previewRows.size(), 40u);
+    EXPECT_TRUE(sameLines(previewRows, lines(printed, false, boxColumns.front() + 2, boxColumns.back() - 1)));
+    const std::vector<int> previewColumns =
+        lines(preview, true, previewRows.front() + 2, previewRows.back() - 1);
+    EXPECT_EQ(previewColumns.size(), 5u) << "four columns";
+    EXPECT_TRUE(
+        sameLines(previewColumns, lines(printed, true, previewRows.front() + 2, previewRows.back() - 1)));
+    EXPECT_LE(previewColumns.back(), w);
+
+    // The page's text: the first rows and the last of the page, nothing of the next page.
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                           QStringLiteral("1"), QStringLiteral("-layout"), pdfChosen, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    // The file's font maps some ideographs to their compatibility forms (金 as ⾦).
+    const QString words =
+        QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const int rowsOnPage = int(previewRows.size()) - 1;
+    EXPECT_TRUE(words.contains(QStringLiteral("献金"))) << words.left(200).toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("1,000")));
+    EXPECT_TRUE(words.contains(QStringLiteral("%1,000").arg(rowsOnPage))) << rowsOnPage;
+    EXPECT_FALSE(words.contains(QStringLiteral("%1,000").arg(rowsOnPage + 1)));
 }
 
 TEST_F(Fom_ReportViewerTest, AnEmptyReportPrintsNothing) {

@@ -268,7 +268,8 @@ bool Fom_ReportViewer::Load() {
     m_matrix = runMatrix();
     if (!m_matrix) return false;
 
-    if (services().IsPrinterReady && services().IsPrinterReady()) m_cmdPrin->setEnabled(true);
+    // Without a printer the print dialog writes a PDF file.
+    m_cmdPrin->setEnabled(true);
     if (Mdl_Excel::IsExcelReady()) m_cmdExcel->setEnabled(true);
 
     // A painter of an earlier loading must not outlive the printer it draws on.
@@ -524,13 +525,25 @@ void Fom_ReportViewer::done(int i_inResult) {
 // --- printing ---
 
 void Fom_ReportViewer::CmdBtn_Prin_Click() {
-    if (!m_blLoaded || !services().IsPrinterReady || !services().IsPrinterReady() || m_loPageNum == 0) return;
-    if (!m_printer || !m_printer->Printer()) return;
-    QPrinter& printer = *m_printer->Printer();
+    if (!m_blLoaded || m_loPageNum == 0) return;
+    // Without an installed printer the same dialog prints to a PDF file on a sheet of the
+    // preview's paper, so that the file holds the pages as the preview shows them.
+    std::unique_ptr<PrinterObject> pdf;
+    const bool printerReady = services().IsPrinterReady && services().IsPrinterReady();
+    if (!printerReady || !m_printer || !m_printer->Printer()) {
+        const double dpi = m_pctReport->hDC()->LogicalDpiX();
+        pdf = PrinterObject::PdfPrinter(QSizeF(m_loPaperWidth / dpi, m_loPaperHeight / dpi));
+    }
+    QPrinter& printer = *(pdf ? pdf : m_printer)->Printer();
     printer.setCopyCount(1);
     printer.setPrintRange(QPrinter::AllPages);
     printer.setPageRanges(QPageRanges());
     if (!services().ChoosePrint || !services().ChoosePrint(this, printer, m_loPageNum)) return;
+    if (pdf) {
+        // The painter lets go of the printer it drew on before that printer goes.
+        ReleasePainter();
+        m_printer = std::move(pdf);
+    }
 
     // The pages keep the breaks counted when the preview opened, whatever printer, paper
     // or orientation was chosen.

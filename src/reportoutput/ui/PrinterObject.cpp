@@ -31,6 +31,14 @@ QPrinterInfo PrinterObject::CurrentPrinterInfo() {
     return printers.isEmpty() ? QPrinterInfo() : printers.front();
 }
 
+std::unique_ptr<PrinterObject> PrinterObject::PdfPrinter(const QSizeF& i_rPaperInches) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(i_rPaperInches, QPageSize::Inch, QString(), QPageSize::ExactMatch));
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return std::make_unique<PrinterObject>(std::move(printer));
+}
+
 bool PrinterObject::HasDeviceContext() const {
     if (!m_printer) return false;
     if (m_printer->outputFormat() == QPrinter::PdfFormat) return !m_printer->outputFileName().isEmpty();
@@ -38,7 +46,13 @@ bool PrinterObject::HasDeviceContext() const {
 }
 
 gdi::DeviceContext* PrinterObject::hDC() {
-    return HasDeviceContext() ? &m_dc : nullptr;
+    if (!HasDeviceContext()) return nullptr;
+    // A PDF printer gets its device once the print dialog named its file.
+    if (m_dc.Device() != m_printer.get()) {
+        m_dc.SetDevice(m_printer.get());
+        applyFont();
+    }
+    return &m_dc;
 }
 
 QString PrinterObject::DeviceName() const {

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <QPrinterInfo>
+#include <QSizeF>
 #include <QString>
 
 class QPrinter;
@@ -27,6 +28,10 @@ public:
 
     /// The system's default printer, else the first installed one; a null info without any.
     static QPrinterInfo CurrentPrinterInfo();
+    /// Qt's own PDF output at high resolution on a sheet of the given size in inches, with
+    /// no unprintable border: what prints when no printer is installed. It has a device
+    /// context once a file name is set (the print dialog asks for it).
+    static std::unique_ptr<PrinterObject> PdfPrinter(const QSizeF& i_rPaperInches);
 
     /// True when drawing reaches a printer or an output file.
     bool HasDeviceContext() const;
