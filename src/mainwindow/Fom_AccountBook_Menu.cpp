@@ -26,6 +26,7 @@
 #include "masterdata/Fom_Item.h"
 #include "masterdata/Fom_Member.h"
 #include "platform/forms/HelpFile.h"
+#include "platform/forms/JapaneseQtTexts.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "startup/Mdl_Misc_Files.h"
@@ -69,6 +70,7 @@ QString trimBlanks(const QString& i_rstText) {
 
 std::optional<QString> standardFileChooser(QWidget* i_obOwner, const Fom_AccountBook::FileChoice& i_rChoice) {
     QFileDialog dialog(i_obOwner, i_rChoice.Title, i_rChoice.Folder);
+    ShowJapaneseFileDetails(&dialog);
     if (i_rChoice.Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile); // asks before it overwrites

@@ -6,8 +6,11 @@
 #include "support/WidgetTestApp.h"
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QAction>
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +20,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -63,11 +67,15 @@ TEST_F(JapaneseQtTextsTest, InstalledWhateverTheSystemLocale) {
 TEST_F(JapaneseQtTextsTest, FileDialogReadsJapanese) {
     ASSERT_TRUE(InstallJapaneseQtTexts());
     QTemporaryDir dir;
+    QFile backup(dir.filePath(QStringLiteral("backup.txt")));
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly)); // a file whose date the list shows
+    backup.close();
     QFileDialog dialog(nullptr, QStringLiteral("ファイルを指定してください"), dir.path());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ShowJapaneseFileDetails(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("(*.txt)"));
     dialog.show();
+    QTest::qWait(200); // the folder's contents are read in the background
     keep(&dialog, QStringLiteral("file_dialog.png"));
     EXPECT_EQ(englishTexts(&dialog), QStringList());
     QStringList buttons;
@@ -75,6 +83,26 @@ TEST_F(JapaneseQtTextsTest, FileDialogReadsJapanese) {
         if (button->isVisibleTo(&dialog) && !button->text().isEmpty()) buttons << button->text();
     EXPECT_TRUE(buttons.contains(QStringLiteral("保存(&S)"))) << buttons.join(u'|').toStdString();
     EXPECT_TRUE(buttons.contains(QStringLiteral("キャンセル"))) << buttons.join(u'|').toStdString();
+
+    // The file's size and date in the list read Japanese too.
+    const QAbstractItemModel* list = dialog.proxyModel();
+    ASSERT_NE(list, nullptr);
+    QModelIndex file;
+    for (int tries = 0; tries < 50 && !file.isValid(); ++tries) {
+        QTest::qWait(20);
+        const QModelIndexList found =
+            list->match(list->index(0, 0, QModelIndex()), Qt::DisplayRole, QStringLiteral("backup.txt"), 1,
+                        Qt::MatchRecursive | Qt::MatchExactly);
+        if (!found.isEmpty()) file = found.first();
+    }
+    ASSERT_TRUE(file.isValid());
+    const QString size = list->index(file.row(), 1, file.parent()).data().toString();
+    const QString date = list->index(file.row(), 3, file.parent()).data().toString();
+    EXPECT_FALSE(readsEnglish(size)) << size.toStdString();
+    EXPECT_FALSE(readsEnglish(date)) << date.toStdString();
+    EXPECT_TRUE(
+        date.contains(QLocale(QLocale::Japanese).toString(QDate::currentDate(), QLocale::ShortFormat)))
+        << date.toStdString();
 }
 
 TEST_F(JapaneseQtTextsTest, PrintDialogReadsJapanese) {

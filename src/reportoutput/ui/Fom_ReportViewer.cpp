@@ -2,6 +2,7 @@
 
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
+#include "platform/forms/JapaneseQtTexts.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/gdi/ColorRef.h"
@@ -121,6 +122,7 @@ QImage shrinkKeepingInk(const QImage& i_rSource, const QRect& i_rSourceRect, con
 std::optional<QString> standardFileChooser(QWidget* i_obOwner,
                                            const Fom_ReportViewer::FileChoice& i_rChoice) {
     QFileDialog dialog(i_obOwner, i_rChoice.Title, i_rChoice.Folder);
+    ShowJapaneseFileDetails(&dialog);
     // A name of a file that does not exist yet is taken; an existing one is asked about.
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
