@@ -4,7 +4,10 @@
 #include "startup/Mdl_Timer.h"
 #include "startup/windows/Fom_Title.h"
 
+#include <QAction>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -69,7 +72,7 @@ TEST(StartupPaths, DatabaseAndHelpFileLieInTheNearestExistingFolder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Mdl_Main::DatabasePathOf(c.folder), c.expected + u"/KM.mdb"_s);
-        EXPECT_EQ(Mdl_Main::HelpFilePathOf(c.folder), c.expected + u"/KM.chm"_s);
+        EXPECT_EQ(Mdl_Main::HelpFilePathOf(c.folder), c.expected + u"/manual/index.html"_s);
     }
 }
 
@@ -153,11 +156,52 @@ TEST_F(LaunchFixture, HelpFileIsSetOnlyWhenTheManualIsThere) {
     Mdl_Main::MainWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    QFile manual(Folder() + u"/KM.chm"_s);
+    ASSERT_TRUE(QDir(Folder()).mkdir(u"manual"_s));
+    QFile manual(Folder() + u"/manual/index.html"_s);
     ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
     manual.close();
     ASSERT_EQ(Start(), 0);
-    EXPECT_EQ(Forms::HelpFile(), Folder() + u"/KM.chm"_s);
+    EXPECT_EQ(Forms::HelpFile(), Folder() + u"/manual/index.html"_s);
+}
+
+// The manual the build puts beside the program: every page and picture its pages name is
+// there, and the help menu hands its index page to the desktop's opener.
+TEST_F(LaunchFixture, TheShippedManualLiesBesideTheProgramAndOpens) {
+    const QString shipped = Mdl_Main::HelpFilePathOf(QStringLiteral(KM_PROGRAM_DIR));
+    ASSERT_TRUE(QFileInfo(shipped).isFile()) << shipped.toStdString();
+    const QDir manualDir = QFileInfo(shipped).dir();
+    static const QRegularExpression link(QStringLiteral("(?:href|src)=\"([^\"#:]+)\""));
+    int pages = 0;
+    for (const QString& name : manualDir.entryList({u"*.html"_s}, QDir::Files)) {
+        ++pages;
+        QFile page(manualDir.filePath(name));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        EXPECT_TRUE(html.contains(u"lang=\"ja\""_s)) << name.toStdString();
+        for (auto m = link.globalMatch(html); m.hasNext();) {
+            const QString target = m.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(manualDir.filePath(target)))
+                << name.toStdString() << " names " << target.toStdString();
+        }
+    }
+    EXPECT_GE(pages, 8);
+
+    // Start-up in a folder that holds the manual as the build lays it out.
+    PutDatabase();
+    ASSERT_TRUE(QDir(Folder()).mkdir(u"manual"_s));
+    ASSERT_TRUE(QFile::copy(shipped, Folder() + u"/manual/index.html"_s));
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(Forms::HelpFile(), Folder() + u"/manual/index.html"_s);
+    QStringList opened;
+    Mdl_Main::MainWindow()->SetFileOpener([&](const QString& path) {
+        opened << path;
+        return true;
+    });
+    QAction* help = Mdl_Main::MainWindow()->findChild<QAction*>(u"Mnu_HelpContents"_s);
+    ASSERT_NE(help, nullptr);
+    help->trigger();
+    EXPECT_EQ(opened, QStringList{Folder() + u"/manual/index.html"_s});
+    EXPECT_TRUE(m_shown.empty()) << "no message";
 }
 
 TEST_F(LaunchFixture, SplashWaitEndsWhenTheTickTimerStops) {

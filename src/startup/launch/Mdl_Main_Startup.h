@@ -22,9 +22,10 @@ inline constexpr char16_t MsgCannotCreate[] = u"データベースファイル�
 inline constexpr char16_t MsgNoConnection[] = u"コネクションが確立できません";
 inline constexpr char16_t MsgDamaged[] = u"データベースファイルが異常です";
 
-/// The name of the database file and of the manual, beside the program.
+/// The name of the database file and of the manual (the index page of the HTML manual in
+/// its folder), beside the program.
 inline constexpr char16_t DatabaseFileName[] = u"KM.mdb";
-inline constexpr char16_t HelpFileName[] = u"KM.chm";
+inline constexpr char16_t HelpFileName[] = u"manual/index.html";
 
 /// Ticks the splash window stays up at least (one tick per Mdl_Timer::kTickInterval ms).
 inline constexpr int32_t SplashTicks = 70;
