@@ -141,17 +141,29 @@ DateTime DateTime::addMonths(int months) const {
 
 QString DateTime::toText() const {
     // Reports and CSV files give every date of a year's line items this text: the usual
-    // four-digit years are written directly, the rest through the formatter.
+    // four-digit years are written digit by digit, the rest through the formatter.
     const QDate d = date();
     if (d.year() < 1000 || d.year() > 9999)
         return toString(hasTime() ? QStringLiteral("yyyy/MM/dd HH:mm:ss") : QStringLiteral("yyyy/MM/dd"));
     const int s = secondsOfDay();
-    char buffer[32];
-    const int n = s == 0
-                      ? std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", d.year(), d.month(), d.day())
-                      : std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d:%02d", d.year(),
-                                      d.month(), d.day(), s / 3600, (s / 60) % 60, s % 60);
-    return QString::fromLatin1(buffer, n);
+    char16_t text[19];
+    const auto put = [&text](int at, int value, int width) {
+        for (int i = at + width - 1; i >= at; --i, value /= 10)
+            text[i] = char16_t(u'0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    text[4] = u'/';
+    put(5, d.month(), 2);
+    text[7] = u'/';
+    put(8, d.day(), 2);
+    if (s == 0) return QString(reinterpret_cast<const QChar*>(text), 10);
+    text[10] = u' ';
+    put(11, s / 3600, 2);
+    text[13] = u':';
+    put(14, s / 60 % 60, 2);
+    text[16] = u':';
+    put(17, s % 60, 2);
+    return QString(reinterpret_cast<const QChar*>(text), 19);
 }
 
 QString DateTime::toString(const QString& qtFormat) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
+#include <optional>
 #include <QSysInfo>
 #include <stdexcept>
 
@@ -62,6 +63,11 @@ public:
         out.truncate(qsizetype(written / Unit));
         consumed = length - inLeft;
         return error;
+    }
+
+    /// One iconv call on the descriptor as it stands.
+    size_t raw(char** io_input, size_t* io_inLeft, char** io_output, size_t* io_outLeft) {
+        return iconv(m_cd, io_input, io_inLeft, io_output, io_outLeft);
     }
 
 private:
@@ -158,17 +164,34 @@ std::optional<QByteArray> encodeCp932(QStringView text, Fidelity fidelity, Fault
         if (fault) *fault = Fault{false, bad, codePointAt(text, bad)};
         return std::nullopt;
     }
-    QByteArray out;
-    size_t consumed = 0;
-    Converter encoder(Cp932, Utf16);
-    // At most two bytes a UTF-16 unit: as many bytes as the text has.
-    const size_t length = size_t(text.size()) * 2;
-    if (encoder.convert(reinterpret_cast<const char*>(text.utf16()), length, length, out, consumed) != 0) {
-        // Every unit passed the table; reaching here means the C library disagrees with itself.
-        const qsizetype at = qsizetype(consumed / 2);
-        if (fault) *fault = Fault{false, at, at < text.size() ? codePointAt(text, at) : 0};
-        return std::nullopt;
+    // ASCII is the same byte in CP932 and is copied; the runs of other characters go
+    // through iconv. At most two bytes a UTF-16 unit: the buffer never grows.
+    const char16_t* units = text.utf16();
+    const qsizetype n = text.size();
+    QByteArray out(n * 2, Qt::Uninitialized);
+    char* to = out.data();
+    std::optional<Converter> encoder;
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && units[i] < 0x80)
+            *to++ = char(units[i++]);
+        qsizetype end = i;
+        while (end < n && units[end] >= 0x80)
+            ++end;
+        if (end == i) break;
+        if (!encoder) encoder.emplace(Cp932, Utf16);
+        char* in = reinterpret_cast<char*>(const_cast<char16_t*>(units + i));
+        size_t inLeft = size_t(end - i) * 2;
+        size_t outLeft = size_t(out.data() + out.size() - to);
+        if (encoder->raw(&in, &inLeft, &to, &outLeft) == size_t(-1)) {
+            // Every unit passed the table; reaching here means the C library disagrees with itself.
+            const qsizetype at = end - qsizetype(inLeft / 2);
+            if (fault) *fault = Fault{false, at, at < n ? codePointAt(text, at) : 0};
+            return std::nullopt;
+        }
+        i = end;
     }
+    out.truncate(qsizetype(to - out.data()));
     return out;
 }
 

@@ -99,14 +99,11 @@ int OutputCellMatrix(const QString& i_rstPath, const Cls_CellMatrix* i_rCellMatr
     constexpr qsizetype BlockSize = 1 << 16;
     QString text;
     text.reserve(BlockSize + 1024);
-    QString line;
     for (int32_t r = 0; r < rows; ++r) {
-        line.clear();
         for (int32_t c = 0; c < columns; ++c) {
-            if (c > 0) line += QLatin1Char(',');
-            appendField(line, i_rCellMatrix->CellValue(r, c));
+            if (c > 0) text += QLatin1Char(',');
+            appendField(text, i_rCellMatrix->CellValue(r, c));
         }
-        text += line;
         text += TextCodec::CrLf;
         if (text.size() < BlockSize && r + 1 < rows) continue;
         std::optional<QByteArray> bytes;

@@ -34,6 +34,10 @@ const ByteCase byteCases[] = {
     {"line breaks kept as they are", QStringLiteral("a\r\nb\rc\nd"),
      bytes({'a', 0x0D, 0x0A, 'b', 0x0D, 'c', 0x0A, 'd'})},
     {"fullwidth yen", QStringLiteral("￥"), bytes({0x81, 0x8F})},
+    {"runs of ASCII around and between others", QStringLiteral("\"a①\\髙b\",～\r\n"),
+     bytes({'"', 'a', 0x87, 0x40, 0x5C, 0xFB, 0xFC, 'b', '"', ',', 0x81, 0x60, 0x0D, 0x0A})},
+    {"a character of two bytes first and last", QStringLiteral("会1員"),
+     bytes({0x89, 0xEF, '1', 0x88, 0xF5})},
     {"empty", QString(), QByteArray()},
 };
 
