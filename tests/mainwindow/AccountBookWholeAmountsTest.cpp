@@ -56,6 +56,8 @@ TEST_F(WholeAmountsTest, TheTotalsBoxesShowEveryDigitAndTheSign) {
         EXPECT_GE(last - first + 1, QFontMetrics(box->font(), box).horizontalAdvance(box->text()) - 4)
             << name;
     }
+    if (const QString folder = qEnvironmentVariable("KM_SCREENSHOT_DIR"); !folder.isEmpty())
+        window->grab().save(folder + u"/account_book_huge_amounts.png"_s);
     auto* brought = Child<QLineEdit>("TxtBox_Brought");
     EXPECT_EQ(brought->font().pointSizeF(), 12) << "an amount that fits keeps the design size";
 }
@@ -99,7 +101,7 @@ TEST_F(WholeAmountsTest, TheGridCellShowsEveryDigitAndTheSign) {
     };
 
     // Read back what the grid drew in the cell: the same text drawn at the fitted size
-    // into a cell of its own, ink for ink.
+    // into a cell of its own spans the same columns.
     const int32_t h = Cls_Grid::RowHeight;
     const int32_t rowY = Cls_Grid::TitleHeight;
     QImage alone(width + 1, h + 1, image.format());
@@ -114,10 +116,6 @@ TEST_F(WholeAmountsTest, TheGridCellShowsEveryDigitAndTheSign) {
         cell.SetTextColor(Qt::black);
         ASSERT_EQ(Mdl_Text::DrawCellText(&cell, Huge, 0, 1, width, h, false, true), 0);
         cell.Release();
-    }
-    if (const QString folder = qEnvironmentVariable("KM_SCREENSHOT_DIR"); !folder.isEmpty()) {
-        image.copy(left - 20, rowY - 20, width + 40, 3 * h).save(folder + u"/grid_whole_amount.png"_s);
-        alone.save(folder + u"/grid_whole_amount_alone.png"_s);
     }
     // Rows 1, 2, h - 1 and h carry the focus frame of the first row: the text lies between.
     const auto [first, last] = inkColumns(image, left + 1, right, rowY + 3, rowY + h - 1);
