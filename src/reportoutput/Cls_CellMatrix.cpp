@@ -107,6 +107,13 @@ int Cls_CellMatrix::SetActiveRow(int32_t i_loRow) {
     return 0;
 }
 
+void Cls_CellMatrix::ReserveRows(int32_t i_loRows) {
+    if (!isInitialised() || i_loRows <= m_loRowCapacity) return;
+    m_loRowCapacity = i_loRows;
+    m_cells.reserve(size_t(m_loRowCapacity) * size_t(m_loColumnNum));
+    m_rowHeights.reserve(size_t(m_loRowCapacity));
+}
+
 int Cls_CellMatrix::AddNewRow() {
     if (!isInitialised()) return 2;
     const int32_t row = m_loRowNum;

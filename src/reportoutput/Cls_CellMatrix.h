@@ -140,6 +140,10 @@ public:
 
     /// Rows the cell and height arrays hold before they grow (amortised appends).
     int32_t RowCapacity() const { return m_loRowCapacity; }
+    /// Room for that many rows in all, after Init: a builder that knows its row count
+    /// appends them without the arrays growing (and moving every cell) on the way.
+    /// Ignored before Init and for fewer rows than there is room for.
+    void ReserveRows(int32_t i_loRows);
 
 private:
     struct GridBox {

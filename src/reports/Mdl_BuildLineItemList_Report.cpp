@@ -156,6 +156,8 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
         const int32_t last = columnCount - 1;
         cm.SetColumnNum(columnCount);
         cm.Init();
+        // A row per line item and at most eight more: the page model never grows on the way.
+        cm.ReserveRows(rs->recordCount() + 8);
         cm.SetLeftMargin(44);
         cm.SetTopMargin(60);
         const int32_t widths[] = {80, 100, 90, 45, balance ? 140 : 230, 80, 80, 90};

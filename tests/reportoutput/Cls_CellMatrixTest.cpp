@@ -132,6 +132,27 @@ TEST(Cls_CellMatrixTest, ColumnWidthsAndRowHeightsOutsideTheCanvasChangeNothing)
     EXPECT_EQ(m.ActiveRowHeight(), 23);
 }
 
+TEST(Cls_CellMatrixTest, ReservedRowsAreAppendedWithoutGrowing) {
+    Cls_CellMatrix before;
+    before.ReserveRows(100);
+    EXPECT_EQ(before.RowCapacity(), 0) << "ignored before Init";
+    Cls_CellMatrix m = initialised();
+    m.ReserveRows(40);
+    EXPECT_EQ(m.RowCapacity(), 40);
+    m.ReserveRows(10);
+    EXPECT_EQ(m.RowCapacity(), 40) << "never less room";
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(m.AddNewRow(), 0);
+        m.SetActiveCellText(QString::number(i));
+    }
+    EXPECT_EQ(m.RowCapacity(), 40);
+    ASSERT_EQ(m.AddNewRow(), 0);
+    EXPECT_EQ(m.RowCapacity(), 82) << "then growing as before";
+    const CellMatrixCellArray cells = allCells(m);
+    for (int r = 0; r < 40; ++r)
+        EXPECT_EQ(cellAt(cells, m, r, 0).Value, Value(QString::number(r)));
+}
+
 TEST(Cls_CellMatrixTest, AppendedRowsAreBlankInTheCurrentFontAndActiveAtColumnZero) {
     Cls_CellMatrix m = initialised();
     const int expectedCapacity[] = {2, 2, 6, 6, 6, 6, 14, 14, 14, 14, 14, 14, 14, 14, 30};
