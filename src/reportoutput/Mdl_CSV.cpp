@@ -1,9 +1,8 @@
 #include "reportoutput/Mdl_CSV.h"
 
+#include "platform/FileCommit.h"
 #include "platform/TextCodec.h"
 #include "reportoutput/Cls_CellMatrix.h"
-
-#include <QSaveFile>
 
 namespace Mdl_CSV {
 
@@ -87,15 +86,13 @@ int OutputCellMatrix(const QString& i_rstPath, const Cls_CellMatrix* i_rCellMatr
     const int32_t columns = i_rCellMatrix->ColumnNum();
     if (rows <= 0 || columns <= 0) return 2;
 
-    // Written beside the target and renamed over it when complete: a failed write leaves
-    // no half file. The text is made, encoded and written a block of lines at a time,
-    // straight from the matrix's values, so that no copy of the whole report is made.
-    QSaveFile file(i_rstPath);
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
-    const auto refuse = [&](const QString& i_rstReason) {
-        file.cancelWriting();
-        return fail(i_rstReason);
-    };
+    // Written beside the target, every write checked, synced, and renamed over it only when
+    // complete: a failed write leaves no half file and the old file as it was (the writer
+    // removes its new file when it ends uncommitted). The text is made, encoded and written a
+    // block of lines at a time, straight from the matrix's values, so that no copy of the
+    // whole report is made.
+    FileCommit::Writer file(i_rstPath);
+    if (!file.isOpen()) return fail(file.reason());
     constexpr qsizetype BlockSize = 1 << 16;
     QString text;
     text.reserve(BlockSize + 1024);
@@ -110,18 +107,18 @@ int OutputCellMatrix(const QString& i_rstPath, const Cls_CellMatrix* i_rCellMatr
         try {
             bytes = TextCodec::encodeCp932(text, CsvFidelity);
         } catch (const std::exception& e) {
-            return refuse(QString::fromLocal8Bit(e.what()));
+            return fail(QString::fromLocal8Bit(e.what()));
         }
         if (!bytes) {
             // Rare: the cells are searched again for the place to name.
             CellMatrixCellArray cells;
             i_rCellMatrix->InqPageCellArray(cells, -1);
-            return refuse(unencodableReason(cells, columns));
+            return fail(unencodableReason(cells, columns));
         }
-        if (file.write(*bytes) != bytes->size()) return refuse(file.errorString());
+        if (!file.write(*bytes)) return fail(file.reason());
         text.clear();
     }
-    if (!file.commit()) return fail(file.errorString());
+    if (!file.commit()) return fail(file.reason());
     return 0;
 }
 

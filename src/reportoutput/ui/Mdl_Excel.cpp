@@ -1,5 +1,6 @@
 #include "reportoutput/ui/Mdl_Excel.h"
 
+#include "platform/FileCommit.h"
 #include "reportoutput/Cls_CellMatrix.h"
 
 #include <QCoreApplication>
@@ -10,11 +11,10 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <xlsxwriter.h>
@@ -449,8 +449,37 @@ int fail(const QString& i_rstReason) {
     return 2;
 }
 
+// Why the workbook file could not be written, from the system's error of the last write.
+QString writeFailure(int i_inErrno) {
+    return QStringLiteral("ワークブックを保存できませんでした。") +
+           (i_inErrno != 0 ? FileCommit::ErrnoReason(i_inErrno) : QString());
+}
+
+uint32_t littleEndian32(const char* p) {
+    return uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 | uint32_t(uint8_t(p[2])) << 16 |
+           uint32_t(uint8_t(p[3])) << 24;
+}
+
+// A zip archive written to its end: its last 22 bytes are the end record, whose directory
+// lies directly before it and begins with a directory entry.
+bool isCompleteZip(const QString& i_rstPath) {
+    QFile file(i_rstPath);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = file.size();
+    constexpr qint64 EndRecordSize = 22;
+    if (size < EndRecordSize || !file.seek(size - EndRecordSize)) return false;
+    const QByteArray end = file.read(EndRecordSize);
+    if (end.size() != EndRecordSize || littleEndian32(end.constData()) != 0x06054b50u) return false;
+    const qint64 directorySize = littleEndian32(end.constData() + 12);
+    const qint64 directoryOffset = littleEndian32(end.constData() + 16);
+    if (directoryOffset + directorySize != size - EndRecordSize || !file.seek(directoryOffset)) return false;
+    const QByteArray entry = file.read(4);
+    return entry.size() == 4 && littleEndian32(entry.constData()) == 0x02014b50u;
+}
+
 QString errorText(lxw_error error) {
-    return QString::fromUtf8(lxw_strerror(error));
+    return QStringLiteral("ワークブックに書き込めませんでした。（%1）")
+        .arg(QString::fromUtf8(lxw_strerror(error)));
 }
 
 } // namespace
@@ -537,12 +566,15 @@ int OutputCellArray(const QString& i_rstPath, const CellMatrixCellArray& i_raCel
         }
     }
 
+    errno = 0;
     const lxw_error closed = writer.Close();
-    if (closed != LXW_NO_ERROR) return fail(errorText(closed));
-    std::error_code renamed;
-    std::filesystem::rename(QFile::encodeName(temporaryPath).constData(),
-                            QFile::encodeName(i_rstPath).constData(), renamed);
-    if (renamed) return fail(QString::fromLocal8Bit(renamed.message().c_str()));
+    if (closed != LXW_NO_ERROR) return fail(writeFailure(errno));
+    // The library's own writes are not all checked: the file must end as a complete zip
+    // archive before it may take the target's place.
+    if (!isCompleteZip(temporaryPath)) return fail(writeFailure(ENOSPC));
+    QString reason;
+    if (!FileCommit::CommitFile(temporaryPath, i_rstPath, &reason))
+        return fail(QStringLiteral("ワークブックを保存できませんでした。") + reason);
     return 0;
 }
 

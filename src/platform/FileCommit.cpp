@@ -1,0 +1,209 @@
+#include "platform/FileCommit.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace FileCommit {
+
+namespace {
+
+FaultHook& faultHook() {
+    static FaultHook s_hook;
+    return s_hook;
+}
+
+// 0, or the errno the test's seam wants the step to fail with.
+int injected(const char* step) {
+    return faultHook() ? faultHook()(step) : 0;
+}
+
+bool setReason(QString* reason, int error) {
+    if (reason) *reason = ErrnoReason(error);
+    return false;
+}
+
+// Closes a descriptor on every way out; close() reports through closeChecked().
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd() const { return m_fd; }
+    /// 0, or the errno of a failed close (a delayed write error shows here).
+    int closeChecked() {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (const int error = injected("close")) {
+            ::close(fd);
+            return error;
+        }
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+// Every byte written, retried on a short write; 0 or the errno.
+int writeAll(int fd, QByteArrayView bytes) {
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        if (const int error = injected("write")) return error;
+        const ssize_t written = ::write(fd, p, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (written == 0) return EIO;
+        p += written;
+        left -= written;
+    }
+    return 0;
+}
+
+int syncFile(int fd) {
+    if (const int error = injected("sync")) return error;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// The folder's entry of a renamed file reaches the disk with the folder's own sync.
+void syncFolderOf(const QString& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+int renameOver(const QString& from, const QString& to) {
+    if (const int error = injected("rename")) return error;
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+QString ErrnoReason(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("ディスクの空き容量が足りません。");
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return QStringLiteral(
+            "このフォルダーには書き込めません（読み取り専用か、書き込みが許可されていません）。");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("保存先のフォルダーが見つかりません。");
+    case EISDIR:
+        return QStringLiteral("同じ名前のフォルダーがあります。");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("ファイルを他のプログラムが使用しています。");
+    case EIO:
+        return QStringLiteral("ディスクの読み書きでエラーが起きました。");
+    default:
+        return QStringLiteral("ファイルを書き込めませんでした。（エラー番号 %1）").arg(error);
+    }
+}
+
+void SetFaultHook(FaultHook hook) {
+    faultHook() = std::move(hook);
+}
+
+QString TemporaryPathBeside(const QString& path) {
+    const QFileInfo target(path);
+    const QString stem = target.absolutePath() + QStringLiteral("/.") + target.fileName();
+    for (;;) {
+        const QString candidate = stem + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(),
+                                                                       8, 16, QLatin1Char('0'));
+        if (!QFileInfo::exists(candidate)) return candidate;
+    }
+}
+
+Writer::Writer(const QString& path) : m_path(path) {
+    if (path.isEmpty()) {
+        fail(ENOENT);
+        return;
+    }
+    // O_EXCL: a name taken meanwhile is never written into.
+    for (int attempt = 0; attempt < 8 && m_fd < 0; ++attempt) {
+        m_temporary = TemporaryPathBeside(path);
+        m_fd =
+            ::open(QFile::encodeName(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (m_fd < 0 && errno != EEXIST) break;
+    }
+    if (m_fd < 0) {
+        const int error = errno;
+        m_temporary.clear();
+        fail(error);
+    }
+}
+
+Writer::~Writer() {
+    if (m_fd >= 0) ::close(m_fd);
+    if (!m_temporary.isEmpty()) QFile::remove(m_temporary);
+}
+
+bool Writer::fail(int error) {
+    m_reason = ErrnoReason(error);
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.isEmpty()) QFile::remove(m_temporary);
+    m_temporary.clear();
+    return false;
+}
+
+bool Writer::write(QByteArrayView bytes) {
+    if (m_fd < 0) return false;
+    const int error = writeAll(m_fd, bytes);
+    return error == 0 || fail(error);
+}
+
+bool Writer::commit() {
+    if (m_fd < 0) return false;
+    if (const int error = syncFile(m_fd)) return fail(error);
+    Descriptor file(std::exchange(m_fd, -1));
+    if (const int error = file.closeChecked()) return fail(error);
+    const QString temporary = std::exchange(m_temporary, QString());
+    return CommitFile(temporary, m_path, &m_reason);
+}
+
+bool WriteFile(const QString& path, QByteArrayView bytes, QString* reason) {
+    Writer writer(path);
+    const bool written = writer.isOpen() && writer.write(bytes) && writer.commit();
+    if (!written && reason) *reason = writer.reason();
+    return written;
+}
+
+bool CommitFile(const QString& temporary, const QString& path, QString* reason) {
+    int error = 0;
+    {
+        const int fd = ::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return setReason(reason, errno);
+        Descriptor file(fd);
+        error = syncFile(file.fd());
+        if (error == 0) error = file.closeChecked();
+    }
+    if (error == 0) error = renameOver(temporary, path);
+    if (error != 0) {
+        QFile::remove(temporary);
+        return setReason(reason, error);
+    }
+    syncFolderOf(path);
+    return true;
+}
+
+} // namespace FileCommit
