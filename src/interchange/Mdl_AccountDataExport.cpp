@@ -1,5 +1,6 @@
 #include "interchange/Mdl_AccountDataExport.h"
 
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Misc_Values.h"
 #include "interchange/Mdl_AccountDataFormat.h"
 #include "platform/ado/Statement.h"
@@ -24,6 +25,15 @@ QString& lastError() {
     return text;
 }
 
+// What is wrong with a value the file cannot hold, said after the column's name.
+struct FieldFault {
+    QString text;
+};
+// Why the backup cannot be written, for the user: the table, the row and the column.
+struct Refusal {
+    QString text;
+};
+
 // The rows of one table, read front to back by one query, with each field of the section
 // found by its column name (the column order of the table does not matter).
 class TableRows {
@@ -36,7 +46,8 @@ public:
             for (int c = 0; c < columns && found < 0; ++c)
                 if (m_statement.columnName(c) == field.column) found = c;
             if (found < 0)
-                throw ado::Error(QStringLiteral("%1 has no column %2").arg(section.table, field.column));
+                throw Refusal{QStringLiteral("%1の表に%2の列がありません（データベースファイルが異常です）。")
+                                  .arg(Mdl_AccountDataFormat::TableTitle(section.table), field.column)};
             ado::DataType type = ado::adEmpty;
             int size = 0;
             if (!ado::typeFromDeclared(m_statement.declaredType(found), type, size)) type = ado::adEmpty;
@@ -69,7 +80,8 @@ QString dateText(const DateTime& value, bool withTime) {
     const QDate date = value.date();
     // The reader takes years from 100 on; a date outside the four digits has no text here.
     if (date.year() < 100 || date.year() > 9999)
-        throw ado::Error(QStringLiteral("the date %1 cannot be written").arg(value.toText()));
+        throw FieldFault{QStringLiteral("の値「%1」は書き出せる日付（100年～9999年）ではありません。")
+                             .arg(value.toText())};
     QString out;
     out.reserve(19);
     appendDigits(out, date.year(), 4);
@@ -92,20 +104,20 @@ QString dateText(const DateTime& value, bool withTime) {
 QString kindName(FieldKind kind) {
     switch (kind) {
     case FieldKind::Key:
-        return QStringLiteral("key");
+        return QStringLiteral("キー");
     case FieldKind::Text:
     case FieldKind::Note:
-        return QStringLiteral("text");
+        return QStringLiteral("文字列");
     case FieldKind::Date:
-        return QStringLiteral("date");
+        return QStringLiteral("日付");
     case FieldKind::DateTime:
-        return QStringLiteral("date and time");
+        return QStringLiteral("日時");
     case FieldKind::Flag:
-        return QStringLiteral("flag");
+        return QStringLiteral("はい・いいえの値");
     case FieldKind::Code:
-        return QStringLiteral("whole number");
+        return QStringLiteral("整数");
     case FieldKind::Amount:
-        return QStringLiteral("amount");
+        return QStringLiteral("金額");
     }
     return QString();
 }
@@ -115,8 +127,8 @@ QString kindName(FieldKind kind) {
 QString renderField(const Field& field, const Value& value) {
     if (value.isNull()) return QString();
     const auto refuse = [&] {
-        return ado::Error(QStringLiteral("%1 holds \"%2\", which is no %3")
-                              .arg(field.column, value.toString(), kindName(field.kind)));
+        return FieldFault{
+            QStringLiteral("の値「%1」は%2ではありません。").arg(value.toString(), kindName(field.kind))};
     };
     switch (field.kind) {
     case FieldKind::Key:
@@ -129,8 +141,9 @@ QString renderField(const Field& field, const Value& value) {
         if (TextCodec::firstUnencodable(text, TextCodec::Fidelity::SameJisCharacter) >= 0) {
             TextCodec::Fault fault;
             TextCodec::encodeCp932(text, TextCodec::Fidelity::SameJisCharacter, &fault);
-            throw ado::Error(QStringLiteral("%1 holds %2, which the file's code page CP932 cannot hold")
-                                 .arg(field.column, fault.toString()));
+            throw FieldFault{
+                QStringLiteral("に、ファイルの文字コード（Shift_JIS）で書けない文字%1があります。")
+                    .arg(Mdl_AccountDataFormat::CharacterText(fault.character))};
         }
         return EscapedFieldText(value);
     }
@@ -151,23 +164,43 @@ QString renderField(const Field& field, const Value& value) {
     throw refuse();
 }
 
+// The row as the user finds it in the program: its name where it has one, the day of a line
+// item, else its key.
+QString rowText(const Section& section, const TableRows& rows, const QString& key) {
+    for (qsizetype i = 0; i < section.fields.size(); ++i) {
+        const QString& column = section.fields[i].column;
+        if (column != u"Name" && column != u"TransactDate") continue;
+        const Value value = rows.value(int(i));
+        if (value.isNull()) break;
+        if (value.type() == VarType::Date)
+            return QStringLiteral("%1の取引")
+                .arg(value.asDate().date().toString(QStringLiteral("yyyy/MM/dd")));
+        return QStringLiteral("「%1」").arg(value.toString());
+    }
+    return QStringLiteral("キー%1の行").arg(key);
+}
+
 void appendTable(ado::Connection& connection, const Section& section, QString& buffer, qsizetype& position) {
     TableRows rows(connection, section);
     const qsizetype fieldCount = section.fields.size();
     while (rows.next()) {
         const QString key = FieldText(rows.value(0));
+        qsizetype current = 0;
         try {
             for (qsizetype i = 0; i < fieldCount; ++i) {
                 const Field& field = section.fields[i];
+                current = i;
                 const bool quoted = Mdl_AccountDataFormat::IsQuoted(field.kind);
                 if (i > 0) AppendText(buffer, position, u",");
                 if (quoted) AppendText(buffer, position, u"\"");
                 AppendText(buffer, position, i == 0 ? key : renderField(field, rows.value(int(i))));
                 if (quoted) AppendText(buffer, position, u"\"");
             }
-        } catch (const ado::Error& e) {
-            throw ado::Error(
-                QStringLiteral("%1 row %2: %3").arg(section.table, key, QString::fromUtf8(e.what())));
+        } catch (const FieldFault& fault) {
+            throw Refusal{
+                QStringLiteral("%1の%2の%3%4")
+                    .arg(Mdl_AccountDataFormat::TableTitle(section.table), rowText(section, rows, key),
+                         Mdl_AccountDataFormat::ColumnLabel(section.fields[current].column), fault.text)};
         }
         AppendText(buffer, position, TextCodec::CrLf);
     }
@@ -184,7 +217,7 @@ int MakeAccountDataText(ado::ConnectionPtr& i_robCnc, QString& o_rstText) {
     o_rstText.clear();
     lastError().clear();
     if (!i_robCnc || i_robCnc->state() != ado::adStateOpen) {
-        lastError() = QStringLiteral("the connection is not open");
+        lastError() = QStringLiteral("データベースが開いていません。");
         return 2;
     }
     QString buffer;
@@ -201,8 +234,11 @@ int MakeAccountDataText(ado::ConnectionPtr& i_robCnc, QString& o_rstText) {
             appendTable(*i_robCnc, section, buffer, position);
         }
         snapshot.commit();
+    } catch (const Refusal& refusal) {
+        lastError() = refusal.text;
+        return 2;
     } catch (const std::exception& e) {
-        lastError() = QString::fromUtf8(e.what());
+        lastError() = Mdl_FailureText::FailureReason(e);
         return 2;
     }
     o_rstText = std::move(buffer);

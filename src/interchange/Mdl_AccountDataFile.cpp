@@ -1,9 +1,14 @@
 #include "interchange/Mdl_AccountDataFile.h"
 
+#include "interchange/Mdl_AccountDataFormat.h"
+#include "platform/FileCommit.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+
+#include <limits>
+#include <new>
 
 namespace Mdl_AccountDataFile {
 
@@ -21,28 +26,21 @@ int fail(const QString& reason) {
 
 int WriteDataFile(const QString& i_rstPath, const QString& i_rstText) {
     lastError().clear();
-    if (i_rstPath.isEmpty()) return fail(QStringLiteral("no file name"));
+    if (i_rstPath.isEmpty()) return fail(QStringLiteral("ファイル名がありません。"));
     TextCodec::Fault fault;
     std::optional<QByteArray> bytes;
     try {
         bytes = TextCodec::encodeCp932(i_rstText, TextCodec::Fidelity::SameJisCharacter, &fault);
-    } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+        if (bytes) bytes->append("\r\n"); // the file's final empty line
+    } catch (const std::bad_alloc&) {
+        return fail(QStringLiteral("メモリが足りません。"));
     }
-    if (!bytes) return fail(QStringLiteral("%1 cannot be written in CP932").arg(fault.toString()));
-    bytes->append("\r\n"); // the file's final empty line
-
-    // Written beside the target and renamed over it when complete.
-    QSaveFile file(i_rstPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("%1 cannot be created: %2").arg(i_rstPath, file.errorString()));
-    if (file.write(*bytes) != bytes->size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(QStringLiteral("%1 cannot be written: %2").arg(i_rstPath, reason));
-    }
-    if (!file.commit())
-        return fail(QStringLiteral("%1 cannot be written: %2").arg(i_rstPath, file.errorString()));
+    if (!bytes)
+        return fail(QStringLiteral("文字%1はファイルの文字コード（Shift_JIS）で書けません。")
+                        .arg(Mdl_AccountDataFormat::CharacterText(fault.character)));
+    // Written beside the target, synced, and renamed over it only when complete.
+    QString reason;
+    if (!FileCommit::WriteFile(i_rstPath, *bytes, &reason)) return fail(reason);
     return 0;
 }
 
@@ -50,20 +48,23 @@ int ReadDataFile(const QString& i_rstPath, QString& o_rstText) {
     o_rstText.clear();
     lastError().clear();
     QFile file(i_rstPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1 cannot be opened: %2").arg(i_rstPath, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("%1 cannot be read: %2").arg(i_rstPath, file.errorString()));
-    TextCodec::Fault fault;
+    if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("ファイルを開けません。"));
+    // The bytes and their text are held at once, three times the file's size at most; a file
+    // too large for the memory is refused like a damaged one.
     std::optional<QString> text;
+    TextCodec::Fault fault;
     try {
+        const qint64 size = file.size();
+        if (size < 0 || size > qint64(std::numeric_limits<qsizetype>::max() / 4)) throw std::bad_alloc();
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) return fail(QStringLiteral("ファイルを読めません。"));
         text = TextCodec::decodeCp932(bytes, &fault);
-    } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+    } catch (const std::bad_alloc&) {
+        return fail(QStringLiteral("ファイルが大きすぎて、読み込むためのメモリが足りません。"));
     }
     if (!text)
-        return fail(QStringLiteral("%1: %2 begins no CP932 character").arg(i_rstPath, fault.toString()));
+        return fail(QStringLiteral("%1バイト目がShift_JISの文字として読めません（ファイルが壊れています）。")
+                        .arg(fault.position + 1));
     o_rstText = std::move(*text);
     return 0;
 }

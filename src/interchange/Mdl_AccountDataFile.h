@@ -18,7 +18,8 @@ int WriteDataFile(const QString& i_rstPath, const QString& i_rstText);
 /// text, when the file cannot be read or holds a byte sequence that is no CP932 character
 /// (a damaged file); else 0.
 int ReadDataFile(const QString& i_rstPath, QString& o_rstText);
-/// Why the last WriteDataFile or ReadDataFile failed; "" after a success.
+/// Why the last WriteDataFile or ReadDataFile failed, in Japanese for the user; "" after a
+/// success.
 QString LastError();
 
 } // namespace Mdl_AccountDataFile

@@ -51,4 +51,17 @@ const QList<Section>& Sections();
 /// Index in Sections() of the section whose tag is exactly the line, or -1.
 int SectionOfTag(QStringView i_rstLine);
 
+/// True when the text ends as every written file ends: its last section tag line is that of
+/// the last section written ("[LINE_ITEM]"), and its last line is empty (the text ends with
+/// CR LF CR LF). A file cut short at any line end fails this: before the last tag its last
+/// tag is another, after it its last line is that tag or a record line.
+bool IsCompleteText(QStringView i_rstText);
+
+/// What the table holds, as the user knows it: "会員情報" for PersonTable.
+QString TableTitle(const QString& i_rstTable);
+/// A column as the user is shown it in a reason: "名前（Name）".
+QString ColumnLabel(const QString& i_rstColumn);
+/// A character as a user is shown it in a reason: 「𠮷」（U+20BB7）.
+QString CharacterText(char32_t i_chCharacter);
+
 } // namespace Mdl_AccountDataFormat

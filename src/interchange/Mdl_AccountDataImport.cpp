@@ -1,5 +1,6 @@
 #include "interchange/Mdl_AccountDataImport.h"
 
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Misc_Values.h"
 #include "interchange/Mdl_AccountDataFormat.h"
 #include "platform/ado/Statement.h"
@@ -40,14 +41,27 @@ QString& lastError() {
 
 int fault(const QString& reason) {
     const qsizetype line = state().lineNumber;
-    lastError() = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(reason) : reason;
+    lastError() = line > 0 ? QStringLiteral("%1行目：%2").arg(line).arg(reason) : reason;
     return 2;
+}
+
+// The section as the user reads it in the file and in the program: "[PERSON]（会員情報）".
+QString where(const Section& section) {
+    return QStringLiteral("%1（%2）").arg(section.tag, Mdl_AccountDataFormat::TableTitle(section.table));
+}
+
+// Why the database refused a row: its cause when it has one (a full disk), else what the
+// database said of the row (a key given twice).
+QString refusalReason(const ado::Error& e) {
+    if (e.cause() != ado::ErrorCause::Other) return Mdl_FailureText::FailureReason(e);
+    return QStringLiteral("（%1）").arg(QString::fromUtf8(e.what()));
 }
 
 QString shown(QStringView text) {
     constexpr qsizetype Shown = 40;
-    return u'"' +
-           (text.size() > Shown ? text.left(Shown).toString() + QStringLiteral("…") : text.toString()) + u'"';
+    return u'「' +
+           (text.size() > Shown ? text.left(Shown).toString() + QStringLiteral("…") : text.toString()) +
+           u'」';
 }
 
 // Without the blanks (U+0020) at both ends.
@@ -126,7 +140,7 @@ bool checkField(const Field& field, const QString& text, Value& value, QString& 
         QString decoded = text;
         DecodeLineBreaks(decoded);
         if (field.maxLength > 0 && stripped(decoded).size() > field.maxLength) {
-            reason = QStringLiteral("longer than %1 characters").arg(field.maxLength);
+            reason = QStringLiteral("が%1文字を超えています。").arg(field.maxLength);
             return false;
         }
         value = Mdl_Misc::TextToFieldValue(decoded);
@@ -136,7 +150,7 @@ bool checkField(const Field& field, const QString& text, Value& value, QString& 
     switch (field.kind) {
     case FieldKind::Key:
         if (!t.isEmpty() && t.size() != 38) {
-            reason = shown(t) + QStringLiteral(" is no key of 38 characters");
+            reason = QStringLiteral("の") + shown(t) + QStringLiteral("は38文字のキーではありません。");
             return false;
         }
         // A key column takes a GUID in either case and holds it upper-case.
@@ -144,7 +158,7 @@ bool checkField(const Field& field, const QString& text, Value& value, QString& 
         return true;
     case FieldKind::Text:
         if (field.maxLength > 0 && t.size() > field.maxLength) {
-            reason = QStringLiteral("longer than %1 characters").arg(field.maxLength);
+            reason = QStringLiteral("が%1文字を超えています。").arg(field.maxLength);
             return false;
         }
         value = Mdl_Misc::TextToFieldValue(t.toString());
@@ -158,9 +172,10 @@ bool checkField(const Field& field, const QString& text, Value& value, QString& 
         const qsizetype length = field.kind == FieldKind::Date ? 10 : 19;
         const auto date = t.size() == length ? storageDate(t) : std::nullopt;
         if (!date) {
-            reason = shown(t) + (field.kind == FieldKind::Date
-                                     ? QStringLiteral(" is no date \"yyyy/mm/dd\"")
-                                     : QStringLiteral(" is no date \"yyyy/mm/dd hh:mm:ss\""));
+            reason = QStringLiteral("の") + shown(t) +
+                     (field.kind == FieldKind::Date
+                          ? QStringLiteral("は日付（yyyy/mm/dd）として読めません。")
+                          : QStringLiteral("は日時（yyyy/mm/dd hh:mm:ss）として読めません。"));
             return false;
         }
         // Bound as the column's storage text, the form every date column holds.
@@ -172,7 +187,7 @@ bool checkField(const Field& field, const QString& text, Value& value, QString& 
             value = Value(t == u"1");
             return true;
         }
-        reason = shown(t) + QStringLiteral(" is no flag \"1\" or \"0\"");
+        reason = QStringLiteral("の") + shown(t) + QStringLiteral("は「1」か「0」ではありません。");
         return false;
     case FieldKind::Code: {
         if (t.isEmpty()) {
@@ -181,7 +196,8 @@ bool checkField(const Field& field, const QString& text, Value& value, QString& 
         }
         const auto number = Currency::parse(t.toString());
         if (!number || *number < Currency() || *number > Currency::fromYen(999999)) {
-            reason = shown(t) + QStringLiteral(" is no code from 0 to 999999");
+            reason = QStringLiteral("の") + shown(t) +
+                     QStringLiteral("は0から999999までの科目コードではありません。");
             return false;
         }
         // A fraction is rounded as a whole-number column takes it: half to even.
@@ -190,7 +206,7 @@ bool checkField(const Field& field, const QString& text, Value& value, QString& 
     }
     case FieldKind::Amount: {
         if (field.maxLength > 0 && t.size() > field.maxLength) {
-            reason = QStringLiteral("longer than %1 characters").arg(field.maxLength);
+            reason = QStringLiteral("が%1文字を超えています。").arg(field.maxLength);
             return false;
         }
         if (t.isEmpty()) {
@@ -200,7 +216,7 @@ bool checkField(const Field& field, const QString& text, Value& value, QString& 
         const auto number = Currency::parse(t.toString());
         // The amount range is symmetric: the smallest raw value has no positive partner.
         if (!number || number->raw() == std::numeric_limits<int64_t>::min()) {
-            reason = shown(t) + QStringLiteral(" is no amount within the currency range");
+            reason = QStringLiteral("の") + shown(t) + QStringLiteral("は扱える範囲の金額ではありません。");
             return false;
         }
         value = *number;
@@ -216,7 +232,7 @@ int readRecord(int sectionIndex, QStringView line) {
     ReadState& s = state();
     const Section& section = Mdl_AccountDataFormat::Sections()[sectionIndex];
     ado::Statement* insert = s.inserts[size_t(sectionIndex)].get();
-    if (!insert) return fault(QStringLiteral("no read is running"));
+    if (!insert) return fault(QStringLiteral("読み込みが始まっていません。"));
 
     QList<Value> values(section.fields.size());
     qsizetype position = 0;
@@ -225,20 +241,21 @@ int readRecord(int sectionIndex, QStringView line) {
         const Field& field = section.fields[i];
         const bool quoted = Mdl_AccountDataFormat::IsQuoted(field.kind);
         if ((quoted ? ReadQuotedField(line, position, text) : ReadField(line, position, text)) != 0)
-            return fault(QStringLiteral("%1 %2: %3")
-                             .arg(section.tag, field.column,
-                                  quoted ? QStringLiteral("no quoted field here")
-                                         : QStringLiteral("no field ended by a comma here")));
+            return fault(QStringLiteral("%1の%2が読めません（%3）。")
+                             .arg(where(section), Mdl_AccountDataFormat::ColumnLabel(field.column),
+                                  quoted ? QStringLiteral("「\"」で囲まれた欄がありません")
+                                         : QStringLiteral("「,」で終わる欄がありません")));
         QString reason;
         if (!checkField(field, text, values[i], reason))
-            return fault(QStringLiteral("%1 %2: %3").arg(section.tag, field.column, reason));
+            return fault(QStringLiteral("%1の%2%3")
+                             .arg(where(section), Mdl_AccountDataFormat::ColumnLabel(field.column), reason));
     }
 
     try {
         insert->execute(values);
     } catch (const ado::Error& e) {
-        return fault(QStringLiteral("%1: %2 refuses the row: %3")
-                         .arg(section.tag, section.table, QString::fromUtf8(e.what())));
+        return fault(QStringLiteral("%1の行をデータベースが受け付けませんでした。%2")
+                         .arg(where(section), refusalReason(e)));
     }
     return 0;
 }
@@ -251,14 +268,14 @@ int readLines(QStringView text, qsizetype position) {
     while (position < text.size()) {
         ++s.lineNumber;
         if (ReadLine(text, position, line) != 0)
-            return fault(QStringLiteral("the text ends without CR LF after its last line (a cut-off file)"));
+            return fault(QStringLiteral("最後の行に改行がありません（ファイルが途中で切れています）。"));
         if (line.isEmpty() || line[0] == u'\'') continue;
         if (line[0] == u'[') {
             section = Mdl_AccountDataFormat::SectionOfTag(line);
-            if (section < 0) return fault(shown(line) + QStringLiteral(" is no section tag"));
+            if (section < 0) return fault(shown(line) + QStringLiteral("は区分の見出しとして読めません。"));
             continue;
         }
-        if (section < 0) return fault(QStringLiteral("a record line before the first section tag"));
+        if (section < 0) return fault(QStringLiteral("最初の区分の見出しより前にデータの行があります。"));
         if (readRecord(section, line) != 0) return 2;
     }
     return 0;
@@ -271,16 +288,16 @@ int ReadAccountData(ado::ConnectionPtr& i_robCnc, const QString& i_rstText) {
     ReadState& s = state();
     s.lineNumber = 0;
     if (!i_robCnc || i_robCnc->state() != ado::adStateOpen)
-        return fault(QStringLiteral("the connection is not open"));
+        return fault(QStringLiteral("作業ファイルのデータベースが開いていません。"));
 
     const QStringView text(i_rstText);
     qsizetype position = 0;
     QStringView header;
     s.lineNumber = 1;
-    if (ReadLine(text, position, header) != 0) return fault(QStringLiteral("no line ends with CR LF"));
+    if (ReadLine(text, position, header) != 0) return fault(QStringLiteral("改行で終わる行がありません。"));
     if (header != Mdl_AccountDataFormat::Header)
-        return fault(shown(header) +
-                     QStringLiteral(" is not the header \"%1\"").arg(Mdl_AccountDataFormat::Header));
+        return fault(shown(header) + QStringLiteral("はバックアップファイルの見出し「%1」ではありません。")
+                                         .arg(Mdl_AccountDataFormat::Header));
 
     try {
         ado::Connection::Transaction transaction(*i_robCnc);
@@ -291,7 +308,7 @@ int ReadAccountData(ado::ConnectionPtr& i_robCnc, const QString& i_rstText) {
         transaction.commit();
     } catch (const std::exception& e) {
         CloseRecordSets();
-        return fault(QString::fromUtf8(e.what()));
+        return fault(Mdl_FailureText::FailureReason(e));
     }
     return 0;
 }

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace Mdl_ImportExport {
 
 /// The data format of a file: 1 or 2 when its first 24 characters, split at ",", give at
@@ -20,16 +22,25 @@ namespace Mdl_ImportExport {
 int GetDataFileVersion(const QString& i_rstPath);
 
 /// Writes the backup of the open database (Mdl_Main::Connection) to the file: 0, or 2 for a
-/// path shorter than 3 characters, a database that cannot be read, a file that another
-/// program holds open, or a file that cannot be written. A file of that name is replaced
-/// only once the new one is complete; after a failure it is as it was.
+/// path shorter than 3 characters, the database file itself or the work file (whatever name
+/// leads to them), a database that cannot be read, a file that another program holds open,
+/// or a file that cannot be written. A file of that name is replaced only once the new one
+/// is complete and on disk; after a failure it is as it was. LastFailure() tells why.
 int ExportFile(const QString& i_rstPath);
 /// Builds a new database from the backup or version-1 data file in the work file and puts
 /// it in place of the open database file (ReplaceDatabase). 0 when the new database is open;
 /// 2 for a file that is no data file, a work file another program holds, a file the reader
 /// refuses (the work file then stays on disk until the next restore or new fiscal year),
 /// and a replacement that did not happen; then the old database is open again, unchanged.
+/// The database file and the work file themselves are refused, whatever name leads to them.
+/// LastFailure() tells why.
 int ImportFile(const QString& i_rstPath);
+/// Why the last ExportFile or ImportFile failed, in Japanese for the user ("" after a success).
+QString LastFailure();
+
+/// True when both paths name one and the same file (the same device and file number), also
+/// through another name of it (a link); false when either names no file.
+bool IsSameFile(const QString& i_rstPathA, const QString& i_rstPathB);
 
 /// How SwapDatabase ended. In every case but Refused the table modules and the shared
 /// connection were closed and opened again.
@@ -43,20 +54,23 @@ enum class SwapOutcome {
     /// A rename failed (a file of the dated name exists): the old database open, the given
     /// file where it was.
     NotRenamed,
-    /// The new file did not open as the program's database: it is back at the given path
-    /// (removed when it cannot go there), the old database open.
+    /// The new file is no database the program can run on (found before anything was closed,
+    /// or when it did not open): it stays, or is back, at the given path (removed when it
+    /// cannot go there), the old database open.
     NewDatabaseRefused,
     /// The old database could not be opened again: no connection is open. Its file lies at
     /// the database path, or under its dated name when it could not go back.
     NotReopened,
 };
 
-/// Puts the complete database file at the path in place of the open database file: closes
-/// the table modules and the shared connection, renames the database file to its dated name
-/// (MakeBackupFileName), renames the given file to the database path, and opens the connection
-/// and the table modules again, which recomputes the tree columns and refills the fiscal-year
-/// cache. The user's database is never lost: when any step after the closing fails, the old
-/// file is put back and opened again.
+/// Puts the complete database file at the path in place of the open database file: syncs it
+/// to disk, closes the table modules and the shared connection, gives the database file its
+/// dated name as a second name (MakeBackupFileName; a copy where the file system has no
+/// second names), renames the given file over the database path in one step, and opens the
+/// connection and the table modules again, which recomputes the tree columns and refills the
+/// fiscal-year cache. At every instant the database path names the complete old file or the
+/// complete new one, also when the process is killed between two steps. When any step after
+/// the closing fails, the old file is put back in one step and opened again.
 SwapOutcome SwapDatabase(const QString& i_rstPath);
 /// SwapDatabase as a status: 0 for Replaced, else 2.
 int ReplaceDatabase(const QString& i_rstPath);
@@ -78,5 +92,32 @@ int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc);
 /// Deletes the work file and its journal, as after a build that is not to be put in place;
 /// 0, or 2 when a file remains.
 int DeleteWorkFile();
+
+/// A database file the program can run on: it opens, and it holds a cash book, an item and
+/// the root of the member tree.
+bool IsCompleteDatabase(const QString& i_rstPath);
+
+/// What start-up found where the database file should be.
+struct Recovery {
+    /// The database file is at its path again, taken from the file named in the message.
+    bool Recovered = false;
+    /// For the user, in Japanese: what happened and which file is now used; "" when start-up
+    /// found nothing to tell (the database file is there, or no replacement ever ran here).
+    QString Message;
+};
+/// Start-up's look before it would create a new database: when no file is at the database
+/// path but a dated file of an earlier replacement lies beside it, a replacement was cut
+/// short (by a program of an earlier version, or a user who moved the file). The complete
+/// database is put back at the path: the work file Temp.mdb beside it when it is a complete
+/// database (the new data of the replacement), else the newest dated file that is (kept
+/// under its dated name as well). When none is complete, nothing is moved and the message
+/// says so before an empty database is made.
+Recovery RecoverDatabaseFile(const QString& i_rstDatabasePath);
+
+/// A test's seam: called with the name of each step of a restore, a new fiscal year and
+/// the replacement of the database file, just before the step ("close", "keep old",
+/// "put new", "open new", ...). Empty (the default) calls nothing.
+using StepHook = std::function<void(const char* i_szStep)>;
+void SetStepHook(StepHook i_obHook);
 
 } // namespace Mdl_ImportExport

@@ -2,57 +2,179 @@
 #include "interchange/Mdl_ImportExport.h"
 
 #include "data/Mdl_Ado.h"
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Main.h"
 #include "interchange/Mdl_AccountDataExport.h"
 #include "interchange/Mdl_AccountDataFile.h"
+#include "interchange/Mdl_AccountDataFormat.h"
 #include "interchange/Mdl_AccountDataImport.h"
 #include "interchange/Mdl_AccountDataImport12.h"
 #include "startup/Mdl_Misc_Files.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace Mdl_ImportExport {
 
 namespace {
 
+QString& lastFailure() {
+    static QString s_text;
+    return s_text;
+}
+
+int fail(const QString& i_rstReason) {
+    lastFailure() = i_rstReason;
+    return 2;
+}
+
+QString fileName(const QString& i_rstPath) {
+    return QFileInfo(i_rstPath).fileName();
+}
+
+// The path leads to the file at the target path: the same file under whatever name, or, while
+// neither is there, the same name in the same folder.
+bool leadsTo(const QString& i_rstPath, const QString& i_rstTarget) {
+    if (IsSameFile(i_rstPath, i_rstTarget)) return true;
+    const QFileInfo path(i_rstPath);
+    const QFileInfo target(i_rstTarget);
+    return !i_rstTarget.isEmpty() && !path.exists() && !target.exists() &&
+           path.fileName() == target.fileName() && IsSameFile(path.absolutePath(), target.absolutePath());
+}
+
+// Why the path may not be the file of a backup or a restore: it is the open database file or
+// the work file, under whatever name; "" when it is neither.
+QString liveFileReason(const QString& i_rstPath, const QString& i_rstAdvice) {
+    const QString database = Mdl_Main::DatabasePath();
+    if (leadsTo(i_rstPath, database))
+        return QStringLiteral("指定したファイルは、いま開いている会計ファイル（%1）です。")
+                   .arg(fileName(database)) +
+               i_rstAdvice;
+    const QString work = WorkFilePath();
+    if (leadsTo(i_rstPath, work))
+        return QStringLiteral("指定したファイルは、リストアと新規会計年度で使う作業ファイル（%1）です。")
+                   .arg(fileName(work)) +
+               i_rstAdvice;
+    return QString();
+}
+
 // The reader of the file's version, on the work database. An error of the database while
-// it reads is a refused file like any other.
+// it reads is a refused file like any other; LastFailure() tells the reader's reason.
 int readDataText(int i_loVersion, ado::ConnectionPtr& i_robWorkCnc, const QString& i_rstText) {
     try {
         switch (i_loVersion) {
         case 1:
-            return Mdl_AccountDataImport12::ReadAccountData12(i_robWorkCnc, i_rstText);
+            if (Mdl_AccountDataImport12::ReadAccountData12(i_robWorkCnc, i_rstText) == 0) return 0;
+            return fail(QStringLiteral("旧バージョンのデータとして読めない行があります。"));
         case 2:
-            return Mdl_AccountDataImport::ReadAccountData(i_robWorkCnc, i_rstText);
+            if (Mdl_AccountDataImport::ReadAccountData(i_robWorkCnc, i_rstText) == 0) return 0;
+            return fail(Mdl_AccountDataImport::LastError());
         default:
-            return 2;
+            return fail(QStringLiteral("データファイルではありません。"));
         }
-    } catch (const std::exception&) {
-        return 2;
+    } catch (const std::exception& e) {
+        return fail(Mdl_FailureText::FailureReason(e));
     }
+}
+
+QString swapFailure(SwapOutcome i_enOutcome) {
+    switch (i_enOutcome) {
+    case SwapOutcome::Replaced:
+        return QString();
+    case SwapOutcome::Refused:
+        return QStringLiteral(
+            "作業ファイルを他のプログラムが使用しているため、会計ファイルと入れ替えられませんでした。");
+    case SwapOutcome::DatabaseInUse:
+        return QStringLiteral("会計ファイルを他のプログラムが使用しているため、入れ替えられませんでした。"
+                              "元のデータのままです。");
+    case SwapOutcome::NotRenamed:
+        return QStringLiteral("会計ファイルを入れ替えられませんでした（ファイル名を変更できません）。"
+                              "元のデータのままです。");
+    case SwapOutcome::NewDatabaseRefused:
+        return QStringLiteral(
+            "読み込んだデータには口座・科目・会員のいずれかがないため、会計ファイルとして開けません。"
+            "元のデータのままです。");
+    case SwapOutcome::NotReopened:
+        return QStringLiteral(
+            "会計ファイルを開き直せませんでした。プログラムを終了して、起動し直してください。");
+    }
+    return QString();
 }
 
 } // namespace
 
+QString LastFailure() {
+    return lastFailure();
+}
+
+bool IsSameFile(const QString& i_rstPathA, const QString& i_rstPathB) {
+    if (i_rstPathA.isEmpty() || i_rstPathB.isEmpty()) return false;
+    struct stat a {};
+    struct stat b {};
+    if (::stat(QFile::encodeName(i_rstPathA).constData(), &a) != 0 ||
+        ::stat(QFile::encodeName(i_rstPathB).constData(), &b) != 0)
+        return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 int ExportFile(const QString& i_rstPath) {
-    if (i_rstPath.size() < 3) return 2;
-    QString text;
-    if (Mdl_AccountDataExport::MakeAccountDataText(Mdl_Main::Connection(), text) != 0) return 2;
-    if (Mdl_Misc::IsFileLocked(i_rstPath)) return 2;
-    // The old file stays until the new one is complete.
-    return Mdl_AccountDataFile::WriteDataFile(i_rstPath, text) == 0 ? 0 : 2;
+    lastFailure().clear();
+    if (i_rstPath.size() < 3) return fail(QStringLiteral("ファイル名が正しくありません。"));
+    // Written over the database file, the backup would replace the books themselves.
+    const QString live = liveFileReason(i_rstPath, QStringLiteral("別のファイル名を指定してください。"));
+    if (!live.isEmpty()) return fail(live);
+    try {
+        QString text;
+        if (Mdl_AccountDataExport::MakeAccountDataText(Mdl_Main::Connection(), text) != 0)
+            return fail(Mdl_AccountDataExport::LastError());
+        if (Mdl_Misc::IsFileLocked(i_rstPath))
+            return fail(QStringLiteral("指定したファイルを他のプログラムが使用しています。"));
+        // The old file stays until the new one is complete and on disk.
+        if (Mdl_AccountDataFile::WriteDataFile(i_rstPath, text) != 0)
+            return fail(Mdl_AccountDataFile::LastError());
+    } catch (const std::exception& e) {
+        return fail(Mdl_FailureText::FailureReason(e));
+    }
+    return 0;
 }
 
 int ImportFile(const QString& i_rstPath) {
+    lastFailure().clear();
+    // The work file is emptied before the read: a backup kept under its name would be lost.
+    const QString live = liveFileReason(
+        i_rstPath,
+        QStringLiteral("バックアップファイルを別の名前でコピーしてから、そのファイルを指定してください。"));
+    if (!live.isEmpty()) return fail(live);
     const int version = GetDataFileVersion(i_rstPath);
-    if (version == 0) return 2;
+    if (version == 0) return fail(QStringLiteral("データファイルではありません。"));
 
     ado::ConnectionPtr work;
-    if (OpenWorkDatabase(work) != 0) return 2;
-    QString text;
-    const int read =
-        Mdl_AccountDataFile::ReadDataFile(i_rstPath, text) == 0 ? readDataText(version, work, text) : 2;
-    Mdl_Ado::CloseConnection(work);
-    if (read != 0) return 2;
-    return ReplaceDatabase(WorkFilePath());
+    try {
+        if (OpenWorkDatabase(work) != 0)
+            return fail(QStringLiteral("作業ファイル（Temp.mdb）を作成できません。"
+                                       "他のプログラムが使用しているか、フォルダーに書き込めません。"));
+        QString text;
+        int read = 2;
+        if (Mdl_AccountDataFile::ReadDataFile(i_rstPath, text) != 0)
+            fail(Mdl_AccountDataFile::LastError());
+        else if (version == 2 && !Mdl_AccountDataFormat::IsCompleteText(text))
+            // A backup cut short at a line end would read as a smaller database.
+            fail(QStringLiteral(
+                "ファイルが途中で切れています（最後の「[LINE_ITEM]」の区分の後に空行がありません）。"));
+        else
+            read = readDataText(version, work, text);
+        text = QString(); // not needed while the files are swapped
+        Mdl_Ado::CloseConnection(work);
+        if (read != 0) return 2;
+        const SwapOutcome outcome = SwapDatabase(WorkFilePath());
+        if (outcome != SwapOutcome::Replaced) return fail(swapFailure(outcome));
+    } catch (const std::exception& e) {
+        Mdl_Ado::CloseConnection(work);
+        return fail(Mdl_FailureText::FailureReason(e));
+    }
+    return 0;
 }
 
 } // namespace Mdl_ImportExport

@@ -13,6 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Mdl_ImportExport {
 
 namespace {
@@ -25,6 +30,19 @@ QString& programFolder() {
     return s_folder;
 }
 
+StepHook& stepHook() {
+    static StepHook s_hook;
+    return s_hook;
+}
+
+void step(const char* i_szName) {
+    if (stepHook()) stepHook()(i_szName);
+}
+
+QByteArray native(const QString& i_rstPath) {
+    return QFile::encodeName(i_rstPath);
+}
+
 // SQLite's rollback journal beside a database file. One left behind by a crash would be
 // played back into whatever file next takes the name, so it goes with its file.
 QString journalOf(const QString& i_rstPath) {
@@ -35,9 +53,80 @@ bool removeFile(const QString& i_rstPath) {
     return !QFileInfo::exists(i_rstPath) || QFile::remove(i_rstPath);
 }
 
+// Syncs a file, or a folder's entries, to disk; false when it cannot be opened or synced.
+bool syncPath(const QString& i_rstPath, bool i_blFolder = false) {
+    const int fd =
+        ::open(native(i_rstPath).constData(), O_RDONLY | O_CLOEXEC | (i_blFolder ? O_DIRECTORY : 0));
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+bool syncFolderOf(const QString& i_rstPath) {
+    return syncPath(QFileInfo(i_rstPath).absolutePath(), true);
+}
+
+// A copy of the file under a new name that no file has, synced before it takes the name;
+// for file systems without hard links.
+bool copyUnder(const QString& i_rstFrom, const QString& i_rstTo) {
+    const QString part = i_rstTo + QStringLiteral(".part");
+    const int in = ::open(native(i_rstFrom).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = ::open(native(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool copied = out >= 0;
+    char buffer[1 << 16];
+    while (copied) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            copied = errno == EINTR;
+            continue;
+        }
+        for (ssize_t done = 0; copied && done < n;) {
+            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            if (w > 0)
+                done += w;
+            else if (w < 0 && errno == EINTR)
+                continue;
+            else
+                copied = false;
+        }
+    }
+    ::close(in);
+    if (out >= 0) {
+        copied = ::fsync(out) == 0 && copied;
+        copied = ::close(out) == 0 && copied;
+    }
+    copied = copied && Mdl_Misc::RenameFile(part, i_rstTo) == 0;
+    if (!copied && out >= 0) QFile::remove(part);
+    return copied;
+}
+
+// The old database file also under its dated name, while it keeps its own: a second name of
+// the same file, or a complete copy where the file system has no second names. False when
+// the dated name is taken or neither can be made.
+bool keepUnder(const QString& i_rstDatabase, const QString& i_rstDated) {
+    if (::link(native(i_rstDatabase).constData(), native(i_rstDated).constData()) != 0) {
+        if (errno == EEXIST || !copyUnder(i_rstDatabase, i_rstDated)) return false;
+    }
+    return syncFolderOf(i_rstDated);
+}
+
+// Puts the file in place of the one at the target path in one step: at every instant the
+// target path names the one file or the other, complete.
+bool replace(const QString& i_rstFrom, const QString& i_rstTo) {
+    if (::rename(native(i_rstFrom).constData(), native(i_rstTo).constData()) != 0) return false;
+    syncFolderOf(i_rstTo);
+    return true;
+}
+
 // The table modules and the shared connection; the connection variable is empty afterwards.
 void closeAll() {
-    Mdl_Main::CloseTables();
+    try {
+        Mdl_Main::CloseTables();
+    } catch (...) {
+        // The connection below is closed in any case: nothing of the file stays in use.
+    }
     Mdl_Main::CloseDatabase();
 }
 
@@ -61,6 +150,10 @@ SwapOutcome reopenOld(SwapOutcome i_enOutcome) {
 }
 
 } // namespace
+
+void SetStepHook(StepHook i_obHook) {
+    stepHook() = std::move(i_obHook);
+}
 
 QString MakeBackupFileName(const QString& i_rstPath) {
     if (i_rstPath.isEmpty()) return QString();
@@ -96,7 +189,8 @@ int DeleteWorkFile() {
 int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc) {
     if (o_robWorkCnc) return 2;
     const QString work = WorkFilePath();
-    if (work.isEmpty() || Mdl_Misc::IsFileLocked(work)) return 2;
+    if (work.isEmpty() || Mdl_Misc::IsFileLocked(work) || IsSameFile(work, Mdl_Main::DatabasePath()))
+        return 2;
     if (DeleteWorkFile() != 0) return 2;
     if (Mdl_AdoManager::CreateDatabase(work) != 0) return 2;
     if (Mdl_TableInfoCache::CreateConnection(o_robWorkCnc, ConnectionPrefix + work) != 0) {
@@ -108,25 +202,49 @@ int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc) {
 
 SwapOutcome SwapDatabase(const QString& i_rstPath) {
     const QString database = Mdl_Main::DatabasePath();
-    if (database.isEmpty() || !Mdl_Misc::IsFileExist(i_rstPath) || Mdl_Misc::IsFileLocked(i_rstPath))
+    if (database.isEmpty() || !Mdl_Misc::IsFileExist(i_rstPath) || Mdl_Misc::IsFileLocked(i_rstPath) ||
+        IsSameFile(i_rstPath, database) || QFileInfo::exists(journalOf(i_rstPath)))
         return SwapOutcome::Refused;
+    // The new file is on the disk before any name changes.
+    if (!syncPath(i_rstPath)) return SwapOutcome::Refused;
+    // A file the program cannot run on never takes the database's name, not even for a moment.
+    if (!IsCompleteDatabase(i_rstPath)) return SwapOutcome::NewDatabaseRefused;
 
+    // Held by another program now, the database would be closed and perhaps not open again.
+    if (Mdl_Misc::IsFileLocked(database)) return SwapOutcome::DatabaseInUse;
+
+    step("close");
     closeAll();
     // A file another program holds open can still be renamed here, and that program would go
-    // on writing to the dated file: its hold counts as a refused rename.
+    // on writing to the dated file: its hold counts as a refused rename. A journal left
+    // beside the database belongs to the old file and must not meet the new one.
     if (Mdl_Misc::IsFileLocked(database)) return reopenOld(SwapOutcome::DatabaseInUse);
+    if (QFileInfo::exists(journalOf(database))) return reopenOld(SwapOutcome::NotRenamed);
+
+    // At every instant the database path names the complete old file or the complete new one:
+    // the old file first takes its dated name as well, then the new one replaces it.
     const QString dated = MakeBackupFileName(database);
-    if (Mdl_Misc::RenameFile(database, dated) != 0) return reopenOld(SwapOutcome::NotRenamed);
-    if (Mdl_Misc::RenameFile(i_rstPath, database) != 0) {
-        if (Mdl_Misc::RenameFile(dated, database) != 0) return SwapOutcome::NotReopened;
+    step("keep old");
+    if (!keepUnder(database, dated)) return reopenOld(SwapOutcome::NotRenamed);
+    step("put new");
+    if (!replace(i_rstPath, database)) {
+        QFile::remove(dated); // the old file keeps its own name
         return reopenOld(SwapOutcome::NotRenamed);
     }
-    if (openAll()) return SwapOutcome::Replaced;
+    step("open new");
+    if (openAll()) {
+        step("opened new");
+        return SwapOutcome::Replaced;
+    }
 
-    // The new file is no database the program can run on: the old one goes back.
-    if (Mdl_Misc::RenameFile(database, i_rstPath) != 0) QFile::remove(database);
+    // The new file is no database the program can run on: it goes back to its path (removed
+    // when it cannot go there), and the old one back to the database path in one step.
+    step("put new back");
+    if (::link(native(database).constData(), native(i_rstPath).constData()) != 0) QFile::remove(i_rstPath);
     QFile::remove(journalOf(database)); // the new file's, should one be left
-    if (Mdl_Misc::RenameFile(dated, database) != 0) return SwapOutcome::NotReopened;
+    step("put old back");
+    if (!replace(dated, database)) return SwapOutcome::NotReopened;
+    step("open old");
     return reopenOld(SwapOutcome::NewDatabaseRefused);
 }
 

@@ -126,8 +126,12 @@ TEST(AccountDataExportTest, ACharacterWithoutACp932FormRefusesTheBackupAndNamesT
     EXPECT_EQ(MakeAccountDataText(db.connection(), text), 2);
     EXPECT_TRUE(text.isEmpty());
     const std::string error = LastError().toStdString();
-    EXPECT_NE(error.find("PersonTable row " + key(7).toStdString()), std::string::npos) << error;
-    EXPECT_NE(error.find("Name holds U+00FC"), std::string::npos) << error;
+    // The member by the name the user finds in the member window, the column, the character.
+    EXPECT_NE(
+        error.find("会員情報の「Müller」の名前（Name）に、ファイルの文字コード（Shift_JIS）で書けない文字"
+                   "「ü」（U+00FC）があります。"),
+        std::string::npos)
+        << error;
 }
 
 TEST(AccountDataExportTest, EveryCharacterTheFileCannotHoldIsRefusedInNotesToo) {
@@ -139,8 +143,11 @@ TEST(AccountDataExportTest, EveryCharacterTheFileCannotHoldIsRefusedInNotesToo) 
         db.addLineItem(LineItemRow{.guid = key(1), .note = QStringLiteral("会費") + c});
         QString text;
         EXPECT_EQ(MakeAccountDataText(db.connection(), text), 2);
-        EXPECT_NE(
-            LastError().indexOf(QStringLiteral("LineItemTable row ") + key(1) + QStringLiteral(": Note")), -1)
+        EXPECT_NE(LastError().indexOf(QStringLiteral("取引データの")), -1) << LastError().toStdString();
+        EXPECT_NE(LastError().indexOf(
+                      QStringLiteral("の備考（Note）に、ファイルの文字コード（Shift_JIS）で書けない文字「") +
+                      c + u'」'),
+                  -1)
             << LastError().toStdString();
     }
 }
@@ -211,7 +218,7 @@ TEST(AccountDataFileTest, ReadingRefusesADamagedOrMissingFile) {
     QString text = QStringLiteral("old");
     EXPECT_EQ(Mdl_AccountDataFile::ReadDataFile(path, text), 2);
     EXPECT_TRUE(text.isEmpty());
-    EXPECT_NE(Mdl_AccountDataFile::LastError().indexOf(QStringLiteral("offset 26")), -1)
+    EXPECT_NE(Mdl_AccountDataFile::LastError().indexOf(QStringLiteral("27バイト目")), -1)
         << Mdl_AccountDataFile::LastError().toStdString();
     EXPECT_EQ(Mdl_AccountDataFile::ReadDataFile(dir.filePath(QStringLiteral("none.txt")), text), 2);
 }

@@ -214,7 +214,10 @@ TEST_F(ImportFileTest, ARestoredDatabaseTheProgramCannotRunOnIsNotKept) {
                                   "[ITEM]\r\n"
                                   "\"{00000000-0000-0000-0000-000000000002}\",\"{00000000-0000-0000-0000-"
                                   "000000000000}\",\"item\",,0,1,0,0,0,0,\"\"\r\n"
-                                  "[ACCOUNT]\r\n";
+                                  "[ACCOUNT]\r\n"
+                                  "[BUDGET]\r\n"
+                                  "[LINE_ITEM]\r\n"
+                                  "\r\n";
     EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"noaccounts.txt"_s, noAccounts)), 2);
     ExpectOldDatabaseOpenAndIntact();
     // The refused database, read whole, is back in the work file, not lost and not in the way.

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
 using Mdl_ImportExport::SwapOutcome;
 using namespace Qt::StringLiterals;
@@ -225,10 +226,15 @@ TEST_F(SwapTest, ANewFileThatDoesNotOpenPutsTheOldOneBack) {
 
 TEST_F(SwapTest, AnOldDatabaseThatCannotBeReadAgainStaysAtItsPath) {
     const QString fresh = MakeNewDatabase(WorkPath());
-    ExclusiveDatabaseHolder holder(db.path());
-    ASSERT_TRUE(holder.holds());
-
+    // Another program takes the file while the swap closes it.
+    std::unique_ptr<ExclusiveDatabaseHolder> taken;
+    Mdl_ImportExport::SetStepHook([&](const char* step) {
+        if (QByteArray(step) == "close") taken = std::make_unique<ExclusiveDatabaseHolder>(db.path());
+    });
     EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::NotReopened);
+    Mdl_ImportExport::SetStepHook({});
+    ASSERT_TRUE(taken && taken->holds());
+    ExclusiveDatabaseHolder& holder = *taken;
     EXPECT_EQ(Mdl_Main::Connection(), nullptr);
     EXPECT_FALSE(MdlTbl_Account::IsOpen());
     EXPECT_TRUE(QFileInfo::exists(fresh));
@@ -238,6 +244,22 @@ TEST_F(SwapTest, AnOldDatabaseThatCannotBeReadAgainStaysAtItsPath) {
     holder.release();
     ASSERT_EQ(Mdl_Main::OpenDatabase(), 0);
     ASSERT_EQ(Mdl_Main::OpenTables(), 0);
+    ExpectOldDatabaseOpenAndIntact();
+}
+
+TEST_F(SwapTest, ADatabaseLockedByAnotherProgramIsNotClosedAtAll) {
+    // Closed under another program's lock, it could not be opened again: the program would be
+    // left without its books until that program let go.
+    const QString fresh = MakeNewDatabase(WorkPath());
+    const ado::ConnectionPtr connection = Mdl_Main::Connection();
+    {
+        ExclusiveDatabaseHolder holder(db.path());
+        ASSERT_TRUE(holder.holds());
+        EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::DatabaseInUse);
+        EXPECT_EQ(Mdl_Main::Connection(), connection);
+        EXPECT_TRUE(ProgramIsOpen());
+    }
+    EXPECT_TRUE(QFileInfo::exists(fresh));
     ExpectOldDatabaseOpenAndIntact();
 }
 

@@ -172,7 +172,9 @@ TEST_F(FileProgressFormTest, AFailedBackupIsToldAndTheWindowCloses) {
     EXPECT_TRUE(RunModal(window));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, u"警告"_s);
-    EXPECT_EQ(messages[0].prompt, u"書き出しに失敗しました。"_s);
+    // The failure in its own words, then why.
+    EXPECT_EQ(messages[0].prompt,
+              u"書き出しに失敗しました。\n指定したファイルを他のプログラムが使用しています。"_s);
     EXPECT_EQ(messages[0].style, MsgBox::OkOnly | MsgBox::Exclamation);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(Bytes(held), QByteArray("old"));
@@ -231,9 +233,66 @@ TEST_F(FileProgressFormTest, AFailedRestoreIsToldAndTheOldDatabaseStaysOpen) {
     EXPECT_TRUE(RunModal(window));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, u"警告"_s);
-    EXPECT_EQ(messages[0].prompt, u"読み込みに失敗しました。"_s);
+    EXPECT_EQ(
+        messages[0].prompt,
+        u"読み込みに失敗しました。\nファイルが途中で切れています（最後の「[LINE_ITEM]」の区分の後に空行がありません）。"_s);
     EXPECT_TRUE(ProgramIsOpen());
     EXPECT_EQ(Snapshot(db.path()), before);
+}
+
+// A window whose work throws: the failure is told and the window closes, the event loop goes on.
+class ThrowingExport : public Fom_FileExport {
+protected:
+    int Work(const QString&) override { throw std::bad_alloc(); }
+};
+
+TEST_F(FileProgressFormTest, WorkThatThrowsEndsAsAToldFailure) {
+    ThrowingExport window;
+    window.SetExportFile(InFolder(u"backup.txt"_s));
+    EXPECT_TRUE(RunModal(window));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, u"書き出しに失敗しました。\nメモリが足りません。"_s);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.IsBusy());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(FileProgressFormTest, UnderAnotherProgramsLockEachEndsWithItsFailureAndTheFilesStay) {
+    const QString backup = InFolder(u"backup.txt"_s);
+    ASSERT_EQ(Mdl_ImportExport::ExportFile(backup), 0);
+    const QByteArray previous = Bytes(backup);
+    const QByteArray database = Bytes(db.path());
+    {
+        ExclusiveDatabaseHolder holder(db.path());
+        ASSERT_TRUE(holder.holds());
+        Fom_FileExport exporter;
+        exporter.SetExportFile(backup);
+        EXPECT_TRUE(RunModal(exporter));
+        Fom_FileImport importer;
+        importer.SetImportFile(backup);
+        EXPECT_TRUE(RunModal(importer));
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].prompt,
+                  u"書き出しに失敗しました。\nデータベースファイルを他のプログラムが使用しています。"
+                  "しばらくしてからもう一度お試しください。"_s);
+        EXPECT_EQ(messages[1].prompt,
+                  u"読み込みに失敗しました。\n会計ファイルを他のプログラムが使用しているため、"
+                  "入れ替えられませんでした。元のデータのままです。"_s);
+        EXPECT_TRUE(ProgramIsOpen());
+        EXPECT_EQ(Bytes(backup), previous);
+        EXPECT_EQ(Bytes(db.path()), database);
+    }
+    // The lock released, the same backup and restore succeed.
+    messages.clear();
+    Fom_FileExport exporter;
+    exporter.SetExportFile(backup);
+    EXPECT_TRUE(RunModal(exporter));
+    Fom_FileImport importer;
+    importer.SetImportFile(backup);
+    EXPECT_TRUE(RunModal(importer));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(ProgramIsOpen());
+    EXPECT_EQ(DatedFiles().size(), 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "LaunchFixture.h"
 
+#include "data/Mdl_TableInfoCache.h"
 #include "platform/forms/HelpFile.h"
 #include "startup/Mdl_Timer.h"
 #include "startup/windows/Fom_Title.h"
@@ -340,3 +341,65 @@ TEST_F(LaunchFixture, MainWindowThatCannotLoadEndsWithTheDamagedMessage) {
     EXPECT_EQ(Bytes(DbPath()), before);
     ExpectAllClosed();
 }
+
+namespace {
+
+// A replacement of the database file cut short by a program that renamed the old file away
+// before the new one took its name: start-up finds the books, uses them and says so, rather
+// than making an empty database.
+TEST_F(LaunchFixture, BooksLeftByACutShortReplacementAreFoundAndTheUserIsTold) {
+    const QString dated = Folder() + u"/KM20240401093000.mdb"_s;
+    const QString work = Folder() + u"/Temp.mdb"_s;
+    struct Case {
+        const char* name;
+        bool newBooks;        // a complete new database waits in the work file
+        bool oldBooks;        // the dated file holds the old books
+        const char* books;    // the member root's name of the books opened
+        const char16_t* told; // a fragment of the one message
+    };
+    const Case cases[] = {
+        {"new books in the work file", true, true, "新しい年度",
+         u"入れ替え先のデータ（Temp.mdb）を会計ファイルとして開きます。"},
+        {"only the old books", false, true, "古い年度",
+         u"以前のデータ「KM20240401093000.mdb」を会計ファイルとして開きます。"},
+        {"nothing that opens", false, false, "教会", u"新しい空の会計ファイルを作成します。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : Entries())
+            QFile::remove(Folder() + u'/' + name);
+        PutDatabase();
+        Damage({u"UPDATE \"PersonTable\" SET \"Name\" = '古い年度' WHERE \"ParentGuid\" = "
+                "'{00000000-0000-0000-0000-000000000000}'"_s});
+        if (c.oldBooks) {
+            ASSERT_TRUE(QFile::rename(DbPath(), dated));
+        } else {
+            QFile::remove(DbPath());
+            QFile file(dated);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("no database");
+        }
+        if (c.newBooks) {
+            PutDatabase();
+            Damage({u"UPDATE \"PersonTable\" SET \"Name\" = '新しい年度' WHERE \"ParentGuid\" = "
+                    "'{00000000-0000-0000-0000-000000000000}'"_s});
+            ASSERT_TRUE(QFile::rename(DbPath(), work));
+        }
+        m_shown.clear();
+
+        ASSERT_EQ(Start(), 0);
+
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_NE(m_shown[0].prompt.indexOf(u"会計ファイル（KM.mdb）が見つかりません。"_s), -1);
+        EXPECT_NE(m_shown[0].prompt.indexOf(QString::fromUtf16(c.told)), -1)
+            << m_shown[0].prompt.toStdString();
+        ASSERT_NE(Mdl_Main::MainWindow(), nullptr);
+        EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), QString::fromUtf8(c.books));
+        EXPECT_TRUE(QFileInfo::exists(dated)); // the old books keep their dated name
+        EXPECT_FALSE(QFileInfo::exists(work));
+        Mdl_Main::MainWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "interchange/ui/FileProgressForm.h"
 
+#include "data/Mdl_FailureText.h"
+#include "interchange/Mdl_ImportExport.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
 #include "platform/forms/MsgBox.h"
@@ -63,13 +65,24 @@ void FileProgressForm::Tmr_Start_Timer() {
     m_tmrStart->stop();
     if (!m_fileName.isEmpty()) {
         int status = 2;
+        QString reason;
         m_busy = true;
         {
             const HourglassCursor hourglass;
-            status = Work(m_fileName);
+            // Whatever the work throws ends as its failure, told below: never out of the timer.
+            try {
+                status = Work(m_fileName);
+                if (status != 0) reason = Mdl_ImportExport::LastFailure();
+            } catch (const std::exception& e) {
+                status = 2;
+                reason = Mdl_FailureText::FailureReason(e);
+            } catch (...) {
+                status = 2;
+                reason = Mdl_FailureText::UnknownFailureReason();
+            }
         }
         m_busy = false;
-        if (status == 2) MsgBox::Warning(this, m_failure);
+        if (status != 0) MsgBox::Warning(this, reason.isEmpty() ? m_failure : m_failure + u'\n' + reason);
     }
     Unload();
 }

@@ -1,5 +1,6 @@
 #include "interchange/ui/Fom_FileCreator.h"
 
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Main.h"
 #include "data/Mdl_Misc_Values.h"
 #include "data/Mdl_TableInfoCache.h"
@@ -316,9 +317,16 @@ void Fom_FileCreator::CmdBtn_Ok_Click() {
     SetButtonsEnabled(false);
     Mdl_NewFiscalYear::Fault fault = Mdl_NewFiscalYear::Fault::None;
     Outcome outcome = Outcome::NotStarted;
+    QString reason;
     {
         const HourglassCursor hourglass;
-        outcome = Mdl_NewFiscalYear::CreateNewYear(start, m_txtName->text(), takeOver, fault);
+        // Whatever the creation throws ends as its failure: never out of the click.
+        try {
+            outcome = Mdl_NewFiscalYear::CreateNewYear(start, m_txtName->text(), takeOver, fault);
+        } catch (const std::exception& e) {
+            outcome = Outcome::NotReplaced;
+            reason = Mdl_FailureText::FailureReason(e);
+        }
     }
     switch (outcome) {
     case Outcome::NotStarted:
@@ -336,7 +344,8 @@ void Fom_FileCreator::CmdBtn_Ok_Click() {
         break;
     case Outcome::NotReplaced:
     case Outcome::NotReopened:
-        MsgBox::Warning(this, QStringLiteral("新規会計年度の作成に失敗しました。"));
+        MsgBox::Warning(this, QStringLiteral("新規会計年度の作成に失敗しました。") +
+                                  (reason.isEmpty() ? QString() : u'\n' + reason));
         break;
     case Outcome::Created:
         break;

@@ -1,5 +1,6 @@
 #include "startup/launch/Mdl_Main_Startup.h"
 
+#include "interchange/Mdl_ImportExport.h"
 #include "mainwindow/Fom_AccountBook.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/HelpFile.h"
@@ -95,6 +96,12 @@ int Main(const StartupSite& i_rstSite) {
 
     const QString help = HelpFilePathOf(i_rstSite.ProgramFolder);
     Forms::SetHelpFile(Mdl_Misc::IsFileExist(help) ? help : QString());
+
+    // A replacement of the database file cut short leaves the books under another name: they
+    // are put back and the user told, rather than an empty database made in their place.
+    const Mdl_ImportExport::Recovery recovery = Mdl_ImportExport::RecoverDatabaseFile(DatabasePath());
+    if (!recovery.Message.isEmpty())
+        MsgBox::Show(nullptr, recovery.Message, MsgBox::OkOnly | MsgBox::Information);
 
     // An existing file is used as it is: its contents are first looked at when it opens.
     if (!Mdl_Misc::IsFileExist(DatabasePath()) &&

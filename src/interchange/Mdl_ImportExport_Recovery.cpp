@@ -1,0 +1,99 @@
+// Start-up's look for a database file that a cut-short replacement left under another name
+// (Mdl_ImportExport.h).
+#include "interchange/Mdl_ImportExport.h"
+
+#include "platform/ado/Statement.h"
+#include "startup/Mdl_Misc_Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <unistd.h>
+
+namespace Mdl_ImportExport {
+
+namespace {} // namespace
+
+bool IsCompleteDatabase(const QString& i_rstPath) {
+    if (!Mdl_Misc::IsFileExist(i_rstPath) || Mdl_Misc::IsFileLocked(i_rstPath)) return false;
+    try {
+        ado::Connection connection;
+        connection.setConnectionString(QStringLiteral("Data Source=") + i_rstPath);
+        connection.open();
+        ado::Statement counts(connection, QStringLiteral("SELECT (SELECT count(*) FROM \"AccountTable\"), "
+                                                         "(SELECT count(*) FROM \"ItemTable\"), "
+                                                         "(SELECT count(*) FROM \"PersonTable\" "
+                                                         "WHERE \"ParentGuid\" = ?)"));
+        counts.bind({Value(ado::ZeroGuid)});
+        return counts.next() && counts.integer(0) > 0 && counts.integer(1) > 0 && counts.integer(2) > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+namespace {
+
+// The earlier database files beside the database path under their dated names, newest first.
+QStringList datedFiles(const QString& i_rstDatabase) {
+    const QFileInfo database(i_rstDatabase);
+    // The name with its fourteen digits as a pattern: "KM" + digits + ".mdb".
+    const qsizetype at = database.fileName().lastIndexOf(QLatin1Char('.'));
+    const QString stem = at > 0 ? database.fileName().left(at) : database.fileName();
+    const QString suffix = at > 0 ? database.fileName().mid(at) : QString();
+    const QRegularExpression pattern(
+        QStringLiteral("^%1\\d{14}%2$")
+            .arg(QRegularExpression::escape(stem), QRegularExpression::escape(suffix)));
+    QStringList paths;
+    const QDir folder = database.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name | QDir::Reversed))
+        if (pattern.match(name).hasMatch()) paths << folder.filePath(name);
+    return paths;
+}
+
+// The file under the database path too, kept under its own name: a second name, or a copy.
+bool linkOrCopy(const QString& i_rstFrom, const QString& i_rstTo) {
+    if (::link(QFile::encodeName(i_rstFrom).constData(), QFile::encodeName(i_rstTo).constData()) == 0)
+        return true;
+    return QFile::copy(i_rstFrom, i_rstTo);
+}
+
+} // namespace
+
+Recovery RecoverDatabaseFile(const QString& i_rstDatabasePath) {
+    Recovery recovery;
+    if (i_rstDatabasePath.isEmpty() || QFileInfo::exists(i_rstDatabasePath)) return recovery;
+    // Without a dated file no replacement ever ran here: the first start makes the file.
+    const QStringList dated = datedFiles(i_rstDatabasePath);
+    if (dated.isEmpty()) return recovery;
+
+    const QString databaseName = QFileInfo(i_rstDatabasePath).fileName();
+    const QString lead = QStringLiteral("会計ファイル（%1）が見つかりません。"
+                                        "会計ファイルの入れ替え（リストアまたは新規会計年度）が途中で終わった"
+                                        "おそれがあります。\n")
+                             .arg(databaseName);
+    // The new data of the replacement, complete in the work file, was about to take the name.
+    const QString work = QFileInfo(i_rstDatabasePath).absoluteDir().filePath(QStringLiteral("Temp.mdb"));
+    if (IsCompleteDatabase(work) && Mdl_Misc::RenameFile(work, i_rstDatabasePath) == 0) {
+        recovery.Recovered = true;
+        recovery.Message = lead + QStringLiteral("入れ替え先のデータ（%1）を会計ファイルとして開きます。\n"
+                                                 "以前のデータは「%2」に残っています。")
+                                      .arg(QFileInfo(work).fileName(), QFileInfo(dated.first()).fileName());
+        return recovery;
+    }
+    for (const QString& earlier : dated) {
+        if (!IsCompleteDatabase(earlier) || !linkOrCopy(earlier, i_rstDatabasePath)) continue;
+        recovery.Recovered = true;
+        recovery.Message = lead + QStringLiteral("以前のデータ「%1」を会計ファイルとして開きます。"
+                                                 "このファイルは元の名前でも残っています。")
+                                      .arg(QFileInfo(earlier).fileName());
+        return recovery;
+    }
+    recovery.Message =
+        lead + QStringLiteral("以前のデータ「%1」なども開けないため、新しい空の会計ファイルを作成します。")
+                   .arg(QFileInfo(dated.first()).fileName());
+    return recovery;
+}
+
+} // namespace Mdl_ImportExport

@@ -1,0 +1,153 @@
+// A backup file is complete or not there, and a restore takes only a complete one: a file cut
+// at any line end is refused, every file the writer makes restores, a backup onto a full disk
+// fails and leaves the previous backup byte for byte, and each refusal says why in Japanese.
+#include "DatabaseSwapFixture.h"
+
+#include "interchange/Mdl_AccountDataExport.h"
+#include "interchange/Mdl_AccountDataFormat.h"
+#include "platform/TextCodec.h"
+#include "support/SmallDisk.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CompleteFileTest : public DatabaseSwapFixture {
+protected:
+    void SetUp() override {
+        DatabaseSwapFixture::SetUp();
+        OpenProgram();
+        before = Snapshot(db.path());
+    }
+    QString TextFile(const QString& name, const QByteArray& bytes) {
+        const QString path = InFolder(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    /// The names of the files in the folder, the hidden ones too.
+    static QStringList FilesIn(const QString& folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    TableSnapshot before;
+};
+
+TEST_F(CompleteFileTest, ABackupCutAtAnyLineEndIsRefusedAndTheWholeOneRestores) {
+    const QString backup = InFolder(u"whole.txt"_s);
+    ASSERT_EQ(Mdl_ImportExport::ExportFile(backup), 0);
+    const QByteArray whole = Bytes(backup);
+    const ado::ConnectionPtr connection = Mdl_Main::Connection();
+    int cuts = 0;
+    for (qsizetype end = whole.indexOf("\r\n"); end >= 0 && end + 2 < whole.size();
+         end = whole.indexOf("\r\n", end + 2)) {
+        const QByteArray cut = whole.left(end + 2);
+        SCOPED_TRACE(cut.right(60).toStdString());
+        EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"cut.txt"_s, cut)), 2);
+        EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
+        ++cuts;
+    }
+    EXPECT_GT(cuts, 25);
+    EXPECT_NE(Mdl_ImportExport::LastFailure().indexOf(u"ファイルが途中で切れています"_s), -1)
+        << Mdl_ImportExport::LastFailure().toStdString();
+    EXPECT_EQ(DatedFiles(), QStringList());
+
+    ASSERT_EQ(Mdl_ImportExport::ImportFile(backup), 0) << Mdl_ImportExport::LastFailure().toStdString();
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    EXPECT_EQ(Snapshot(db.path()), before);
+}
+
+TEST_F(CompleteFileTest, EveryTextTheWriterMakesIsCompleteAndNoCutOfItIs) {
+    // Databases whose last sections are full, empty, or hold only their tags.
+    TestDatabase empty;
+    TestDatabase noLineItems;
+    noLineItems.addAccount(AccountRow{.guid = K(1), .name = u"現金", .balance = Currency()});
+    for (const ado::ConnectionPtr& connection :
+         {Mdl_Main::Connection(), empty.connection(), noLineItems.connection()}) {
+        QString text;
+        ado::ConnectionPtr c = connection;
+        ASSERT_EQ(Mdl_AccountDataExport::MakeAccountDataText(c, text), 0);
+        const QString file = text + u"\r\n"_s; // as the file is written
+        EXPECT_TRUE(Mdl_AccountDataFormat::IsCompleteText(file));
+        for (qsizetype end = file.indexOf(u"\r\n"_s); end + 2 < file.size();
+             end = file.indexOf(u"\r\n"_s, end + 2))
+            EXPECT_FALSE(Mdl_AccountDataFormat::IsCompleteText(QStringView(file).left(end + 2)))
+                << file.left(end + 2).right(40).toStdString();
+    }
+    // Texts of the format that the writer does not make but that end as its files end.
+    EXPECT_TRUE(
+        Mdl_AccountDataFormat::IsCompleteText(u"[HED],QL DATA FORMAT,2.0\r\n[LINE_ITEM]\r\n\r\n\r\n"_s));
+    EXPECT_FALSE(Mdl_AccountDataFormat::IsCompleteText(u"[HED],QL DATA FORMAT,2.0\r\n[LINE_ITEM]\r\n"_s));
+    EXPECT_FALSE(Mdl_AccountDataFormat::IsCompleteText(u"[HED],QL DATA FORMAT,2.0\r\n[BUDGET]\r\n\r\n"_s));
+    EXPECT_FALSE(Mdl_AccountDataFormat::IsCompleteText(QString()));
+}
+
+TEST_F(CompleteFileTest, ABackupOntoAFullDiskFailsAndLeavesThePreviousBackupAsItWas) {
+    SmallDisk disk(64 * 1024);
+    if (!disk.isMounted()) GTEST_SKIP() << disk.why().toStdString();
+    const QString path = disk.filePath(u"backup.txt"_s);
+    ASSERT_EQ(Mdl_ImportExport::ExportFile(path), 0);
+    const QByteArray previous = Bytes(path);
+    ASSERT_GT(previous.size(), 2048);
+
+    // A larger database from now on, so that the new backup cannot fit where the old one did.
+    {
+        ado::Connection::Transaction transaction(*Mdl_Main::Connection());
+        for (int i = 0; i < 200; ++i)
+            Mdl_Main::Connection()->execute(ado::Query(
+                u"INSERT INTO \"LineItemTable\" (\"Guid\", \"TransactDate\", \"EntryDate\", \"AccountGuid\", "
+                "\"ItemGuid\", \"InsideFlag\", \"Income\", \"Note\") VALUES (?, ?, ?, ?, ?, 0, ?, ?)"_s,
+                {K(5000 + i), D(2024, 9, 1), D(2024, 9, 1), K(SwapKeys::Cash), K(SwapKeys::Offering),
+                 Yen(1000), Value(u"献金"_s)}));
+        transaction.commit();
+    }
+    for (const qint64 free : {qint64(0), qint64(8192)}) {
+        SCOPED_TRACE(free);
+        disk.fillLeaving(free);
+        EXPECT_EQ(Mdl_ImportExport::ExportFile(path), 2);
+        EXPECT_NE(Mdl_ImportExport::LastFailure().indexOf(u"ディスクの空き容量が足りません。"_s), -1)
+            << Mdl_ImportExport::LastFailure().toStdString();
+        EXPECT_EQ(Bytes(path), previous);
+        EXPECT_EQ(FilesIn(disk.path()), (QStringList{u"backup.txt"_s, u"filler"_s})); // no half file left
+        QFile::remove(disk.filePath(u"filler"_s));
+    }
+    EXPECT_TRUE(ProgramIsOpen());
+    // With room again the same backup is written.
+    EXPECT_EQ(Mdl_ImportExport::ExportFile(path), 0);
+    EXPECT_GT(Bytes(path).size(), previous.size());
+}
+
+TEST_F(CompleteFileTest, RefusalsSayWhyInJapanese) {
+    // A member's name the file's code page cannot hold: the member, the column, the character.
+    Mdl_Main::Connection()->execute(
+        ado::Query(u"UPDATE \"PersonTable\" SET \"Name\" = ? WHERE \"Guid\" = ?"_s,
+                   {Value(u"𠮷田 一郎"_s), K(SwapKeys::Sato)}));
+    const QString backup = InFolder(u"backup.txt"_s);
+    EXPECT_EQ(Mdl_ImportExport::ExportFile(backup), 2);
+    EXPECT_EQ(
+        Mdl_ImportExport::LastFailure(),
+        u"会員情報の「𠮷田 一郎」の名前（Name）に、ファイルの文字コード（Shift_JIS）で書けない文字「𠮷」（U+20BB7）があります。"_s);
+    EXPECT_FALSE(QFileInfo::exists(backup));
+
+    // A restore names the line, the section, the column and the value.
+    const QByteArray badBalance =
+        "[HED],QL DATA FORMAT,2.0\r\n"
+        "[ACCOUNT]\r\n"
+        "\"{00000000-0000-0000-0000-000000000001}\",\"現金\",0,\"2024/04/01\",12a,\"\"\r\n"
+        "[BUDGET]\r\n"
+        "[LINE_ITEM]\r\n"
+        "\r\n";
+    const std::optional<QByteArray> bytes =
+        TextCodec::encodeCp932(QString::fromUtf8(badBalance), TextCodec::Fidelity::SameJisCharacter);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"bad.txt"_s, *bytes)), 2);
+    EXPECT_EQ(
+        Mdl_ImportExport::LastFailure(),
+        u"3行目：[ACCOUNT]（口座情報）の前年度繰越金（Balance）の「12a」は扱える範囲の金額ではありません。"_s);
+    EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"plain.txt"_s, "no data file at all\r\n")), 2);
+    EXPECT_EQ(Mdl_ImportExport::LastFailure(), u"データファイルではありません。"_s);
+    EXPECT_TRUE(ProgramIsOpen());
+}
+
+} // namespace

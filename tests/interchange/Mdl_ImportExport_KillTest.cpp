@@ -1,0 +1,144 @@
+// The replacement of the database file survives being killed at any step: a restore and a new
+// fiscal year run in a child process that is killed (SIGKILL) just before one of their steps,
+// once for each step; the next start then opens the complete old books or the complete new
+// ones, never an empty database and never a mix of the two.
+#include "DatabaseSwapFixture.h"
+
+#include "interchange/Mdl_AccountDataExport.h"
+#include "interchange/Mdl_AccountDataFile.h"
+#include "interchange/Mdl_NewFiscalYear.h"
+
+#include <csignal>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class KillTest : public DatabaseSwapFixture {
+protected:
+    void SetUp() override {
+        DatabaseSwapFixture::SetUp();
+        db.close();
+        Mdl_Main::SetDatabasePath(db.path());
+        Mdl_ImportExport::SetProgramFolder(db.folder());
+        pristine = InFolder(u"pristine.mdb"_s);
+        ASSERT_TRUE(QFile::copy(db.path(), pristine));
+        oldRows = Snapshot(db.path());
+    }
+    void TearDown() override {
+        Mdl_ImportExport::SetStepHook({});
+        DatabaseSwapFixture::TearDown();
+    }
+
+    /// The folder as before the action: the old books in KM.mdb, nothing else of a swap.
+    void ResetFolder() {
+        for (const QString& name : DatedFiles())
+            QFile::remove(InFolder(name));
+        for (const QString& path :
+             {db.path(), db.path() + u"-journal"_s, WorkPath(), WorkPath() + u"-journal"_s})
+            QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(pristine, db.path()));
+    }
+
+    /// Runs the action in a child process on the program's open database; the child kills
+    /// itself just before step number i_killAt (counted from 0; -1: never) and otherwise ends
+    /// with 0 for a successful action. The names of the steps reached go into o_steps.
+    int RunChild(const std::function<bool()>& action, int killAt, QStringList* o_steps = nullptr) {
+        int pipe[2];
+        if (::pipe(pipe) != 0) return -1;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipe[0]);
+            int reached = 0;
+            Mdl_ImportExport::SetStepHook([&](const char* step) {
+                if (reached++ == killAt) ::raise(SIGKILL);
+                const QByteArray line = QByteArray(step) + '\n';
+                if (::write(pipe[1], line.constData(), size_t(line.size())) < 0) ::_exit(3);
+            });
+            const bool opened = Mdl_Main::OpenDatabase() == 0 && Mdl_Main::OpenTables() == 0;
+            ::_exit(opened && action() ? 0 : 2);
+        }
+        ::close(pipe[1]);
+        QByteArray steps;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            steps.append(buffer, n);
+        ::close(pipe[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (o_steps) *o_steps = QString::fromUtf8(steps).split(u'\n', Qt::SkipEmptyParts);
+        if (WIFSIGNALED(status)) return -WTERMSIG(status);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    /// What the next start opens: the rows of the database it runs on, after start-up's look
+    /// for a file a cut-short replacement left.
+    TableSnapshot NextStart() {
+        Mdl_ImportExport::RecoverDatabaseFile(db.path());
+        EXPECT_TRUE(QFileInfo::exists(db.path()));
+        const bool opened = Mdl_Main::OpenDatabase() == 0 && Mdl_Main::OpenTables() == 0;
+        EXPECT_TRUE(opened) << "the next start did not open the books";
+        Mdl_Main::CloseTables();
+        Mdl_Main::CloseDatabase();
+        return opened ? Snapshot(db.path()) : TableSnapshot();
+    }
+
+    /// Kills the action at each of its steps in turn; after each, the next start opens the old
+    /// books or the new ones whole. Returns the number of steps.
+    int KillAtEveryStep(const std::function<bool()>& action) {
+        ResetFolder();
+        QStringList steps;
+        EXPECT_EQ(RunChild(action, -1, &steps), 0) << "the action did not succeed";
+        const TableSnapshot newRows = NextStart();
+        EXPECT_NE(newRows, oldRows);
+        EXPECT_GE(steps.size(), 4) << steps.join(u", "_s).toStdString();
+        std::printf("killed at each of: %s\n", qPrintable(steps.join(u", "_s)));
+        for (int i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE("killed before \"" + steps[i].toStdString() + "\"");
+            ResetFolder();
+            EXPECT_EQ(RunChild(action, i), -SIGKILL);
+            // At the moment of the kill the database path held complete books, before any look.
+            EXPECT_TRUE(Mdl_ImportExport::IsCompleteDatabase(db.path()));
+            const TableSnapshot rows = NextStart();
+            EXPECT_TRUE(rows == oldRows || rows == newRows) << "neither the old nor the new books";
+        }
+        return int(steps.size());
+    }
+
+    QString pristine;
+    TableSnapshot oldRows;
+};
+
+TEST_F(KillTest, ARestoreKilledAtAnyStepLeavesTheOldOrTheNewBooks) {
+    // The backup to restore: the same year with one more line item.
+    TestDatabase other;
+    FillYear(other);
+    other.addLineItem(LineItemRow{.guid = K(9999),
+                                  .transactDate = D(2024, 10, 1),
+                                  .entryDate = D(2024, 10, 1),
+                                  .accountGuid = K(SwapKeys::Cash),
+                                  .itemGuid = K(SwapKeys::Offering),
+                                  .income = Yen(777)});
+    QString text;
+    ASSERT_EQ(Mdl_AccountDataExport::MakeAccountDataText(other.connection(), text), 0);
+    const QString backup = InFolder(u"restore.txt"_s);
+    ASSERT_EQ(Mdl_AccountDataFile::WriteDataFile(backup, text), 0);
+
+    const int steps = KillAtEveryStep([&] { return Mdl_ImportExport::ImportFile(backup) == 0; });
+    EXPECT_GE(steps, 4);
+}
+
+TEST_F(KillTest, ANewFiscalYearKilledAtAnyStepLeavesTheOldOrTheNewBooks) {
+    const int steps = KillAtEveryStep([] {
+        Mdl_NewFiscalYear::Fault fault = Mdl_NewFiscalYear::Fault::None;
+        return Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"テスト教会"_s,
+                                                Mdl_NewFiscalYear::TakeOver{true, true, true},
+                                                fault) == Mdl_NewFiscalYear::Outcome::Created;
+    });
+    EXPECT_GE(steps, 4);
+}
+
+} // namespace
