@@ -1,9 +1,7 @@
 #include "dialogs/Mdl_BuildLineItemList_Lists.h"
 
-#include "data/Mdl_Ado.h"
 #include "data/Mdl_Guid.h"
-#include "data/Mdl_Main.h"
-#include "data/ScopedRecordSet.h"
+#include "data/MdlTbl_LineItem_Queries.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -52,35 +50,20 @@ QString rewriteDate(const QString& value, const QString& pattern) {
     return d ? d->toString(pattern) : QString();
 }
 
-// The stored date text of a grouped row ("yyyy-MM-dd" or "yyyy-MM") written with "/".
-QString entryFromStored(const Value& v) {
-    if (!v.isString()) return QString();
-    QString text = v.asString();
-    return text.replace(u'-', u'/');
-}
-
-// One grouped query: "" entries (no date) are skipped for the date lists.
-int open(ScopedRecordSet& rows, const ado::Query& q) {
-    return Mdl_Ado::OpenRecordSet(rows, Mdl_Main::Connection(), q, false) == 0 ? 0 : 2;
-}
-
-// The date and month lists: one entry per grouped row text, the last match selected.
+// The date and month lists: one entry per date, the last match selected. The rows are read
+// before the control is touched, so a refused read leaves it as it was.
 int buildDateList(QWidget* control, const QString& accountGuid, QString& select, const QString& pattern,
-                  const ado::Query& query) {
+                  QList<QDate> (*read)(const QString&)) {
     if (!Mdl_Guid::IsGuid(accountGuid)) return 2;
     select = rewriteDate(select, pattern);
     ListControl list(control);
     if (!list.valid()) return 2;
+    const QList<QDate> dates = read(accountGuid);
     list.clear();
     list.add(AllEntry);
-    ScopedRecordSet rows;
-    if (open(rows, query) != 0) return 2;
     int selection = 0, index = 1;
-    const int n = rows->recordCount();
-    rows->moveFirst();
-    for (int i = 0; i < n && !rows->eof(); ++i, rows->moveNext()) {
-        const QString text = entryFromStored(rows->value(0));
-        if (text.isEmpty()) continue;
+    for (const QDate& date : dates) {
+        const QString text = date.toString(pattern);
         list.add(text);
         if (text == select) selection = index;
         ++index;
@@ -89,119 +72,69 @@ int buildDateList(QWidget* control, const QString& accountGuid, QString& select,
     return 0;
 }
 
-// The item and opponent lists: one entry per row of each query, keys parallel.
+// The item and opponent lists: one entry per row, keys parallel; read first as above.
 int buildKeyList(QWidget* control, QStringList& keys, const QString& accountGuid, QString& select, bool multi,
-                 const QList<ado::Query>& queries) {
+                 std::vector<MdlTbl_LineItem::NamedKey> (*read)(const QString&)) {
     if (!Mdl_Guid::IsGuid(accountGuid)) return 2;
     if (select.isEmpty()) select = Mdl_Guid::ZeroGuid();
     ListControl list(control);
     if (!list.valid()) return 2;
+    const std::vector<MdlTbl_LineItem::NamedKey> entries = read(accountGuid);
     list.clear();
     list.add(AllEntry);
-    keys = QStringList{Mdl_Guid::ZeroGuid()};
+    QStringList built{Mdl_Guid::ZeroGuid()};
     if (multi) {
         list.add(MultiEntry);
-        keys << Mdl_Guid::ZeroGuid();
+        built << Mdl_Guid::ZeroGuid();
     }
-    // Every query is open before any row is read.
-    std::vector<ScopedRecordSet> results(queries.size());
-    int total = 0;
-    for (int q = 0; q < queries.size(); ++q) {
-        if (open(results[q], queries[q]) != 0) return 2;
-        total += results[q]->recordCount();
-    }
-    keys.reserve(keys.size() + total);
+    built.reserve(built.size() + qsizetype(entries.size()));
     int selection = 0;
-    for (ScopedRecordSet& rows : results) {
-        const int n = rows->recordCount();
-        rows->moveFirst();
-        for (int i = 0; i < n && !rows->eof(); ++i, rows->moveNext()) {
-            const Value& name = rows->value(0);
-            const Value& key = rows->value(1);
-            list.add(name.isString() ? name.asString() : QString());
-            keys << (key.isString() ? key.asString() : QString());
-            if (keys.last() == select) selection = int(keys.size()) - 1;
-        }
+    for (const MdlTbl_LineItem::NamedKey& entry : entries) {
+        list.add(entry.name);
+        built << entry.key;
+        if (entry.key == select) selection = int(built.size()) - 1;
     }
+    keys = std::move(built);
     list.select(selection);
     return 0;
-}
-
-ado::Query itemQuery(const QString& accountGuid) {
-    return ado::Query(
-        QStringLiteral("SELECT T2.\"Name\", T1.\"ItemGuid\", COUNT(T1.\"ItemGuid\") "
-                       "FROM \"LineItemTable\" AS T1, \"ItemTable\" AS T2 "
-                       "WHERE T1.\"AccountGuid\" = ? AND T1.\"ItemGuid\" = T2.\"Guid\" "
-                       "GROUP BY T1.\"ItemGuid\", T2.\"Name\", T2.\"Index\" ORDER BY T2.\"Index\""),
-        {Value(accountGuid)});
-}
-
-QList<ado::Query> opponentQueries(const QString& accountGuid) {
-    return {ado::Query(QStringLiteral("SELECT T2.\"Name\", T1.\"OpponentGuid\", COUNT(T1.\"OpponentGuid\") "
-                                      "FROM \"LineItemTable\" AS T1, \"PersonTable\" AS T2 "
-                                      "WHERE T1.\"AccountGuid\" = ? AND T1.\"OpponentGuid\" = T2.\"Guid\" "
-                                      "GROUP BY T1.\"OpponentGuid\", T2.\"Name\", T2.\"Index\" "
-                                      "ORDER BY T2.\"Index\""),
-                       {Value(accountGuid)}),
-            // Cash books in the order of the cash book table (the cash book menu's order).
-            ado::Query(QStringLiteral("SELECT T2.\"Name\", T1.\"OpponentGuid\", COUNT(T1.\"OpponentGuid\") "
-                                      "FROM \"LineItemTable\" AS T1, \"AccountTable\" AS T2 "
-                                      "WHERE T1.\"AccountGuid\" = ? AND T1.\"OpponentGuid\" = T2.\"Guid\" "
-                                      "GROUP BY T1.\"OpponentGuid\", T2.\"Name\" ORDER BY MIN(T2.rowid)"),
-                       {Value(accountGuid)})};
 }
 
 } // namespace
 
 int BuildTransactDateList(QWidget* i_robControl, const QString& i_rstAccountGuid, QString& io_rstSelect) {
-    // Stored dates are "yyyy-MM-dd HH:mm:ss": the first ten characters are the day.
-    ado::Query q;
-    if (Mdl_Guid::IsZeroGuid(Value(i_rstAccountGuid))) {
-        q.sql = QStringLiteral("SELECT substr(\"TransactDate\", 1, 10) AS \"Day\", COUNT(\"TransactDate\") "
-                               "FROM \"LineItemTable\" GROUP BY substr(\"TransactDate\", 1, 10) ORDER BY 1");
-    } else {
-        q.sql = QStringLiteral("SELECT substr(\"TransactDate\", 1, 10) AS \"Day\", COUNT(\"TransactDate\") "
-                               "FROM \"LineItemTable\" WHERE \"AccountGuid\" = ? "
-                               "GROUP BY substr(\"TransactDate\", 1, 10) ORDER BY 1");
-        q.params = {Value(i_rstAccountGuid)};
-    }
-    return buildDateList(i_robControl, i_rstAccountGuid, io_rstSelect, QStringLiteral("yyyy/MM/dd"), q);
+    return buildDateList(i_robControl, i_rstAccountGuid, io_rstSelect, QStringLiteral("yyyy/MM/dd"),
+                         MdlTbl_LineItem::InqTransactDays);
 }
 
 int BuildItemList(QWidget* i_robControl, QStringList& o_rastKeys, const QString& i_rstAccountGuid,
                   QString& io_rstSelect) {
     return buildKeyList(i_robControl, o_rastKeys, i_rstAccountGuid, io_rstSelect, false,
-                        {itemQuery(i_rstAccountGuid)});
+                        MdlTbl_LineItem::InqUsedItems);
 }
 
 int BuildItemMultiList(QWidget* i_robControl, QStringList& o_rastKeys, const QString& i_rstAccountGuid,
                        QString& io_rstSelect) {
     return buildKeyList(i_robControl, o_rastKeys, i_rstAccountGuid, io_rstSelect, true,
-                        {itemQuery(i_rstAccountGuid)});
+                        MdlTbl_LineItem::InqUsedItems);
 }
 
 int BuildOpponentList(QWidget* i_robControl, QStringList& o_rastKeys, const QString& i_rstAccountGuid,
                       QString& io_rstSelect) {
     return buildKeyList(i_robControl, o_rastKeys, i_rstAccountGuid, io_rstSelect, false,
-                        opponentQueries(i_rstAccountGuid));
+                        MdlTbl_LineItem::InqUsedOpponents);
 }
 
 int BuildOpponentMultiList(QWidget* i_robControl, QStringList& o_rastKeys, const QString& i_rstAccountGuid,
                            QString& io_rstSelect) {
     return buildKeyList(i_robControl, o_rastKeys, i_rstAccountGuid, io_rstSelect, true,
-                        opponentQueries(i_rstAccountGuid));
+                        MdlTbl_LineItem::InqUsedOpponents);
 }
 
 int BuildTargetDateList(QWidget* i_robControl, const QString& i_rstAccountGuid, QString& io_rstSelect) {
-    // One entry per year and month ("yyyy-MM" of the stored text), so that every target
-    // date of a month falls under the one entry that filters the whole month.
-    const ado::Query q(
-        QStringLiteral("SELECT substr(\"TargetDate\", 1, 7) AS \"Month\", COUNT(\"TargetDate\") "
-                       "FROM \"LineItemTable\" WHERE \"AccountGuid\" = ? "
-                       "AND \"TargetDate\" IS NOT NULL "
-                       "GROUP BY substr(\"TargetDate\", 1, 7) ORDER BY 1"),
-        {Value(i_rstAccountGuid)});
-    return buildDateList(i_robControl, i_rstAccountGuid, io_rstSelect, QStringLiteral("yyyy/MM"), q);
+    // One entry per year and month, so that every target date of a month falls under the
+    // one entry that filters the whole month.
+    return buildDateList(i_robControl, i_rstAccountGuid, io_rstSelect, QStringLiteral("yyyy/MM"),
+                         MdlTbl_LineItem::InqTargetMonths);
 }
 
 } // namespace Mdl_BuildLineItemList

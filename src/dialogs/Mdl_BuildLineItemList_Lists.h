@@ -5,7 +5,7 @@
 // condition); the multiple-choice lists add " (複数選択)". The item and opponent
 // builders return the keys parallel to the entries. The distinct values come from
 // grouped queries; no line item is read. Keeps no state and shows no message.
-// An error of the database reaches the caller.
+// An error of the database reaches the caller, with the control and the keys as they were.
 
 #include <QString>
 #include <QStringList>

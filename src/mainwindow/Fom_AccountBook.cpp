@@ -4,9 +4,10 @@
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_Main.h"
 #include "data/MdlTbl_Account.h"
-#include "data/ScopedRecordSet.h"
+#include "data/MdlTbl_LineItem_Queries.h"
 #include "dialogs/Cls_Grid.h"
 #include "dialogs/Mdl_BuildLineItemList_Lists.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
@@ -543,29 +544,15 @@ int Fom_AccountBook::InqTotal(Currency& o_rcuIncome, Currency& o_rcuExpenditure,
     QString account;
     if (MdlTbl_Account::InqGuid(account) != 0) return 2;
 
-    ado::Query q(
-        QStringLiteral("SELECT SUM(\"Income\") AS \"SumIncome\", SUM(\"Expenditure\") AS \"SumExpenditure\" "
-                       "FROM \"LineItemTable\" WHERE \"AccountGuid\" = ?"),
-        {Value(account)});
-    if (from) {
-        q.sql += QStringLiteral(" AND \"TransactDate\" >= ?");
-        q.params << Value(from->dateOnly());
-    }
-    if (to) {
-        q.sql += QStringLiteral(" AND \"TransactDate\" < ?");
-        q.params << Value(to->dateOnly().addDays(1));
-    }
-    q.type(QStringLiteral("SumIncome"), ado::adCurrency)
-        .type(QStringLiteral("SumExpenditure"), ado::adCurrency);
-
-    ScopedRecordSet rs;
-    if (Mdl_Ado::OpenRecordSet(rs, Mdl_Main::Connection(), q, false) != 0) return 2;
-    if (rs->recordCount() > 0) {
-        rs->moveFirst();
-        const Value& income = rs->value(0);
-        const Value& expenditure = rs->value(1);
-        if (!income.isNull()) o_rcuIncome = income.asCurrency();
-        if (!expenditure.isNull()) o_rcuExpenditure = expenditure.asCurrency();
+    // A sum the database cannot give (the file held by another program, a sum past the
+    // currency range) is a failed total: the boxes say so and the window goes on.
+    try {
+        const MdlTbl_LineItem::Sums sums = MdlTbl_LineItem::InqAccountSums(account, from, to);
+        // No line item in the range leaves the caller's values.
+        if (sums.income) o_rcuIncome = *sums.income;
+        if (sums.expenditure) o_rcuExpenditure = *sums.expenditure;
+    } catch (const std::exception&) {
+        return 2;
     }
     return 0;
 }
@@ -748,26 +735,12 @@ void Fom_AccountBook::CmdBtn_Filter_Click(FilterList i_enList) {
     if (m_rebuild[i_enList]) {
         QString account;
         if (MdlTbl_Account::InqGuid(account) != 0) return;
-        const HourglassCursor hourglass;
-        QString ts, te, item, opponent, gs, ge;
-        m_accountBook.InqActiveRecordSetFilter(ts, te, item, opponent, gs, ge);
-        const QScopedValueRollback<bool> filling(m_filling[i_enList], true);
-        // The builder's status is not looked at: the list shows whatever it holds.
-        switch (i_enList) {
-        case DateList:
-            Mdl_BuildLineItemList::BuildTransactDateList(list, account, ts);
-            break;
-        case ItemList:
-            Mdl_BuildLineItemList::BuildItemList(list, m_itemGuids, account, item);
-            break;
-        case TargetList:
-            Mdl_BuildLineItemList::BuildOpponentList(list, m_opponentGuids, account, opponent);
-            break;
-        case TargetDateList:
-            Mdl_BuildLineItemList::BuildTargetDateList(list, account, gs);
-            break;
-        case FilterListCount:
-            break;
+        try {
+            FillFilterList(i_enList, account);
+        } catch (const std::exception& e) {
+            // The list keeps what it held and stays marked, so the next click asks again.
+            Mdl_FailureMessage::ShowRefusal(this, Mdl_FailureMessage::kNotRead, e);
+            return;
         }
     }
     m_rebuild[i_enList] = false;
@@ -776,6 +749,31 @@ void Fom_AccountBook::CmdBtn_Filter_Click(FilterList i_enList) {
     list->show();
     list->raise();
     list->setFocus();
+}
+
+void Fom_AccountBook::FillFilterList(FilterList i_enList, const QString& i_rstAccountGuid) {
+    QListWidget* list = m_lstBoxFilter[i_enList];
+    const HourglassCursor hourglass;
+    QString ts, te, item, opponent, gs, ge;
+    m_accountBook.InqActiveRecordSetFilter(ts, te, item, opponent, gs, ge);
+    const QScopedValueRollback<bool> filling(m_filling[i_enList], true);
+    // The builder's status is not looked at: the list shows whatever it holds.
+    switch (i_enList) {
+    case DateList:
+        Mdl_BuildLineItemList::BuildTransactDateList(list, i_rstAccountGuid, ts);
+        break;
+    case ItemList:
+        Mdl_BuildLineItemList::BuildItemList(list, m_itemGuids, i_rstAccountGuid, item);
+        break;
+    case TargetList:
+        Mdl_BuildLineItemList::BuildOpponentList(list, m_opponentGuids, i_rstAccountGuid, opponent);
+        break;
+    case TargetDateList:
+        Mdl_BuildLineItemList::BuildTargetDateList(list, i_rstAccountGuid, gs);
+        break;
+    case FilterListCount:
+        break;
+    }
 }
 
 void Fom_AccountBook::LstBox_Filter_Click(FilterList i_enList) {

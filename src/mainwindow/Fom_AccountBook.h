@@ -239,6 +239,9 @@ private:
     void PicBox_Data_DblClick(double i_dbY);
     void PicBox_Data_KeyDown(int i_inKey);
     void CmdBtn_Filter_Click(FilterList i_enList);
+    /// Fills a list anew for the cash book; an error of the database reaches the caller with
+    /// the list as it was.
+    void FillFilterList(FilterList i_enList, const QString& i_rstAccountGuid);
     void LstBox_Filter_Click(FilterList i_enList);
 
     void ShowTotals(const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd,

@@ -6,6 +6,8 @@
 #include "mainwindow/Fom_AccountBook_Menu.h"
 
 #include "data/MdlTbl_Item.h"
+#include "data/MdlTbl_LineItem_Queries.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "entry/ui/Fom_LIA_Depositing.h"
 #include "entry/ui/Fom_LIA_ItemSelector.h"
 #include "entry/ui/Fom_LIA_MonthlyContribution.h"
@@ -304,9 +306,13 @@ void Fom_AccountBook::Mnu_DeleteLineItem_Click() {
     }
 
     if (!MsgBox::Confirm(this, QStringLiteral("削除しますか？"))) return;
-    if (MdlTbl_LineItem::Execute(ado::Query(
-            QStringLiteral("DELETE FROM \"LineItemTable\" WHERE \"Guid\" = ?"), {Value(doomed)})) != 0)
+    try {
+        if (MdlTbl_LineItem::DeleteLineItem(doomed) != 0) return;
+    } catch (const std::exception& e) {
+        // Nothing was deleted: the view still shows the file as it is.
+        Mdl_FailureMessage::ShowRefusal(this, Mdl_FailureMessage::kNotDeleted, e);
         return;
+    }
     SetRebuildFlags();
     RefreshView(next);
 }

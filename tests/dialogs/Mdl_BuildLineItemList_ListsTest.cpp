@@ -4,6 +4,7 @@
 #include "dialogs/Mdl_BuildLineItemList_Lists.h"
 
 #include "data/Mdl_Main.h"
+#include "data/MdlTbl_LineItem.h"
 #include "support/TestDatabase.h"
 #include "support/WidgetTestApp.h"
 
@@ -66,6 +67,7 @@ protected:
         line(Cash, D(2025, 1, 2), Monthly, Value(Aoki), D(2025, 1, 1));
         line(Bank, D(2024, 6, 30), Unused, Value(Cash));
         Mdl_Main::Connection() = db.connection();
+        ASSERT_EQ(MdlTbl_LineItem::Open(db.connection()), 0);
     }
     void TearDown() override { Mdl_Main::Connection().reset(); }
 

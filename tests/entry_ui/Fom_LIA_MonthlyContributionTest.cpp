@@ -5,7 +5,10 @@
 #include "entry/ui/Fom_LIA_MonthlyContribution.h"
 
 #include "data/MdlTbl_Person.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "EntryDialogFixture.h"
+#include "platform/forms/MsgBox.h"
+#include "support/ExclusiveLock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -224,6 +227,7 @@ TEST_F(MonthlyContributionTest, ARefusedMonthWritesNothing) {
 }
 
 TEST_F(MonthlyContributionTest, TheYearBox) {
+    AddPaid(Yamada, Monthly, QDate(2024, 4, 1)); // the paid months are read at the opening
     Fom_LIA_MonthlyContribution dialog;
     ASSERT_EQ(Open(dialog), 2);
     ClickNode(Tree(dialog, "TreViw_Member"), K(Yamada));
@@ -244,7 +248,6 @@ TEST_F(MonthlyContributionTest, TheYearBox) {
     EXPECT_EQ(year->text(), u"1900"_s);
 
     spin->setValue(2024);
-    AddPaid(Yamada, Monthly, QDate(2024, 4, 1));
     ClickNode(Tree(dialog, "TreViw_Member"), K(Sato));
     ClickNode(Tree(dialog, "TreViw_Member"), K(Yamada));
     year->setFocus();
@@ -322,6 +325,51 @@ TEST_F(MonthlyContributionTest, LoadStops) {
         EXPECT_EQ(dialog.ExecutedGuid(), Mdl_Guid::ZeroGuid());
         c.mend();
     }
+    EXPECT_EQ(MdlTbl_Item::RecordNum(), 15) << "the item module is left without a filter";
+}
+
+// The paid months are read once at the opening: a month paid meanwhile shows at the next one.
+TEST_F(MonthlyContributionTest, PaidMonthsAreReadOncePerOpening) {
+    AddPaid(Yamada, Monthly, QDate(2024, 4, 1));
+    {
+        Fom_LIA_MonthlyContribution dialog;
+        ASSERT_EQ(Open(dialog), 2);
+        AddPaid(Yamada, Monthly, QDate(2024, 5, 1));
+        ClickNode(Tree(dialog, "TreViw_Member"), K(Yamada));
+        EXPECT_EQ(Months(dialog), u"x..........."_s);
+    }
+    Fom_LIA_MonthlyContribution dialog;
+    ASSERT_EQ(Open(dialog), 2);
+    ClickNode(Tree(dialog, "TreViw_Member"), K(Yamada));
+    EXPECT_EQ(Months(dialog), u"xx.........."_s);
+}
+
+// Paid months that cannot be read are never shown as open months: the opening stops and
+// says why, and the next one, the file free again, shows them.
+TEST_F(MonthlyContributionTest, PaidMonthsThatCannotBeReadStopTheOpening) {
+    AddPaid(Yamada, Monthly, QDate(2024, 4, 1));
+    QStringList messages;
+    MsgBox::SetResponder([&messages](const QString& title, const QString& prompt, int) {
+        messages << title + u'|' + prompt;
+        return int(MsgBox::Ok);
+    });
+    {
+        ExclusiveLock other(db.path());
+        ASSERT_TRUE(other.holds());
+        Fom_LIA_MonthlyContribution dialog;
+        EXPECT_EQ(Open(dialog), 3);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.ExecutedGuid(), Mdl_Guid::ZeroGuid());
+    }
+    MsgBox::SetResponder({});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(u"警告|"_s + Mdl_FailureMessage::kNotRead))
+        << messages[0].toStdString();
+
+    Fom_LIA_MonthlyContribution dialog;
+    ASSERT_EQ(Open(dialog), 2);
+    ClickNode(Tree(dialog, "TreViw_Member"), K(Yamada));
+    EXPECT_EQ(Months(dialog), u"x..........."_s);
     EXPECT_EQ(MdlTbl_Item::RecordNum(), 15) << "the item module is left without a filter";
 }
 

@@ -4,9 +4,10 @@
 #include "data/Mdl_TableInfoCache.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_LineItem.h"
+#include "data/MdlTbl_LineItem_Queries.h"
 #include "data/MdlTbl_Person.h"
-#include "data/ScopedRecordSet.h"
 #include "dialogs/Mdl_BuildView.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "entry/Cls_LineItemAdder.h"
 #include "entry/Cls_LineItemTransaction.h"
 #include "entry/Mdl_MonthlyShare.h"
@@ -140,6 +141,7 @@ bool Fom_LIA_MonthlyContribution::Load() {
         setTabOrder(order[i - 1], order[i]);
     BeginLoad();
     if (!MdlTbl_Item::IsOpen() || !MdlTbl_Person::IsOpen()) return false;
+    if (!ReadPaidMonths()) return false;
 
     if (!BuildMemberTree()) return false;
     const bool built = BuildItemCombo();
@@ -229,29 +231,31 @@ void Fom_LIA_MonthlyContribution::UpDwnBtn_TargetYear_Change(int i_inValue) {
     RefreshPaidMonths();
 }
 
+bool Fom_LIA_MonthlyContribution::ReadPaidMonths() {
+    m_paidMonths.clear();
+    try {
+        for (const MdlTbl_LineItem::PaidMonth& row : MdlTbl_LineItem::InqPaidMonths())
+            m_paidMonths[row.opponentGuid + row.itemGuid].append(row.targetDate);
+    } catch (const std::exception& e) {
+        m_paidMonths.clear();
+        Mdl_FailureMessage::ShowRefusal(this, Mdl_FailureMessage::kNotRead, e);
+        return false;
+    }
+    return true;
+}
+
 void Fom_LIA_MonthlyContribution::RefreshPaidMonths() {
     const QString item = CurrentItemGuid();
     QTreeWidgetItem* node = m_treMember->currentItem();
     if (Mdl_Guid::IsZeroGuid(Value(item)) || node == nullptr) return;
 
     std::array<bool, 12> paid{};
-    ScopedRecordSet rows;
-    try {
-        // Any cash book; transfers and rows without a month or a giver never count.
-        const ado::Query query(
-            QStringLiteral("SELECT \"TargetDate\" FROM \"LineItemTable\" WHERE \"OpponentGuid\" = ? "
-                           "AND \"ItemGuid\" = ? AND \"InsideFlag\" = 0 AND \"TargetDate\" IS NOT NULL"),
-            {Value(Mdl_BuildView::NodeKey(node)), Value(item)});
-        if (MdlTbl_LineItem::OpenRecordSet(rows, query) == 0) {
-            const int32_t year = m_updTargetYear->value();
-            for (; !rows->eof(); rows->moveNext()) {
-                const std::optional<DateTime> target = rows->value(0).toDate();
-                if (!target) continue;
-                if (Mdl_TableInfoCache::FiscalYear(*target) == year)
-                    paid[size_t(Mdl_TableInfoCache::MonthIndex(*target))] = true;
-            }
-        }
-    } catch (const ado::Error&) {
+    const auto found = m_paidMonths.constFind(Mdl_BuildView::NodeKey(node) + item);
+    if (found != m_paidMonths.cend()) {
+        const int32_t year = m_updTargetYear->value();
+        for (const DateTime& target : *found)
+            if (Mdl_TableInfoCache::FiscalYear(target) == year)
+                paid[size_t(Mdl_TableInfoCache::MonthIndex(target))] = true;
     }
 
     for (size_t i = 0; i < 12; ++i) {

@@ -11,6 +11,10 @@
 #include "entry/ui/EntryDialogForm.h"
 
 #include "platform/Currency.h"
+#include "platform/DateTime.h"
+
+#include <QHash>
+#include <QList>
 
 #include <array>
 
@@ -48,8 +52,11 @@ private:
     void TxtBox_Money_Change();
     void CmdBtn_Ok_Click();
 
+    /// Reads, once per opening, every line item that marks a month as paid; false (and the
+    /// user told why) when the database refuses the read.
+    bool ReadPaidMonths();
     /// Ticks and disables the months already paid by the chosen member on the chosen item
-    /// in the 年度; every other month open and not chosen. One query.
+    /// in the 年度; every other month open and not chosen. Reads only what ReadPaidMonths kept.
     void RefreshPaidMonths();
     void FocusFirstOpenMonth();
     /// Writes the row of fiscal month i_loIndex; 0, or 2 when nothing was written.
@@ -66,4 +73,6 @@ private:
     QLineEdit* m_txtTargetYear;
     UpDownButton* m_updTargetYear;
     std::array<QCheckBox*, 12> m_chkTargetMonth{};
+    /// The target dates of the paid months, by giver's key followed by item key.
+    QHash<QString, QList<DateTime>> m_paidMonths;
 };

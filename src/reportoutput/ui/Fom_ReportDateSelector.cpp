@@ -1,10 +1,8 @@
 #include "reportoutput/ui/Fom_ReportDateSelector.h"
 
-#include "data/Mdl_Ado.h"
 #include "data/Mdl_Guid.h"
-#include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
-#include "data/ScopedRecordSet.h"
+#include "data/MdlTbl_LineItem_Queries.h"
 #include "dialogs/Mdl_BuildLineItemList_Lists.h"
 #include "platform/ado/Recordset.h"
 #include "platform/forms/Forms.h"
@@ -107,15 +105,11 @@ Fom_ReportDateSelector::Fom_ReportDateSelector(QWidget* i_obOwner) : DialogForm(
 Fom_ReportDateSelector::~Fom_ReportDateSelector() = default;
 
 DateTime Fom_ReportDateSelector::InqLastTransactDate() {
-    ScopedRecordSet rcs;
     DateTime result = Mdl_TableInfoCache::MonthStartDate(0);
-    const ado::Query query =
-        ado::Query(u"SELECT MAX(\"TransactDate\") AS \"LastDate\" FROM \"LineItemTable\""_s)
-            .type(u"LastDate"_s, ado::adDate);
-    if (Mdl_Ado::OpenRecordSet(rcs, Mdl_Main::Connection(), query, true) == 0) {
-        if (rcs->hasCurrentRow()) {
-            if (const std::optional<DateTime> last = rcs->value(0).toDate()) result = *last;
-        }
+    // No line item, or none that can be read now: the period starts with the fiscal year.
+    try {
+        if (const std::optional<DateTime> last = MdlTbl_LineItem::InqLastTransactDate()) result = *last;
+    } catch (const std::exception&) {
     }
     return DateTime::fromDate(result.date());
 }

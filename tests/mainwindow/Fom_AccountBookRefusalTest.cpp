@@ -1,0 +1,120 @@
+// The main window when the database refuses what it asks: totals past the currency range,
+// a deletion or a filter list while another program holds the file. The window tells the
+// user once, keeps showing the file as it is and goes on working.
+
+#include "AccountBookWindowFixture.h"
+
+#include "dialogs/Mdl_FailureMessage.h"
+#include "support/ExclusiveLock.h"
+
+#include <QAction>
+#include <QDir>
+
+namespace AccountBookWindow {
+namespace {
+
+const QString Failed = u"###,###,###,###,###"_s;
+// The largest amount the entry dialogs take: fourteen digits of yen.
+constexpr int64_t Largest = 99'999'999'999'999;
+
+class RefusalTest : public Fixture {
+protected:
+    void AddLines() {
+        db.addLineItems({
+            Line(1, D(2024, 4, 1), Monthly, Yen(1000), Value::null(), Yamada, D(2024, 4, 1)),
+            Line(2, D(2024, 4, 10), Office, Value::null(), Yen(500)),
+            Line(3, D(2024, 4, 15), Special, Yen(3000), Value::null(), Sato),
+        });
+    }
+    /// Records every message box as "title|text" and answers OK.
+    void RecordMessages() {
+        MsgBox::SetResponder([this](const QString& title, const QString& prompt, int) {
+            messages << title + u'|' + prompt;
+            return int(MsgBox::Ok);
+        });
+    }
+    int StoredLineItems() {
+        ado::RecordsetPtr rs = db.open(ado::Query(u"SELECT COUNT(*) FROM \"LineItemTable\""_s));
+        return int(rs->value(0).toLong().value_or(-1));
+    }
+    void ClickButton(const char* name) {
+        Child<QPushButton>(name)->click();
+        QApplication::processEvents();
+    }
+    QStringList messages;
+};
+
+// Ten payments of the largest amount: the database's sum leaves the currency range. The
+// window still opens on that cash book and says the sums cannot be shown.
+TEST_F(RefusalTest, TotalsPastTheCurrencyRangeShowTheFailureText) {
+    for (int n = 1; n <= 10; ++n)
+        db.addLineItem(Line(n, D(2024, 4, n), Office, Value::null(), Yen(Largest)));
+    Open();
+    EXPECT_EQ(window->State(), 2);
+    EXPECT_EQ(Totals(), (QStringList{u"50,000"_s, Failed, Failed, Failed}));
+    EXPECT_EQ(Shown().size(), 10);
+    if (const QByteArray dir = qgetenv("KM_SCREENSHOT_DIR"); !dir.isEmpty())
+        window->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(u"account_book_failed_totals.png"_s));
+
+    // A day inside the cash book sums fine; the day before it cannot.
+    ASSERT_EQ(
+        window->AccountBook().SetActiveRecordSetFilter(u"2024/04/03"_s, u"2024/04/03"_s, {}, {}, {}, {}), 0);
+    window->RefreshView(QString());
+    EXPECT_EQ(Totals()[2], u"99,999,999,999,999"_s);
+    EXPECT_EQ(Shown().size(), 1);
+}
+
+TEST_F(RefusalTest, ADeletionRefusedByAnotherProgramDeletesNothingAndSaysWhy) {
+    AddLines();
+    Open();
+    const QStringList shownBefore = Shown().isEmpty() ? QStringList() : Shown().first();
+    const QStringList totalsBefore = Totals();
+    RecordMessages();
+    {
+        ExclusiveLock other(db.path());
+        ASSERT_TRUE(other.holds());
+        window->MenuAction(u"Mnu_DeleteLineItem"_s)->trigger();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], u"確認|削除しますか？"_s);
+    EXPECT_TRUE(messages[1].startsWith(u"警告|"_s + Mdl_FailureMessage::kNotDeleted))
+        << messages[1].toStdString();
+    EXPECT_EQ(StoredLineItems(), 3);
+    EXPECT_EQ(Shown().size(), 3);
+    EXPECT_EQ(Shown().first(), shownBefore);
+    EXPECT_EQ(Totals(), totalsBefore);
+
+    // The lock released, the same deletion goes through.
+    messages.clear();
+    window->MenuAction(u"Mnu_DeleteLineItem"_s)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(messages, QStringList{u"確認|削除しますか？"_s});
+    EXPECT_EQ(StoredLineItems(), 2);
+    EXPECT_EQ(Shown().size(), 2);
+}
+
+TEST_F(RefusalTest, AFilterListThatCannotBeReadSaysWhyAndIsReadAtTheNextClick) {
+    AddLines();
+    Open();
+    RecordMessages();
+    auto* items = Child<QListWidget>("LstBox_Item");
+    {
+        ExclusiveLock other(db.path());
+        ASSERT_TRUE(other.holds());
+        ClickButton("CmdBtn_Item");
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(u"警告|"_s + Mdl_FailureMessage::kNotRead))
+        << messages[0].toStdString();
+    EXPECT_FALSE(items->isVisible());
+    EXPECT_EQ(items->count(), 0);
+
+    ClickButton("CmdBtn_Item");
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(items->isVisible());
+    EXPECT_EQ(items->count(), 4); // " (全表示)" and the three items
+}
+
+} // namespace
+} // namespace AccountBookWindow
