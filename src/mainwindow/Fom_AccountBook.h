@@ -166,6 +166,10 @@ public:
     // hourglass and shows it in the preview. A dialog closed without a choice and a builder
     // that fails end the entry silently.
 
+    /// The cash book report: the cash book, period, items, opponents, target month and
+    /// balance wish chosen in its options dialog, whose defaults are the main window's
+    /// cash books as shown.
+    void Mnu_LineItemReport_Click();
     /// The member list: the columns chosen in the member data dialog.
     void Mnu_MemberListReport_Click();
     /// The simple accounting report over the period chosen in the period dialog.

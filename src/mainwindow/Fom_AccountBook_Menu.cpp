@@ -180,8 +180,6 @@ void Fom_AccountBook::WireMenus() {
     // window it hands over to is not part of the program yet. To enable such an entry,
     // give it its handler here with the window's class, e.g.
     //   {"Mnu_Payment", [this] { RunEntryDialog<Fom_LIA_Payment>(true); }},
-    // Waiting for its window: Mnu_LineItemReport (its option dialog of cash book, period and
-    // filters, then Mdl_BuildLineItemList::BuildLineItemReport through ShowReport).
     const std::pair<const char*, std::function<void()>> handlers[] = {
         {"Mnu_CreateFile", [this] { Mnu_CreateFile_Click<Fom_FileCreator>(); }},
         {"Mnu_ImportFile", [this] { Mnu_ImportFile_Click<Fom_FileImport>(); }},
@@ -202,7 +200,7 @@ void Fom_AccountBook::WireMenus() {
         {"Mnu_Payment", [this] { RunEntryDialog<Fom_LIA_Payment>(true); }},
         {"Mnu_Depositing", [this] { RunEntryDialog<Fom_LIA_Depositing>(false); }},
         {"Mnu_Withdrawals", [this] { RunEntryDialog<Fom_LIA_Withdrawals>(false); }},
-        {"Mnu_LineItemReport", {}},
+        {"Mnu_LineItemReport", [this] { Mnu_LineItemReport_Click(); }},
         {"Mnu_MemberListReport", [this] { Mnu_MemberListReport_Click(); }},
         {"Mnu_EasyMonthlyReport", [this] { Mnu_EasyMonthlyReport_Click(); }},
         {"Mnu_OfficialMonthlyReport", [this] { Mnu_OfficialMonthlyReport_Click(); }},

@@ -6,12 +6,15 @@
 #include "platform/DateTime.h"
 #include "platform/forms/HourglassCursor.h"
 #include "reportoutput/ui/Fom_ReportDateSelector.h"
+#include "reportoutput/ui/Fom_ReportLineItemTermSelector.h"
 #include "reportoutput/ui/Fom_ReportMemberDataSelector.h"
 #include "reportoutput/ui/Fom_ReportMonthSelector.h"
 #include "reportoutput/ui/Fom_ReportPlTermSelector.h"
 #include "reportoutput/ui/Fom_ReportViewer.h"
+#include "reports/Mdl_BuildLineItemList_Report.h"
 #include "reports/Mdl_DonationAcceptReport.h"
 #include "reports/Mdl_EasyMonthlyReport.h"
+#include "reports/Mdl_LineItenReport.h"
 #include "reports/Mdl_MemberListReport.h"
 #include "reports/Mdl_OfficialMonthlyReport.h"
 #include "reports/Mdl_PlReport.h"
@@ -29,6 +32,28 @@ int Fom_AccountBook::ShowReport(const std::function<int(std::shared_ptr<Cls_Cell
     viewer.SetCellMatrix(std::move(matrix));
     ShowDialog(&viewer);
     return 0;
+}
+
+void Fom_AccountBook::Mnu_LineItemReport_Click() {
+    HideFilterLists();
+    QString account, start, end, targetStart, targetEnd;
+    QStringList items, opponents;
+    bool balance = false;
+    {
+        // Opened without an owner's extent: centred on the screen the first time.
+        Fom_ReportLineItemTermSelector selector;
+        selector.SetDefault(m_accountBook);
+        if (!DialogForm::Run(selector, this)) selector.Unload();
+        if (!selector.Selected()) return;
+        if (selector.InqSelectedFilter(account, start, end, items, opponents, targetStart, targetEnd,
+                                       balance) != 0)
+            return;
+    }
+    ShowReport([&](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
+        Mdl_LineItenReport::SetEnableBalance(balance);
+        return Mdl_BuildLineItemList::BuildLineItemReport(o_rMatrix, account, start, end, items, opponents,
+                                                          targetStart, targetEnd);
+    });
 }
 
 void Fom_AccountBook::Mnu_MemberListReport_Click() {

@@ -65,6 +65,8 @@ struct ReportCase {
 
 const std::vector<ReportCase>& ReportCases() {
     static const std::vector<ReportCase> cases{
+        {"Mnu_LineItemReport", "Fom_ReportLineItemTermSelector",
+         [](QWidget* d) { ClickButton(d, "CmdBtn_Ok"); }},
         {"Mnu_MemberListReport", "Fom_ReportMemberDataSelector",
          [](QWidget* d) { ClickButton(d, "CmdBtn_Ok"); }},
         {"Mnu_EasyMonthlyReport", "Fom_ReportDateSelector",
@@ -105,7 +107,6 @@ TEST_F(ReportMenuTest, AnOptionDialogClosedWithoutAChoiceOpensNoPreview) {
         EXPECT_EQ(driver.unexpected, 0);
         EXPECT_TRUE(listHidden) << "the filter lists are hidden before the dialog opens";
     }
-    EXPECT_FALSE(Action("Mnu_LineItemReport")->isEnabled());
 }
 
 TEST_F(ReportMenuTest, AChoiceOpensThePreviewOnAFilledPageModel) {

@@ -3,11 +3,14 @@
 // windows are also grabbed there as PNG files, to be looked at.
 
 #include "reportoutput/ui/Fom_DateSelector.h"
+#include "reportoutput/ui/Fom_MultiItemSelector.h"
 #include "reportoutput/ui/Fom_ReportDateSelector.h"
+#include "reportoutput/ui/Fom_ReportLineItemTermSelector.h"
 #include "reportoutput/ui/Fom_ReportMemberDataSelector.h"
 #include "reportoutput/ui/Fom_ReportMonthSelector.h"
 #include "reportoutput/ui/Fom_ReportPlTermSelector.h"
 
+#include "data/Cls_AccountBook.h"
 #include "data/Mdl_Main.h"
 #include "support/EntryFixture.h"
 #include "support/WidgetTestApp.h"
@@ -90,6 +93,23 @@ TEST_F(ReportOptionDialogsLookTest, EveryWindowIsTidy) {
     statement.show();
     ExpectTidy(statement, u"statement"_s);
     statement.close();
+
+    Cls_AccountBook books;
+    ASSERT_EQ(books.Init(), 0);
+    Fom_ReportLineItemTermSelector cashBook;
+    cashBook.SetDefault(books);
+    ASSERT_EQ(cashBook.LoadForm(), 2);
+    cashBook.show();
+    ExpectTidy(cashBook, u"cashbook"_s);
+    cashBook.close();
+
+    Fom_MultiItemSelector list;
+    for (const QString& name : {u"月定献金"_s, u"特別献金"_s, u"クリスマス献金"_s, u"イースター献金"_s})
+        list.AddNewList(name, name, name == u"特別献金"_s);
+    list.LoadForm();
+    list.show();
+    ExpectTidy(list, u"multiple"_s);
+    list.close();
 
     Fom_DateSelector& calendar = Fom_DateSelector::Instance();
     calendar.SetStartMonthOffset(3);

@@ -73,6 +73,8 @@ public:
     // --- what the window shows, for its opener's tests ---
     /// Pages of the report as counted on loading.
     int32_t PageCount() const { return m_loPageNum; }
+    /// The report shown (kept until the next SetCellMatrix).
+    std::shared_ptr<const Cls_CellMatrix> CellMatrix() const { return m_matrix; }
     /// The page shown, from 0.
     int32_t CurrentPage() const { return m_loCurrentPage; }
     /// True while the whole page is shown, false at actual size.
