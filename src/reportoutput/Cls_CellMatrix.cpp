@@ -33,6 +33,7 @@ int Cls_CellMatrix::Init() {
     m_cells.shrink_to_fit();
     m_rowHeights.clear();
     m_rowHeights.shrink_to_fit();
+    forgetPages();
     m_loRowCapacity = 0;
     m_loActiveRow = 0;
     for (int32_t handle = 0; handle < GridBoxNum; ++handle) {
@@ -93,6 +94,7 @@ void Cls_CellMatrix::SetCanvasSize(int32_t i_loWidth, int32_t i_loHeght) {
     if (i_loWidth < 1 || i_loWidth > MaxLength || i_loHeght < 1 || i_loHeght > MaxLength) return;
     m_loCanvasWidth = i_loWidth;
     m_loCanvasHeight = i_loHeght;
+    forgetPages();
 }
 
 // --- rows and columns ---
@@ -126,6 +128,7 @@ int Cls_CellMatrix::AddNewRow() {
     ++m_loRowNum;
     m_loActiveRow = row;
     m_rowHeights.push_back(m_loDefaultRowHeight);
+    forgetPages();
     for (int32_t column = 0; column < m_loColumnNum; ++column) {
         CellMatrixCell cell = m_templateRow[size_t(column)];
         stampFont(cell);
@@ -152,6 +155,7 @@ void Cls_CellMatrix::SetActiveRowHeight(int32_t i_loRowHeight) {
     if (!isInitialised() || m_loActiveRow >= m_loRowNum) return;
     if (i_loRowHeight < 1 || i_loRowHeight > m_loCanvasHeight) return;
     m_rowHeights[size_t(m_loActiveRow)] = i_loRowHeight;
+    forgetPages();
 }
 
 void Cls_CellMatrix::SetActiveColumn(int32_t i_loColumn) {

@@ -126,7 +126,8 @@ public:
     int32_t EndGridBox(const std::optional<Value>& i_rvrHandle = std::nullopt);
 
     // --- pages ---
-    /// Pages of whole rows whose heights sum to at most the canvas height; 0 to 50.
+    /// Pages of whole rows whose heights sum to at most the canvas height; counting stops
+    /// before a page that starts with a row higher than the canvas.
     int32_t PageNum() const;
     /// The cells of page i_loPageNum (from 0), or of all rows for -1 and -2, with positions
     /// relative to the page and merged rectangles folded into their top-left cells. 2, the
@@ -162,7 +163,10 @@ private:
     int ResetGridBox(int32_t i_loHandle);
     /// First row and row count of a page; status 0, or 2 when the page has no rows.
     int InqPageRowRange(int32_t i_loPageNum, int32_t& o_rloFirstRow, int32_t& o_rloRowNum) const;
-    int32_t pageRowNum(int32_t i_loFirstRow) const;
+    /// The first row of every page, found in one walk over the row heights and kept until
+    /// a height, a row or the canvas changes.
+    const std::vector<int32_t>& pageStarts() const;
+    void forgetPages() { m_pagesKnown = false; }
     bool isInitialised() const { return m_loRowNum >= 0; }
     /// The active cell; nullptr before the first row.
     CellMatrixCell* activeCell();
@@ -192,4 +196,6 @@ private:
     std::vector<int32_t> m_rowHeights; // RowNum entries
     int32_t m_loDefaultRowHeight = 20;
     std::array<GridBox, GridBoxNum> m_gridBoxes;
+    mutable std::vector<int32_t> m_pageStarts;
+    mutable bool m_pagesKnown = false;
 };

@@ -1,75 +1,60 @@
-// Page breaking, page cell arrays and pasting one matrix into another. Page
-// boundaries are not kept: they follow from the row heights and the canvas height
-// each time they are asked for.
+// Page breaking, page cell arrays and pasting one matrix into another. The page
+// boundaries follow from the row heights and the canvas height: one walk finds them all,
+// kept until a height, a row or the canvas changes, so that turning to any page of a long
+// report costs only that page's rows.
 
 #include "reportoutput/Cls_CellMatrix.h"
 
 #include <algorithm>
 
-namespace {
-
-// The preview counts no further; a longer report shows its first 50 pages.
-constexpr int32_t MaxPageNum = 50;
-
-} // namespace
-
-int32_t Cls_CellMatrix::pageRowNum(int32_t i_loFirstRow) const {
-    // Rows stay on the page while their heights sum to at most the canvas height.
+const std::vector<int32_t>& Cls_CellMatrix::pageStarts() const {
+    if (m_pagesKnown) return m_pageStarts;
+    // A page takes rows while their heights sum to at most the canvas height; the row that
+    // passes it starts the next page. A row higher than the canvas makes a page of its own,
+    // and as the first row it leaves page 0 without rows (-1).
+    m_pageStarts.clear();
     int64_t sum = 0;
-    int32_t count = 0;
-    for (int32_t row = i_loFirstRow; row < m_loRowNum; ++row) {
-        sum += m_rowHeights[size_t(row)];
-        if (sum > m_loCanvasHeight) break;
-        ++count;
+    size_t page = 0;
+    for (int32_t row = 0; row < std::max(m_loRowNum, 0); ++row) {
+        const int32_t height = m_rowHeights[size_t(row)];
+        sum += height;
+        if (sum > m_loCanvasHeight) {
+            ++page;
+            sum = height;
+        }
+        while (m_pageStarts.size() < page)
+            m_pageStarts.push_back(-1);
+        if (m_pageStarts.size() == page) m_pageStarts.push_back(row);
     }
-    return count;
+    m_pagesKnown = true;
+    return m_pageStarts;
 }
 
 int Cls_CellMatrix::InqPageRowRange(int32_t i_loPageNum, int32_t& o_rloFirstRow, int32_t& o_rloRowNum) const {
     o_rloFirstRow = 0;
     o_rloRowNum = 0;
     if (!isInitialised() || i_loPageNum < 0) return 2;
-    int64_t sum = 0;
-    int32_t page = 0;
-    int32_t first = -1;
-    for (int32_t row = 0; row < m_loRowNum; ++row) {
-        const int32_t height = m_rowHeights[size_t(row)];
-        sum += height;
-        if (sum > m_loCanvasHeight) {
-            ++page;
-            sum = height;
-        }
-        if (page == i_loPageNum) {
-            first = row;
-            break;
-        }
-    }
+    const std::vector<int32_t>& starts = pageStarts();
+    if (size_t(i_loPageNum) >= starts.size()) return 2;
+    const int32_t first = starts[size_t(i_loPageNum)];
+    // A page without rows, or one that starts with a row higher than the canvas, holds no
+    // whole row.
     if (first < 0) return 2;
     o_rloFirstRow = first;
-    o_rloRowNum = pageRowNum(first);
-    return o_rloRowNum > 0 ? 0 : 2;
+    if (m_rowHeights[size_t(first)] > m_loCanvasHeight) return 2;
+    const size_t next = size_t(i_loPageNum) + 1;
+    o_rloRowNum = (next < starts.size() ? starts[next] : m_loRowNum) - first;
+    return 0;
 }
 
 int32_t Cls_CellMatrix::PageNum() const {
     if (!isInitialised()) return 0;
-    // One walk gives what asking for pages 0, 1, 2, ... in turn gives: counting stops at
-    // the first page that is never reached or that starts with a row higher than the
-    // canvas (a page of no rows).
-    int64_t sum = 0;
-    int32_t page = 0;
+    // Counting stops at the first page that holds no whole row.
+    const std::vector<int32_t>& starts = pageStarts();
     int32_t pages = 0;
-    for (int32_t row = 0; row < m_loRowNum; ++row) {
-        const int32_t height = m_rowHeights[size_t(row)];
-        sum += height;
-        bool starts = row == 0;
-        if (sum > m_loCanvasHeight) {
-            ++page;
-            sum = height;
-            starts = true;
-        }
-        if (!starts) continue;
-        if (page != pages || height > m_loCanvasHeight) return pages;
-        if (++pages == MaxPageNum) return pages;
+    for (const int32_t first : starts) {
+        if (first < 0 || m_rowHeights[size_t(first)] > m_loCanvasHeight) break;
+        ++pages;
     }
     return pages;
 }
@@ -160,6 +145,7 @@ int Cls_CellMatrix::PutCellMatrix(Cls_CellMatrix* i_rCellMatrix, int32_t i_loSta
     for (int32_t i = 0; i < sourceRows; ++i) {
         m_rowHeights[size_t(i_loStartRow + i)] = heights[size_t(i)];
     }
+    forgetPages();
     // Reading the heights row by row leaves the source at its last row.
     if (&source != this) source.m_loActiveRow = sourceRows - 1;
     for (int32_t i = 0; i < sourceRows; ++i) {

@@ -67,13 +67,21 @@ TEST(Cls_CellMatrixPagesTest, RowsGoToPagesWhileTheirHeightsFitTheCanvas) {
     }
 }
 
-TEST(Cls_CellMatrixPagesTest, ThePageCountStopsAtFiftyButLaterPagesCanBeRead) {
-    const Cls_CellMatrix m = withRows(100, std::vector<int32_t>(51 * 5, 20));
-    EXPECT_EQ(m.PageNum(), 50);
-    const PageRange last = pageRange(m, 50);
-    EXPECT_EQ(last.first, 250);
-    EXPECT_EQ(last.count, 5);
-    EXPECT_EQ(pageRange(m, 51).first, -1);
+TEST(Cls_CellMatrixPagesTest, EveryPageOfALongReportIsCountedAndRead) {
+    Cls_CellMatrix m = withRows(100, std::vector<int32_t>(3001 * 5 + 2, 20));
+    EXPECT_EQ(m.PageNum(), 3002);
+    const PageRange last = pageRange(m, 3001);
+    EXPECT_EQ(last.first, 3001 * 5);
+    EXPECT_EQ(last.count, 2);
+    EXPECT_EQ(pageRange(m, 3002).first, -1);
+    // A changed height moves the breaks after it.
+    m.SetActiveRow(0);
+    m.SetActiveRowHeight(40);
+    EXPECT_EQ(pageRange(m, 1).first, 4);
+    EXPECT_EQ(m.PageNum(), 3002);
+    for (int i = 0; i < 3; ++i)
+        m.AddNewRow();
+    EXPECT_EQ(m.PageNum(), 3003);
 }
 
 TEST(Cls_CellMatrixPagesTest, AMatrixWithoutRowsHasNoPages) {
@@ -356,7 +364,7 @@ TEST(Cls_CellMatrixPagesTest, TenThousandRowsPaginateQuickly) {
     }
     const qint64 built = timer.restart();
     const int32_t pages = m.PageNum();
-    EXPECT_EQ(pages, 50);
+    EXPECT_GT(pages, 200);
     CellMatrixCellArray cells;
     int rows = 0;
     for (int p = 0; m.InqPageCellArray(cells, p) == 0; ++p) {
