@@ -336,8 +336,9 @@ void putRightBlock(Cls_CellMatrix& cm, const std::vector<OfferingItem>& items,
                                          Format(Value(row.money), yen));
             else
                 block.SetCellValue(3, Value(row.money), yen);
-            auto line = [&block](int32_t lastColumn) {
-                for (int32_t c = 0; c <= lastColumn; ++c) {
+            // A line above the columns from `firstColumn` to the person's.
+            auto line = [&block](int32_t firstColumn) {
+                for (int32_t c = firstColumn; c <= 2; ++c) {
                     block.SetActiveColumn(c);
                     block.SetActiveCellTopLineWidth(1);
                 }
@@ -353,7 +354,7 @@ void putRightBlock(Cls_CellMatrix& cm, const std::vector<OfferingItem>& items,
             block.SetActiveCellTextTopFlag(true);
             if (row.itemGuid != lastItem) {
                 lastItem = row.itemGuid;
-                line(2);
+                line(1);
                 block.SetCellText(1, row.itemName);
                 block.SetCellText(2, row.opponentName);
             }
@@ -362,7 +363,7 @@ void putRightBlock(Cls_CellMatrix& cm, const std::vector<OfferingItem>& items,
             const QString date = Format(Value(row.date), QStringLiteral("yyyy/mm/dd"));
             if (date != lastDate) {
                 lastDate = date;
-                line(2);
+                line(0);
                 block.SetCellValue(0, Value(row.date), QStringLiteral("m月d日"));
                 block.SetCellText(1, row.itemName);
                 block.SetCellText(2, row.opponentName);

@@ -140,6 +140,11 @@ TEST_F(Mdl_DonationAcceptReportTest, MayListsMonthlyGiversByKanaAndSpecialOfferi
     EXPECT_EQ(At(cells, cm, 5, 6).TopLineWidth, 1);
     EXPECT_EQ(At(cells, cm, 6, 6).TopLineWidth, 0);
     EXPECT_EQ(At(cells, cm, 6, 7).TopLineWidth, 1);
+    // A new item on the same day lines the item and the person, not the date.
+    EXPECT_EQ(At(cells, cm, 7, 4).TopLineWidth, 0);
+    EXPECT_EQ(At(cells, cm, 7, 5).TopLineWidth, 1);
+    EXPECT_EQ(At(cells, cm, 7, 6).TopLineWidth, 1);
+    EXPECT_EQ(At(cells, cm, 4, 4).TopLineWidth, 1); // a new day lines all three
     EXPECT_TRUE(At(cells, cm, 3, 7).TextRightFlag);
     EXPECT_EQ(At(cells, cm, 3, 7).Value, Value(Currency::fromYen(5000))); // amounts stay values
 }
