@@ -163,8 +163,8 @@ public:
 
     // --- reports (Fom_AccountBook_Reports.cpp) ---
     // Each report asks for its choice in its option dialog, builds its page model under the
-    // hourglass and shows it in the preview. A dialog closed without a choice and a builder
-    // that fails end the entry silently.
+    // hourglass and shows it in the preview. A dialog closed without a choice ends the entry
+    // silently; a builder that fails says so in one "警告" with the reason.
 
     /// The cash book report: the cash book, period, items, opponents, target month and
     /// balance wish chosen in its options dialog, whose defaults are the main window's
@@ -181,7 +181,7 @@ public:
     /// The report of received offerings of the month chosen in the month dialog.
     void Mnu_DonationAcceptReport_Click();
     /// Runs the builder under the hourglass and previews the page model it filled; 0, or 2
-    /// when the builder reported 2 (nothing shown).
+    /// when the builder reported 2 or threw (one "警告" with the reason, no preview).
     int ShowReport(const std::function<int(std::shared_ptr<Cls_CellMatrix>&)>& i_obBuilder);
 
     /// The restore's file choice and checks: the file dialog on the remembered folder, the

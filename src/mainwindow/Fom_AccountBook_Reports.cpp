@@ -1,10 +1,14 @@
 // The report entries of the main window: each runs its option dialog, builds the page
-// model under the hourglass and hands it to the preview.
+// model under the hourglass and hands it to the preview. A build that fails says so once,
+// with the reason it was given.
 
 #include "mainwindow/Fom_AccountBook.h"
 
+#include "data/Mdl_FailureText.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "platform/DateTime.h"
 #include "platform/forms/HourglassCursor.h"
+#include "platform/forms/MsgBox.h"
 #include "reportoutput/ui/Fom_ReportDateSelector.h"
 #include "reportoutput/ui/Fom_ReportLineItemTermSelector.h"
 #include "reportoutput/ui/Fom_ReportMemberDataSelector.h"
@@ -18,16 +22,40 @@
 #include "reports/Mdl_MemberListReport.h"
 #include "reports/Mdl_OfficialMonthlyReport.h"
 #include "reports/Mdl_PlReport.h"
+#include "reports/Mdl_ReportFailure.h"
+
+namespace {
+
+const QString NotBuilt = QStringLiteral("帳票を作成できませんでした。");
+
+} // namespace
 
 int Fom_AccountBook::ShowReport(const std::function<int(std::shared_ptr<Cls_CellMatrix>&)>& i_obBuilder) {
     std::shared_ptr<Cls_CellMatrix> matrix;
     int status = 2;
+    std::exception_ptr failure;
     {
         // The builders pump no events; the guard puts the pointer back however they end.
         HourglassCursor hourglass;
-        status = i_obBuilder(matrix);
+        Mdl_ReportFailure::Clear();
+        try {
+            status = i_obBuilder(matrix);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (status != 0 && !failure) failure = Mdl_ReportFailure::Last();
     }
-    if (status != 0) return 2;
+    if (status != 0) {
+        try {
+            if (failure) std::rethrow_exception(failure);
+            MsgBox::Warning(this, NotBuilt + u'\n' + Mdl_FailureText::UnknownFailureReason());
+        } catch (const std::exception& e) {
+            Mdl_FailureMessage::ShowRefusal(this, NotBuilt, e);
+        } catch (...) {
+            MsgBox::Warning(this, NotBuilt + u'\n' + Mdl_FailureText::UnknownFailureReason());
+        }
+        return 2;
+    }
     Fom_ReportViewer viewer;
     viewer.SetCellMatrix(std::move(matrix));
     ShowDialog(&viewer);

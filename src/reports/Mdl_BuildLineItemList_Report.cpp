@@ -6,6 +6,7 @@
 #include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
 #include "reports/Mdl_LineItenReport.h"
+#include "reports/Mdl_ReportFailure.h"
 
 #include <QHash>
 
@@ -312,6 +313,7 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
         endBoxes(bodyBox, balanceBodyBox);
         rightAlign(cm, 4);
     } catch (const std::exception&) {
+        Mdl_ReportFailure::Note();
         return 2;
     }
     o_rCellMatrix = cmPtr;

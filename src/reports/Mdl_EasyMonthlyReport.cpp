@@ -6,6 +6,7 @@
 #include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
 #include "reports/Mdl_MonthlyBalance.h"
+#include "reports/Mdl_ReportFailure.h"
 
 #include <algorithm>
 #include <QHash>
@@ -51,7 +52,7 @@ Currency currencyOf(const Value& v) {
 // Opens a query on the shared connection into a client-side recordset; 2 when it fails.
 int openQuery(ado::RecordsetPtr& io_rs, const ado::Query& query) {
     Mdl_Ado::CloseRecordSet(io_rs);
-    if (Mdl_Ado::OpenClientRecordSet(io_rs, Mdl_Main::Connection(), query, true) == 0) return 0;
+    if (Mdl_ReportFailure::OpenClientRecordSet(io_rs, query) == 0) return 0;
     Mdl_Ado::CloseRecordSet(io_rs);
     return 2;
 }
@@ -360,6 +361,7 @@ int BuildEasyMonthlyReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const
     try {
         return buildRows(b, i_dtStart, i_dtEnd);
     } catch (const std::exception&) {
+        Mdl_ReportFailure::Note();
         return 2;
     }
 }

@@ -3,6 +3,7 @@
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Main.h"
 #include "data/ScopedRecordSet.h"
+#include "reports/Mdl_ReportFailure.h"
 
 namespace Mdl_LineItenReport {
 
@@ -83,12 +84,13 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rRcs, const QString& i_rstAccountG
         appendDateCondition(sql, params, QStringLiteral("AND T1.\"TargetDate\" <="), i_rstTargetDateEnd,
                             true);
     } catch (const ado::Error&) {
+        Mdl_ReportFailure::Note();
         return 2;
     }
     sql += QStringLiteral("ORDER BY T1.\"TransactDate\", T1.\"EntryDate\", T1.\"TargetDate\"");
     ado::Query query(sql, params);
     query.type(QStringLiteral("OpponentName"), ado::adVarWChar);
-    return Mdl_Ado::OpenClientRecordSet(io_rRcs, Mdl_Main::Connection(), query, true);
+    return Mdl_ReportFailure::OpenClientRecordSet(io_rRcs, query);
 }
 
 int InqAccount(QString& o_rstName, Currency& o_rcyBalance, const QString& i_rstAccountGuid) {
@@ -100,12 +102,13 @@ int InqAccount(QString& o_rstName, Currency& o_rcyBalance, const QString& i_rstA
         {Value(i_rstAccountGuid)});
     int status = 2;
     try {
-        if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) == 0 && !rs->eof()) {
+        if (Mdl_ReportFailure::OpenClientRecordSet(rs, query) == 0 && !rs->eof()) {
             if (!rs->value(0).isNull()) o_rstName = rs->value(0).toString();
             o_rcyBalance = currencyOf(rs->value(1));
             status = 0;
         }
     } catch (const std::exception&) {
+        Mdl_ReportFailure::Note();
         status = 2;
     }
     return status;
@@ -125,11 +128,12 @@ int InqCarryForward(Currency& o_rcyAmount, const DateTime& i_dtDate, const QStri
     ScopedRecordSet rs;
     int status = 2;
     try {
-        if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) == 0) {
+        if (Mdl_ReportFailure::OpenClientRecordSet(rs, query) == 0) {
             if (!rs->eof()) o_rcyAmount = currencyOf(rs->value(0)) - currencyOf(rs->value(1));
             status = 0;
         }
     } catch (const std::exception&) {
+        Mdl_ReportFailure::Note();
         status = 2;
     }
     return status;

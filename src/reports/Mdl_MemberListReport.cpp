@@ -6,6 +6,7 @@
 #include "data/Mdl_TableInfoCache.h"
 #include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
+#include "reports/Mdl_ReportFailure.h"
 
 #include <vector>
 
@@ -34,7 +35,7 @@ int OpenMemberRecordSet(ado::RecordsetPtr& io_rRcs) {
         "N.\"BaptismalPlace\", P.\"Note\" FROM \"PersonTable\" AS P, \"NaturalPersonTable\" AS N "
         "WHERE P.\"NaturalFlag\" = 1 AND P.\"Guid\" = N.\"Guid\" "
         "ORDER BY P.\"Pronunciation\" COLLATE JAPANESE ASC"));
-    return Mdl_Ado::OpenRecordSet(io_rRcs, Mdl_Main::Connection(), query, true);
+    return Mdl_ReportFailure::OpenRecordSet(io_rRcs, query);
 }
 
 int BuildMemberListReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, bool i_blNameFlag,
@@ -156,6 +157,7 @@ int BuildMemberListReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, bool i
         }
         cm.EndGridBox(Value(bodyBox));
     } catch (const std::exception&) {
+        Mdl_ReportFailure::Note();
         return 2;
     }
     return 0;

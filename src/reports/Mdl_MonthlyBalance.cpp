@@ -2,6 +2,7 @@
 
 #include "data/Mdl_Main.h"
 #include "platform/ado/Recordset.h"
+#include "reports/Mdl_ReportFailure.h"
 
 #include <array>
 
@@ -82,6 +83,7 @@ int CalcMonthlyBalance(const DateTime& i_dtStart, Currency i_cyStartBalance) {
             s.startBalance[i + 1] = s.endBalance[i];
         }
     } catch (const std::exception&) {
+        Mdl_ReportFailure::Note();
         return 2;
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
 #include "reports/Mdl_MonthlyBalance.h"
+#include "reports/Mdl_ReportFailure.h"
 
 #include <QHash>
 
@@ -54,7 +55,7 @@ int InqItemSums(QHash<QString, Currency>& o_rSums, const DateTime& i_dtFrom, con
                      {Value(i_dtFrom), Value(i_dtTo)});
     query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
     ScopedRecordSet rs;
-    if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0) return 2;
+    if (Mdl_ReportFailure::OpenClientRecordSet(rs, query) != 0) return 2;
     o_rSums.clear();
     for (; !rs->eof(); rs->moveNext()) {
         const Value& key = rs->value(0);
@@ -71,7 +72,7 @@ int InqCarryForward(Currency& o_rcyCarry) {
         {Value(Mdl_TableInfoCache::MonthStartDate(0))});
     query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
     ScopedRecordSet rs;
-    if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0) return 2;
+    if (Mdl_ReportFailure::OpenClientRecordSet(rs, query) != 0) return 2;
     if (!rs->eof()) o_rcyCarry += currencyOf(rs->value(0)) - currencyOf(rs->value(1));
     return 0;
 }
@@ -119,7 +120,7 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rTable, int32_t i_loMonthIndex) {
     QHash<QString, Currency> monthSums, cumulativeSums;
     const DateTime monthStart = Mdl_TableInfoCache::MonthStartDate(i_loMonthIndex);
     const DateTime upper = lastSecondBefore(monthStart.addMonths(1));
-    if (Mdl_Ado::OpenClientRecordSet(items, Mdl_Main::Connection(), itemQuery, true) != 0 ||
+    if (Mdl_ReportFailure::OpenClientRecordSet(items, itemQuery) != 0 ||
         InqItemSums(monthSums, monthStart, upper) != 0 ||
         InqItemSums(cumulativeSums, Mdl_TableInfoCache::MonthStartDate(0), upper) != 0) {
         return 2;
@@ -402,6 +403,7 @@ int BuildOfficialMonthlyReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, i
     try {
         return buildRows(b, i_loMonthIndex);
     } catch (const std::exception&) {
+        Mdl_ReportFailure::Note();
         return 2;
     }
 }
