@@ -202,6 +202,13 @@ int Cls_CellMatrix::SetActiveCellLeftLineWidth(int32_t i_loLineWidth) {
     return 0;
 }
 
+int Cls_CellMatrix::SetActiveCellRightLineWidth(int32_t i_loLineWidth) {
+    CellMatrixCell* cell = activeCell();
+    if (!cell || i_loLineWidth < 0 || i_loLineWidth > MaxLength) return 2;
+    cell->RightLineWidth = i_loLineWidth;
+    return 0;
+}
+
 int Cls_CellMatrix::SetActiveCellTopLineWidth(int32_t i_loLineWidth) {
     CellMatrixCell* cell = activeCell();
     if (!cell || i_loLineWidth < 0 || i_loLineWidth > MaxLength) return 2;
@@ -242,6 +249,16 @@ int Cls_CellMatrix::SetActiveCellTextBottomFlag(bool i_blFlag) {
     if (!cell) return 2;
     cell->TextBottomFlag = i_blFlag;
     return 0;
+}
+
+bool Cls_CellMatrix::ActiveCellTextLeftFlag() const {
+    const CellMatrixCell* cell = activeCell();
+    return cell && cell->TextLeftFlag;
+}
+
+bool Cls_CellMatrix::ActiveCellTextRightFlag() const {
+    const CellMatrixCell* cell = activeCell();
+    return cell && cell->TextRightFlag;
 }
 
 bool Cls_CellMatrix::ActiveCellUnionLeftFlag() const {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class Cls_CellMatrix {
@@ -72,12 +73,15 @@ public:
     // --- the active cell ---
     /// Line widths 0 to 32767.
     int SetActiveCellLeftLineWidth(int32_t i_loLineWidth);
+    int SetActiveCellRightLineWidth(int32_t i_loLineWidth);
     int SetActiveCellTopLineWidth(int32_t i_loLineWidth);
     int SetActiveCellBottomLineWidth(int32_t i_loLineWidth);
     int SetActiveCellTextLeftFlag(bool i_blFlag);
     int SetActiveCellTextRightFlag(bool i_blFlag);
     int SetActiveCellTextTopFlag(bool i_blFlag);
     int SetActiveCellTextBottomFlag(bool i_blFlag);
+    bool ActiveCellTextLeftFlag() const;
+    bool ActiveCellTextRightFlag() const;
     bool ActiveCellUnionLeftFlag() const;
     bool ActiveCellUnionTopFlag() const;
     /// The value as plain text; "" for Null and when not initialised.
@@ -134,6 +138,10 @@ public:
     /// array untouched, when not initialised, for a page number below -2, or when the page
     /// (or the matrix) has no rows.
     int InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_loPageNum) const;
+    /// The columns whose right edge passes the canvas width, so that a page cuts them, each
+    /// named by the first text standing in it alone (a heading); columns without such text
+    /// lose nothing and are left out. Empty when all fit.
+    QStringList ColumnsPastCanvas() const;
     /// Pastes the whole source with its top-left cell at (i_loStartRow, i_loStartcolumn) of
     /// this matrix, appending rows as needed; columns beyond the right edge are cut. The
     /// source's widths and heights replace this matrix's at the target places.

@@ -59,6 +59,26 @@ int32_t Cls_CellMatrix::PageNum() const {
     return pages;
 }
 
+QStringList Cls_CellMatrix::ColumnsPastCanvas() const {
+    QStringList names;
+    if (!isInitialised()) return names;
+    int64_t right = 0;
+    for (int32_t c = 0; c < m_loColumnNum; ++c) {
+        right += m_columnWidths[size_t(c)];
+        if (right <= m_loCanvasWidth) continue;
+        QString name;
+        for (int32_t row = 0; row < m_loRowNum && name.isEmpty(); ++row) {
+            const CellMatrixCell& cell = m_cells[size_t(row) * size_t(m_loColumnNum) + size_t(c)];
+            if (cell.UnionLeftFlag || cell.UnionTopFlag || cell.Value.isNull() || cell.Value.isEmpty())
+                continue;
+            name = cell.Value.toString();
+        }
+        // A column without text of its own loses nothing.
+        if (!name.isEmpty()) names << name;
+    }
+    return names;
+}
+
 int Cls_CellMatrix::InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_loPageNum) const {
     if (!isInitialised() || i_loPageNum < -2) return 2;
     int32_t first = 0;

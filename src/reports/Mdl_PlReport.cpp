@@ -5,6 +5,7 @@
 #include "data/Mdl_TableInfoCache.h"
 #include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
+#include "reports/Mdl_ReportFailure.h"
 
 #include <QHash>
 
@@ -68,7 +69,7 @@ int InqStartBalance(Currency& o_rcyBalance, const QStringList& keys) {
     ado::Query query(sql, params);
     query.type(QStringLiteral("Num"), ado::adInteger).type(QStringLiteral("Bal"), ado::adCurrency);
     ScopedRecordSet rs;
-    if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0 || rs->eof()) return 2;
+    if (Mdl_ReportFailure::OpenClientRecordSet(rs, query) != 0 || rs->eof()) return 2;
     const int32_t found = rs->value(0).toLong().value_or(0);
     const Currency balance = currencyOf(rs->value(1));
     if (!keys.isEmpty() && found != keys.size()) return 2;
@@ -87,7 +88,7 @@ int InqCarryForward(Currency& o_rcyCarry, const QStringList& keys) {
                      params);
     query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
     ScopedRecordSet rs;
-    if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0) return 2;
+    if (Mdl_ReportFailure::OpenClientRecordSet(rs, query) != 0) return 2;
     if (!rs->eof()) o_rcyCarry += currencyOf(rs->value(0)) - currencyOf(rs->value(1));
     return 0;
 }
@@ -106,7 +107,7 @@ int InqYearSums(QHash<QString, Currency>& o_rSums, const QStringList& keys) {
                      params);
     query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
     ScopedRecordSet rs;
-    if (Mdl_Ado::OpenClientRecordSet(rs, Mdl_Main::Connection(), query, true) != 0) return 2;
+    if (Mdl_ReportFailure::OpenClientRecordSet(rs, query) != 0) return 2;
     o_rSums.clear();
     for (; !rs->eof(); rs->moveNext()) {
         const Value& key = rs->value(0);
@@ -156,7 +157,7 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rTable, const QStringList& keys) {
         .type(QStringLiteral("Expenditure"), ado::adCurrency);
     ScopedRecordSet items;
     QHash<QString, Currency> yearSums;
-    if (Mdl_Ado::OpenClientRecordSet(items, Mdl_Main::Connection(), itemQuery, true) != 0 ||
+    if (Mdl_ReportFailure::OpenClientRecordSet(items, itemQuery) != 0 ||
         InqYearSums(yearSums, keys) != 0) {
         return 2;
     }
@@ -177,6 +178,7 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rTable, const QStringList& keys) {
             table->update();
         }
     } catch (const std::exception&) {
+        Mdl_ReportFailure::Note();
         return 2;
     }
     io_rTable = table.release();
@@ -286,6 +288,8 @@ void putGrandTotal(Build& b, Currency x, Currency y, Currency z) {
     putAmounts(cm, x, y, z, false);
     cm.EndGridBox(Value(b.itemBox));
     // Label column and section column read as one cell.
+    cm.SetActiveColumn(0);
+    cm.SetActiveCellRightLineWidth(0);
     cm.SetActiveColumn(1);
     cm.SetActiveCellLeftLineWidth(0);
 }
@@ -424,6 +428,7 @@ int BuildPlReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QStringL
     try {
         return buildRows(b);
     } catch (const std::exception&) {
+        Mdl_ReportFailure::Note();
         return 2;
     }
 }

@@ -379,3 +379,34 @@ TEST(Cls_CellMatrixPagesTest, TenThousandRowsPaginateQuickly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Cls_CellMatrixPagesTest, ColumnsPastTheCanvasAreNamedByTheirHeadings) {
+    Cls_CellMatrix m;
+    m.SetColumnNum(4);
+    m.Init();
+    for (int c = 0; c < 4; ++c)
+        m.SetColumnWidth(c, 100);
+    m.AddNewRow();
+    m.SetUnion(Value(0), std::nullopt, Value(3), std::nullopt);
+    m.SetCellText(0, QStringLiteral("名簿"));
+    m.AddNewRow();
+    const char16_t* headings[] = {u"名前", u"住所", u"電話番号", u""};
+    for (int c = 0; c < 4; ++c)
+        m.SetCellText(c, QString::fromUtf16(headings[c]));
+    m.AddNewRow();
+    m.SetCellText(3, QStringLiteral("x"));
+    m.SetCanvasSize(300, 500);
+    EXPECT_EQ(m.ColumnsPastCanvas(), QStringList{QStringLiteral("x")});
+    m.SetActiveRow(2);
+    m.SetCellText(3, QString());
+    EXPECT_TRUE(m.ColumnsPastCanvas().isEmpty()) << "a column without text loses nothing";
+    m.SetCellText(3, QStringLiteral("x"));
+    m.SetCanvasSize(250, 500);
+    EXPECT_EQ(m.ColumnsPastCanvas(), (QStringList{QStringLiteral("電話番号"), QStringLiteral("x")}));
+    m.SetCanvasSize(400, 500);
+    EXPECT_TRUE(m.ColumnsPastCanvas().isEmpty());
+}
+
+} // namespace

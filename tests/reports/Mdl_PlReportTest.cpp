@@ -125,7 +125,11 @@ TEST_F(Mdl_PlReportTest, AllCashBooksGiveSectionsCarriesAndEqualGrandTotals) {
     EXPECT_EQ(At(cells, cm, 17, 0).UnionRowNum, 2); // rows 17 to 19
     EXPECT_TRUE(At(cells, cm, 5, 1).TextLeftFlag);
     EXPECT_TRUE(At(cells, cm, 5, 3).TextRightFlag);
-    EXPECT_EQ(At(cells, cm, 13, 1).LeftLineWidth, 0);
+    // On both 総計 rows the label and section columns read as one cell: no line between them.
+    for (int row : {13, 20}) {
+        EXPECT_EQ(At(cells, cm, row, 0).RightLineWidth, 0) << row;
+        EXPECT_EQ(At(cells, cm, row, 1).LeftLineWidth, 0) << row;
+    }
     EXPECT_EQ(At(cells, cm, 13, 3).Value, Value(Currency::fromYen(33801))); // amounts stay values
 }
 
