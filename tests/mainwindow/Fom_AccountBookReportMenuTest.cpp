@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QCursor>
 
+#include <stdexcept>
+
 namespace AccountBookWindow {
 namespace {
 
@@ -129,25 +131,115 @@ TEST_F(ReportMenuTest, AChoiceOpensThePreviewOnAFilledPageModel) {
     }
 }
 
-TEST_F(ReportMenuTest, TheBuilderRunsUnderTheHourglassAndAFailureShowsNothing) {
+TEST_F(ReportMenuTest, TheBuilderRunsUnderTheHourglassAndAFailureSaysSoOnce) {
     const struct {
+        const char* name;
         int status;
-        bool preview;
-    } cases[] = {{2, false}, {0, true}};
+        std::function<void()> fail; ///< what the builder throws, if anything
+        QString reason;             ///< the second line of the message, "" for no message
+    } cases[] = {
+        {"built", 0, {}, QString()},
+        {"refused", 2, {}, u"予期しないエラーが発生しました。"_s},
+        {"busy", 2, [] { throw ado::Error(u"database is locked"_s, ado::ErrorCause::Busy); },
+         u"データベースファイルを他のプログラムが使用しています。しばらくしてからもう一度お試しください。"_s},
+        {"overflow", 0, [] { throw std::overflow_error("currency"); },
+         u"金額の合計が扱える範囲を超えました。"_s},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
+        SCOPED_TRACE(c.name);
         Qt::CursorShape during = Qt::ArrowCursor;
+        QStringList messages;
+        MsgBox::SetResponder([&](const QString& title, const QString& prompt, int) {
+            messages << title + u'|' + prompt;
+            return int(MsgBox::Ok);
+        });
         ModalDriver driver({[](QWidget* preview) { ClickButton(preview, "CmdBtn_Cancel"); }});
         const int result = window->ShowReport([&](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
             if (const QCursor* cursor = QApplication::overrideCursor()) during = cursor->shape();
+            if (c.fail) c.fail();
             o_rMatrix = std::make_shared<Cls_CellMatrix>();
             return c.status;
         });
-        EXPECT_EQ(result, c.preview ? 0 : 2);
+        const bool preview = c.reason.isEmpty();
+        EXPECT_EQ(result, preview ? 0 : 2);
         EXPECT_EQ(during, Qt::WaitCursor);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(driver.opened.contains(u"Fom_ReportViewer"_s), c.preview);
+        EXPECT_EQ(driver.opened.contains(u"Fom_ReportViewer"_s), preview);
         EXPECT_EQ(driver.unexpected, 0);
+        if (preview)
+            EXPECT_TRUE(messages.isEmpty());
+        else
+            EXPECT_EQ(messages, QStringList{u"警告|帳票を作成できませんでした。\n"_s + c.reason});
+    }
+}
+
+TEST_F(ReportMenuTest, SumsPastTheCurrencyRangeAreReportedNotShown) {
+    // Two incomes that each fit the currency range but not their sum: SQLite's SUM stops
+    // with "integer overflow" and the sums made in memory throw.
+    const int64_t nearEdge = 900'000'000'000'000;
+    db.addLineItems({
+        Line(11, D(2024, 4, 20), Special, Yen(nearEdge), Value::null(), Sato),
+        Line(12, D(2024, 4, 21), Special, Yen(nearEdge), Value::null(), Aoki),
+    });
+    for (const ReportCase& c : ReportCases()) {
+        const QString entry = QString::fromLatin1(c.entry);
+        if (entry != u"Mnu_EasyMonthlyReport"_s && entry != u"Mnu_OfficialMonthlyReport"_s &&
+            entry != u"Mnu_PlReport"_s)
+            continue;
+        SCOPED_TRACE(c.entry);
+        QStringList messages;
+        MsgBox::SetResponder([&](const QString& title, const QString& prompt, int) {
+            messages << title + u'|' + prompt;
+            return int(MsgBox::Ok);
+        });
+        ModalDriver driver({c.choose, [](QWidget* preview) { ClickButton(preview, "CmdBtn_Cancel"); }});
+        Action(c.entry)->trigger();
+        EXPECT_EQ(driver.opened, QStringList{QString::fromLatin1(c.dialog)})
+            << "no preview of a wrong figure";
+        EXPECT_EQ(messages,
+                  QStringList{u"警告|帳票を作成できませんでした。\n金額の合計が扱える範囲を超えました。"_s});
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST_F(ReportMenuTest, AMemberListWiderThanThePaperNamesTheColumnsLeftOut) {
+    db.addNaturalPerson({.guid = Yamada, .mail = Value(u"yamada@example.jp"_s)});
+    const struct {
+        const char* name;
+        bool all;
+        QStringList messages;
+    } cases[] = {
+        {"the default columns fit", false, {}},
+        {"all eleven columns",
+         true,
+         {u"KM|"
+          u"用紙の幅に収まらない列があります。次の列はプレビューと印刷には含まれません（CSV出力とExcel出力に"
+          u"は含まれます）。\n"
+          u"電話番号、メールアドレス、誕生日、昇天日、受洗日、受洗場所、備考"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList messages;
+        MsgBox::SetResponder([&](const QString& title, const QString& prompt, int) {
+            messages << title + u'|' + prompt;
+            return int(MsgBox::Ok);
+        });
+        int columns = 0;
+        ModalDriver driver({[&](QWidget* d) {
+                                if (c.all)
+                                    for (QCheckBox* box : d->findChildren<QCheckBox*>())
+                                        box->setChecked(true);
+                                ClickButton(d, "CmdBtn_Ok");
+                            },
+                            [&](QWidget* preview) {
+                                if (auto* viewer = qobject_cast<Fom_ReportViewer*>(preview))
+                                    columns = viewer->CellMatrix()->ColumnNum();
+                                ClickButton(preview, "CmdBtn_Cancel");
+                            }});
+        Action("Mnu_MemberListReport")->trigger();
+        EXPECT_EQ(driver.opened, (QStringList{u"Fom_ReportMemberDataSelector"_s, u"Fom_ReportViewer"_s}));
+        EXPECT_EQ(messages, c.messages) << messages.join(u'/').toStdString();
+        EXPECT_EQ(columns, c.all ? 11 : 4) << "the report itself keeps every column for the files";
     }
 }
 

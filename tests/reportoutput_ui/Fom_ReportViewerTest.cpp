@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -32,6 +33,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 namespace {
 
@@ -382,6 +384,64 @@ TEST_F(Fom_ReportViewerTest, EscapeClosesThePreviewAndReleasesThePainter) {
     QApplication::sendEvent(viewer.get(), &escape);
     EXPECT_FALSE(viewer->isVisible());
     EXPECT_EQ(Mdl_Printer::Painter(), nullptr);
+}
+
+TEST_F(Fom_ReportViewerTest, AReportOfSixtyOnePagesIsShownAndPrintedToItsLastRow) {
+    printerReady = true;
+    pdfPath = file(QStringLiteral("long.pdf"));
+    const int rows = 46 * 60 + 3; // 46 rows a page in the preview
+    ASSERT_EQ(open(report(rows)), 2);
+    ASSERT_EQ(viewer->PageCount(), 61);
+    QElapsedTimer timer;
+    qint64 slowest = 0;
+    for (int page = 1; page < 61; ++page) {
+        timer.start();
+        click("CmdBtn_NextPage");
+        slowest = std::max(slowest, timer.elapsed());
+    }
+    EXPECT_EQ(pageLabel(), QStringLiteral(" 61 /  61 ページ"));
+    EXPECT_FALSE(button("CmdBtn_NextPage")->isEnabled());
+    CellMatrixCellArray last;
+    ASSERT_EQ(viewer->CellMatrix()->InqPageCellArray(last, 60), 0);
+    ASSERT_EQ(last.size(), size_t(3 * 4));
+    EXPECT_EQ(last[2 * 4].Value, Value(int32_t(rows)));
+    EXPECT_LT(slowest, 250) << "a page turn drew for " << slowest << " ms";
+
+    click("CmdBtn_Prin");
+    EXPECT_EQ(printDialogPages, 61);
+    EXPECT_EQ(pdfPageCount(pdfPath), 61);
+}
+
+TEST_F(Fom_ReportViewerTest, TheWheelScrollsThePageAtActualSize) {
+    ASSERT_EQ(open(report(120)), 2);
+    auto* view = child<PictureBox>("PctBox_View");
+    auto* horizontal = child<QScrollBar>("HScr_View");
+    auto* vertical = child<QScrollBar>("VScr_View");
+    ASSERT_GT(vertical->maximum(), 200);
+    const int notch = QApplication::wheelScrollLines() * 23;
+    auto wheel = [&](QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QPointF at(50, 50);
+        QWheelEvent event(at, view->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &event);
+    };
+    const QImage top = this->view();
+    wheel(QPoint(0, -120)); // towards the user: down the page
+    EXPECT_EQ(vertical->value(), notch);
+    EXPECT_NE(this->view(), top);
+    wheel(QPoint(0, 240));
+    EXPECT_EQ(vertical->value(), 0) << "kept at the top";
+    EXPECT_EQ(this->view(), top);
+    if (horizontal->maximum() > 0) {
+        wheel(QPoint(0, -120), Qt::ShiftModifier);
+        EXPECT_EQ(horizontal->value(), std::min(notch, horizontal->maximum()));
+        EXPECT_EQ(vertical->value(), 0);
+    }
+    // The whole page has nothing to scroll.
+    click("CmdBtn_RateChanger");
+    ASSERT_TRUE(viewer->IsWholePage());
+    wheel(QPoint(0, -120));
+    EXPECT_EQ(vertical->value(), 0);
 }
 
 TEST_F(Fom_ReportViewerTest, PrintingSendsTheChosenPagesAsBrokenForThePreview) {

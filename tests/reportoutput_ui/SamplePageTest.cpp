@@ -192,9 +192,10 @@ TEST_F(SamplePageTest, TenThousandLineItemsAreGrownPagedAndDrawnQuickly) {
     m->SetCanvasSize(806 - 2 * m->LeftMargin(), 1140 - 2 * m->TopMargin());
     ASSERT_EQ(Mdl_Printer::FitRowHeight(*m), 0);
     const qint64 fitted = timer.restart();
-    ASSERT_EQ(m->PageNum(), 50);
+    const int32_t pages = m->PageNum();
+    ASSERT_GT(pages, 50) << "every page is counted, not only the first fifty";
     CellMatrixCellArray cells;
-    ASSERT_EQ(m->InqPageCellArray(cells, 49), 0);
+    ASSERT_EQ(m->InqPageCellArray(cells, pages - 1), 0);
     ASSERT_EQ(Mdl_Printer::PaintCellArray(cells, m->LeftMargin(), m->TopMargin()), 0);
     const qint64 drawn = timer.elapsed();
     RecordProperty("fit_ms", int(fitted));

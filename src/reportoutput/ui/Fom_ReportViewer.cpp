@@ -15,6 +15,7 @@
 #include "startup/Mdl_Registory.h"
 #include "startup/ui/Mdl_Ado_Placement.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -193,6 +195,8 @@ Fom_ReportViewer::Fom_ReportViewer(QWidget* i_obOwner) : DialogForm(i_obOwner) {
     m_pctReport->SetBackColor(PaperColor);
     m_pctReport->SetForeColor(Black);
 
+    // The wheel over the page scrolls it.
+    m_pctView->installEventFilter(this);
     m_vscView = new QScrollBar(Qt::Vertical, this);
     m_vscView->setObjectName(QStringLiteral("VScr_View"));
     Forms::PlaceTwips(m_vscView, 10440, 600, 255, 7215);
@@ -301,7 +305,20 @@ bool Fom_ReportViewer::Load() {
     m_blPageDrawn = false;
     m_blLoaded = true;
     ShowPage();
+    TellColumnsPastPaper();
     return true;
+}
+
+void Fom_ReportViewer::TellColumnsPastPaper() {
+    // A page shows no more than the paper's width: the user learns which columns the
+    // preview and the print leave out, and that the files keep them.
+    const QStringList cut = m_matrix->ColumnsPastCanvas();
+    if (cut.isEmpty()) return;
+    MsgBox::Show(this,
+                 QStringLiteral("用紙の幅に収まらない列があります。次の列はプレビューと印刷には含まれません"
+                                "（CSV出力とExcel出力には含まれます）。\n") +
+                     cut.join(QStringLiteral("、")),
+                 MsgBox::OkOnly | MsgBox::Information);
 }
 
 void Fom_ReportViewer::PlaceOnLoad() {
@@ -495,6 +512,28 @@ void Fom_ReportViewer::Form_Resize() {
     InqFitRate(m_snFitRate);
     LayoutView(IsWholePage());
     ShowPage();
+}
+
+void Fom_ReportViewer::wheelEvent(QWheelEvent* i_obEvent) {
+    // One notch moves the lines the desktop asks for, a line being a report row; a touchpad
+    // moves the page with the fingers. The scroll values are page pixels.
+    constexpr int LinePixels = 23;
+    QPoint pixels = i_obEvent->pixelDelta();
+    if (pixels.isNull())
+        pixels = i_obEvent->angleDelta() * QApplication::wheelScrollLines() * LinePixels / 120;
+    if (i_obEvent->modifiers() & Qt::ShiftModifier) pixels = QPoint(pixels.y(), pixels.x());
+    const bool moved = pixels.x() != 0 || pixels.y() != 0;
+    m_hscView->setValue(m_hscView->value() - pixels.x());
+    m_vscView->setValue(m_vscView->value() - pixels.y());
+    i_obEvent->setAccepted(moved);
+}
+
+bool Fom_ReportViewer::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
+    if (i_obWatched == m_pctView && i_obEvent->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(i_obEvent));
+        return true;
+    }
+    return DialogForm::eventFilter(i_obWatched, i_obEvent);
 }
 
 bool Fom_ReportViewer::event(QEvent* i_obEvent) {

@@ -93,6 +93,10 @@ protected:
     bool event(QEvent* i_obEvent) override;
     void showEvent(QShowEvent* i_obEvent) override;
     void resizeEvent(QResizeEvent* i_obEvent) override;
+    /// The wheel scrolls the page shown at actual size, up and down (with Shift, or a
+    /// sideways wheel, left and right).
+    void wheelEvent(QWheelEvent* i_obEvent) override;
+    bool eventFilter(QObject* i_obWatched, QEvent* i_obEvent) override;
 
 private:
     void CmdBtn_Csv_Click();
@@ -105,6 +109,8 @@ private:
     void Form_Resize();
 
     void RefreshPageButtons();
+    /// Names, once per loading, the columns that lie past the paper's printable width.
+    void TellColumnsPastPaper();
     void ShowPage();
     void PaintView(float i_snX, float i_snY);
     int InitPaper();
