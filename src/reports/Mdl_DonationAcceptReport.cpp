@@ -6,6 +6,7 @@
 #include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
 #include "reports/Mdl_MonthlyBalance.h"
+#include "reports/Mdl_ReportFailure.h"
 
 #include <algorithm>
 #include <array>
@@ -84,7 +85,7 @@ QString textOf(const Value& v) {
 
 int openQuery(ado::RecordsetPtr& io_rs, const ado::Query& query) {
     Mdl_Ado::CloseRecordSet(io_rs);
-    if (Mdl_Ado::OpenClientRecordSet(io_rs, Mdl_Main::Connection(), query, true) == 0) return 0;
+    if (Mdl_ReportFailure::OpenClientRecordSet(io_rs, query) == 0) return 0;
     Mdl_Ado::CloseRecordSet(io_rs);
     return 2;
 }
@@ -225,8 +226,10 @@ int PutKanaGroup(Build& b, const std::vector<const MonthlyRow*>& rows, const QSt
             cm.StartGridBox(Value(b.nameBox));
             cm.StartGridBox(Value(b.outerBox));
         }
+        // A name longer than its column wraps and the row grows, rather than being cut.
         cm.SetActiveColumn(1);
         cm.SetActiveCellTextTopFlag(true);
+        cm.SetActiveCellReturnFlag(true);
         cm.SetCellText(1, row->name);
         cm.SetActiveColumn(2);
         cm.SetActiveCellTextTopFlag(true);
@@ -343,8 +346,10 @@ void putRightBlock(Cls_CellMatrix& cm, const std::vector<OfferingItem>& items,
                     block.SetActiveCellTopLineWidth(1);
                 }
             };
+            // Item and person names longer than their columns wrap and the row grows.
             block.SetActiveColumn(2);
             block.SetActiveCellTextTopFlag(true);
+            block.SetActiveCellReturnFlag(true);
             if (row.opponentGuid != lastOpponent) {
                 lastOpponent = row.opponentGuid;
                 block.SetActiveCellTopLineWidth(1);
@@ -352,6 +357,7 @@ void putRightBlock(Cls_CellMatrix& cm, const std::vector<OfferingItem>& items,
             }
             block.SetActiveColumn(1);
             block.SetActiveCellTextTopFlag(true);
+            block.SetActiveCellReturnFlag(true);
             if (row.itemGuid != lastItem) {
                 lastItem = row.itemGuid;
                 line(1);
@@ -439,6 +445,7 @@ int BuildDonationAcceptReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, in
     try {
         return buildRows(b, i_loMonthIndex);
     } catch (const std::exception&) {
+        Mdl_ReportFailure::Note();
         return 2;
     }
 }

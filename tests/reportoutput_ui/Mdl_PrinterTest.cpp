@@ -7,7 +7,11 @@
 #include "RenderFixture.h"
 #include "reportoutput/ui/Cls_Painter.h"
 
+#include <algorithm>
+
 namespace {
+
+using namespace Qt::StringLiterals;
 
 using Mdl_Printer::LinePlacement;
 
@@ -39,6 +43,41 @@ TEST_F(Mdl_PrinterTest, SplitLinesBreaksAtTheWidthAndAtLineBreaks) {
         QStringList lines{QStringLiteral("old")};
         EXPECT_EQ(Mdl_Printer::SplitLines(c.text, c.width, lines), 0) << c.name;
         EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
+
+TEST_F(Mdl_PrinterTest, AWrappingCellsLinesFitTheCellWithTheInsetTheyAreDrawnWith) {
+    // Lines of a left-aligned cell split at the bare cell width are drawn half a character
+    // in from the left and so lose their last half character on the right.
+    const struct {
+        const char* name;
+        QString text;
+        int32_t width;
+    } cases[] = {
+        {"days and months", u"4/7(4,4,4,4) 4/14(4,4) 4/21(4) 4/28(4,5) 5/5(5) 5/12(5,6)"_s, 120},
+        {"note and amount", u"「クリスマス礼拝の感謝として」10,000円"_s, 138},
+        {"full width", u"イースター献金クリスマス献金"_s, 105},
+    };
+    auto fits = [](const QString& line, int32_t width) {
+        int32_t w = 0, h = 0;
+        Mdl_Printer::InqStringSize(line, w, h);
+        return w + w / std::max<int32_t>(int32_t(line.size()), 1) / 2 <= width;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList bare;
+        ASSERT_EQ(Mdl_Printer::SplitLines(c.text, c.width, bare), 0);
+        EXPECT_FALSE(std::all_of(bare.begin(), bare.end(), [&](const QString& l) {
+            return fits(l, c.width);
+        })) << "the case shows the fault";
+        QStringList lines;
+        ASSERT_EQ(Mdl_Printer::SplitCellLines(c.text, c.width, true, lines), 0);
+        EXPECT_EQ(lines.join(QString()), c.text);
+        for (const QString& line : lines)
+            EXPECT_TRUE(fits(line, c.width)) << line.toStdString();
+        // Centred lines stand without inset: they split at the cell width.
+        ASSERT_EQ(Mdl_Printer::SplitCellLines(c.text, c.width, false, lines), 0);
+        EXPECT_EQ(lines, bare);
     }
 }
 

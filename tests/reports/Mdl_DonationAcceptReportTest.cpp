@@ -135,6 +135,10 @@ TEST_F(Mdl_DonationAcceptReportTest, MayListsMonthlyGiversByKanaAndSpecialOfferi
     EXPECT_EQ(At(cells, cm, 8, 1).TopLineWidth, 1); // names are lined
     EXPECT_EQ(At(cells, cm, 8, 1).BottomLineWidth, 2);
     EXPECT_TRUE(At(cells, cm, 8, 2).ReturnFlag);
+    // Names wrap rather than being cut: "イースター献金" is wider than its column.
+    EXPECT_TRUE(At(cells, cm, 8, 1).ReturnFlag);
+    EXPECT_TRUE(At(cells, cm, 4, 5).ReturnFlag);
+    EXPECT_TRUE(At(cells, cm, 4, 6).ReturnFlag);
     EXPECT_TRUE(At(cells, cm, 3, 0).TextLeftFlag);
     EXPECT_EQ(At(cells, cm, 5, 5).TopLineWidth, 0); // same day and item: only the person
     EXPECT_EQ(At(cells, cm, 5, 6).TopLineWidth, 1);

@@ -181,6 +181,34 @@ int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastL
     return 0;
 }
 
+int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blInset,
+                   QStringList& o_rastLines) {
+    if (!i_blInset) return SplitLines(i_rstText, i_loCellWidth, o_rastLines);
+    // A line aligned to a side stands half its average character width in from that side,
+    // so it fits when that inset and its width together fit the cell. A narrower split is
+    // measured again until every line fits (a single character always makes a line).
+    int32_t width = 0, height = 0;
+    InqStringSize(i_rstText, width, height);
+    const int32_t halfAverage = width / std::max(characterCount(i_rstText), 1) / 2;
+    int32_t available = std::max(1, i_loCellWidth - halfAverage);
+    for (;;) {
+        if (SplitLines(i_rstText, available, o_rastLines) != 0) return 2;
+        bool fits = true;
+        for (const QString& line : o_rastLines) {
+            const int32_t count = characterCount(line);
+            if (count < 2) continue;
+            int32_t lineWidth = 0, lineHeight = 0;
+            InqStringSize(line, lineWidth, lineHeight);
+            if (lineWidth + lineWidth / count / 2 > i_loCellWidth) {
+                fits = false;
+                break;
+            }
+        }
+        if (fits || available <= 1) return 0;
+        available = std::max(1, available - std::max(halfAverage, 1));
+    }
+}
+
 int SplitChars(const QString& i_rstText, QStringList& o_rastLines) {
     if (i_rstText.isEmpty()) return 2;
     QStringList chars;
@@ -211,7 +239,9 @@ int FitRowHeight(Cls_CellMatrix& i_rCellMatrix) {
             int32_t width = 0, lineHeight = 0;
             InqStringSize(text, width, lineHeight);
             QStringList lines;
-            SplitLines(text, i_rCellMatrix.ColumnWidth(column), lines);
+            SplitCellLines(text, i_rCellMatrix.ColumnWidth(column),
+                           i_rCellMatrix.ActiveCellTextLeftFlag() != i_rCellMatrix.ActiveCellTextRightFlag(),
+                           lines);
             const double need = double(lines.size()) * lineHeight;
             if (need > i_rCellMatrix.ActiveRowHeight()) {
                 i_rCellMatrix.SetActiveRowHeight(nearest(need + lineHeight / 2.0));
@@ -277,7 +307,7 @@ int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t 
         const QString text = CellText(cell.Value, cell.Format);
         QStringList lines{text};
         if (cell.VerticalFlag) SplitChars(text, lines);
-        if (cell.ReturnFlag) SplitLines(text, cell.Width, lines);
+        if (cell.ReturnFlag) SplitCellLines(text, cell.Width, cell.TextLeftFlag != cell.TextRightFlag, lines);
         const int32_t lineNum = int32_t(lines.size());
         int32_t firstWidth = 0, firstHeight = 0;
         if (!lines.front().isEmpty()) InqStringSize(lines.front(), firstWidth, firstHeight);

@@ -70,6 +70,10 @@ int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t 
 /// character, also where a single character is wider than the width. 2 without a painter
 /// (lines untouched).
 int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLines);
+/// The lines of a wrapping cell of the given width: with i_blInset (text aligned to one
+/// side, drawn half a character in from it) each line with its inset fits the cell; else
+/// as SplitLines. 2 without a painter.
+int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blInset, QStringList& o_rastLines);
 /// One line per character, for vertical writing; 2 for an empty text (lines untouched).
 int SplitChars(const QString& i_rstText, QStringList& o_rastLines);
 
