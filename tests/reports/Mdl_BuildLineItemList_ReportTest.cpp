@@ -127,7 +127,11 @@ TEST_F(Mdl_BuildLineItemListTest, BalanceColumnOnlyWhenWishedAndNothingButThePer
         {"an item", {key(10)}, {ado::ZeroGuid}, {}, {}, true, 7},
         {"an opponent", {ado::ZeroGuid}, {key(41)}, {}, {}, true, 7},
         {"a target month", {ado::ZeroGuid}, {ado::ZeroGuid}, u"2024/04/01"_s, u"2024/04/01"_s, true, 7},
+        // A running balance over rows that something narrows would be no balance of the
+        // cash book: a target end alone and a chosen key after the zero key narrow too.
         {"a target end alone", {ado::ZeroGuid}, {ado::ZeroGuid}, {}, u"2024/04/30"_s, true, 7},
+        {"the zero key, then an item", {ado::ZeroGuid, key(10)}, {ado::ZeroGuid}, {}, {}, true, 7},
+        {"the zero key, then an opponent", {ado::ZeroGuid}, {ado::ZeroGuid, key(41)}, {}, {}, true, 7},
         {"empty key lists", {}, {}, {}, {}, true, 8},
     };
     for (const auto& c : cases) {
