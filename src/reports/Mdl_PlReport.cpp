@@ -157,8 +157,7 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rTable, const QStringList& keys) {
         .type(QStringLiteral("Expenditure"), ado::adCurrency);
     ScopedRecordSet items;
     QHash<QString, Currency> yearSums;
-    if (Mdl_ReportFailure::OpenClientRecordSet(items, itemQuery) != 0 ||
-        InqYearSums(yearSums, keys) != 0) {
+    if (Mdl_ReportFailure::OpenClientRecordSet(items, itemQuery) != 0 || InqYearSums(yearSums, keys) != 0) {
         return 2;
     }
     const QStringList fields = {
