@@ -6,6 +6,7 @@
 #include "RawWriters.h"
 
 #include "data/Mdl_TableInfoCache.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "reportoutput/Cls_CellMatrix.h"
 #include "reportoutput/Mdl_CSV.h"
@@ -92,7 +93,11 @@ void measureCase(BenchHarness& h, const Case& c, const QString& path, const QStr
         const auto open = [&] {
             viewer = std::make_unique<Fom_ReportViewer>();
             viewer->SetCellMatrix(copy);
-            if (viewer->LoadForm() != 2) throw std::runtime_error("the preview did not load");
+            // A report wider than the paper names the columns left out: answered.
+            MsgBox::SetResponder([](const QString&, const QString&, int) { return int(MsgBox::Ok); });
+            const int state = viewer->LoadForm();
+            MsgBox::SetResponder({});
+            if (state != 2) throw std::runtime_error("the preview did not load");
             PaintWatcher painted(BenchSteps::Child<PictureBox>(viewer.get(), "PctBox_View"));
             viewer->show();
             if (!painted.WaitForPaint()) throw std::runtime_error("the preview was not painted");

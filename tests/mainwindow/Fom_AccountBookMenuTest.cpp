@@ -141,7 +141,7 @@ TEST_F(MenuTest, TheTreeHasEveryEntryInOrderWithItsCaption) {
          u"ヘルプ",
          {{"Mnu_HelpContents", u"オンラインマニュアル"}, {"Mnu_VersionInformation", u"バージョン情報"}}},
     };
-    // The entries that work now: the cash book report waits for its option dialog.
+    // The entries that work now: every one.
     const QStringList working{u"Mnu_CreateFile"_s,
                               u"Mnu_ImportFile"_s,
                               u"Mnu_ExportFile"_s,
@@ -158,6 +158,7 @@ TEST_F(MenuTest, TheTreeHasEveryEntryInOrderWithItsCaption) {
                               u"Mnu_MonthlyContribution"_s,
                               u"Mnu_SpecialContribution"_s,
                               u"Mnu_Payment"_s,
+                              u"Mnu_LineItemReport"_s,
                               u"Mnu_Depositing"_s,
                               u"Mnu_Withdrawals"_s,
                               u"Mnu_MemberListReport"_s,

@@ -190,6 +190,11 @@ int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blIns
     int32_t width = 0, height = 0;
     InqStringSize(i_rstText, width, height);
     const int32_t halfAverage = width / std::max(characterCount(i_rstText), 1) / 2;
+    // Most texts are one short line: no split to try.
+    if (width + halfAverage <= i_loCellWidth && !i_rstText.contains(u'\r') && !i_rstText.contains(u'\n')) {
+        o_rastLines = QStringList{i_rstText};
+        return 0;
+    }
     int32_t available = std::max(1, i_loCellWidth - halfAverage);
     for (;;) {
         if (SplitLines(i_rstText, available, o_rastLines) != 0) return 2;
@@ -232,8 +237,9 @@ int FitRowHeight(Cls_CellMatrix& i_rCellMatrix) {
             i_rCellMatrix.SetActiveRow(row);
             i_rCellMatrix.SetActiveColumn(column);
             if (i_rCellMatrix.ActiveCellUnionLeftFlag() && i_rCellMatrix.ActiveCellUnionTopFlag()) continue;
-            SetFontSize(float(i_rCellMatrix.ActiveCellFontSize()));
+            // Only wrapping cells are measured, in their own size.
             if (!i_rCellMatrix.ActiveCellReturnFlag()) continue;
+            SetFontSize(float(i_rCellMatrix.ActiveCellFontSize()));
             // The text as it will be drawn, formatted, so that the row fits what is shown.
             const QString text = CellText(i_rCellMatrix.ActiveCellValue(), i_rCellMatrix.ActiveCellFormat());
             int32_t width = 0, lineHeight = 0;
