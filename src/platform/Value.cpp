@@ -1,7 +1,15 @@
 #include "platform/Value.h"
 
+#include "platform/ado/Ado.h"
+
 #include <cmath>
 #include <limits>
+
+void Value::refuseType(VarType i_wanted) const {
+    throw ado::Error(QStringLiteral("a value of type %1 was read where type %2 was expected")
+                         .arg(int(type()))
+                         .arg(int(i_wanted)));
+}
 
 VarType Value::type() const {
     static constexpr VarType types[] = {VarType::Empty, VarType::Null,   VarType::Integer,

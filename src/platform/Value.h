@@ -59,14 +59,15 @@ public:
     bool isString() const { return std::holds_alternative<QString>(m_data); }
     bool isNumeric() const; // Integer, Long, Double or Currency
 
-    /// Direct access; valid only for the held type.
-    int32_t asLong() const { return std::get<int32_t>(m_data); }
-    int16_t asInteger() const { return std::get<int16_t>(m_data); }
-    double asDouble() const { return std::get<double>(m_data); }
-    Currency asCurrency() const { return std::get<Currency>(m_data); }
-    DateTime asDate() const { return std::get<DateTime>(m_data); }
-    const QString& asString() const { return std::get<QString>(m_data); }
-    bool asBool() const { return std::get<bool>(m_data); }
+    /// Direct access to the held type; another type throws ado::Error (a value of a type its
+    /// reader did not expect is a refused read, like any other).
+    int32_t asLong() const { return held<int32_t>(VarType::Long); }
+    int16_t asInteger() const { return held<int16_t>(VarType::Integer); }
+    double asDouble() const { return held<double>(VarType::Double); }
+    Currency asCurrency() const { return held<Currency>(VarType::Currency); }
+    DateTime asDate() const { return held<DateTime>(VarType::Date); }
+    const QString& asString() const { return held<QString>(VarType::String); }
+    bool asBool() const { return held<bool>(VarType::Boolean); }
 
     /// Conversions; nullopt where the value does not convert.
     std::optional<int32_t> toLong() const;
@@ -83,5 +84,11 @@ public:
     friend bool operator==(const Value& a, const Value& b) { return a.m_data == b.m_data; }
 
 private:
+    template <class T> const T& held(VarType i_wanted) const {
+        if (const T* p = std::get_if<T>(&m_data)) return *p;
+        refuseType(i_wanted);
+    }
+    [[noreturn]] void refuseType(VarType i_wanted) const;
+
     std::variant<std::monostate, NullTag, int16_t, int32_t, double, Currency, DateTime, QString, bool> m_data;
 };

@@ -2,6 +2,7 @@
 #include "platform/adox/Catalog.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 using namespace ado;
@@ -263,6 +264,100 @@ TEST_F(RecordsetTest, NonDatabaseFileFailsAtOpen) {
     c.setConnectionString(QStringLiteral("Data Source=") + junk);
     EXPECT_THROW(c.open(), Error);
     EXPECT_EQ(c.state(), adStateClosed);
+}
+
+} // namespace
+
+namespace {
+
+// Long criteria texts are read in time linear in their length, and nesting past the limit is
+// a clean error, never the end of the stack.
+TEST_F(RecordsetTest, LongAndDeepCriteriaEndCleanlyAndQuickly) {
+    auto rs = table(connection);
+    QStringList terms;
+    for (int i = 0; i < 100000; ++i)
+        terms << QStringLiteral("Code = %1").arg(i + 10);
+    terms << u"Code = 2"_qs;
+    const QString manyTerms = terms.join(u" OR "_qs);
+    const int deep = 100000;
+    const QString deepOpen = QString(deep, u'(') + u"Code = 2"_qs + QString(deep, u')');
+    const QString deepNodes = [] {
+        QString text;
+        for (int i = 0; i < deep; ++i)
+            text += u"(Code = 2 AND "_qs;
+        return text + u"Code = 2"_qs + QString(deep, u')');
+    }();
+    const QString nestedSixty = QString(60, u'(') + u"Code = 2"_qs + QString(60, u')');
+
+    const struct {
+        const char* name;
+        const QString& text;
+        int count; // -1: refused
+    } cases[] = {
+        {"100,000 OR terms", manyTerms, 1},
+        {"100,000 nested parentheses", deepOpen, -1},
+        {"100,000 nested AND nodes", deepNodes, -1},
+        {"60 nested parentheses", nestedSixty, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
+        if (c.count < 0) {
+            EXPECT_THROW(rs->setFilter(c.text), Error);
+        } else {
+            rs->setFilter(c.text);
+            EXPECT_EQ(rs->recordCount(), c.count);
+        }
+        EXPECT_LT(clock.elapsed(), 2000) << "the reading is linear in the text's length";
+    }
+    // A refused criteria leaves a message of bounded length.
+    try {
+        rs->setFilter(deepOpen);
+    } catch (const Error& e) {
+        EXPECT_LT(std::string(e.what()).size(), 300u);
+    }
+}
+
+// A value another program stored in a form its column does not hold is a refused read of
+// the data layer, never a value of an unexpected type.
+TEST_F(RecordsetTest, WrongTypedStoredValuesAreRefusedReads) {
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"fraction in an amount", "UPDATE T SET Amount = 12.5 WHERE Code = 2"},
+        {"text in an amount", "UPDATE T SET Amount = 'many' WHERE Code = 2"},
+        {"text in a number", "UPDATE T SET Code = 'two' WHERE Code = 2"},
+        {"number past the integer range", "UPDATE T SET Code = 3000000000 WHERE Code = 2"},
+        {"text in a flag", "UPDATE T SET Flag = 'yes' WHERE Code = 2"},
+        {"unreadable date", "UPDATE T SET Day = '1st of April' WHERE Code = 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        connection->execute(Query(u"SAVEPOINT wrong"_qs));
+        // Past the table's checks, as another tool (or an older file without them) would write.
+        connection->execute(Query(u"PRAGMA ignore_check_constraints = ON"_qs));
+        connection->execute(Query(QString::fromLatin1(c.sql)));
+        connection->execute(Query(u"PRAGMA ignore_check_constraints = OFF"_qs));
+        try {
+            table(connection);
+            ADD_FAILURE() << "the table opened";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.cause(), ErrorCause::Corrupt);
+        }
+        connection->execute(Query(u"ROLLBACK TO wrong"_qs));
+        connection->execute(Query(u"RELEASE wrong"_qs));
+    }
+    EXPECT_EQ(table(connection)->recordCount(), 3);
+}
+
+TEST(ValueTest, AccessOfAnotherTypeIsADataLayerError) {
+    const Value amount(Currency::fromYen(5));
+    EXPECT_THROW(amount.asLong(), Error);
+    EXPECT_THROW(Value::null().asCurrency(), Error);
+    EXPECT_THROW(Value(u"x"_qs).asBool(), Error);
+    EXPECT_EQ(amount.asCurrency(), Currency::fromYen(5));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/ado/Criteria.h"
 
-#include <QRegularExpression>
+#include <climits>
+#include <iterator>
 
 namespace ado {
 
@@ -10,8 +11,26 @@ bool isTextType(DataType t) {
     return t == adVarWChar || t == adLongVarWChar || t == adBSTR || t == adGUID;
 }
 
+// Deeper nesting of parentheses than any criteria the program writes; the limit keeps the
+// reading (and the evaluation, which follows the same nesting) off the end of the stack.
+constexpr int kMaxDepth = 64;
+
+// The criteria as messages quote them: a long text is cut, so a message stays readable.
+QString quoted(const QString& text) {
+    constexpr int kShown = 80;
+    return text.size() <= kShown ? text : text.left(kShown) + QStringLiteral("...");
+}
+
 QString describe(const QString& text, int pos) {
-    return QStringLiteral("criteria \"%1\" cannot be read at position %2").arg(text).arg(pos + 1);
+    return QStringLiteral("criteria \"%1\" cannot be read at position %2").arg(quoted(text)).arg(pos + 1);
+}
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool isHex(QChar c) {
+    return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
 } // namespace
@@ -30,6 +49,58 @@ public:
 
 private:
     [[noreturn]] void fail() const { throw Error(describe(m_text, m_pos)); }
+
+    // The number of ASCII digits from i, at most maxCount.
+    int digitsAt(int i, int maxCount = INT_MAX) const {
+        int n = 0;
+        while (i + n < m_text.size() && n < maxCount && isDigit(m_text[i + n]))
+            ++n;
+        return n;
+    }
+
+    // The length of a braced key at m_pos, or 0: {8-4-4-4-12 hexadecimal digits}.
+    int guidAt() const {
+        static constexpr int kGroups[] = {8, 4, 4, 4, 12};
+        int i = m_pos + 1;
+        for (size_t g = 0; g < std::size(kGroups); ++g) {
+            for (int k = 0; k < kGroups[g]; ++k, ++i)
+                if (i >= m_text.size() || !isHex(m_text[i])) return 0;
+            const QChar end = g + 1 < std::size(kGroups) ? u'-' : u'}';
+            if (i >= m_text.size() || m_text[i] != end) return 0;
+            ++i;
+        }
+        return i - m_pos;
+    }
+
+    // The length of a date yyyy/mm/dd (1-4, 1-2, 1-2 digits) at m_pos, or 0.
+    int dateAt() const {
+        int i = m_pos;
+        static constexpr int kWidths[] = {4, 2, 2};
+        for (size_t g = 0; g < std::size(kWidths); ++g) {
+            const int n = digitsAt(i, kWidths[g]);
+            if (n == 0) return 0;
+            i += n;
+            if (g + 1 < std::size(kWidths)) {
+                if (i >= m_text.size() || m_text[i] != u'/') return 0;
+                ++i;
+            }
+        }
+        return i - m_pos;
+    }
+
+    // The length of a number [-+]digits[.digits] at m_pos, or 0.
+    int numberAt() const {
+        int i = m_pos;
+        if (i < m_text.size() && (m_text[i] == u'-' || m_text[i] == u'+')) ++i;
+        const int whole = digitsAt(i);
+        if (whole == 0) return 0;
+        i += whole;
+        if (i < m_text.size() && m_text[i] == u'.') {
+            const int fraction = digitsAt(i + 1);
+            if (fraction > 0) i += 1 + fraction;
+        }
+        return i - m_pos;
+    }
 
     void skipBlanks() {
         while (m_pos < m_text.size() && m_text[m_pos].isSpace())
@@ -74,8 +145,14 @@ private:
     int parseFactor() {
         skipBlanks();
         if (m_pos < m_text.size() && m_text[m_pos] == u'(') {
+            if (m_depth == kMaxDepth)
+                throw Error(QStringLiteral("criteria \"%1\": more than %2 parentheses deep")
+                                .arg(quoted(m_text))
+                                .arg(kMaxDepth));
             ++m_pos;
+            ++m_depth;
             const int inner = parseOr();
+            --m_depth;
             skipBlanks();
             if (m_pos >= m_text.size() || m_text[m_pos] != u')') fail();
             ++m_pos;
@@ -142,13 +219,11 @@ private:
             }
         }
         if (c == u'{') {
-            static const QRegularExpression guid(QStringLiteral(
-                "\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}"));
-            const auto m = guid.match(m_text, m_pos, QRegularExpression::NormalMatch,
-                                      QRegularExpression::AnchorAtOffsetMatchOption);
-            if (!m.hasMatch()) fail();
-            m_pos += 38;
-            return m.captured(0);
+            const int length = guidAt();
+            if (length == 0) fail();
+            const QString key = m_text.mid(m_pos, length);
+            m_pos += length;
+            return key;
         }
         if (c == u'#') {
             const int close = m_text.indexOf(u'#', m_pos + 1);
@@ -161,22 +236,17 @@ private:
         if (keyword(u"TRUE")) return true;
         if (keyword(u"FALSE")) return false;
         if (keyword(u"NULL")) return Value::null();
-        static const QRegularExpression date(QStringLiteral("\\d{1,4}/\\d{1,2}/\\d{1,2}"));
-        auto m = date.match(m_text, m_pos, QRegularExpression::NormalMatch,
-                            QRegularExpression::AnchorAtOffsetMatchOption);
-        if (m.hasMatch()) {
-            const auto d = DateTime::parse(m.captured(0));
+        if (const int length = dateAt()) {
+            const auto d = DateTime::parse(m_text.mid(m_pos, length));
             if (!d) fail();
-            m_pos += m.capturedLength(0);
+            m_pos += length;
             return *d;
         }
-        static const QRegularExpression number(QStringLiteral("[-+]?\\d+(\\.\\d+)?"));
-        m = number.match(m_text, m_pos, QRegularExpression::NormalMatch,
-                         QRegularExpression::AnchorAtOffsetMatchOption);
-        if (m.hasMatch()) {
-            m_pos += m.capturedLength(0);
+        if (const int length = numberAt()) {
+            const QString number = m_text.mid(m_pos, length);
+            m_pos += length;
             isNumber = true;
-            return m.captured(0);
+            return number;
         }
         fail();
     }
@@ -190,7 +260,8 @@ private:
                 field = int(i);
                 break;
             }
-        if (field < 0) throw Error(QStringLiteral("criteria \"%1\": no field \"%2\"").arg(m_text, name));
+        if (field < 0)
+            throw Error(QStringLiteral("criteria \"%1\": no field \"%2\"").arg(quoted(m_text), name));
         const Criteria::Op o = op();
         bool isNumber = false;
         const Value lit = literal(isNumber);
@@ -212,7 +283,7 @@ private:
             if (!converted) {
                 m_pos = at;
                 throw Error(QStringLiteral("criteria \"%1\": the value for \"%2\" does not fit its type")
-                                .arg(m_text, name));
+                                .arg(quoted(m_text), name));
             }
             n.literal = *converted;
         }
@@ -222,6 +293,7 @@ private:
     Criteria& m_c;
     const QString& m_text;
     int m_pos = 0;
+    int m_depth = 0;
 };
 
 Criteria::Criteria(const QString& text, const std::vector<FieldInfo>& fields) : m_fields(&fields) {

@@ -154,30 +154,45 @@ QString columnText(sqlite3_stmt* s, int c) {
 }
 } // namespace
 
+namespace {
+// A value another program wrote in a form its column does not hold (a fraction in an
+// amount, a text in a date): the file cannot be read as it stands, and the windows say so
+// rather than meet a value of the wrong type.
+[[noreturn]] void refuseStoredValue(sqlite3_stmt* s, int c) {
+    const char* column = sqlite3_column_name(s, c);
+    throw Error(QStringLiteral("the value \"%1\" in column \"%2\" does not have the column's type")
+                    .arg(columnText(s, c).left(40), QString::fromUtf8(column ? column : "")),
+                ErrorCause::Corrupt);
+}
+} // namespace
+
 Value readValue(sqlite3_stmt* s, int c, DataType type) {
     const int storage = sqlite3_column_type(s, c);
     if (storage == SQLITE_NULL) return Value::null();
     switch (type) {
     case adInteger:
-        if (storage == SQLITE_INTEGER) return Value(int32_t(sqlite3_column_int64(s, c)));
-        break;
+        if (storage == SQLITE_INTEGER) {
+            const sqlite3_int64 i = sqlite3_column_int64(s, c);
+            if (i >= INT32_MIN && i <= INT32_MAX) return Value(int32_t(i));
+        }
+        refuseStoredValue(s, c);
     case adBigInt:
     case adDouble:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return Value(sqlite3_column_double(s, c));
-        break;
+        refuseStoredValue(s, c);
     case adCurrency:
         if (storage == SQLITE_INTEGER) return Value(Currency::fromRaw(sqlite3_column_int64(s, c)));
-        break;
+        refuseStoredValue(s, c);
     case adBoolean:
         if (storage == SQLITE_INTEGER) return Value(sqlite3_column_int64(s, c) != 0);
-        break;
+        refuseStoredValue(s, c);
     case adDate:
         if (storage == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
             const auto d = DateTime::fromStorageText(text, sqlite3_column_bytes(s, c));
             if (d) return Value(*d);
         }
-        break;
+        refuseStoredValue(s, c);
     case adGUID:
     case adVarWChar:
     case adLongVarWChar:
@@ -186,7 +201,7 @@ Value readValue(sqlite3_stmt* s, int c, DataType type) {
     default:
         break;
     }
-    // A value that does not have its column's storage form: hand it over as SQLite holds it.
+    // An expression column of no declared type: handed over as SQLite holds it.
     switch (storage) {
     case SQLITE_INTEGER: {
         const sqlite3_int64 i = sqlite3_column_int64(s, c);
