@@ -11,6 +11,9 @@
 #include "data/MdlTbl_Person.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+
+#include <sqlite3.h>
 
 namespace Mdl_Main {
 
@@ -43,6 +46,14 @@ int OpenDatabase() {
         return 2;
     if (Mdl_AdoManager::Init() != 0) return 2;
     return 0;
+}
+
+bool IsDatabaseWritable() {
+    if (!Connection() || Connection()->state() != ado::adStateOpen) return false;
+    // SQLite opens a write-protected file for reading only, without a word.
+    if (sqlite3_db_readonly(Connection()->handle(), "main") != 0) return false;
+    const QFileInfo file(DatabasePath());
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
 }
 
 int CloseDatabase() {

@@ -19,6 +19,9 @@ void SetDatabasePath(const QString& i_rstPath);
 /// Opens the shared connection on the database file and checks that the catalogue can
 /// be used; 0 or 2. The connection variable must be empty.
 int OpenDatabase();
+/// True when the open database file and its folder can be written (the journal is made
+/// beside the file); false while no connection is open.
+bool IsDatabaseWritable();
 /// Closes the shared connection and empties it; always 0.
 int CloseDatabase();
 /// Opens the line-item module and the five table modules on the shared connection, then

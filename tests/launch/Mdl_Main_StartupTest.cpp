@@ -1,5 +1,6 @@
 #include "LaunchFixture.h"
 
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "platform/forms/HelpFile.h"
 #include "startup/Mdl_Timer.h"
@@ -312,7 +313,7 @@ TEST_F(LaunchFixture, DatabaseThatCannotBeCreatedEndsWithItsMessage) {
     ExpectAllClosed();
 }
 
-TEST_F(LaunchFixture, MainWindowThatCannotLoadEndsWithTheDamagedMessage) {
+TEST_F(LaunchFixture, MainWindowThatCannotLoadForALockNamesTheLock) {
     PutDatabase();
     const QByteArray before = Bytes(DbPath());
     // Another program takes the file for itself once the tables are open and read: the
@@ -330,8 +331,11 @@ TEST_F(LaunchFixture, MainWindowThatCannotLoadEndsWithTheDamagedMessage) {
     EXPECT_EQ(Start(), 2);
     other.exec("ROLLBACK");
 
+    // The file is sound: the message names the lock, never calls the file damaged.
     ASSERT_EQ(m_shown.size(), 1u);
-    EXPECT_EQ(m_shown[0].prompt, text(Mdl_Main::MsgDamaged));
+    EXPECT_EQ(m_shown[0].prompt,
+              text(Mdl_Main::MsgCannotStart) + u'\n' +
+                  Mdl_FailureText::FailureReason(ado::Error(QString(), ado::ErrorCause::Busy)));
     EXPECT_EQ(m_shown[0].title, u"KM"_s);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Mdl_Main::MainWindow(), nullptr);

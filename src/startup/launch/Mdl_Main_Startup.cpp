@@ -1,5 +1,6 @@
 #include "startup/launch/Mdl_Main_Startup.h"
 
+#include "data/Mdl_FailureText.h"
 #include "interchange/Mdl_ImportExport.h"
 #include "mainwindow/Fom_AccountBook.h"
 #include "platform/forms/Forms.h"
@@ -18,6 +19,7 @@
 
 #include <exception>
 #include <memory>
+#include <new>
 
 namespace Mdl_Main {
 
@@ -34,13 +36,37 @@ QString inFolder(const QString& i_rstFolder, const char16_t* i_szName) {
     return path + QString::fromUtf16(i_szName);
 }
 
+// Why the last failed step failed, when the reason lies outside the file: another program
+// holds it, it is read-only, the disk is full, the system refused a read or write. Empty
+// otherwise. A sound file must not be called damaged for any of these.
+QString& outsideReason() {
+    static QString s_reason;
+    return s_reason;
+}
+
+bool liesOutsideTheFile(const std::exception& i_rException) {
+    const auto* error = dynamic_cast<const ado::Error*>(&i_rException);
+    if (!error) return dynamic_cast<const std::bad_alloc*>(&i_rException) != nullptr;
+    switch (error->cause()) {
+    case ado::ErrorCause::Busy:
+    case ado::ErrorCause::ReadOnly:
+    case ado::ErrorCause::DiskFull:
+    case ado::ErrorCause::Io:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // One step of start-up whose failure ends it. An error raised by the data layer (a damaged
-// file, a table missing) is that step's failure, not the end of the process.
+// file, a table missing, a file held by another program) is that step's failure, not the
+// end of the process.
 template <typename Step> int guarded(const char* i_szStep, Step i_obStep) {
     try {
         return i_obStep();
     } catch (const std::exception& e) {
         qWarning("KM start-up: %s failed: %s", i_szStep, e.what());
+        if (liesOutsideTheFile(e)) outsideReason() = Mdl_FailureText::FailureReason(e);
         return 2;
     }
 }
@@ -56,10 +82,14 @@ void closeDatabase() {
     }
 }
 
+// Ends start-up with its message: the step's own, or the reason that lies outside the file.
 int fail(std::unique_ptr<Fom_Title>& io_robSplash, const char16_t* i_szMessage) {
     io_robSplash.reset();
     closeDatabase();
-    MsgBox::Show(nullptr, QString::fromUtf16(i_szMessage), MsgBox::OkOnly);
+    const QString message = outsideReason().isEmpty()
+                                ? QString::fromUtf16(i_szMessage)
+                                : QString::fromUtf16(MsgCannotStart) + u'\n' + outsideReason();
+    MsgBox::Show(nullptr, message, MsgBox::OkOnly);
     return 2;
 }
 
@@ -83,6 +113,7 @@ int Main() {
 
 int Main(const StartupSite& i_rstSite) {
     if (i_rstSite.PrevInstance && i_rstSite.PrevInstance()) return 2;
+    outsideReason().clear();
 
     auto splash = std::make_unique<Fom_Title>();
     splash->show();
@@ -111,6 +142,9 @@ int Main(const StartupSite& i_rstSite) {
 
     if (guarded("opening the connection", [] { return OpenDatabase(); }) != 0)
         return fail(splash, MsgNoConnection);
+
+    // Every later save would be refused: the user hears it now, not at the first refusal.
+    if (!IsDatabaseWritable()) return fail(splash, MsgReadOnly);
 
     Forms::DoEvents();
 

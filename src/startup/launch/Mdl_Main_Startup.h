@@ -2,8 +2,11 @@
 // Where the program begins: refuses a second instance, shows the splash window, derives
 // the database and help file paths from the program folder, has a missing database file
 // created, opens the connection and the table modules, and hands over to the main window.
-// A failure shows one of three messages (title "KM", OK alone) and ends start-up with
-// the database state closed again. The data half of Mdl_Main (connection, path, opening
+// A failure shows one message (title "KM", OK alone) and ends start-up with the database
+// state closed again: the step's own, or, when the cause lies outside the file (another
+// program holds it, it is read-only, the disk is full), that cause; a sound file is never
+// called damaged. A database that cannot be written ends start-up before anything is
+// written, so no save can be refused unseen later. The data half of Mdl_Main (connection, path, opening
 // and closing) is in data/Mdl_Main.h.
 // All functions are to be called from the main thread only, with a QApplication made.
 
@@ -21,6 +24,13 @@ namespace Mdl_Main {
 inline constexpr char16_t MsgCannotCreate[] = u"データベースファイルが開けません";
 inline constexpr char16_t MsgNoConnection[] = u"コネクションが確立できません";
 inline constexpr char16_t MsgDamaged[] = u"データベースファイルが異常です";
+/// A database file that cannot be written, or one in a folder that cannot be written to.
+inline constexpr char16_t MsgReadOnly[] =
+    u"データベースファイル（KM.mdb）に書き込めないため、起動できません。\n"
+    u"ファイルまたはそれがあるフォルダーが読み取り専用になっていないか確認してください。";
+/// The lead of a step that failed for a reason outside the file (another program holds it,
+/// the disk is full); the reason follows on the next line.
+inline constexpr char16_t MsgCannotStart[] = u"データベースファイルを開けないため、起動できません。";
 
 /// The name of the database file and of the manual (the index page of the HTML manual in
 /// its folder), beside the program.

@@ -1,0 +1,160 @@
+// Start-up on a sound database file that cannot be written: a read-only file or folder is
+// said so before anything is written, and a tree pass refused by another program's lock or
+// a full disk names that cause, never calls the file damaged. The file stays as it was and
+// the next start, the cause gone, succeeds.
+
+#include "LaunchFixture.h"
+
+#include "data/Mdl_FailureText.h"
+
+#include <QTimer>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Sets or clears the immutable flag of a file or folder (even root cannot write to it then);
+// false where the file system or the rights do not allow it.
+bool setImmutable(const QString& path, bool on) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+QString reasonOf(ado::ErrorCause cause) {
+    return Mdl_FailureText::FailureReason(ado::Error(QString(), cause));
+}
+
+class StartupRefusalTest : public LaunchFixture {
+protected:
+    void TearDown() override {
+        for (const QString& path : m_immutable)
+            setImmutable(path, false);
+        LaunchFixture::TearDown();
+        if (!m_mount.isEmpty()) ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
+    }
+
+    /// The initial database with its tree columns emptied: opening it numbers the rows again.
+    void PutDatabaseToNumber(const QString& path) {
+        PutDatabase();
+        Damage({u"UPDATE \"ItemTable\" SET \"Index\" = NULL, \"Level\" = NULL"_s});
+        if (path != DbPath()) {
+            ASSERT_TRUE(QFile::copy(DbPath(), path));
+            QFile::remove(DbPath());
+        }
+    }
+
+    void ExpectEndedWith(const QString& message, const QString& path, const QByteArray& before) {
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_EQ(m_shown[0].prompt, message);
+        EXPECT_EQ(m_shown[0].title, u"KM"_s);
+        EXPECT_NE(m_shown[0].prompt, QString::fromUtf16(Mdl_Main::MsgDamaged));
+        EXPECT_EQ(Bytes(path), before);
+        EXPECT_EQ(Mdl_Main::MainWindow(), nullptr);
+        EXPECT_TRUE(VisibleWindows().empty());
+        ExpectAllClosed();
+    }
+
+    std::vector<QString> m_immutable;
+    QString m_mount;
+};
+
+TEST_F(StartupRefusalTest, ReadOnlyDatabaseIsSaidAtStartUp) {
+    const struct {
+        const char* name;
+        bool folder; // the folder rather than the file is read-only
+    } cases[] = {{"read-only file", false}, {"read-only folder", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(DbPath());
+        PutDatabase();
+        const QByteArray before = Bytes(DbPath());
+        // The instance lock is taken before the folder turns read-only.
+        if (!m_lock) m_lock = std::make_unique<InstanceLock>(Folder() + u"/KM.lock"_s);
+        ASSERT_EQ(m_lock->TryLock(), InstanceLock::Taken);
+        m_shown.clear();
+        const QString target = c.folder ? Folder() : DbPath();
+        if (!setImmutable(target, true)) GTEST_SKIP() << "the immutable flag cannot be set here";
+        m_immutable.push_back(target);
+
+        EXPECT_EQ(Start(), 2);
+
+        ExpectEndedWith(QString::fromUtf16(Mdl_Main::MsgReadOnly), DbPath(), before);
+        setImmutable(target, false);
+        m_shown.clear();
+        ASSERT_EQ(Start(), 0) << "writable again, the file opens";
+        EXPECT_TRUE(m_shown.empty());
+        Mdl_Main::MainWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(StartupRefusalTest, TreePassHeldByAnotherProgramNamesTheLock) {
+    PutDatabaseToNumber(DbPath());
+    const QByteArray before = Bytes(DbPath());
+    {
+        // Another program writes: readers go on, the tree pass cannot store its numbers.
+        SQLite::Database other(QFile::encodeName(DbPath()).toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN IMMEDIATE");
+
+        EXPECT_EQ(Start(), 2);
+
+        other.exec("ROLLBACK");
+    }
+    ExpectEndedWith(QString::fromUtf16(Mdl_Main::MsgCannotStart) + u'\n' + reasonOf(ado::ErrorCause::Busy),
+                    DbPath(), before);
+
+    m_shown.clear();
+    ASSERT_EQ(Start(), 0) << "the lock released, the same file opens";
+    EXPECT_TRUE(m_shown.empty());
+}
+
+TEST_F(StartupRefusalTest, TreePassOnAFullDiskNamesTheFullDisk) {
+    m_mount = Folder() + u"/disk"_s;
+    ASSERT_TRUE(QDir().mkpath(m_mount));
+    if (::mount("tmpfs", QFile::encodeName(m_mount).constData(), "tmpfs", 0, "size=1m") != 0) {
+        m_mount.clear();
+        GTEST_SKIP() << "a small file system cannot be mounted here";
+    }
+    const QString path = m_mount + u"/KM.mdb"_s;
+    PutDatabaseToNumber(path);
+    const QByteArray before = Bytes(path);
+    // Whatever room is left is taken.
+    {
+        QFile filler(m_mount + u"/filler"_s);
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+
+    EXPECT_EQ(Start(m_mount), 2);
+
+    ExpectEndedWith(QString::fromUtf16(Mdl_Main::MsgCannotStart) + u'\n' +
+                        reasonOf(ado::ErrorCause::DiskFull),
+                    path, before);
+
+    QFile::remove(m_mount + u"/filler"_s);
+    m_shown.clear();
+    ASSERT_EQ(Start(m_mount), 0) << "with room again, the same file opens";
+    EXPECT_TRUE(m_shown.empty());
+}
+
+} // namespace
