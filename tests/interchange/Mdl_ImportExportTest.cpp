@@ -42,7 +42,7 @@ const VersionCase versionCases[] = {
     {"two parts only", QByteArray("[HED],QL DATA FORMAT 2.0\r\n"), 0},
     {"a workbook's bytes",
      QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00"
-                "abcdefghijkl",
+                "abcdefghijklmnop",
                 30),
      0},
     {"Japanese text, no header", Kaikei + QByteArray(",QL DATA FORMAT,2.0\r\n1234567"), 0},

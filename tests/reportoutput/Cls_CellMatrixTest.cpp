@@ -264,13 +264,14 @@ TEST(Cls_CellMatrixTest, FlagSettersWriteTheActiveCell) {
     EXPECT_EQ(m.SetActiveCellBottomLineWidth(2), 0);
     EXPECT_EQ(m.SetActiveCellBottomLineWidth(-1), 2);
     EXPECT_EQ(m.SetActiveCellLeftLineWidth(32768), 2);
-    const CellMatrixCell& cell = allCells(m)[1];
+    const CellMatrixCellArray cells = allCells(m);
+    const CellMatrixCell& cell = cells[1];
     EXPECT_TRUE(cell.TextLeftFlag && cell.TextRightFlag && cell.TextTopFlag && cell.TextBottomFlag);
     EXPECT_TRUE(cell.VerticalFlag && cell.ReturnFlag);
     EXPECT_EQ(cell.LeftLineWidth, 3);
     EXPECT_EQ(cell.TopLineWidth, 32767);
     EXPECT_EQ(cell.BottomLineWidth, 2);
-    EXPECT_EQ(allCells(m)[0].LeftLineWidth, 0);
+    EXPECT_EQ(cells[0].LeftLineWidth, 0);
 }
 
 TEST(Cls_CellMatrixTest, SetUnionMergesARectangleAndRefusesBadOnes) {
