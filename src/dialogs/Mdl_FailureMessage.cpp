@@ -1,6 +1,7 @@
 #include "dialogs/Mdl_FailureMessage.h"
 
 #include "data/Mdl_FailureText.h"
+#include "data/Mdl_LastRefusal.h"
 #include "platform/forms/MsgBox.h"
 
 namespace Mdl_FailureMessage {
@@ -11,6 +12,19 @@ QString RefusalText(const QString& i_rstLead, const std::exception& i_rException
 
 void ShowRefusal(QWidget* i_obOwner, const QString& i_rstLead, const std::exception& i_rException) {
     MsgBox::Warning(i_obOwner, RefusalText(i_rstLead, i_rException));
+}
+
+void ShowLastRefusal(QWidget* i_obOwner, const QString& i_rstLead) {
+    if (const std::exception_ptr refusal = Mdl_LastRefusal::Take()) {
+        try {
+            std::rethrow_exception(refusal);
+        } catch (const std::exception& e) {
+            ShowRefusal(i_obOwner, i_rstLead, e);
+            return;
+        } catch (...) {
+        }
+    }
+    MsgBox::Warning(i_obOwner, i_rstLead);
 }
 
 } // namespace Mdl_FailureMessage

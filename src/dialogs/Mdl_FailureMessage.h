@@ -21,4 +21,8 @@ QString RefusalText(const QString& i_rstLead, const std::exception& i_rException
 /// Shows RefusalText in a "警告" box over i_obOwner.
 void ShowRefusal(QWidget* i_obOwner, const QString& i_rstLead, const std::exception& i_rException);
 
+/// The same for a refusal that a data class ended as a status: the reason it noted in
+/// Mdl_LastRefusal (taken), or the lead alone when it noted none.
+void ShowLastRefusal(QWidget* i_obOwner, const QString& i_rstLead);
+
 } // namespace Mdl_FailureMessage

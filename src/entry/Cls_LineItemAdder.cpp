@@ -1,6 +1,7 @@
 #include "entry/Cls_LineItemAdder.h"
 
 #include "data/Mdl_Guid.h"
+#include "data/Mdl_LastRefusal.h"
 #include "data/Mdl_Misc_Values.h"
 #include "data/MdlTbl_Account.h"
 #include "data/MdlTbl_Item.h"
@@ -53,6 +54,7 @@ int Cls_LineItemAdder::Init_AddNew(const QString& i_rstGuid) {
     try {
         if (MdlTbl_LineItem::OpenRecordSet(opened, AddQuery()) != 0) return 2;
     } catch (const ado::Error&) {
+        Mdl_LastRefusal::Note();
         return 2;
     }
     m_recordSet = opened.release();
@@ -173,6 +175,7 @@ int Cls_LineItemAdder::Update() {
         rs.setValue(QStringLiteral("Note"), m_note);
         rs.update();
     } catch (const ado::Error&) {
+        Mdl_LastRefusal::Note();
         // A refused value, a locked or read-only file: the row is abandoned and the builder
         // stays prepared, so that nothing half-written remains.
         try {

@@ -1,5 +1,6 @@
 #include "entry/Cls_LineItemRecord.h"
 
+#include "data/Mdl_LastRefusal.h"
 #include "data/MdlTbl_LineItem.h"
 #include "platform/ado/Ado.h"
 
@@ -28,6 +29,7 @@ int Cls_LineItemRecord::OpenNew() {
             return 2;
         }
     } catch (const ado::Error&) {
+        Mdl_LastRefusal::Note();
         Close();
         return 2;
     }
@@ -45,6 +47,7 @@ int Cls_LineItemRecord::OpenRow(const QString& i_rstGuid) {
             return 2;
         }
     } catch (const ado::Error&) {
+        Mdl_LastRefusal::Note();
         Close();
         return 2;
     }
@@ -78,6 +81,7 @@ int Cls_LineItemRecord::Write(const Row& i_rRow) {
         rs.setValue(QStringLiteral("Note"), i_rRow.Note);
         rs.update();
     } catch (const ado::Error&) {
+        Mdl_LastRefusal::Note();
         // A value the column refuses, a row changed behind our back, a read-only file.
         try {
             if (rs.editMode() != ado::adEditNone) rs.cancelUpdate();

@@ -1,5 +1,6 @@
 #include "entry/Cls_LineItemTransaction.h"
 
+#include "data/Mdl_LastRefusal.h"
 #include "data/MdlTbl_LineItem.h"
 #include "platform/ado/Ado.h"
 
@@ -14,6 +15,7 @@ Cls_LineItemTransaction::Cls_LineItemTransaction() {
     try {
         m_active = MdlTbl_LineItem::Execute(ado::Query(QStringLiteral("SAVEPOINT ") + kName)) == 0;
     } catch (const ado::Error&) {
+        Mdl_LastRefusal::Note();
         m_active = false;
     }
 }
@@ -27,6 +29,7 @@ int Cls_LineItemTransaction::Commit() {
     try {
         MdlTbl_LineItem::Execute(ado::Query(QStringLiteral("RELEASE ") + kName));
     } catch (const ado::Error&) {
+        Mdl_LastRefusal::Note();
         RollBack();
         return 2;
     }

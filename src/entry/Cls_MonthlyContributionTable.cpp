@@ -1,6 +1,7 @@
 #include "entry/Cls_MonthlyContributionTable.h"
 
 #include "data/Mdl_Guid.h"
+#include "data/Mdl_LastRefusal.h"
 #include "data/Mdl_Misc_Values.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "data/MdlTbl_Item.h"
@@ -147,6 +148,7 @@ int Cls_MonthlyContributionTable::LoadTable(const QString& i_rstItemGuid,
             io_robRcs->update();
         }
     } catch (const ado::Error&) {
+        Mdl_LastRefusal::Note();
         return 2;
     }
     io_robRcs->moveFirst();
@@ -232,6 +234,7 @@ int Cls_MonthlyContributionTable::AddLineItem(const QString& i_rstItemGuid, cons
              Value(i_rstItemGuid), Value(i_rstPersonGuid), Value(i_cuAmount), Value(target)});
         if (MdlTbl_LineItem::Execute(insert) != 0) return 2;
     } catch (const ado::Error&) {
+        Mdl_LastRefusal::Note();
         return 2;
     }
     m_executedGuid = guid;

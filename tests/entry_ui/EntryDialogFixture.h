@@ -10,6 +10,7 @@
 #include "data/MdlTbl_Item.h"
 #include "dialogs/Mdl_BuildView.h"
 #include "entry/ui/EntryDialogForm.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/forms/UpDownButton.h"
 #include "support/EntryFixture.h"
 #include "support/WidgetTestApp.h"
@@ -26,6 +27,7 @@
 
 #include <functional>
 #include <ostream>
+#include <vector>
 
 // Readable texts in the messages of failed expectations.
 inline void PrintTo(const QString& i_rstText, std::ostream* o_obStream) {
@@ -50,11 +52,20 @@ protected:
         OpenAll();
         // 15 June 2024 as the date the last entry dialog closed on.
         SetRemembered(2, 15);
+        // A refused 確定 says why in a box: answered here, its text kept.
+        MsgBox::SetResponder([this](const QString& title, const QString& prompt, int) {
+            m_shown.push_back(title + u"|"_s + prompt);
+            return int(MsgBox::Ok);
+        });
     }
     void TearDown() override {
+        MsgBox::SetResponder({});
         MdlTbl_Item::SetFilter(QString());
         EntryFixture::TearDown();
     }
+
+    /// The boxes shown so far, as "title|text".
+    std::vector<QString> m_shown;
 
     static void SetRemembered(int32_t monthIndex, int32_t day) {
         Mdl_TableInfoCache::SetEntryMonthIndex(monthIndex);

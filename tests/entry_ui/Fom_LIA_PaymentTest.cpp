@@ -220,15 +220,20 @@ TEST_F(PaymentTest, ARefusedRowKeepsTheDialogOpenAndUnchanged) {
     EXPECT_EQ(Note(dialog)->toPlainText(), u"文具"_s);
     EXPECT_EQ(LineItemCount(), 0);
     EXPECT_EQ(dialog.ExecutedGuid(), Mdl_Guid::ZeroGuid());
+    EXPECT_EQ(m_shown, std::vector<QString>{u"警告|保存できませんでした。"_s}) << "said once";
 
     // A row the file refuses, as a read-only file would.
     ASSERT_EQ(MdlTbl_Person::Open(db.connection()), 0);
     db.execute(ado::Query(u"CREATE TRIGGER \"NoPayments\" BEFORE INSERT ON \"LineItemTable\" "
                           u"BEGIN SELECT RAISE(ABORT, 'read-only'); END"_s));
+    m_shown.clear();
     Click(Button(dialog, "CmdBtn_Ok"));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(LineItemCount(), 0);
     EXPECT_EQ(dialog.ExecutedGuid(), Mdl_Guid::ZeroGuid());
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_TRUE(m_shown[0].startsWith(u"警告|保存できませんでした。\n"_s)) << m_shown[0].toStdString();
+    EXPECT_TRUE(m_shown[0].contains(u"read-only"_s)) << "the database's own word";
 }
 
 TEST_F(PaymentTest, LoadStops) {

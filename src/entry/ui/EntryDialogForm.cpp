@@ -1,13 +1,17 @@
 #include "entry/ui/EntryDialogForm.h"
 
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Guid.h"
+#include "data/Mdl_LastRefusal.h"
 #include "data/Mdl_Misc_Values.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "dialogs/Fom_Remark.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "entry/Cls_LineItemAdder.h"
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/ImeMode.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/forms/UpDownButton.h"
 #include "startup/ui/MoneyKeyFilter.h"
 
@@ -267,10 +271,34 @@ void EntryDialogForm::CmdBtn_Remark_Click() {
     m_txtNote->setTextCursor(cursor);
 }
 
+void EntryDialogForm::ConnectOk(std::function<void()> i_obClick) {
+    connect(m_cmdOk, &QPushButton::clicked, this, [this, click = std::move(i_obClick)] {
+        Mdl_LastRefusal::Clear();
+        Guarded(Mdl_FailureMessage::kNotSaved, click);
+    });
+}
+
+void EntryDialogForm::TellRefusal() {
+    Mdl_FailureMessage::ShowLastRefusal(this, Mdl_FailureMessage::kNotSaved);
+}
+
+void EntryDialogForm::Guarded(const QString& i_rstLead, const std::function<void()>& i_obBody) {
+    try {
+        i_obBody();
+    } catch (const std::exception& e) {
+        Mdl_FailureMessage::ShowRefusal(this, i_rstLead, e);
+    } catch (...) {
+        MsgBox::Warning(this, i_rstLead + u'\n' + Mdl_FailureText::UnknownFailureReason());
+    }
+}
+
 void EntryDialogForm::FinishLineItem(Cls_LineItemAdder& io_rAdder, bool i_blAllAccepted,
                                      const QString& i_rstGuid) {
     if (i_blAllAccepted) {
-        if (io_rAdder.Update() != 0) return;
+        if (io_rAdder.Update() != 0) {
+            TellRefusal();
+            return;
+        }
         SetExecutedGuid(i_rstGuid);
     } else {
         io_rAdder.CancelUpdate();

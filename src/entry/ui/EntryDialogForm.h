@@ -14,7 +14,9 @@
 // A dialog subclass builds its own content in Load() between BeginLoad() and
 // SetupEntryBoxes(), states its OK rule and where the focus starts, and writes its rows
 // (with a Cls_LineItemAdder, ending with FinishLineItem(), or with a Cls_LineItemRecord).
-// Entry dialogs show no message box.
+// An entry dialog shows one message box, and only when 確定 was refused: the dialog stays
+// as it is and a "警告" box says why nothing was saved (the file held by another program,
+// read-only, a full disk). A failure in any other handler is said the same way.
 // State is 3 while loading, 2 when ready, and 0 only while the dialog sets one of its own
 // spin controls, so that the date logic runs once per change.
 // All member functions are to be called from the main thread only.
@@ -23,6 +25,7 @@
 #include "entry/Cls_YearDate.h"
 #include "platform/forms/ImeMode.h"
 
+#include <functional>
 #include <memory>
 #include <QHash>
 #include <QList>
@@ -77,6 +80,14 @@ protected:
     /// as it is; written: the key becomes ExecutedGuid); a value refused, CancelUpdate.
     /// Then the dialog closes, unless Update refused.
     void FinishLineItem(Cls_LineItemAdder& io_rAdder, bool i_blAllAccepted, const QString& i_rstGuid);
+    /// Connects 確定 to the dialog's own click handler, run so that what a refused write
+    /// leaves is told once (Mdl_LastRefusal is cleared before it runs) and nothing escapes.
+    void ConnectOk(std::function<void()> i_obClick);
+    /// Tells the user why 確定 saved nothing: the reason the data layer noted, in a "警告" box.
+    void TellRefusal();
+    /// Runs a handler's body; a failure escaping it is told in a "警告" box under the lead
+    /// (Mdl_FailureMessage::kNotRead, kNotSaved) and the dialog stays as it is.
+    void Guarded(const QString& i_rstLead, const std::function<void()>& i_obBody);
     /// Keys of the dialog's choices kept for the run ("CurrentItem", "CurrentMember");
     /// the zero GUID until set.
     QString StoredGuid(const char* i_stName) const;

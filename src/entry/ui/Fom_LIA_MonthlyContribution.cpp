@@ -116,7 +116,7 @@ Fom_LIA_MonthlyContribution::Fom_LIA_MonthlyContribution(QWidget* i_obOwner) : E
             &Fom_LIA_MonthlyContribution::UpDwnBtn_TargetYear_Change);
     // After the frame's own handler, which has already cut the text and updated 確定.
     connect(m_txtMoney, &QLineEdit::textChanged, this, &Fom_LIA_MonthlyContribution::TxtBox_Money_Change);
-    connect(m_cmdOk, &QPushButton::clicked, this, &Fom_LIA_MonthlyContribution::CmdBtn_Ok_Click);
+    ConnectOk([this] { CmdBtn_Ok_Click(); });
 }
 
 int32_t Fom_LIA_MonthlyContribution::TargetYear() const {
@@ -334,15 +334,15 @@ void Fom_LIA_MonthlyContribution::CmdBtn_Ok_Click() {
     const std::vector<Currency> parts = Mdl_MonthlyShare::SplitAmount(*amount, count);
     // Every month of the entry is kept, or none: a refused month leaves no half entry.
     Cls_LineItemTransaction unit;
-    if (!unit.IsActive()) return;
+    if (!unit.IsActive()) return TellRefusal();
     QString last;
     size_t n = 0;
     for (int32_t i = 0; i < 12; ++i) {
         const QCheckBox* box = m_chkTargetMonth[size_t(i)];
         if (!box->isEnabled() || !box->isChecked()) continue;
-        if (AddMonthLineItem(i, parts[n++], last) != 0) return;
+        if (AddMonthLineItem(i, parts[n++], last) != 0) return TellRefusal();
     }
-    if (unit.Commit() != 0) return;
+    if (unit.Commit() != 0) return TellRefusal();
     SetExecutedGuid(last);
     Unload();
 }

@@ -51,7 +51,7 @@ Fom_LIA_Payment::Fom_LIA_Payment(QWidget* i_obOwner) : EntryDialogForm(i_obOwner
         // Only the user's choice: the tree's own filling during Load is not a click.
         if (State() == 2 && i_obNode != nullptr) TreViw_Item_NodeClick(i_obNode);
     });
-    connect(m_cmdOk, &QPushButton::clicked, this, &Fom_LIA_Payment::CmdBtn_Ok_Click);
+    ConnectOk([this] { CmdBtn_Ok_Click(); });
 }
 
 bool Fom_LIA_Payment::Load() {
@@ -135,7 +135,7 @@ void Fom_LIA_Payment::CmdBtn_Ok_Click() {
     const QString note = NoteText();
 
     Cls_LineItemAdder adder;
-    if (adder.Init_AddNew(guid) != 0) return;
+    if (adder.Init_AddNew(guid) != 0) return TellRefusal();
     int refused = 0;
     refused |= adder.SetTransactDate(Value(date));
     refused |= adder.SetAccountGuid(target);

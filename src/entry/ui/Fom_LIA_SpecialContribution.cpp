@@ -61,7 +61,7 @@ Fom_LIA_SpecialContribution::Fom_LIA_SpecialContribution(QWidget* i_obOwner) : E
     connect(m_treMember, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* i_obNode) {
         if (State() == 2 && i_obNode != nullptr) TreViw_Member_NodeClick(i_obNode);
     });
-    connect(m_cmdOk, &QPushButton::clicked, this, &Fom_LIA_SpecialContribution::CmdBtn_Ok_Click);
+    ConnectOk([this] { CmdBtn_Ok_Click(); });
 }
 
 bool Fom_LIA_SpecialContribution::Load() {
@@ -147,7 +147,7 @@ void Fom_LIA_SpecialContribution::CmdBtn_Ok_Click() {
     const QString note = NoteText();
 
     Cls_LineItemAdder adder;
-    if (adder.Init_AddNew(guid) != 0) return;
+    if (adder.Init_AddNew(guid) != 0) return TellRefusal();
     int refused = 0;
     refused |= adder.SetTransactDate(Value(date));
     refused |= adder.SetAccountGuid(target);

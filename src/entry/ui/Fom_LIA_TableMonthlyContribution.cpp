@@ -93,7 +93,7 @@ Fom_LIA_TableMonthlyContribution::Fom_LIA_TableMonthlyContribution(QWidget* i_ob
     connect(m_txtInput, &QLineEdit::textChanged, this,
             &Fom_LIA_TableMonthlyContribution::TxtBox_Input_Change);
     connect(m_vscView, &QScrollBar::valueChanged, this, &Fom_LIA_TableMonthlyContribution::VScr_View_Change);
-    connect(m_cmdOk, &QPushButton::clicked, this, &Fom_LIA_TableMonthlyContribution::CmdBtn_Ok_Click);
+    ConnectOk([this] { CmdBtn_Ok_Click(); });
 }
 
 Fom_LIA_TableMonthlyContribution::~Fom_LIA_TableMonthlyContribution() = default;
@@ -197,7 +197,8 @@ void Fom_LIA_TableMonthlyContribution::ShowTotal() {
         }
     }
     if (!current.isEmpty()) m_workRecordSet->setBookmark(current);
-    m_txtTotal->setText(overflow ? QStringLiteral("#####") : total.toGroupedText());
+    // A total past the currency range is shown as no figure at all, never as a wrong one.
+    m_txtTotal->setText(overflow ? QStringLiteral("###,###,###,###,###") : total.toGroupedText());
 }
 
 void Fom_LIA_TableMonthlyContribution::PicBox_Gettei_MouseDown(double i_dbX, double i_dbY) {
@@ -329,7 +330,8 @@ void Fom_LIA_TableMonthlyContribution::resizeEvent(QResizeEvent* i_obEvent) {
 
 void Fom_LIA_TableMonthlyContribution::CmdBtn_Ok_Click() {
     if (m_txtInput->isVisible()) m_txtInput->hide();
-    m_table.SaveModifiedRows(m_workRecordSet);
+    // A refused booking keeps nothing of it: the window stays open with every mark.
+    if (m_table.SaveModifiedRows(m_workRecordSet) != 0) return TellRefusal();
     SetExecutedGuid(m_table.ExecutedGuid());
     Unload();
 }

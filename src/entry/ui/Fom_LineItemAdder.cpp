@@ -32,7 +32,7 @@ Fom_LineItemAdder::Fom_LineItemAdder(QWidget* i_obOwner) : GeneralEntryForm(12, 
     connect(m_treMember, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* i_obNode) {
         if (State() == 2 && i_obNode != nullptr) TreViw_Member_NodeClick(i_obNode);
     });
-    connect(m_cmdOk, &QPushButton::clicked, this, &Fom_LineItemAdder::CmdBtn_Ok_Click);
+    ConnectOk([this] { CmdBtn_Ok_Click(); });
 }
 
 bool Fom_LineItemAdder::Load() {
@@ -97,7 +97,7 @@ void Fom_LineItemAdder::CmdBtn_Ok_Click() {
     row.AccountGuid = Target();
 
     Cls_LineItemRecord record;
-    if (record.OpenNew() != 0 || record.Write(row) != 0) return;
+    if (record.OpenNew() != 0 || record.Write(row) != 0) return TellRefusal();
     SetExecutedGuid(row.Guid);
     Unload();
 }

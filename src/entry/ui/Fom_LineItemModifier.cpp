@@ -36,7 +36,7 @@ Fom_LineItemModifier::Fom_LineItemModifier(QWidget* i_obOwner) : GeneralEntryFor
     connect(m_treAccount, &QTreeWidget::currentItemChanged, this, [this] {
         if (State() == 2) UpdateOkButton();
     });
-    connect(m_cmdOk, &QPushButton::clicked, this, &Fom_LineItemModifier::CmdBtn_Ok_Click);
+    ConnectOk([this] { CmdBtn_Ok_Click(); });
 }
 
 bool Fom_LineItemModifier::ReadRow(QString& o_rstItemGuid, QString& o_rstMemberGuid,
@@ -115,7 +115,7 @@ void Fom_LineItemModifier::CmdBtn_Ok_Click() {
     QString account;
     if (MdlTbl_Account::InqGuid(account) != 0 || Mdl_Guid::IsZeroGuid(Value(account))) return;
     row.AccountGuid = account;
-    if (m_record.Write(row) != 0) return;
+    if (m_record.Write(row) != 0) return TellRefusal();
     SetExecutedGuid(Target());
     Unload();
 }

@@ -112,7 +112,7 @@ TransferDialogForm::TransferDialogForm(bool i_blDeposit, QWidget* i_obOwner)
         } catch (const ado::Error&) {
         }
     });
-    connect(m_cmdOk, &QPushButton::clicked, this, &TransferDialogForm::CmdBtn_Ok_Click);
+    ConnectOk([this] { CmdBtn_Ok_Click(); });
 }
 
 QString TransferDialogForm::SelectedKey(const QComboBox* i_obBox, const QStringList& i_rastKeys) {
@@ -235,7 +235,7 @@ void TransferDialogForm::CmdBtn_Ok_Click() {
 
     // Both rows or neither: half a transfer would put the books out of balance.
     Cls_LineItemTransaction unit;
-    if (!unit.IsActive()) return;
+    if (!unit.IsActive()) return TellRefusal();
     const int cashRow = AddTransferLineItem(cash, bank, SelectedKey(m_cmbCashItem, m_cashItemGuids), *amount);
     const int bankRow = AddTransferLineItem(bank, cash, SelectedKey(m_cmbBankItem, m_bankItemGuids), *amount);
     if (cashRow == 0 && bankRow == 0 && unit.Commit() == 0) {
@@ -244,6 +244,7 @@ void TransferDialogForm::CmdBtn_Ok_Click() {
     }
     // Nothing was kept: the dialog stays open as it is.
     SetExecutedGuid(Mdl_Guid::ZeroGuid());
+    TellRefusal();
 }
 
 void TransferDialogForm::BeforeQueryUnload() {
