@@ -13,8 +13,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
 namespace Mdl_Main {
 
 namespace {
@@ -51,7 +49,7 @@ int OpenDatabase() {
 bool IsDatabaseWritable() {
     if (!Connection() || Connection()->state() != ado::adStateOpen) return false;
     // SQLite opens a write-protected file for reading only, without a word.
-    if (sqlite3_db_readonly(Connection()->handle(), "main") != 0) return false;
+    if (Connection()->isReadOnly()) return false;
     const QFileInfo file(DatabasePath());
     return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
 }

@@ -113,7 +113,7 @@ TEST_F(EntryRefusalTest, OkWhileAnotherProgramHoldsTheFile) {
          2},
     };
     // A lock is felt after a short wait here rather than the program's two seconds.
-    db.connection()->database().setBusyTimeout(100);
+    db.connection()->setBusyTimeout(100);
     const QString busy = Mdl_FailureText::FailureReason(ado::Error(QString(), ado::ErrorCause::Busy));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -116,6 +116,15 @@ void Connection::open() {
     m_savepointDepth = 0;
 }
 
+bool Connection::isReadOnly() const {
+    return sqlite3_db_readonly(sqliteHandle(), "main") == 1;
+}
+
+void Connection::setBusyTimeout(int milliseconds) {
+    if (!m_db) throw Error(QStringLiteral("the connection is closed"));
+    m_db->setBusyTimeout(milliseconds);
+}
+
 void Connection::close() {
     finalizeStatements();
     m_db.reset();

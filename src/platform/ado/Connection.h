@@ -38,6 +38,12 @@ public:
     void open();
     void close();
     int state() const { return m_db ? adStateOpen : adStateClosed; }
+    /// True when SQLite opened the file for reading only (a write-protected file); throws
+    /// Error when the connection is closed.
+    bool isReadOnly() const;
+    /// How long a command waits for another program's lock before it is refused as Busy
+    /// (2 seconds from open()); tests shorten it.
+    void setBusyTimeout(int milliseconds);
 
     /// Runs one SQL command with its bound values; returns the number of rows it changed.
     /// A one-statement command keeps its prepared statement for the next run of the same
