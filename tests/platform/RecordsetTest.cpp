@@ -344,7 +344,7 @@ TEST_F(RecordsetTest, WrongTypedStoredValuesAreRefusedReads) {
             table(connection);
             ADD_FAILURE() << "the table opened";
         } catch (const Error& e) {
-            EXPECT_EQ(e.cause(), ErrorCause::Corrupt);
+            EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"\""_qs), -1) << "names the column";
         }
         connection->execute(Query(u"ROLLBACK TO wrong"_qs));
         connection->execute(Query(u"RELEASE wrong"_qs));

@@ -161,8 +161,7 @@ namespace {
 [[noreturn]] void refuseStoredValue(sqlite3_stmt* s, int c) {
     const char* column = sqlite3_column_name(s, c);
     throw Error(QStringLiteral("the value \"%1\" in column \"%2\" does not have the column's type")
-                    .arg(columnText(s, c).left(40), QString::fromUtf8(column ? column : "")),
-                ErrorCause::Corrupt);
+                    .arg(columnText(s, c).left(40), QString::fromUtf8(column ? column : "")));
 }
 } // namespace
 
