@@ -1,6 +1,14 @@
 #include "data/MdlTbl_Resident.h"
 
 #include "data/Mdl_TableInfoCache.h"
+#include "data/MdlTbl_Unit.h"
+
+namespace {
+std::weak_ptr<ado::Connection>& modulesConnection() {
+    static std::weak_ptr<ado::Connection> s_connection;
+    return s_connection;
+}
+} // namespace
 
 MdlTbl_Resident::MdlTbl_Resident(const QString& i_rstSql, const QStringList& i_rstColumns, bool i_blTreePass)
     : m_sql(i_rstSql), m_columns(i_rstColumns), m_treePass(i_blTreePass) {
@@ -28,6 +36,7 @@ int MdlTbl_Resident::Open(ado::ConnectionPtr& i_robCnc) {
             Close();
             return 2;
         }
+        modulesConnection() = i_robCnc;
         // The pass's status does not change the result. When the database refuses its writes
         // the module closes before the error goes on, rather than stay open on the filter of
         // a half-done pass.
@@ -57,6 +66,7 @@ int MdlTbl_Resident::Requery() {
 
 int MdlTbl_Resident::BuildTreeInfo() {
     if (!m_open) return 2;
+    MdlTbl_Unit::Touch(*this);
     // The wrapper's pass re-reads the table itself before it numbers the rows.
     return m_recordSet->BuildTreeInfo();
 }
@@ -89,13 +99,34 @@ int MdlTbl_Resident::AddNew() {
     return m_open ? m_recordSet->AddNew() : 2;
 }
 int MdlTbl_Resident::Update() {
-    return m_open ? m_recordSet->Update() : 2;
+    if (!m_open) return 2;
+    MdlTbl_Unit::Touch(*this);
+    return m_recordSet->Update();
 }
 int MdlTbl_Resident::CancelUpdate() {
     return m_open ? m_recordSet->CancelUpdate() : 2;
 }
 int MdlTbl_Resident::Delete() {
-    return m_open ? m_recordSet->Delete() : 2;
+    if (!m_open) return 2;
+    MdlTbl_Unit::Touch(*this);
+    return m_recordSet->Delete();
+}
+
+void MdlTbl_Resident::Reread() {
+    if (!m_open) return;
+    QString guid;
+    bool onRow = false;
+    try {
+        onRow = InqText(0, guid) == 0 && !guid.isEmpty();
+    } catch (const ado::Error&) {
+        // A new row not yet given its key: there is no row to go back to.
+    }
+    m_recordSet->Requery();
+    if (onRow && m_recordSet->Search(QStringLiteral("Guid = ") + guid) != 0) m_recordSet->MoveFirst();
+}
+
+ado::ConnectionPtr MdlTbl_Resident::ModulesConnection() {
+    return modulesConnection().lock();
 }
 
 int MdlTbl_Resident::Read(int i_inColumn, Value& io_rvrValue) const {

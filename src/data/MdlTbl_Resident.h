@@ -58,6 +58,13 @@ public:
     /// Characters (65535 for a memo); 0 when closed.
     int32_t DefinedSize(int i_inColumn) const;
 
+    /// After a unit of work that did not commit: reads the table again, keeps the filter
+    /// and the sort, drops what is pending and puts the cursor back on the row it stood on
+    /// (the first row when that row is gone). Nothing while closed.
+    void Reread();
+    /// The connection the modules were last opened on; empty when none is open.
+    static ado::ConnectionPtr ModulesConnection();
+
 private:
     int Read(int i_inColumn, Value& io_rvrValue) const;
 

@@ -238,6 +238,10 @@ Connection::Transaction::~Transaction() {
     --m_connection.m_savepointDepth;
 }
 
+void Connection::Transaction::rollback() {
+    m_connection.execute(Query(QStringLiteral("ROLLBACK TO ") + m_name));
+}
+
 void Connection::Transaction::commit() {
     m_connection.execute(Query(QStringLiteral("RELEASE ") + m_name));
     m_done = true;

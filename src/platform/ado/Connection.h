@@ -63,6 +63,9 @@ public:
         explicit Transaction(Connection& connection);
         ~Transaction();
         void commit();
+        /// Puts the file back as it was when the unit began and keeps the unit open (its
+        /// locks held), so that memory can be read again from the file before it ends.
+        void rollback();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
 
