@@ -123,9 +123,18 @@ void Cls_AdoRecordSet::detachWhenDisconnected() {
 
 int Cls_AdoRecordSet::BuildTreeInfo() {
     if (m_created != Created) return 2;
-    recordSet().setSort(QString());
-    Requery();
-    Mdl_Ado::BuildTreeInfo(m_recordSet);
+    try {
+        recordSet().setSort(QString());
+        Requery();
+        Mdl_Ado::BuildTreeInfo(m_recordSet);
+    } catch (...) {
+        // A pass the file refused leaves the rows unfiltered and in tree order all the same,
+        // for every other user of the recordset.
+        m_filter.clear();
+        m_recordSet->setFilter(QString());
+        m_recordSet->setSort(QStringLiteral("Index"));
+        throw;
+    }
     m_recordSet->setSort(QStringLiteral("Index"));
     return 0;
 }

@@ -96,7 +96,9 @@ int MdlTbl_Resident::MoveLast() {
     return m_open ? m_recordSet->MoveLast() : 2;
 }
 int MdlTbl_Resident::AddNew() {
-    return m_open ? m_recordSet->AddNew() : 2;
+    if (!m_open) return 2;
+    MdlTbl_Unit::Touch(*this);
+    return m_recordSet->AddNew();
 }
 int MdlTbl_Resident::Update() {
     if (!m_open) return 2;
@@ -114,12 +116,16 @@ int MdlTbl_Resident::Delete() {
 
 void MdlTbl_Resident::Reread() {
     if (!m_open) return;
+    // What is pending goes first, so that the cursor stands on a row of the file again (a
+    // new row gives the place back to the row current before it); should the read below be
+    // refused too, memory then still holds nothing the file does not.
+    m_recordSet->CancelUpdate();
     QString guid;
     bool onRow = false;
     try {
         onRow = InqText(0, guid) == 0 && !guid.isEmpty();
     } catch (const ado::Error&) {
-        // A new row not yet given its key: there is no row to go back to.
+        // No current row with a key: there is no row to go back to.
     }
     m_recordSet->Requery();
     if (onRow && m_recordSet->Search(QStringLiteral("Guid = ") + guid) != 0) m_recordSet->MoveFirst();
@@ -182,19 +188,27 @@ int MdlTbl_Resident::InqValue(int i_inColumn, Value& o_rvrValue) const {
 }
 
 int MdlTbl_Resident::SetText(int i_inColumn, const QString& i_rstValue) {
-    return m_open ? m_recordSet->SetField(m_handles[i_inColumn], Value(i_rstValue)) : 2;
+    if (!m_open) return 2;
+    MdlTbl_Unit::Touch(*this);
+    return m_recordSet->SetField(m_handles[i_inColumn], Value(i_rstValue));
 }
 
 int MdlTbl_Resident::SetFlag(int i_inColumn, bool i_blValue) {
-    return m_open ? m_recordSet->SetField(m_handles[i_inColumn], Value(i_blValue)) : 2;
+    if (!m_open) return 2;
+    MdlTbl_Unit::Touch(*this);
+    return m_recordSet->SetField(m_handles[i_inColumn], Value(i_blValue));
 }
 
 int MdlTbl_Resident::SetTree(int i_inColumn, int32_t i_loValue) {
-    return m_open ? m_recordSet->SetField(m_handles[i_inColumn], Value(i_loValue)) : 2;
+    if (!m_open) return 2;
+    MdlTbl_Unit::Touch(*this);
+    return m_recordSet->SetField(m_handles[i_inColumn], Value(i_loValue));
 }
 
 int MdlTbl_Resident::SetValue(int i_inColumn, const Value& i_rvrValue) {
-    return m_open ? m_recordSet->SetField(m_handles[i_inColumn], i_rvrValue) : 2;
+    if (!m_open) return 2;
+    MdlTbl_Unit::Touch(*this);
+    return m_recordSet->SetField(m_handles[i_inColumn], i_rvrValue);
 }
 
 int32_t MdlTbl_Resident::DefinedSize(int i_inColumn) const {

@@ -47,8 +47,9 @@ public:
     /// without Commit; dropped when the outermost unit commits. Without an open unit it
     /// is dropped at once. A restore that throws is ignored.
     static void AtRollback(std::function<void()> i_obRestore);
-    /// Called by a resident module before it writes: the module reads its table again
-    /// when the open unit ends without Commit.
+    /// Called by a resident module before it starts or writes a row: the module reads its
+    /// table again when the open unit ends without Commit (which also drops a row left
+    /// pending by the error).
     static void Touch(MdlTbl_Resident& i_rModule);
 
 private:

@@ -133,6 +133,29 @@ void walkTree(TreeWalk& walk, const QString& parentGuid, int32_t& counter, int32
     }
 }
 
+// The rows whose chain of parents reaches no root (a group deleted behind the program's
+// back, a file read in with such rows): numbered after the whole tree, in recordset order,
+// at Level -1, so that a sort by Index puts the root first and no list takes them for a
+// part of the tree. Every numbered row's key is in walk.expanded.
+void numberUnreached(TreeWalk& walk, int32_t& counter) {
+    ado::Recordset& rs = walk.rs;
+    const int guidField = rs.fieldIndex(QStringLiteral("Guid"));
+    const int indexField = rs.fieldIndex(QStringLiteral("Index"));
+    const int levelField = rs.fieldIndex(QStringLiteral("Level"));
+    if (guidField < 0 || indexField < 0 || levelField < 0)
+        throw ado::Error(QStringLiteral("the tree pass needs the fields Guid, ParentGuid, Index and Level"));
+    rs.setFilter(QString());
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        if (walk.expanded.contains(rs.value(guidField).toString())) continue;
+        const Value index(counter++);
+        const Value level(int32_t(-1));
+        if (rs.value(indexField) == index && rs.value(levelField) == level) continue;
+        rs.setValue(indexField, index);
+        rs.setValue(levelField, level);
+        rs.update();
+    }
+}
+
 } // namespace
 
 int MakeDate(DateTime& o_rdtDate, const Value& i_vrYear, const Value& i_vrMonth, const Value& i_vrDay) {
@@ -199,6 +222,7 @@ int SetTreeInfo(ado::RecordsetPtr& i_robRcs, const QString& i_rstParentGuid, int
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         walk.parents.insert(rs.value(parentField).toString());
     walkTree(walk, i_rstParentGuid, io_rloIndex, i_loLevel);
+    if (i_rstParentGuid == ado::ZeroGuid) numberUnreached(walk, io_rloIndex);
     return 0;
 }
 

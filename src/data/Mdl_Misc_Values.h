@@ -18,7 +18,8 @@ QString NullToEmpty(const Value& i_vrValue);
 /// For a nullable text column: the first 65535 characters, trimmed of U+0020 blanks; Null when nothing is
 /// left.
 Value TextToFieldValue(const QString& i_rstText);
-/// The tree pass's worker: numbers the children of i_rstParentGuid and their subtrees.
+/// The tree pass's worker: numbers the children of i_rstParentGuid and their subtrees. For
+/// the zero GUID (the whole table) the rows no root reaches follow, each at Level -1.
 int SetTreeInfo(ado::RecordsetPtr& i_robRcs, const QString& i_rstParentGuid, int32_t& io_rloIndex,
                 int32_t i_loLevel);
 

@@ -7,11 +7,14 @@
 
 #include <QComboBox>
 #include <QHash>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace Mdl_BuildView {
 
@@ -99,8 +102,15 @@ int ReturnTo(const Module& i_rModule, const QString& i_rstGuid) {
     return i_rModule.Search(GuidCriterion(i_rstGuid));
 }
 
-int BuildCombo(const Module& i_rModule, int (*i_InqEntry)(QString&, QString&), QComboBox* i_robCmbBox,
-               QStringList& o_rastGuid, QString& io_rstSelectGuid) {
+// True for a row the tree pass found outside the tree (Level -1: its chain of parents
+// reaches no root); such a row is in no list.
+bool OutsideTree(int (*i_InqLevel)(int32_t&)) {
+    int32_t level = 0;
+    return i_InqLevel != nullptr && i_InqLevel(level) == 0 && level < 0;
+}
+
+int BuildCombo(const Module& i_rModule, int (*i_InqEntry)(QString&, QString&), int (*i_InqLevel)(int32_t&),
+               QComboBox* i_robCmbBox, QStringList& o_rastGuid, QString& io_rstSelectGuid) {
     if (i_robCmbBox == nullptr) return 2;
     if (io_rstSelectGuid.isEmpty()) io_rstSelectGuid = Mdl_Guid::ZeroGuid();
 
@@ -120,10 +130,12 @@ int BuildCombo(const Module& i_rModule, int (*i_InqEntry)(QString&, QString&), Q
         QString tag;
         i_rModule.InqGuid(guid);
         i_InqEntry(text, tag);
-        if (guid == io_rstSelectGuid) selected = int(row);
+        const bool shown = !OutsideTree(i_InqLevel);
+        i_rModule.MoveNext();
+        if (!shown) continue;
+        if (guid == io_rstSelectGuid) selected = int(keys.size());
         texts.append(text);
         keys.append(guid);
-        i_rModule.MoveNext();
     }
     o_rastGuid = keys;
 
@@ -157,8 +169,12 @@ void ClearTree(QTreeWidget* i_robTreViw) {
     i_robTreViw->clear();
 }
 
-// The member and the item tree: the first row is the root; every further row hangs under
-// the node of its ParentGuid, which the Index order has already added.
+// The member and the item tree: the root is the first row whose ParentGuid is the zero
+// GUID; every other row hangs under the node of its ParentGuid, children in the module's
+// order (tree order). A row whose chain of parents does not reach the root, or whose
+// parent the caller's filter hides, has no place and stays out with its subtree; the rows
+// before it and after it are shown all the same. O(rows): one walk of the module, one of
+// the nodes.
 int BuildTree(const Module& i_rModule, int (*i_InqParentGuid)(QString&), int (*i_InqName)(QString&),
               int (*i_InqEntry)(QString&, QString&), QString (*i_RootText)(const QString&),
               bool i_blExpandGroups, QTreeWidget* i_robTreViw, QString& io_rstSelectGuid) {
@@ -168,51 +184,71 @@ int BuildTree(const Module& i_rModule, int (*i_InqParentGuid)(QString&), int (*i
     FillGuard guard(i_robTreViw);
     ClearTree(i_robTreViw);
 
-    QString current;
-    const bool hasCurrent = i_rModule.InqGuid(current) == 0;
-    const int32_t count = i_rModule.RecordNum();
-    QString rootGuid;
-    QString rootName;
-    QString rootParent;
-    if (count <= 0 || i_rModule.MoveFirst() != 0 || i_rModule.InqGuid(rootGuid) != 0 ||
-        i_InqName(rootName) != 0 || i_InqParentGuid(rootParent) != 0 || rootParent != Mdl_Guid::ZeroGuid()) {
-        if (hasCurrent) ReturnTo(i_rModule, current);
-        return 2;
-    }
-
-    std::unique_ptr<QTreeWidgetItem> root(NewNode(rootGuid, i_RootText(rootName), kTagRoot));
-    QTreeWidgetItem* selected = root.get();
-    QHash<QString, QTreeWidgetItem*> nodes;
-    nodes.reserve(count);
-    nodes.insert(rootGuid, root.get());
-    std::vector<QTreeWidgetItem*> groups;
-
-    for (int32_t row = 1; row < count; ++row) {
+    struct Row {
         QString guid;
         QString parentGuid;
         QString text;
         QString tag;
-        if (i_rModule.MoveNext() != 0 || i_rModule.InqGuid(guid) != 0 || i_InqParentGuid(parentGuid) != 0 ||
-            i_InqEntry(text, tag) != 0)
-            break;
-        // A row whose parent has no node (its chain does not reach the root, or the
-        // caller's filter hides the parent) cannot be placed; it and its subtree stay out.
-        QTreeWidgetItem* parent = nodes.value(parentGuid, nullptr);
-        if (parent == nullptr || nodes.contains(guid)) continue;
-        QTreeWidgetItem* node = NewNode(guid, text, tag);
-        parent->addChild(node);
-        nodes.insert(guid, node);
-        if (i_blExpandGroups && tag == kTagGroup) groups.push_back(node);
-        if (guid == io_rstSelectGuid) selected = node;
+    };
+    QString current;
+    const bool hasCurrent = i_rModule.InqGuid(current) == 0;
+    const int32_t count = i_rModule.RecordNum();
+    std::vector<Row> rows;
+    rows.reserve(size_t(std::max<int32_t>(count, 0)));
+    int root = -1;
+    if (count > 0 && i_rModule.MoveFirst() == 0) {
+        for (int32_t i = 0; i < count; ++i) {
+            Row row;
+            if ((i > 0 && i_rModule.MoveNext() != 0) || i_rModule.InqGuid(row.guid) != 0 ||
+                i_InqParentGuid(row.parentGuid) != 0 || i_InqEntry(row.text, row.tag) != 0)
+                break;
+            if (root < 0 && row.parentGuid == Mdl_Guid::ZeroGuid()) {
+                QString name;
+                if (i_InqName(name) != 0) break;
+                row.text = i_RootText(name);
+                row.tag = kTagRoot;
+                root = int(rows.size());
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    if (hasCurrent) ReturnTo(i_rModule, current);
+    if (root < 0) return 2;
+
+    QHash<QString, std::vector<int>> children;
+    children.reserve(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i)
+        if (i != root) children[rows[i].parentGuid].push_back(i);
+
+    std::unique_ptr<QTreeWidgetItem> rootNode(NewNode(rows[root].guid, rows[root].text, kTagRoot));
+    QTreeWidgetItem* selected = rootNode.get();
+    QSet<QString> placed{rows[root].guid};
+    std::vector<QTreeWidgetItem*> groups;
+    // Nodes whose children are still to be added, with the row each stands for.
+    std::vector<std::pair<QTreeWidgetItem*, int>> pending{{rootNode.get(), root}};
+    while (!pending.empty()) {
+        const auto [parent, parentRow] = pending.back();
+        pending.pop_back();
+        const auto found = children.constFind(rows[parentRow].guid);
+        if (found == children.cend()) continue;
+        for (int i : *found) {
+            const Row& row = rows[i];
+            // A key met twice (a chain running in a circle back to the tree) is placed once.
+            if (placed.contains(row.guid)) continue;
+            placed.insert(row.guid);
+            QTreeWidgetItem* node = NewNode(row.guid, row.text, row.tag);
+            parent->addChild(node);
+            if (i_blExpandGroups && row.tag == kTagGroup) groups.push_back(node);
+            if (row.guid == io_rstSelectGuid) selected = node;
+            pending.emplace_back(node, i);
+        }
     }
 
-    i_robTreViw->addTopLevelItem(root.release());
+    i_robTreViw->addTopLevelItem(rootNode.release());
     for (QTreeWidgetItem* group : groups)
         group->setExpanded(true);
     guard.Release();
-    SelectAndCentre(i_robTreViw, selected, count > 1);
-
-    if (hasCurrent) ReturnTo(i_rModule, current);
+    SelectAndCentre(i_robTreViw, selected, rows.size() > 1);
     return 0;
 }
 
@@ -236,15 +272,16 @@ QString ItemText(const QString& i_rstName, const QString& i_rstCode, bool i_blRe
 }
 
 int BuildPersonCombo(QComboBox* i_robCmbBox, QStringList& o_rastGuid, QString& io_rstSelectGuid) {
-    return BuildCombo(kPerson, InqPersonEntry, i_robCmbBox, o_rastGuid, io_rstSelectGuid);
+    return BuildCombo(kPerson, InqPersonEntry, MdlTbl_Person::InqLevel, i_robCmbBox, o_rastGuid,
+                      io_rstSelectGuid);
 }
 
 int BuildItemCombo(QComboBox* i_robCmbBox, QStringList& o_rastGuid, QString& io_rstSelectGuid) {
-    return BuildCombo(kItem, InqItemEntry, i_robCmbBox, o_rastGuid, io_rstSelectGuid);
+    return BuildCombo(kItem, InqItemEntry, MdlTbl_Item::InqLevel, i_robCmbBox, o_rastGuid, io_rstSelectGuid);
 }
 
 int BuildAccountCombo(QComboBox* i_robCmbBox, QStringList& o_rastGuid, QString& io_rstSelectGuid) {
-    return BuildCombo(kAccount, InqAccountEntry, i_robCmbBox, o_rastGuid, io_rstSelectGuid);
+    return BuildCombo(kAccount, InqAccountEntry, nullptr, i_robCmbBox, o_rastGuid, io_rstSelectGuid);
 }
 
 int BuildOtherAccountTree(QTreeWidget* i_robTreViw, QString& io_rstSelectGuid) {
@@ -308,6 +345,7 @@ int BuildFlatItemTree(QTreeWidget* i_robTreViw, QString& io_rstSelectGuid) {
         QString text;
         QString tag;
         if (MdlTbl_Item::InqGuid(guid) != 0 || InqItemEntry(text, tag) != 0) break;
+        if (OutsideTree(MdlTbl_Item::InqLevel)) continue;
         QTreeWidgetItem* node = NewNode(guid, text, tag);
         nodes.append(node);
         if (selected == nullptr || guid == io_rstSelectGuid) selected = node;

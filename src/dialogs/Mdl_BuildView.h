@@ -32,7 +32,8 @@ inline constexpr int TagRole = Qt::UserRole + 1;
 
 /// Members and groups of MdlTbl_Person. o_rastGuid gets one key per entry; the entry of
 /// io_rstSelectGuid is selected, none (-1) when absent; "" there becomes the zero GUID.
-/// 2 without a combo box or without a current row in the module.
+/// A row the tree pass found outside the tree (Level -1) has no entry, here and in the
+/// item lists. 2 without a combo box or without a current row in the module.
 int BuildPersonCombo(QComboBox* i_robCmbBox, QStringList& o_rastGuid, QString& io_rstSelectGuid);
 /// Items of MdlTbl_Item, as BuildPersonCombo.
 int BuildItemCombo(QComboBox* i_robCmbBox, QStringList& o_rastGuid, QString& io_rstSelectGuid);
@@ -43,10 +44,11 @@ int BuildAccountCombo(QComboBox* i_robCmbBox, QStringList& o_rastGuid, QString& 
 /// book). Selects the node of io_rstSelectGuid, else the first node; an empty tree and 0
 /// when there is no other cash book. 2 without a current row.
 int BuildOtherAccountTree(QTreeWidget* i_robTreViw, QString& io_rstSelectGuid);
-/// The member tree. The first row shown must be the root (ParentGuid the zero GUID), else
-/// 2. Groups are expanded. A row whose parent has no node (an orphan, or a parent the
-/// filter hides) is left out with its subtree. The node of io_rstSelectGuid is selected
-/// and scrolled to the middle of the view; without one the root stays selected.
+/// The member tree. The root is the first row shown whose ParentGuid is the zero GUID; 2
+/// when no row shown is one. Groups are expanded. A row whose parent has no node (its
+/// chain of parents does not reach the root, or the filter hides a parent) is left out
+/// with its subtree, wherever it stands. The node of io_rstSelectGuid is selected and
+/// scrolled to the middle of the view; without one the root stays selected.
 int BuildPersonTree(QTreeWidget* i_robTreViw, QString& io_rstSelectGuid);
 /// The item tree, as BuildPersonTree; no node is expanded.
 int BuildItemTree(QTreeWidget* i_robTreViw, QString& io_rstSelectGuid);

@@ -4,6 +4,7 @@
 #include "data/Mdl_LastRefusal.h"
 #include "data/Mdl_Misc_Values.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "data/Mdl_TreeReach.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_LineItem.h"
 #include "data/ScopedRecordSet.h"
@@ -124,9 +125,13 @@ int Cls_MonthlyContributionTable::LoadTable(const QString& i_rstItemGuid,
                 person.prePay = *income;
         }
 
-        const ado::Query personQuery(
-            QStringLiteral("SELECT \"Guid\", \"Name\" FROM \"PersonTable\" WHERE \"NaturalFlag\" = 1 "
-                           "ORDER BY \"Pronunciation\" COLLATE JAPANESE, \"Name\" COLLATE JAPANESE"));
+        // Members whose group is gone are outside the tree and get no line.
+        const ado::Query personQuery = Mdl_TreeReach::WithReached(
+            QStringLiteral("PersonTable"),
+            ado::Query(
+                QStringLiteral("SELECT \"Guid\", \"Name\" FROM \"PersonTable\" WHERE \"NaturalFlag\" = 1 "
+                               "AND \"Guid\" IN (SELECT \"Guid\" FROM \"Reached\") "
+                               "ORDER BY \"Pronunciation\" COLLATE JAPANESE, \"Name\" COLLATE JAPANESE")));
         if (MdlTbl_LineItem::OpenRecordSet(persons, personQuery) != 0 || persons->eof()) return 2;
         const PersonMonths none;
         int32_t n = 0;

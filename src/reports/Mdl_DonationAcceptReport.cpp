@@ -3,6 +3,7 @@
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "data/Mdl_TreeReach.h"
 #include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
 #include "reports/Mdl_MonthlyBalance.h"
@@ -93,10 +94,14 @@ int openQuery(ado::RecordsetPtr& io_rs, const ado::Query& query) {
 // Every member and group, ranked by reading and name.
 int KMF_OpenPersonRecordSet(QHash<QString, Person>& o_rPersons) {
     ScopedRecordSet rs;
+    // A member or group outside the tree (its group gone) is in no list of members.
     if (openQuery(
-            rs, ado::Query(QStringLiteral("SELECT \"Guid\", \"Name\", \"Pronunciation\" FROM \"PersonTable\" "
-                                          "ORDER BY \"Pronunciation\" COLLATE JAPANESE, \"Name\" COLLATE "
-                                          "JAPANESE"))) != 0)
+            rs, Mdl_TreeReach::WithReached(
+                    QStringLiteral("PersonTable"),
+                    ado::Query(QStringLiteral(
+                        "SELECT \"Guid\", \"Name\", \"Pronunciation\" FROM \"PersonTable\" WHERE \"Guid\" IN "
+                        "(SELECT \"Guid\" FROM \"Reached\") ORDER BY \"Pronunciation\" COLLATE JAPANESE, "
+                        "\"Name\" COLLATE JAPANESE")))) != 0)
         return 2;
     int32_t rank = 0;
     for (; !rs->eof(); rs->moveNext())

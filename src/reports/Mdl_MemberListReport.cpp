@@ -4,6 +4,7 @@
 #include "data/Mdl_Main.h"
 #include "data/Mdl_Misc_Values.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "data/Mdl_TreeReach.h"
 #include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
 #include "reports/Mdl_ReportFailure.h"
@@ -29,12 +30,16 @@ Value opt(int32_t v) {
 
 int OpenMemberRecordSet(ado::RecordsetPtr& io_rRcs) {
     Mdl_Ado::CloseRecordSet(io_rRcs);
-    const ado::Query query(QStringLiteral(
-        "SELECT P.\"Name\", P.\"Pronunciation\", P.\"Postcode\", P.\"Address\", P.\"Tel\", "
-        "N.\"Mail\", P.\"Birthday\", P.\"ExtinctionDay\", N.\"BaptismalDay\", "
-        "N.\"BaptismalPlace\", P.\"Note\" FROM \"PersonTable\" AS P, \"NaturalPersonTable\" AS N "
-        "WHERE P.\"NaturalFlag\" = 1 AND P.\"Guid\" = N.\"Guid\" "
-        "ORDER BY P.\"Pronunciation\" COLLATE JAPANESE ASC"));
+    // Members whose group is gone are not in the tree, nor in its list.
+    const ado::Query query = Mdl_TreeReach::WithReached(
+        QStringLiteral("PersonTable"),
+        ado::Query(QStringLiteral(
+            "SELECT P.\"Name\", P.\"Pronunciation\", P.\"Postcode\", P.\"Address\", P.\"Tel\", "
+            "N.\"Mail\", P.\"Birthday\", P.\"ExtinctionDay\", N.\"BaptismalDay\", "
+            "N.\"BaptismalPlace\", P.\"Note\" FROM \"PersonTable\" AS P, \"NaturalPersonTable\" AS N "
+            "WHERE P.\"NaturalFlag\" = 1 AND P.\"Guid\" = N.\"Guid\" "
+            "AND P.\"Guid\" IN (SELECT \"Guid\" FROM \"Reached\") "
+            "ORDER BY P.\"Pronunciation\" COLLATE JAPANESE ASC")));
     return Mdl_ReportFailure::OpenRecordSet(io_rRcs, query);
 }
 

@@ -49,14 +49,15 @@ TEST_F(MdlTbl_ItemTest, OpenRecomputesTheTreeAndStandsInTreeOrder) {
     ASSERT_EQ(MdlTbl_Item::Open(db.connection()), 0);
     EXPECT_TRUE(MdlTbl_Item::IsOpen());
     EXPECT_EQ(CurrentName(), QStringLiteral("root")); // the first row is current after Open
-    // Siblings by code, the row without a code first; the unreached row after the others.
+    // Siblings by code, the row without a code first; the unreached row after the others,
+    // numbered after the tree at Level -1.
     EXPECT_EQ(Walk(), (QStringList{u"root"_s, u"N"_s, u"A"_s, u"A1"_s, u"B"_s, u"orphan"_s}));
 
     const struct {
         int key;
         int index;
         int level;
-    } stored[] = {{1, 0, 0}, {5, 1, 1}, {3, 2, 1}, {4, 3, 2}, {2, 4, 1}, {6, 99, 7}};
+    } stored[] = {{1, 0, 0}, {5, 1, 1}, {3, 2, 1}, {4, 3, 2}, {2, 4, 1}, {6, 5, -1}};
     for (const auto& s : stored) {
         EXPECT_EQ(Stored(u"ItemTable"_s, u"Index"_s, key(s.key)), Value(int32_t(s.index))) << s.key;
         EXPECT_EQ(Stored(u"ItemTable"_s, u"Level"_s, key(s.key)), Value(int32_t(s.level))) << s.key;

@@ -44,9 +44,9 @@ TEST_F(MdlTbl_PersonTest, MembersStandInTreeOrderWithSiblingsByReading) {
     AddMembers();
     ASSERT_EQ(MdlTbl_Person::Open(db.connection()), 0);
     // Without a reading first, then アンドウ, カトウ, サトウ, セイネンカイ with its member;
-    // the member of a missing group, not reached by the tree pass, keeps Null and comes first.
-    EXPECT_EQ(Walk(), (QStringList{u""_s, u"教会"_s, u"無名"_s, u"安藤"_s, u"加藤"_s, u"佐藤"_s, u"青年会"_s,
-                                   u"阿部"_s}));
+    // the member of a missing group, not reached from the root, follows the tree.
+    EXPECT_EQ(Walk(), (QStringList{u"教会"_s, u"無名"_s, u"安藤"_s, u"加藤"_s, u"佐藤"_s, u"青年会"_s,
+                                   u"阿部"_s, u""_s}));
     EXPECT_EQ(MdlTbl_Person::RecordNum(), 8);
 
     // MoveLast and InqIndex: what the adders use to number a new row.
@@ -54,8 +54,8 @@ TEST_F(MdlTbl_PersonTest, MembersStandInTreeOrderWithSiblingsByReading) {
     int32_t index = -1, level = -1;
     EXPECT_EQ(MdlTbl_Person::InqIndex(index), 0);
     EXPECT_EQ(MdlTbl_Person::InqLevel(level), 0);
-    EXPECT_EQ(index, 6);
-    EXPECT_EQ(level, 2);
+    EXPECT_EQ(index, 7);
+    EXPECT_EQ(level, -1) << "outside the tree";
     EXPECT_EQ(MdlTbl_Person::SetFilter(u"Level = 1"_s), 5);
     EXPECT_EQ(MdlTbl_Person::MoveLast(), 0);
     QString name;
@@ -68,6 +68,9 @@ TEST_F(MdlTbl_PersonTest, MembersStandInTreeOrderWithSiblingsByReading) {
 TEST_F(MdlTbl_PersonTest, NullReadsGiveEmptyTextOrZero) {
     AddMembers();
     ASSERT_EQ(MdlTbl_Person::Open(db.connection()), 0);
+    // The tree pass numbered the member of a missing group; a Null as another tool leaves it.
+    db.execute(ado::Query(u"UPDATE \"PersonTable\" SET \"Level\" = NULL WHERE \"Guid\" = ?"_s, {key(8)}));
+    ASSERT_EQ(MdlTbl_Person::Requery(), 0);
     Find(8);
     QString name = u"x"_s, tel = u"x"_s;
     int32_t level = -1;
@@ -140,8 +143,8 @@ TEST_F(MdlTbl_PersonTest, BuildTreeInfoRenumbersRowsAddedSince) {
     EXPECT_EQ(MdlTbl_Person::SetLevel(1), 0);
     EXPECT_EQ(MdlTbl_Person::Update(), 0);
     EXPECT_EQ(MdlTbl_Person::BuildTreeInfo(), 0);
-    EXPECT_EQ(Walk(), (QStringList{u""_s, u"教会"_s, u"無名"_s, u"安藤"_s, u"井上"_s, u"加藤"_s, u"佐藤"_s,
-                                   u"青年会"_s, u"阿部"_s}));
+    EXPECT_EQ(Walk(), (QStringList{u"教会"_s, u"無名"_s, u"安藤"_s, u"井上"_s, u"加藤"_s, u"佐藤"_s,
+                                   u"青年会"_s, u"阿部"_s, u""_s}));
     EXPECT_EQ(Stored(u"PersonTable"_s, u"Index"_s, key(20)), Value(int32_t(3)));
 }
 

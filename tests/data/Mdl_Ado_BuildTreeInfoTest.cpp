@@ -91,18 +91,34 @@ TEST_F(Mdl_Ado_BuildTreeInfoTest, SeveralRootsFollowEachOtherInRecordsetOrder) {
     expectTree({{2, {0, 0}}, {3, {1, 1}}, {4, {2, 2}}, {5, {3, 1}}, {1, {4, 0}}, {6, {5, 1}}});
 }
 
-TEST_F(Mdl_Ado_BuildTreeInfoTest, RowsNotReachedFromARootKeepTheirValues) {
-    // 10 has a missing parent; 11 and 12 are each other's parent; 13 is its own parent.
+TEST_F(Mdl_Ado_BuildTreeInfoTest, RowsNotReachedFromARootFollowTheTreeAtLevelMinusOne) {
+    // 10 has a missing parent; 11 and 12 are each other's parent; 13 is its own parent;
+    // 14 hangs under 10. They follow the tree in the recordset's order (by Code).
     add({{1, 0, 0}, {2, 1, 1}, {10, 99, 2}, {11, 12, 3}, {12, 11, 4}, {13, 13, 5}, {14, 10, 6}});
     ado::RecordsetPtr rs = items();
     EXPECT_EQ(Mdl_Ado::BuildTreeInfo(rs), 0);
     expectTree({{1, {0, 0}},
                 {2, {1, 1}},
-                {10, {-7, -9}},
-                {11, {-7, -9}},
-                {12, {-7, -9}},
-                {13, {-7, -9}},
-                {14, {-7, -9}}});
+                {10, {2, -1}},
+                {11, {3, -1}},
+                {12, {4, -1}},
+                {13, {5, -1}},
+                {14, {6, -1}}});
+}
+
+TEST_F(Mdl_Ado_BuildTreeInfoTest, AnOrphanWithoutIndexNoLongerSortsBeforeTheRoot) {
+    // As a restore leaves them: no Index and no Level anywhere.
+    ado::Connection::Transaction t(*db.connection());
+    db.addItem(ItemRow{.guid = key(1), .parentGuid = ado::ZeroGuid, .code = Value(int32_t(5))});
+    db.addItem(ItemRow{.guid = key(2), .parentGuid = key(1), .code = Value(int32_t(6))});
+    db.addItem(ItemRow{.guid = key(3), .parentGuid = key(98), .code = Value(int32_t(1))});
+    t.commit();
+    ado::RecordsetPtr rs = items();
+    EXPECT_EQ(Mdl_Ado::BuildTreeInfo(rs), 0);
+    expectTree({{1, {0, 0}}, {2, {1, 1}}, {3, {2, -1}}});
+    rs->setSort(u"Index"_qs);
+    rs->moveFirst();
+    EXPECT_EQ(rs->value(u"Guid"_qs).toString(), key(1));
 }
 
 TEST_F(Mdl_Ado_BuildTreeInfoTest, TheOwnersFilterAndSortAreLost) {

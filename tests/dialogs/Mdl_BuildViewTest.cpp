@@ -267,6 +267,44 @@ TEST_F(BuildViewTest, MemberTreeLeavesOutRowsWhoseParentHasNoNode) {
     EXPECT_EQ(KeyOf(tree.currentItem()), K::key(PersonRoot));
 }
 
+TEST_F(BuildViewTest, AnOrphanBeforeTheRootLeavesTheRestOfTheTreeShown) {
+    // A group whose parent is gone, with a member, stored as a restore leaves them; then
+    // the group's Index is put before the root's, as it stood before the tree pass knew.
+    m_db.addPerson(K::key(50), K::key(900), u"孤立会"_s, u"コリツカイ"_s, false);
+    m_db.addPerson(K::key(51), K::key(50), u"孤立会員"_s, u"コリツカイイン"_s);
+    OpenModules();
+    ASSERT_EQ(MdlTbl_Person::Search(u"Guid = "_s + K::key(50)), 0);
+    int32_t level = 0;
+    ASSERT_EQ(MdlTbl_Person::InqLevel(level), 0);
+    EXPECT_EQ(level, -1) << "the tree pass marks a row outside the tree";
+    ASSERT_EQ(MdlTbl_Person::SetIndex(-5), 0);
+    ASSERT_EQ(MdlTbl_Person::Update(), 0);
+    ASSERT_EQ(MdlTbl_Person::Requery(), 0);
+    QString first;
+    ASSERT_EQ(MdlTbl_Person::MoveFirst(), 0);
+    ASSERT_EQ(MdlTbl_Person::InqGuid(first), 0);
+    ASSERT_EQ(first, K::key(50));
+
+    QTreeWidget tree;
+    QString select = K::key(Kimura);
+    ASSERT_EQ(Mdl_BuildView::BuildPersonTree(&tree, select), 0);
+    EXPECT_EQ(Outline(tree).size(), 10);
+    EXPECT_EQ(Mdl_BuildView::FindNode(&tree, K::key(50)), nullptr);
+    EXPECT_EQ(Mdl_BuildView::FindNode(&tree, K::key(51)), nullptr);
+    EXPECT_EQ(KeyOf(tree.currentItem()), K::key(Kimura));
+
+    // Nor is the group offered as a parent.
+    QComboBox combo;
+    QStringList keys;
+    QString parent = K::key(PersonRoot);
+    ASSERT_EQ(MdlTbl_Person::SetFilter(u"NaturalFlag = FALSE AND Level < 2"_s), 4);
+    ASSERT_EQ(Mdl_BuildView::BuildPersonCombo(&combo, keys, parent), 0);
+    MdlTbl_Person::SetFilter(QString());
+    EXPECT_EQ(ComboTexts(combo), (QStringList{u"【教会員】"_s, u"【壮年会】"_s, u"【婦人会】"_s}));
+    EXPECT_FALSE(keys.contains(K::key(50)));
+    EXPECT_EQ(combo.currentIndex(), 0);
+}
+
 TEST_F(BuildViewTest, TreesLeaveOutRowsWhoseParentTheFilterHides) {
     QTreeWidget members;
     QString select = K::key(Kimura);

@@ -248,8 +248,15 @@ void Recordset::requery() {
     m_editMode = adEditNone;
     m_currentDeleted = false;
     if (m_connection) {
+        // A refused read keeps the rows read before: memory stays as it was, never empty.
+        std::vector<Row> before = std::move(m_rows);
         m_rows.clear();
-        loadRows();
+        try {
+            loadRows();
+        } catch (...) {
+            m_rows = std::move(before);
+            throw;
+        }
     } else {
         // Rows built in memory are the data; a requery drops only deleted ones.
         std::vector<Row> kept;
