@@ -1,10 +1,8 @@
 #include "masterdata/DeleterForm.h"
 
 #include "data/Mdl_Guid.h"
-#include "data/MdlTbl_LineItem.h"
-#include "data/ScopedRecordSet.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "masterdata/Mdl_MasterForm.h"
-#include "platform/ado/Recordset.h"
 #include "platform/forms/Forms.h"
 
 #include <QLabel>
@@ -34,8 +32,8 @@ DeleterForm::DeleterForm(QWidget* i_obOwner, int32_t i_loHeight) : MasterDialogF
 
     Mdl_MasterForm::SetTabOrder({m_cmdOk, m_cmdCancel});
     connect(m_cmdOk, &QPushButton::clicked, this, [this] {
-        // Only a record without related line items is ever deleted.
-        if (m_relatedCount == 0) DeleteRecord();
+        // Only a record that nothing refers to and nothing hangs under is ever deleted.
+        if (m_relatedCount == 0) Attempt(Mdl_FailureMessage::kNotDeleted, [this] { DeleteRecord(); });
     });
     connect(m_cmdCancel, &QPushButton::clicked, this, &DialogForm::Unload);
 }
@@ -66,17 +64,15 @@ bool DeleterForm::Load() {
 }
 
 bool DeleterForm::ReadRelatedCount() {
-    ScopedRecordSet counted;
-    if (MdlTbl_LineItem::OpenRecordSet(counted, CountQuery(Target())) != 0) return false;
-    bool read = false;
-    if (counted && counted->hasCurrentRow() && counted->fieldCount() > 0) {
-        const std::optional<double> count = counted->value(0).toDouble();
-        if (count) {
-            m_relatedCount = int32_t(*count);
-            read = true;
-        }
+    try {
+        m_relatedCount = CountRelated(Target());
+    } catch (const std::exception& e) {
+        // The count is the one read of the file at opening: a refused one is said once.
+        m_relatedCount = 0;
+        TellOpeningFailed(e);
+        return false;
     }
-    return read;
+    return m_relatedCount >= 0;
 }
 
 void DeleterForm::Form_Activate() {

@@ -7,7 +7,6 @@
 // All member functions are to be called from the main thread only.
 
 #include "masterdata/MasterDialogForm.h"
-#include "platform/ado/Ado.h"
 
 #include <cstdint>
 
@@ -28,9 +27,11 @@ protected:
     virtual bool FindRecord(QString& o_rstName) = 0;
     /// The text before the name, ending in a blank.
     virtual QString NamePrefix() const = 0;
-    /// The query whose one row counts the line items that refer to the target.
-    virtual ado::Query CountQuery(const QString& i_rstGuid) const = 0;
-    /// 削除 on the record FindRecord found; closes the dialog itself where the variant does.
+    /// The number of line items (and rows of the tree) that stand in the way of deleting
+    /// the target; -1 when it cannot be counted. Throws what the data layer throws.
+    virtual int32_t CountRelated(const QString& i_rstGuid) const = 0;
+    /// 削除 on the record FindRecord found, in one unit of work; closes the dialog itself
+    /// where the variant does. Throws what the data layer throws (the dialog then stays open).
     virtual void DeleteRecord() = 0;
 
     bool Load() override;

@@ -2,6 +2,8 @@
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Account.h"
+#include "data/MdlTbl_Unit.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "masterdata/Mdl_MasterForm.h"
 
 #include <QLineEdit>
@@ -52,21 +54,28 @@ void Fom_AccountAdder::CmdBtn_Ok_Click() {
     // Every cash book of the year starts on the same day.
     Value start;
     if (MdlTbl_Account::InqStartDate(start) != 0) return;
-    if (MdlTbl_Account::AddNew() != 0) return;
-
-    const QString guid = Mdl_Guid::NewGuid();
-    int refused = 0;
-    refused |= MdlTbl_Account::SetGuid(guid);
-    refused |= MdlTbl_Account::SetName(m_txtName->text());
-    refused |= MdlTbl_Account::SetBankFlag(m_optBank->isChecked());
-    refused |= MdlTbl_Account::SetBalance(Value(m_txtMoney->text()));
-    refused |= MdlTbl_Account::SetStartDate(start);
-    refused |= MdlTbl_Account::SetNote(NoteText());
-    if (refused != 0) {
-        MdlTbl_Account::CancelUpdate();
-    } else {
+    // A new row that cannot be started, or a write the file refuses, leaves the dialog open
+    // (the refusal said once); a value a setter refuses closes it without writing.
+    bool started = false;
+    const bool written = Attempt(Mdl_FailureMessage::kNotSaved, [&] {
+        MdlTbl_Unit unit;
+        if (MdlTbl_Account::AddNew() != 0) return;
+        started = true;
+        const QString guid = Mdl_Guid::NewGuid();
+        int refused = 0;
+        refused |= MdlTbl_Account::SetGuid(guid);
+        refused |= MdlTbl_Account::SetName(m_txtName->text());
+        refused |= MdlTbl_Account::SetBankFlag(m_optBank->isChecked());
+        refused |= MdlTbl_Account::SetBalance(Value(m_txtMoney->text()));
+        refused |= MdlTbl_Account::SetStartDate(start);
+        refused |= MdlTbl_Account::SetNote(NoteText());
+        if (refused != 0) {
+            MdlTbl_Account::CancelUpdate();
+            return;
+        }
         MdlTbl_Account::Update();
+        unit.Commit();
         SetExecutedGuid(guid);
-    }
-    Unload();
+    });
+    if (written && started) Unload();
 }

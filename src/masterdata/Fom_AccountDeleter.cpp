@@ -2,6 +2,8 @@
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Account.h"
+#include "data/MdlTbl_RelatedCount.h"
+#include "data/MdlTbl_Unit.h"
 
 Fom_AccountDeleter::Fom_AccountDeleter(QWidget* i_obOwner) : DeleterForm(i_obOwner) {
     setObjectName(QStringLiteral("Fom_AccountDeleter"));
@@ -22,16 +24,14 @@ QString Fom_AccountDeleter::NamePrefix() const {
     return QStringLiteral("口座名： ");
 }
 
-ado::Query Fom_AccountDeleter::CountQuery(const QString& i_rstGuid) const {
-    return ado::Query(
-        QStringLiteral("SELECT COUNT(\"Guid\") FROM \"LineItemTable\" WHERE \"OpponentGuid\" = ? OR "
-                       "\"AccountGuid\" = ?"),
-        {Value(i_rstGuid), Value(i_rstGuid)});
+int32_t Fom_AccountDeleter::CountRelated(const QString& i_rstGuid) const {
+    return MdlTbl_RelatedCount::OfAccount(i_rstGuid);
 }
 
 void Fom_AccountDeleter::DeleteRecord() {
+    MdlTbl_Unit unit;
     if (MdlTbl_Account::Delete() == 0) {
-        MdlTbl_Account::Update();
+        unit.Commit();
         SetExecutedGuid(Target());
     } else {
         MdlTbl_Account::CancelUpdate();

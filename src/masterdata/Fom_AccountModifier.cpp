@@ -2,6 +2,8 @@
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Account.h"
+#include "data/MdlTbl_Unit.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "masterdata/Mdl_MasterForm.h"
 #include "platform/Currency.h"
 
@@ -80,17 +82,22 @@ void Fom_AccountModifier::CmdBtn_Ok_Click() {
     SetExecutedGuid(Mdl_Guid::ZeroGuid());
     if (CheckInput() != 0) return;
 
-    // The row Load found is still current: the dialog is modal.
-    int refused = 0;
-    refused |= MdlTbl_Account::SetName(m_txtName->text());
-    refused |= MdlTbl_Account::SetBankFlag(m_optBank->isChecked());
-    refused |= MdlTbl_Account::SetBalance(Value(m_txtMoney->text()));
-    refused |= MdlTbl_Account::SetNote(NoteText());
-    if (refused != 0) {
-        MdlTbl_Account::CancelUpdate();
-    } else {
+    // The row Load found is still current: the dialog is modal. A write the file refuses
+    // leaves the dialog open (said once), the cash book as it was.
+    const bool written = Attempt(Mdl_FailureMessage::kNotSaved, [&] {
+        MdlTbl_Unit unit;
+        int refused = 0;
+        refused |= MdlTbl_Account::SetName(m_txtName->text());
+        refused |= MdlTbl_Account::SetBankFlag(m_optBank->isChecked());
+        refused |= MdlTbl_Account::SetBalance(Value(m_txtMoney->text()));
+        refused |= MdlTbl_Account::SetNote(NoteText());
+        if (refused != 0) {
+            MdlTbl_Account::CancelUpdate();
+            return;
+        }
         MdlTbl_Account::Update();
+        unit.Commit();
         SetExecutedGuid(TargetGuid());
-    }
-    Unload();
+    });
+    if (written) Unload();
 }

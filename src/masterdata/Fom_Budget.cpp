@@ -4,7 +4,9 @@
 #include "data/Mdl_Misc_Values.h"
 #include "data/MdlTbl_Budget.h"
 #include "data/MdlTbl_Item.h"
+#include "data/MdlTbl_Unit.h"
 #include "dialogs/Mdl_BuildView.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "masterdata/Mdl_MasterForm.h"
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"
@@ -14,13 +16,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
+
+#include <stdexcept>
 
 using namespace Mdl_MasterForm;
 
 namespace {
 
 const QString kCurrentItem = QStringLiteral("CurrentItem");
+// What an amount box shows for a sum that has no figure.
+const QString kFailedAmount = QStringLiteral("###,###,###,###,###");
 
 // A stored amount as plain digits; "" for none.
 QString AmountText(const Value& i_vrAmount) {
@@ -125,8 +132,16 @@ void Fom_Budget::TreViw_Item_NodeClick(QTreeWidgetItem* i_obNode) {
     if (MdlTbl_Item::Search(QStringLiteral("Guid = ") + key) == 0 && MdlTbl_Item::InqPayFlag(pay) == 0 &&
         MdlTbl_Item::InqRecordableFlag(recordable) == 0) {
         SetAmountControlsEnabled(recordable);
-        if (!recordable && Mdl_BuildView::NodeTag(i_obNode) != QStringLiteral("R"))
-            m_txtMoney->setText(Format(Value(F_ItemTotalBudget(key, pay)), QStringLiteral("#,#")));
+        if (!recordable && Mdl_BuildView::NodeTag(i_obNode) != QStringLiteral("R")) {
+            QString total;
+            try {
+                total = Format(Value(F_ItemTotalBudget(key, pay)), QStringLiteral("#,#"));
+            } catch (const std::overflow_error&) {
+                // Budgets that add up past the currency range have no figure to show.
+                total = kFailedAmount;
+            }
+            m_txtMoney->setText(total);
+        }
     } else {
         SetAmountControlsEnabled(false);
     }
@@ -143,6 +158,9 @@ void Fom_Budget::TreViw_Item_NodeClick(QTreeWidgetItem* i_obNode) {
 
 Currency Fom_Budget::F_ItemTotalBudget(const QString& i_rstGuid, bool i_blPay) {
     Currency total;
+    // The filter narrows the shared module; it goes whatever happens, also when the sum
+    // leaves the currency range.
+    const auto clear = qScopeGuard([] { MdlTbl_Item::SetFilter(QString()); });
     const int32_t children = MdlTbl_Item::SetFilter(QStringLiteral("ParentGuid = ") + i_rstGuid);
     for (int32_t i = 0; i < children; ++i) {
         QString child;
@@ -156,7 +174,6 @@ Currency Fom_Budget::F_ItemTotalBudget(const QString& i_rstGuid, bool i_blPay) {
         }
         MdlTbl_Item::MoveNext();
     }
-    MdlTbl_Item::SetFilter(QString());
     return total;
 }
 
@@ -185,19 +202,31 @@ void Fom_Budget::CmdBtn_Ok_Click() {
 
     const QString amount = m_txtMoney->text();
     const QString note = NoteText(m_txtNote);
-    if (MdlTbl_Budget::Search(QStringLiteral("ItemGuid = ") + item) != 0) {
-        // One row per item: a new one only when the item has none.
-        const QString guid = Mdl_Guid::NewGuid();
-        if (MdlTbl_Budget::AddNew() != 0) return;
-        MdlTbl_Budget::SetGuid(guid);
-    }
-    int refused = 0;
-    refused |= MdlTbl_Budget::SetItemGuid(item);
-    refused |= pay ? MdlTbl_Budget::SetExpenditure(Value(amount)) : MdlTbl_Budget::SetIncome(Value(amount));
-    refused |= MdlTbl_Budget::SetNote(note);
-    if (refused == 0)
+    // A write the file refuses leaves 確定 enabled and the user's amount in its box, the
+    // budget as it was (said once).
+    bool started = true;
+    const bool written = Attempt(Mdl_FailureMessage::kNotSaved, [&] {
+        MdlTbl_Unit unit;
+        if (MdlTbl_Budget::Search(QStringLiteral("ItemGuid = ") + item) != 0) {
+            // One row per item: a new one only when the item has none.
+            const QString guid = Mdl_Guid::NewGuid();
+            if (MdlTbl_Budget::AddNew() != 0) {
+                started = false;
+                return;
+            }
+            MdlTbl_Budget::SetGuid(guid);
+        }
+        int refused = 0;
+        refused |= MdlTbl_Budget::SetItemGuid(item);
+        refused |=
+            pay ? MdlTbl_Budget::SetExpenditure(Value(amount)) : MdlTbl_Budget::SetIncome(Value(amount));
+        refused |= MdlTbl_Budget::SetNote(note);
+        if (refused != 0) {
+            MdlTbl_Budget::CancelUpdate();
+            return;
+        }
         MdlTbl_Budget::Update();
-    else
-        MdlTbl_Budget::CancelUpdate();
-    m_cmdOk->setEnabled(false);
+        unit.Commit();
+    });
+    if (written && started) m_cmdOk->setEnabled(false);
 }

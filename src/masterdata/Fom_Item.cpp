@@ -77,13 +77,21 @@ void Fom_Item::Form_Activate() {
 }
 
 void Fom_Item::done(int i_inResult) {
-    // The adder writes no Index: one pass gives every row its Index and Level.
-    if (isVisible()) MdlTbl_Item::BuildTreeInfo();
+    // The adder writes no Index: one pass gives every row its Index and Level. Its result
+    // is not looked at: a pass the file refuses is made by the next closing or start.
+    if (isVisible()) {
+        try {
+            MdlTbl_Item::BuildTreeInfo();
+        } catch (...) {
+        }
+    }
     MasterDialogForm::done(i_inResult);
 }
 
 int Fom_Item::RefreshCounts() {
-    const QString notRoot = QStringLiteral(" AND ParentGuid <> ") + Mdl_Guid::ZeroGuid();
+    // Rows outside the tree (Level -1: their group is gone) are neither shown nor counted.
+    const QString notRoot =
+        QStringLiteral(" AND ParentGuid <> ") + Mdl_Guid::ZeroGuid() + QStringLiteral(" AND Level >= 0");
     const int32_t items = MdlTbl_Item::SetFilter(QStringLiteral("RecordableFlag = TRUE") + notRoot);
     const int32_t groups = MdlTbl_Item::SetFilter(QStringLiteral("RecordableFlag = FALSE") + notRoot);
     if (MdlTbl_Item::SetFilter(QString()) < 1) return 2;
@@ -159,6 +167,7 @@ void Fom_Item::CmdBtn_Detail_Click() {
     QString text;
     if (CurrentRowText(text)) m_currentNode->setText(0, text);
     RefreshCounts();
+    TreViw_Item_NodeClick(m_currentNode);
 }
 
 void Fom_Item::CmdBtn_Add_Click() {

@@ -2,6 +2,8 @@
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Item.h"
+#include "data/MdlTbl_Unit.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "masterdata/Mdl_MasterForm.h"
 
 #include <QLabel>
@@ -46,10 +48,28 @@ bool Fom_ItemAdder::LoadRecord() {
 
 void Fom_ItemAdder::CmdBtn_Ok_Click() {
     if (!InputAcceptable()) return;
-    const QString guid = Mdl_Guid::NewGuid();
-    if (MdlTbl_Item::AddNew() != 0) return;
+    // A new row that cannot be started, or a write the file refuses, leaves the dialog open
+    // (the refusal said once); a value a setter refuses closes it without writing.
+    bool started = false;
+    const bool written = Attempt(Mdl_FailureMessage::kNotSaved, [&] {
+        MdlTbl_Unit unit;
+        if (MdlTbl_Item::AddNew() != 0) return;
+        started = true;
+        const QString guid = Mdl_Guid::NewGuid();
+        if (WriteNewRow(guid) != 0) {
+            MdlTbl_Item::CancelUpdate();
+            return;
+        }
+        MdlTbl_Item::Update();
+        unit.Commit();
+        SetExecutedGuid(guid);
+    });
+    if (written && started) Unload();
+}
+
+int Fom_ItemAdder::WriteNewRow(const QString& i_rstGuid) {
     int refused = 0;
-    refused |= MdlTbl_Item::SetGuid(guid);
+    refused |= MdlTbl_Item::SetGuid(i_rstGuid);
     refused |= MdlTbl_Item::SetParentGuid(TargetGuid());
     refused |= MdlTbl_Item::SetName(m_txtName->text());
     refused |= MdlTbl_Item::SetCode(CodeValue());
@@ -61,11 +81,5 @@ void Fom_ItemAdder::CmdBtn_Ok_Click() {
     refused |= MdlTbl_Item::SetMonthlyFlag(FlagValue(Monthly));
     refused |= MdlTbl_Item::SetNote(Mdl_MasterForm::NoteText(m_txtNote));
     refused |= MdlTbl_Item::SetLevel(m_parentLevel + 1);
-    if (refused != 0) {
-        MdlTbl_Item::CancelUpdate();
-    } else {
-        MdlTbl_Item::Update();
-        SetExecutedGuid(guid);
-    }
-    Unload();
+    return refused;
 }

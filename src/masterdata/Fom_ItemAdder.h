@@ -17,5 +17,8 @@ protected:
     void CmdBtn_Ok_Click() override;
 
 private:
+    /// Fills the row AddNew started; 0, or 2 when a setter refused its value.
+    int WriteNewRow(const QString& i_rstGuid);
+
     int32_t m_parentLevel = 0;
 };

@@ -1,6 +1,8 @@
 #include "masterdata/Fom_ItemDeleter.h"
 
 #include "data/MdlTbl_Item.h"
+#include "data/MdlTbl_RelatedCount.h"
+#include "data/MdlTbl_Unit.h"
 
 Fom_ItemDeleter::Fom_ItemDeleter(QWidget* i_obOwner) : DeleterForm(i_obOwner, 2340) {
     setObjectName(QStringLiteral("Fom_ItemDeleter"));
@@ -20,14 +22,15 @@ QString Fom_ItemDeleter::NamePrefix() const {
     return QStringLiteral("科目名： ");
 }
 
-ado::Query Fom_ItemDeleter::CountQuery(const QString& i_rstGuid) const {
-    return ado::Query(
-        QStringLiteral("SELECT COUNT(\"ItemGuid\") FROM \"LineItemTable\" WHERE \"ItemGuid\" = ?"),
-        {Value(i_rstGuid)});
+int32_t Fom_ItemDeleter::CountRelated(const QString& i_rstGuid) const {
+    // An item group with items counts them too: deleted, it would leave them outside the tree.
+    return MdlTbl_RelatedCount::OfItem(i_rstGuid);
 }
 
 void Fom_ItemDeleter::DeleteRecord() {
+    MdlTbl_Unit unit;
     if (MdlTbl_Item::Delete() != 0) return;
+    unit.Commit();
     SetExecutedGuid(Target());
     Unload();
 }

@@ -2,6 +2,8 @@
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Item.h"
+#include "data/MdlTbl_Unit.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "masterdata/Mdl_MasterForm.h"
 #include "platform/forms/MsgBox.h"
 
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -91,21 +94,45 @@ bool Fom_ItemModifier::LoadRecord() {
 void Fom_ItemModifier::CmdBtn_Ok_Click() {
     if (!InputAcceptable()) return;
     if (!MdlTbl_Item::IsOpen()) return;
-    const QString criterion = QStringLiteral("Guid = ") + TargetGuid();
 
     bool flagsChanged = false;
     for (Flag flag : kInherited)
         flagsChanged |= FlagValue(flag) != m_loaded[flag];
-    if (!FlagValue(Recordable) && flagsChanged) {
+    // A group's items carry its flags: changed flags go to every item of the group.
+    const bool push = !FlagValue(Recordable) && flagsChanged;
+    if (push && !ConfirmPush()) return;
+    // The items and the group change together or not at all; a refusal leaves the dialog
+    // open with the user's choices (said once), a refused value closes it without writing.
+    if (Attempt(Mdl_FailureMessage::kNotSaved, [&] { Write(push); })) Unload();
+}
+
+bool Fom_ItemModifier::ConfirmPush() {
+    const int32_t children = MdlTbl_Item::SetFilter(QStringLiteral("ParentGuid = ") + TargetGuid());
+    MdlTbl_Item::SetFilter(QString());
+    MdlTbl_Item::Search(QStringLiteral("Guid = ") + TargetGuid());
+    return children <= 0 ||
+           MsgBox::Show(this, QStringLiteral("子科目の設定も同様に変更されます。変更しますか？"),
+                        MsgBox::OkCancel | MsgBox::Exclamation | MsgBox::DefaultButton2,
+                        QStringLiteral("確認")) == MsgBox::Ok;
+}
+
+void Fom_ItemModifier::Write(bool i_blPush) {
+    const QString criterion = QStringLiteral("Guid = ") + TargetGuid();
+    MdlTbl_Unit unit;
+    if (i_blPush) {
+        // The filter narrows the shared module to the group's items; whatever happens it is
+        // cleared and the cursor goes back on the group. After a refused write the edit is
+        // dropped first, as a move would try to store it again.
+        const auto restore = qScopeGuard([&criterion] {
+            try {
+                MdlTbl_Item::CancelUpdate();
+                MdlTbl_Item::SetFilter(QString());
+                MdlTbl_Item::Search(criterion);
+            } catch (...) {
+                // The unit reads the module again as it ends.
+            }
+        });
         const int32_t children = MdlTbl_Item::SetFilter(QStringLiteral("ParentGuid = ") + TargetGuid());
-        if (children > 0 &&
-            MsgBox::Show(this, QStringLiteral("子科目の設定も同様に変更されます。変更しますか？"),
-                         MsgBox::OkCancel | MsgBox::Exclamation | MsgBox::DefaultButton2,
-                         QStringLiteral("確認")) != MsgBox::Ok) {
-            MdlTbl_Item::SetFilter(QString());
-            MdlTbl_Item::Search(criterion);
-            return;
-        }
         MdlTbl_Item::MoveFirst();
         for (int32_t i = 0; i < children; ++i) {
             int refused = 0;
@@ -117,8 +144,6 @@ void Fom_ItemModifier::CmdBtn_Ok_Click() {
                 MdlTbl_Item::Update();
             MdlTbl_Item::MoveNext();
         }
-        MdlTbl_Item::SetFilter(QString());
-        MdlTbl_Item::Search(criterion);
     }
 
     int refused = 0;
@@ -132,10 +157,11 @@ void Fom_ItemModifier::CmdBtn_Ok_Click() {
     refused |= SetFlag(Monthly, FlagValue(Monthly));
     refused |= MdlTbl_Item::SetNote(Mdl_MasterForm::NoteText(m_txtNote));
     if (refused != 0) {
+        // Nothing is written, the items' flags neither: the unit ends without Commit.
         MdlTbl_Item::CancelUpdate();
-    } else {
-        MdlTbl_Item::Update();
-        SetExecutedGuid(TargetGuid());
+        return;
     }
-    Unload();
+    MdlTbl_Item::Update();
+    unit.Commit();
+    SetExecutedGuid(TargetGuid());
 }

@@ -79,12 +79,22 @@ void Fom_Member::Form_Activate() {
 
 void Fom_Member::done(int i_inResult) {
     // The adders' Index and Level are provisional: one pass makes every row right again.
-    if (isVisible()) MdlTbl_Person::BuildTreeInfo();
+    // Its result is not looked at: a pass the file refuses leaves the provisional numbers,
+    // which the next pass (the next closing, the next start) puts right, and the window
+    // closes all the same.
+    if (isVisible()) {
+        try {
+            MdlTbl_Person::BuildTreeInfo();
+        } catch (...) {
+        }
+    }
     MasterDialogForm::done(i_inResult);
 }
 
 int Fom_Member::RefreshCounts() {
-    const QString notRoot = QStringLiteral(" AND ParentGuid <> ") + Mdl_Guid::ZeroGuid();
+    // Rows outside the tree (Level -1: their group is gone) are neither shown nor counted.
+    const QString notRoot =
+        QStringLiteral(" AND ParentGuid <> ") + Mdl_Guid::ZeroGuid() + QStringLiteral(" AND Level >= 0");
     const int32_t members = MdlTbl_Person::SetFilter(QStringLiteral("NaturalFlag = TRUE") + notRoot);
     const int32_t groups = MdlTbl_Person::SetFilter(QStringLiteral("NaturalFlag = FALSE") + notRoot);
     if (MdlTbl_Person::SetFilter(QString()) < 1) return 2;
@@ -173,6 +183,8 @@ void Fom_Member::CmdBtn_MemberAdd_Click() {
         }
     }
     RefreshCounts();
+    // A group that now holds a member can no longer be deleted.
+    TreViw_Member_NodeClick(m_currentNode);
 }
 
 void Fom_Member::CmdBtn_GroupAdd_Click() {
@@ -194,6 +206,7 @@ void Fom_Member::CmdBtn_GroupAdd_Click() {
         }
     }
     RefreshCounts();
+    TreViw_Member_NodeClick(m_currentNode);
 }
 
 void Fom_Member::CmdBtn_Delete_Click() {

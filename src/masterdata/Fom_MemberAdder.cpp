@@ -3,8 +3,9 @@
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_NaturalPerson.h"
 #include "data/MdlTbl_Person.h"
+#include "data/MdlTbl_Unit.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "masterdata/Mdl_MasterForm.h"
-#include "platform/ado/Ado.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,7 +35,14 @@ void Fom_MemberAdder::CmdBtn_Ok_Click() {
     if (CheckInput() != 0) return;
     const QString parent = ChosenParent();
     if (parent.isEmpty()) return;
+    // A refused write leaves the dialog open with the user's input, and nothing pending.
+    Attempt(Mdl_FailureMessage::kNotSaved, [&] { Register(parent); });
+}
+
+void Fom_MemberAdder::Register(const QString& i_rstParent) {
     const QString guid = Mdl_Guid::NewGuid();
+    // A member is both rows or neither.
+    MdlTbl_Unit unit;
     if (MdlTbl_Person::AddNew() != 0) return;
     if (MdlTbl_NaturalPerson::AddNew() != 0) {
         MdlTbl_Person::CancelUpdate();
@@ -42,7 +50,7 @@ void Fom_MemberAdder::CmdBtn_Ok_Click() {
     }
     int refused = 0;
     refused |= MdlTbl_Person::SetGuid(guid);
-    refused |= MdlTbl_Person::SetParentGuid(parent);
+    refused |= MdlTbl_Person::SetParentGuid(i_rstParent);
     refused |= SetPersonColumns();
     refused |= MdlTbl_Person::SetNaturalFlag(true);
     refused |= MdlTbl_NaturalPerson::SetGuid(guid);
@@ -58,15 +66,8 @@ void Fom_MemberAdder::CmdBtn_Ok_Click() {
         return;
     }
     MdlTbl_Person::Update();
-    try {
-        MdlTbl_NaturalPerson::Update();
-    } catch (const ado::Error&) {
-        // A member is both rows or neither: the details not kept, the member goes too.
-        MdlTbl_NaturalPerson::CancelUpdate();
-        if (MdlTbl_Person::Search(QStringLiteral("Guid = ") + guid) == 0 && MdlTbl_Person::Delete() == 0)
-            MdlTbl_Person::Update();
-        throw;
-    }
+    MdlTbl_NaturalPerson::Update();
+    unit.Commit();
     SetExecutedGuid(guid);
     Unload();
 }

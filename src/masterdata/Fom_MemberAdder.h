@@ -18,6 +18,9 @@ protected:
     void CmdBtn_Ok_Click() override;
 
 private:
+    /// The two rows of 登録 in one unit of work; throws what the data layer throws.
+    void Register(const QString& i_rstParent);
+
     int32_t m_targetLevel = 0;
     int32_t m_lastIndex = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "data/MdlTbl_NaturalPerson.h"
 #include "data/MdlTbl_Person.h"
+#include "data/MdlTbl_RelatedCount.h"
+#include "data/MdlTbl_Unit.h"
 
 Fom_MemberDeleter::Fom_MemberDeleter(QWidget* i_obOwner) : DeleterForm(i_obOwner) {
     setObjectName(QStringLiteral("Fom_MemberDeleter"));
@@ -30,27 +32,21 @@ QString Fom_MemberDeleter::NamePrefix() const {
     return QStringLiteral("会員・グループ名： ");
 }
 
-ado::Query Fom_MemberDeleter::CountQuery(const QString& i_rstGuid) const {
-    return ado::Query(
-        QStringLiteral("SELECT COUNT(\"OpponentGuid\") FROM \"LineItemTable\" WHERE \"OpponentGuid\" = ?"),
-        {Value(i_rstGuid)});
+int32_t Fom_MemberDeleter::CountRelated(const QString& i_rstGuid) const {
+    // A group with members counts them too: deleted, it would leave them outside the tree.
+    return MdlTbl_RelatedCount::OfPerson(i_rstGuid);
 }
 
 void Fom_MemberDeleter::DeleteRecord() {
     bool natural = false;
     if (MdlTbl_Person::InqNaturalFlag(natural) != 0) return;
 
-    // The member's details go only with the member: when its PersonTable row stays, so
-    // does its NaturalPersonTable row.
-    const bool personDeleted = MdlTbl_Person::Delete() == 0;
-    const bool naturalDeleted = !natural || (personDeleted && MdlTbl_NaturalPerson::Delete() == 0);
-    if (!personDeleted || !naturalDeleted) {
-        MdlTbl_Person::CancelUpdate();
-        if (natural) MdlTbl_NaturalPerson::CancelUpdate();
-        return;
-    }
-    if (MdlTbl_Person::Update() != 0) return;
-    if (natural && MdlTbl_NaturalPerson::Update() != 0) return;
+    // A member's two rows go together or not at all; a refusal leaves both, in the file
+    // and in memory, and the dialog open.
+    MdlTbl_Unit unit;
+    if (MdlTbl_Person::Delete() != 0) return;
+    if (natural && MdlTbl_NaturalPerson::Delete() != 0) return;
+    unit.Commit();
     SetExecutedGuid(Target());
     Unload();
 }

@@ -14,6 +14,6 @@ public:
 protected:
     bool FindRecord(QString& o_rstName) override;
     QString NamePrefix() const override;
-    ado::Query CountQuery(const QString& i_rstGuid) const override;
+    int32_t CountRelated(const QString& i_rstGuid) const override;
     void DeleteRecord() override;
 };

@@ -2,6 +2,8 @@
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Person.h"
+#include "data/MdlTbl_Unit.h"
+#include "dialogs/Mdl_FailureMessage.h"
 
 #include <QLineEdit>
 
@@ -31,20 +33,28 @@ void Fom_MemberGroupAdder::CmdBtn_Ok_Click() {
     if (CheckInput() != 0) return;
     const QString parent = ChosenParent();
     if (parent.isEmpty()) return;
-    const QString guid = Mdl_Guid::NewGuid();
-    if (MdlTbl_Person::AddNew() != 0) return;
-    int refused = 0;
-    refused |= MdlTbl_Person::SetGuid(guid);
-    refused |= MdlTbl_Person::SetParentGuid(parent);
-    refused |= SetPersonColumns();
-    refused |= MdlTbl_Person::SetNaturalFlag(false);
-    refused |= MdlTbl_Person::SetLevel(m_targetLevel + 1);
-    refused |= MdlTbl_Person::SetIndex(m_lastIndex + 1);
-    if (refused != 0) {
-        MdlTbl_Person::CancelUpdate();
-    } else {
+    // A refused write leaves the dialog open with the user's input, and nothing pending.
+    bool started = false;
+    const bool written = Attempt(Mdl_FailureMessage::kNotSaved, [&] {
+        const QString guid = Mdl_Guid::NewGuid();
+        MdlTbl_Unit unit;
+        if (MdlTbl_Person::AddNew() != 0) return;
+        started = true;
+        int refused = 0;
+        refused |= MdlTbl_Person::SetGuid(guid);
+        refused |= MdlTbl_Person::SetParentGuid(parent);
+        refused |= SetPersonColumns();
+        refused |= MdlTbl_Person::SetNaturalFlag(false);
+        refused |= MdlTbl_Person::SetLevel(m_targetLevel + 1);
+        refused |= MdlTbl_Person::SetIndex(m_lastIndex + 1);
+        if (refused != 0) {
+            MdlTbl_Person::CancelUpdate();
+            return;
+        }
         MdlTbl_Person::Update();
+        unit.Commit();
         SetExecutedGuid(guid);
-    }
-    Unload();
+    });
+    // A new row that could not be started leaves the dialog open; a refused value closes it.
+    if (written && started) Unload();
 }

@@ -2,6 +2,8 @@
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Person.h"
+#include "data/MdlTbl_Unit.h"
+#include "dialogs/Mdl_FailureMessage.h"
 
 Fom_MemberGroupModifier::Fom_MemberGroupModifier(QWidget* i_obOwner)
     : MemberDialogForm(i_obOwner, false, false) {
@@ -31,15 +33,20 @@ void Fom_MemberGroupModifier::CmdBtn_Ok_Click() {
     if (CheckInput() != 0) return;
     const QString parent = ChosenParent();
     if (parent.isEmpty()) return;
-    int refused = 0;
-    refused |= MdlTbl_Person::SetParentGuid(parent);
-    refused |= SetPersonColumns();
-    if (refused != 0) {
-        MdlTbl_Person::CancelUpdate();
-    } else {
+    // A refused write leaves the dialog open with the user's input, the group as it was.
+    const bool written = Attempt(Mdl_FailureMessage::kNotSaved, [&] {
+        MdlTbl_Unit unit;
+        int refused = 0;
+        refused |= MdlTbl_Person::SetParentGuid(parent);
+        refused |= SetPersonColumns();
+        if (refused != 0) {
+            MdlTbl_Person::CancelUpdate();
+            return;
+        }
         MdlTbl_Person::Update();
-        SetExecutedGuid(TargetGuid());
         if (parent != m_loadedParent) MdlTbl_Person::BuildTreeInfo();
-    }
-    Unload();
+        unit.Commit();
+        SetExecutedGuid(TargetGuid());
+    });
+    if (written) Unload();
 }

@@ -3,6 +3,8 @@
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_NaturalPerson.h"
 #include "data/MdlTbl_Person.h"
+#include "data/MdlTbl_Unit.h"
+#include "dialogs/Mdl_FailureMessage.h"
 
 #include <QLineEdit>
 
@@ -48,8 +50,16 @@ void Fom_MemberModifier::CmdBtn_Ok_Click() {
     if (CheckInput() != 0) return;
     const QString parent = ChosenParent();
     if (parent.isEmpty()) return;
+    // A refused write (another program holding the file, or having changed the member
+    // meanwhile) leaves the dialog open with the user's input, both rows as they were.
+    if (Attempt(Mdl_FailureMessage::kNotSaved, [&] { Write(parent); })) Unload();
+}
+
+void Fom_MemberModifier::Write(const QString& i_rstParent) {
+    // Both rows, and the tree's numbers after a move, change together or not at all.
+    MdlTbl_Unit unit;
     int refused = 0;
-    refused |= MdlTbl_Person::SetParentGuid(parent);
+    refused |= MdlTbl_Person::SetParentGuid(i_rstParent);
     refused |= SetPersonColumns();
     refused |= MdlTbl_NaturalPerson::SetMail(m_txtMail->text());
     refused |= MdlTbl_NaturalPerson::SetBaptismalDay(DateValue(m_txtBaptismalDay));
@@ -57,11 +67,11 @@ void Fom_MemberModifier::CmdBtn_Ok_Click() {
     if (refused != 0) {
         MdlTbl_Person::CancelUpdate();
         MdlTbl_NaturalPerson::CancelUpdate();
-    } else {
-        MdlTbl_Person::Update();
-        MdlTbl_NaturalPerson::Update();
-        SetExecutedGuid(TargetGuid());
-        if (parent != m_loadedParent) MdlTbl_Person::BuildTreeInfo();
+        return;
     }
-    Unload();
+    MdlTbl_Person::Update();
+    MdlTbl_NaturalPerson::Update();
+    if (i_rstParent != m_loadedParent) MdlTbl_Person::BuildTreeInfo();
+    unit.Commit();
+    SetExecutedGuid(TargetGuid());
 }

@@ -17,5 +17,8 @@ protected:
     void CmdBtn_Ok_Click() override;
 
 private:
+    /// The two rows of 更新 in one unit of work; throws what the data layer throws.
+    void Write(const QString& i_rstParent);
+
     QString m_loadedParent;
 };

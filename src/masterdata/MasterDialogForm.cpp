@@ -1,6 +1,8 @@
 #include "masterdata/MasterDialogForm.h"
 
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Guid.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "masterdata/Mdl_MasterForm.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MsgBox.h"
@@ -49,9 +51,39 @@ void MasterDialogForm::keyPressEvent(QKeyEvent* i_obEvent) {
 QString MasterDialogForm::RunDialog(DialogForm* i_obForm, const QString& i_rstGuid) {
     if (i_obForm == nullptr || !Mdl_Guid::IsGuid(i_rstGuid)) return Mdl_Guid::ZeroGuid();
     i_obForm->SetTargetGuid(i_rstGuid);
-    if (!DialogForm::Run(*i_obForm, this)) {
-        MsgBox::Show(this, QStringLiteral("初期化失敗-"), MsgBox::OkOnly);
+    auto* master = qobject_cast<MasterDialogForm*>(i_obForm);
+    if (master != nullptr) master->SetToldWhy(false);
+    bool shown = false;
+    try {
+        shown = DialogForm::Run(*i_obForm, this);
+    } catch (const std::exception& e) {
+        // An opening the data layer refused: said once, and the tree stays as it was.
+        Mdl_FailureMessage::ShowRefusal(this, Mdl_FailureMessage::kNotRead, e);
+        return Mdl_Guid::ZeroGuid();
+    }
+    if (!shown) {
+        if (master == nullptr || !master->ToldWhy())
+            MsgBox::Show(this, QStringLiteral("初期化失敗-"), MsgBox::OkOnly);
         return Mdl_Guid::ZeroGuid();
     }
     return i_obForm->ExecutedGuid();
+}
+
+bool MasterDialogForm::Attempt(const QString& i_rstLead, const std::function<void()>& i_obWrite) {
+    try {
+        i_obWrite();
+        return true;
+    } catch (const std::exception& e) {
+        Mdl_FailureMessage::ShowRefusal(this, i_rstLead, e);
+    } catch (...) {
+        MsgBox::Warning(this, i_rstLead + u'\n' + Mdl_FailureText::UnknownFailureReason());
+    }
+    return false;
+}
+
+void MasterDialogForm::TellOpeningFailed(const std::exception& i_rException) {
+    // The window itself is not shown: the message stands over its opener.
+    QWidget* owner = parentWidget() != nullptr ? parentWidget() : this;
+    Mdl_FailureMessage::ShowRefusal(owner, Mdl_FailureMessage::kNotRead, i_rException);
+    m_toldWhy = true;
 }

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QPair>
 
+#include <functional>
+
 class MasterDialogForm : public DialogForm {
     Q_OBJECT
 public:
@@ -18,8 +20,11 @@ public:
     ~MasterDialogForm() override;
 
     /// Runs a record dialog on the Guid text: loads it and shows it modally over this window
-    /// when it is ready, else tells "初期化失敗-". The Guid it wrote, or the zero GUID.
+    /// when it is ready, else tells "初期化失敗-" (unless the dialog already said why it
+    /// could not open). The Guid it wrote, or the zero GUID.
     QString RunDialog(DialogForm* i_obForm, const QString& i_rstGuid);
+    /// True when the last opening failed and the window itself told the user why.
+    bool ToldWhy() const { return m_toldWhy; }
 
 protected:
     /// Where the focus goes when the window shows.
@@ -28,6 +33,15 @@ protected:
     void AddImeBox(QWidget* i_obBox, ImeMode i_enMode);
     /// Sets the modes of the boxes given by AddImeBox.
     void SetImeModes();
+    /// Runs what a user's action writes (in a unit of work of its own). When anything in it
+    /// throws (the file in use, read-only or full, a row changed by another program, an
+    /// amount past the range), shows the one "警告" with i_rstLead and the reason and gives
+    /// false; the unit has put the file and memory back, and the window stays as it is.
+    bool Attempt(const QString& i_rstLead, const std::function<void()>& i_obWrite);
+    /// Shows the one "警告" for a read that failed while the window opened, so that the
+    /// opener does not add a message of its own.
+    void TellOpeningFailed(const std::exception& i_rException);
+    void SetToldWhy(bool i_blToldWhy) { m_toldWhy = i_blToldWhy; }
 
     void done(int i_inResult) override;
     void showEvent(QShowEvent* i_obEvent) override;
@@ -35,4 +49,5 @@ protected:
 
 private:
     QList<QPair<QWidget*, ImeMode>> m_imeBoxes;
+    bool m_toldWhy = false;
 };

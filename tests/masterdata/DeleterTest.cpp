@@ -116,6 +116,28 @@ TEST_F(DeleterTest, MemberNamedAsOpponentCannotBeDeleted) {
     EXPECT_TRUE(Exists("PersonTable", Yamada));
 }
 
+// Deleted, a group would leave its members outside the tree: whatever opened the dialog,
+// the members count as related data and 削除 is never offered.
+TEST_F(DeleterTest, GroupWithAMemberAndItemGroupWithItemsAreNeverDeleted) {
+    OpenAll();
+    {
+        Fom_MemberDeleter deleter;
+        ASSERT_EQ(Open(deleter, K(Youth)), 2);
+        EXPECT_EQ(Label(deleter, "Lbl_LineItemNum")->text(), u"関連するデータ数：  1"_s);
+        EXPECT_FALSE(Button(deleter, "CmdBtn_Ok")->isEnabled());
+        Button(deleter, "CmdBtn_Ok")->click();
+        EXPECT_TRUE(deleter.isVisible());
+    }
+    {
+        Fom_ItemDeleter deleter;
+        ASSERT_EQ(Open(deleter, K(IncomeGroup)), 2);
+        EXPECT_EQ(Label(deleter, "Lbl_LineItemNum")->text(), u"関連するデータ数：  4"_s);
+        EXPECT_FALSE(Button(deleter, "CmdBtn_Ok")->isEnabled());
+    }
+    EXPECT_TRUE(Exists("PersonTable", Youth));
+    EXPECT_TRUE(Exists("ItemTable", IncomeGroup));
+}
+
 TEST_F(DeleterTest, MemberWithoutDetailsRowIsNotReady) {
     OpenAll(); // Sato has no NaturalPersonTable row
     Fom_MemberDeleter deleter;

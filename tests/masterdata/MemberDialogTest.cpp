@@ -6,6 +6,7 @@
 #include "masterdata/Fom_MemberGroupModifier.h"
 #include "masterdata/Fom_MemberModifier.h"
 #include "masterdata/Mdl_Pronunciation.h"
+#include "platform/forms/MsgBox.h"
 
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -72,10 +73,27 @@ TEST_F(MemberDialogTest, MemberWhoseDetailsRowIsRefusedIsNotKeptHalfWritten) {
     ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
     Box(adder, "TxtBox_Name")->insert(u"鈴木"_s);
     Box(adder, "TxtBox_Pronunciation")->insert(u"スズキ"_s);
-    EXPECT_THROW(Button(adder, "CmdBtn_Ok")->click(), ado::Error);
+    QStringList boxes;
+    MsgBox::SetResponder([&](const QString& title, const QString& prompt, int) {
+        boxes << title + u"|"_s + prompt.section(u'\n', 0, 0);
+        return int(MsgBox::Ok);
+    });
+    Button(adder, "CmdBtn_Ok")->click();
+    MsgBox::SetResponder({});
+    // One warning says why; the dialog stays open with the input, and neither row is kept.
+    EXPECT_EQ(boxes, QStringList{u"警告|保存できませんでした。"_s});
+    EXPECT_TRUE(adder.isVisible());
+    EXPECT_EQ(Box(adder, "TxtBox_Name")->text(), u"鈴木"_s);
     EXPECT_EQ(db.count(u"PersonTable"_s), 4);
     EXPECT_EQ(MdlTbl_Person::SetFilter(QString()), 4);
     EXPECT_EQ(adder.ExecutedGuid(), ado::ZeroGuid);
+
+    // The cause gone, the same click registers the member.
+    db.execute(ado::Query(u"DROP TRIGGER \"NoDetails\""_s));
+    Button(adder, "CmdBtn_Ok")->click();
+    EXPECT_FALSE(adder.isVisible());
+    EXPECT_EQ(db.count(u"PersonTable"_s), 5);
+    EXPECT_EQ(db.count(u"NaturalPersonTable"_s), 1);
 }
 
 TEST_F(MemberDialogTest, DateBoxesMarkTheirLabelWhileTheTextIsNoDate) {

@@ -189,6 +189,56 @@ TEST_F(TreeWindowTest, DeletionSelectsThePreviousSiblingElseTheParent) {
     EXPECT_EQ(Label(window, "Lbl_MemberNum")->text(), u"会員数：1"_s);
 }
 
+TEST_F(TreeWindowTest, MemberWindowOpensOnAFileWithAMemberWhoseGroupIsGone) {
+    // As a restore leaves them: no Index, no Level, the group's parent no row.
+    db.addPerson(K(60), K(99), u"旧会"_s, u"あ"_s, false);
+    db.addPerson(K(61), K(60), u"旧会員"_s, u"あい"_s);
+    OpenAll();
+    Fom_Member window;
+    ASSERT_EQ(Open(window), 2);
+    QTreeWidget* tree = Tree(window, "TreViw_Member");
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), u"【会員】"_s);
+    EXPECT_EQ(Children(tree, K(PersonRoot)), (QStringList{u"佐藤花子"_s, u"【青年会】"_s}));
+    EXPECT_EQ(Children(tree, K(Youth)), QStringList{u"山田太郎"_s});
+    EXPECT_EQ(Mdl_BuildView::FindNode(tree, K(61)), nullptr);
+    EXPECT_EQ(Label(window, "Lbl_MemberNum")->text(), u"会員数：2"_s);
+    EXPECT_EQ(Label(window, "Lbl_GroupNum")->text(), u"グループ数：1"_s);
+    window.Unload();
+    // The rows stay in the file: they are the user's data.
+    EXPECT_EQ(db.count(u"PersonTable"_s), 6);
+    EXPECT_EQ(StoredLevel(u"PersonTable"_s, K(61)), -1);
+}
+
+TEST_F(TreeWindowTest, DeletingAGroupThatJustGotAMemberIsRefused) {
+    db.addPerson(K(40), K(PersonRoot), u"婦人会"_s, u"ふじんかい"_s, false);
+    OpenAll();
+    Fom_Member window;
+    ASSERT_EQ(Open(window), 2);
+    QTreeWidget* tree = Tree(window, "TreViw_Member");
+    Choose(tree, K(40));
+    EXPECT_TRUE(Button(window, "CmdBtn_Delete")->isEnabled()) << "an empty group";
+    WhenModal([&](QWidget& adder) {
+        Box(adder, "TxtBox_Name")->insert(u"鈴木"_s);
+        Box(adder, "TxtBox_Pronunciation")->insert(u"スズキ"_s);
+        Button(adder, "CmdBtn_Ok")->click();
+    });
+    Button(window, "CmdBtn_MemberAdd")->click();
+    ASSERT_EQ(Children(tree, K(40)), QStringList{u"鈴木"_s});
+    EXPECT_FALSE(Button(window, "CmdBtn_Delete")->isEnabled()) << "the buttons follow the patched tree";
+
+    // And the deleter refuses it on its own, whatever a button said.
+    WhenModal([](QWidget& deleter) {
+        EXPECT_FALSE(Button(deleter, "CmdBtn_Ok")->isEnabled());
+        Button(deleter, "CmdBtn_Ok")->click();
+        Button(deleter, "CmdBtn_Cancel")->click();
+    });
+    Button(window, "CmdBtn_Delete")->setEnabled(true);
+    Button(window, "CmdBtn_Delete")->click();
+    EXPECT_NE(Mdl_BuildView::FindNode(tree, K(40)), nullptr);
+    EXPECT_EQ(db.count(u"PersonTable"_s), 6);
+    EXPECT_EQ(Label(window, "Lbl_MemberNum")->text(), u"会員数：3"_s);
+}
+
 TEST_F(TreeWindowTest, ItemTreeButtonsFollowTheKindOfNode) {
     db.addItem(K(41), K(ItemRoot), u"空"_s, Value::null(), false);
     OpenAll();
