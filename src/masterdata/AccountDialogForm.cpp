@@ -9,6 +9,7 @@
 #include "startup/ui/MoneyKeyFilter.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,6 +38,15 @@ AccountDialogForm::AccountDialogForm(QWidget* i_obOwner, int32_t i_loHeight, con
     m_optBank->setObjectName(QStringLiteral("aOptBtn_Bank(1)"));
     for (QRadioButton* option : {m_optCash, m_optBank})
         option->setFont(Forms::MakeFont(GothicFace(), 11.25, false));
+    // The two options stand in the frame's layout, inside the margins the frame keeps for
+    // its caption and border, so that no line of the frame crosses them.
+    auto* options = new QHBoxLayout(m_frmBankFlag);
+    options->setContentsMargins(0, 0, 0, 0);
+    options->addSpacing(Forms::TwipsToPixelsX(1500));
+    options->addWidget(m_optCash);
+    options->addSpacing(Forms::TwipsToPixelsX(420));
+    options->addWidget(m_optBank);
+    options->addStretch();
     m_lblDate = NewLabel(this, "Lbl_Date", QStringLiteral("会計期間："), true);
     m_lblStartDate = NewLabel(this, "Lbl_StartDate", QString(), true);
     m_lblEndDate = NewLabel(this, "Lbl_EndDate", QString(), true);
@@ -52,9 +62,7 @@ AccountDialogForm::AccountDialogForm(QWidget* i_obOwner, int32_t i_loHeight, con
     Forms::PlaceTwips(m_lblMoney, 180, 750, 1620, 360);
     Forms::PlaceTwips(m_txtMoney, 1860, 720, 2400, 420);
     Forms::PlaceTwips(m_lblYen, 4320, 750, 420, 360);
-    Forms::PlaceTwips(m_frmBankFlag, 180, 1260, 5625, 720);
-    Forms::PlaceTwips(m_optCash, 1680, 300, 1200, 360);
-    Forms::PlaceTwips(m_optBank, 3300, 300, 1200, 360);
+    Forms::PlaceTwips(m_frmBankFlag, 180, 1230, 5625, 840);
     Forms::PlaceTwips(m_lblDate, 180, 2130, 1620, 360);
     Forms::PlaceTwips(m_lblStartDate, 1860, 2130, 3945, 360);
     Forms::PlaceTwips(m_lblEndDate, 1860, 2520, 3945, 360);

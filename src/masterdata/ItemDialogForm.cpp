@@ -13,6 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Mdl_MasterForm;
 
@@ -72,13 +75,18 @@ ItemDialogForm::ItemDialogForm(QWidget* i_obOwner, bool i_blAdder)
         frame->setObjectName(QString::fromLatin1(texts[f].frame));
         frame->setFont(Forms::MakeFont(GothicFace(), 11.25, true));
         auto* group = new QButtonGroup(frame);
+        // The options stand in the frame's layout, inside the margins the frame keeps for
+        // its caption and border, so that no line of the frame crosses an option.
+        auto* rows = new QVBoxLayout(frame);
+        rows->setContentsMargins(Forms::TwipsToPixelsX(120), 0, Forms::TwipsToPixelsX(60), 0);
+        rows->setSpacing(0);
         for (int o = 0; o < 2; ++o) {
             auto* option = new QRadioButton(o == 0 ? texts[f].option0 : texts[f].option1, frame);
             option->setObjectName(QString::fromLatin1(texts[f].array) + QStringLiteral("_") +
                                   QString::number(o));
             option->setFont(face);
             group->addButton(option, o);
-            Forms::PlaceTwips(option, 120, 300 + o * 330, 4000, 300);
+            rows->addWidget(option);
             connect(option, &QRadioButton::clicked, this, &ItemDialogForm::UpdateOkButton);
             m_options[f][o] = option;
         }
@@ -90,12 +98,21 @@ ItemDialogForm::ItemDialogForm(QWidget* i_obOwner, bool i_blAdder)
     Forms::PlaceTwips(m_txtName, 1440, 540, 3900, 360);
     Forms::PlaceTwips(m_lblCode, 5460, 570, 1400, 330);
     Forms::PlaceTwips(m_txtCode, 6900, 540, 1845, 360);
+    // Two columns of three frames, each as high as its caption and two options need (at
+    // least the 990 twips of the design); the note list takes the room left below them.
     const std::array<int, FlagCount> column{0, 1, 0, 1, 0, 1};
     const std::array<int, FlagCount> line{0, 0, 1, 1, 2, 2};
+    const int frameHeight = std::max(Forms::TwipsToPixelsY(990), m_frames[0]->sizeHint().height());
+    const int frameStep = frameHeight + Forms::TwipsToPixelsY(45);
+    const int framesTop = Forms::TwipsToPixelsY(990);
     for (int f = 0; f < FlagCount; ++f)
-        Forms::PlaceTwips(m_frames[f], 120 + column[f] * 4380, 1020 + line[f] * 1050, 4245, 990);
-    Forms::PlaceTwips(m_lblNote, 120, 4230, 1300, 330);
-    Forms::PlaceTwips(m_txtNote, 1440, 4200, 4200, 1530);
+        m_frames[f]->setGeometry(Forms::TwipsToPixelsX(120 + column[f] * 4380),
+                                 framesTop + line[f] * frameStep, Forms::TwipsToPixelsX(4245), frameHeight);
+    const int noteTop = framesTop + 3 * frameStep;
+    m_lblNote->setGeometry(Forms::TwipsToPixelsX(120), noteTop + Forms::TwipsToPixelsY(30),
+                           Forms::TwipsToPixelsX(1300), Forms::TwipsToPixelsY(330));
+    m_txtNote->setGeometry(Forms::TwipsToPixelsX(1440), noteTop, Forms::TwipsToPixelsX(4200),
+                           Forms::TwipsToPixelsY(5730) - noteTop);
     Forms::PlaceTwips(m_cmdOk, 5760, 5250, 1440, 480);
     Forms::PlaceTwips(m_cmdCancel, 7305, 5250, 1440, 480);
 

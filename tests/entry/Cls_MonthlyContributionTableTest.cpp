@@ -170,6 +170,16 @@ TEST_F(MonthlyContributionTableTest, Loading) {
     EXPECT_EQ(Table::LoadTable(K(Monthly), none), 2) << "no natural person";
 }
 
+TEST_F(MonthlyContributionTableTest, AMemberWhoseGroupIsGoneGetsNoLine) {
+    db.addPerson(K(60), K(99), u"旧会員"_s, u"あ"_s); // its group K(99) is no row
+    Paid(60, QDate(2024, 5, 1), QDate(2024, 5, 1), 1000);
+    ado::RecordsetPtr rs = Loaded();
+    EXPECT_EQ(rs->recordCount(), 3);
+    rs->moveFirst();
+    rs->find(u"PersonGuid = "_s + K(60));
+    EXPECT_TRUE(rs->eof());
+}
+
 TEST_F(MonthlyContributionTableTest, CountNewMonths) {
     ado::RecordsetPtr rs = Loaded();
     Mark(rs, Sato, {0, 4, 11}, QDate(2024, 5, 5), Value::null());

@@ -22,6 +22,7 @@ TEST_F(Fixture, WindowsOpenWithEveryControlInside) {
             EXPECT_TRUE(window.rect().contains(child->geometry()))
                 << file << " " << child->objectName().toStdString();
         }
+        ExpectFramesClearOfTheirControls(window, file);
         if (!folder.isEmpty()) window.grab().save(QDir(folder).filePath(QString::fromLatin1(file)));
         window.Unload();
     };

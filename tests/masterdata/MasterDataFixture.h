@@ -13,6 +13,7 @@
 #include "support/WidgetTestApp.h"
 
 #include <gtest/gtest.h>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -85,6 +86,22 @@ protected:
     }
     static QPlainTextEdit* Note(QWidget& d) {
         return Child<QPlainTextEdit>(d, QStringLiteral("TxtBox_Note"));
+    }
+
+    /// Every control of every frame stands inside the frame's contents, below its caption
+    /// and clear of its border: no line of the frame crosses a control or its text.
+    static void ExpectFramesClearOfTheirControls(QWidget& window, const char* what) {
+        for (QGroupBox* frame : window.findChildren<QGroupBox*>()) {
+            for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                EXPECT_TRUE(frame->contentsRect().contains(control->geometry()))
+                    << what << " " << frame->objectName().toStdString() << " "
+                    << control->objectName().toStdString();
+            for (QWidget* other : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                EXPECT_TRUE(other == frame || !other->isVisible() ||
+                            !frame->geometry().intersects(other->geometry()))
+                    << what << " " << frame->objectName().toStdString() << " overlaps "
+                    << other->objectName().toStdString();
+        }
     }
 
     /// Types text into a box key by key, as a user does.

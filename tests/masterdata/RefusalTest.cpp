@@ -27,7 +27,6 @@
 #include "platform/forms/MsgBox.h"
 
 #include <QFile>
-#include <sqlite3.h>
 
 #include <functional>
 #include <memory>
@@ -66,7 +65,7 @@ protected:
     /// Another program takes the file: no read, no write until Unlock. The program's own
     /// wait for a lock is shortened from 2 s.
     void Lock() {
-        sqlite3_busy_timeout(db.connection()->handle(), 50);
+        db.connection()->execute(ado::Query(u"PRAGMA busy_timeout = 50"_s));
         m_other = std::make_unique<ado::Connection>();
         m_other->setConnectionString(db.connectionString());
         m_other->open();

@@ -27,6 +27,7 @@ TEST_F(Fixture, TreeWindowsAndRecordDialogsOpenWithEveryControlInside) {
             EXPECT_TRUE(window.rect().contains(child->geometry()))
                 << file << " " << child->objectName().toStdString();
         }
+        ExpectFramesClearOfTheirControls(window, file);
         if (!folder.isEmpty()) window.grab().save(QDir(folder).filePath(QString::fromLatin1(file)));
         window.Unload();
     };
