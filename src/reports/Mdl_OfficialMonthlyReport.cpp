@@ -239,13 +239,7 @@ int BuildOfficialMonthlyReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, i
     Cls_CellMatrix& cm = *o_rCellMatrix;
     Build b;
     b.cm = &cm;
-    cm.SetColumnNum(5);
-    cm.Init();
-    cm.SetLeftMargin(108);
-    const int32_t widths[] = {27, 190, 120, 120, 120};
-    for (int32_t c = 0; c < 5; ++c)
-        cm.SetColumnWidth(c, widths[c]);
-    cm.SetDefaultRowHeight(20);
+    Mdl_ReportItemTree::SetFiveColumns(cm, 108, {27, 190, 120, 120, 120});
     int32_t* boxes[] = {&b.headerBox, &b.itemBox, &b.totalsBox};
     for (int32_t* box : boxes) {
         *box = cm.OpenGridBox(0, 4);

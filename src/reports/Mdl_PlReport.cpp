@@ -246,13 +246,7 @@ int BuildPlReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QStringL
     b.cm = &cm;
     for (const QString& key : i_astAccountGuids)
         if (!b.keys.contains(key)) b.keys << key;
-    cm.SetColumnNum(5);
-    cm.Init();
-    cm.SetLeftMargin(81);
-    const int32_t widths[] = {27, 173, 144, 144, 144};
-    for (int32_t c = 0; c < 5; ++c)
-        cm.SetColumnWidth(c, widths[c]);
-    cm.SetDefaultRowHeight(20);
+    Mdl_ReportItemTree::SetFiveColumns(cm, 81, {27, 173, 144, 144, 144});
     for (int32_t* box : {&b.headerBox, &b.itemBox}) {
         *box = cm.OpenGridBox(0, 4);
         cm.SetGridBoxFrameWidth(*box, 2);

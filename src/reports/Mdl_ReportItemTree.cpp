@@ -4,6 +4,7 @@
 #include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "data/ScopedRecordSet.h"
+#include "reportoutput/Cls_CellMatrix.h"
 #include "reports/Mdl_ReportFailure.h"
 
 #include <QSet>
@@ -192,6 +193,15 @@ Figures WalkSection(const std::vector<Item>& i_rItems, bool i_blPay, bool i_blOr
     for (size_t pos = 0; pos < rows.size();)
         walkLevel(rows, pos, total, i_obItem, i_obSubtree);
     return total;
+}
+
+void SetFiveColumns(Cls_CellMatrix& io_rCellMatrix, int32_t i_loLeftMargin, const int32_t (&i_aloWidths)[5]) {
+    io_rCellMatrix.SetColumnNum(5);
+    io_rCellMatrix.Init();
+    io_rCellMatrix.SetLeftMargin(i_loLeftMargin);
+    for (int32_t c = 0; c < 5; ++c)
+        io_rCellMatrix.SetColumnWidth(c, i_aloWidths[c]);
+    io_rCellMatrix.SetDefaultRowHeight(20);
 }
 
 } // namespace Mdl_ReportItemTree

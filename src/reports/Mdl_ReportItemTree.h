@@ -13,8 +13,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
+
+class Cls_CellMatrix;
 
 namespace Mdl_ReportItemTree {
 
@@ -66,5 +69,9 @@ Figures WalkSection(const std::vector<Item>& i_rItems, bool i_blPay, bool i_blOr
 
 /// True when the section holds an item.
 bool HasSection(const std::vector<Item>& i_rItems, bool i_blPay, bool i_blOrdinary);
+
+/// Lays out the five columns both reports print on: left margin and widths in points,
+/// rows of 20 points by default.
+void SetFiveColumns(Cls_CellMatrix& io_rCellMatrix, int32_t i_loLeftMargin, const int32_t (&i_aloWidths)[5]);
 
 } // namespace Mdl_ReportItemTree
