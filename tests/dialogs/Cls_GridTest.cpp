@@ -697,7 +697,7 @@ TEST_F(Cls_GridTest, APageOfJapaneseTextsAndAmountsCanBeSavedForALook) {
         r.transactDate = date(2024, 4 + k / 10, k % 28 + 1);
         r.itemName = text(QString::fromUtf16(items[k % 10]));
         r.opponentName = k % 6 == 4 ? Value::null() : text(QString::fromUtf16(people[k % 6]));
-        r.targetDate = k % 3 == 0 ? date(2024, 4 + k % 12, 1) : Value::null();
+        r.targetDate = k % 3 == 0 ? date(2024, 4 + k % 9, 1) : Value::null();
         r.note = text(k % 5 == 0 ? u"とても長い備考の文章で、セルの幅に収まりきらない場合の表示"_qs
                                  : QStringLiteral("備考%1").arg(k));
         if (k % 4 == 3)
