@@ -8,7 +8,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/ImeMode.h"
 #include "reportoutput/ui/Fom_DateSelector.h"
-#include "startup/ui/KeyAscii.h"
+#include "reportoutput/ui/PeriodTextKeys.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -175,16 +175,9 @@ void Fom_ReportDateSelector::ClickCalendar(QLineEdit* i_obText, bool i_blStart) 
 }
 
 bool Fom_ReportDateSelector::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
-    if ((i_obWatched == m_txtStart || i_obWatched == m_txtEnd) && i_obEvent->type() == QEvent::KeyPress) {
-        const int code = KeyAscii(static_cast<QKeyEvent*>(i_obEvent));
-        if (code == 0 || code == 8) return false;
-        const auto* text = static_cast<QLineEdit*>(i_obWatched);
-        const bool allowed = text->text().size() < 10 && ((code >= '0' && code <= '9') || code == '/');
-        if (!allowed) {
-            i_obEvent->accept();
-            return true;
-        }
-    }
+    if ((i_obWatched == m_txtStart || i_obWatched == m_txtEnd) &&
+        RefusePeriodTextKey(static_cast<QLineEdit*>(i_obWatched), i_obEvent))
+        return true;
     return DialogForm::eventFilter(i_obWatched, i_obEvent);
 }
 
