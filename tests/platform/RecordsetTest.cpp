@@ -309,7 +309,9 @@ TEST_F(RecordsetTest, LongAndDeepCriteriaEndCleanlyAndQuickly) {
             rs->setFilter(c.text);
             EXPECT_EQ(rs->recordCount(), c.count);
         }
-        EXPECT_LT(clock.elapsed(), 2000) << "the reading is linear in the text's length";
+        // A reading quadratic in the length took 52 s on the 100,000 terms; linear takes well under
+        // one second, and the bound leaves room for a sanitizer build on a busy machine.
+        EXPECT_LT(clock.elapsed(), 10000) << "the reading is linear in the text's length";
     }
     // A refused criteria leaves a message of bounded length.
     try {
