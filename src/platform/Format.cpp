@@ -1,5 +1,7 @@
 #include "platform/Format.h"
 
+#include "platform/FormatPattern.h"
+
 #include <cmath>
 #include <optional>
 #include <QDate>
@@ -31,56 +33,6 @@ QStringList splitSections(const QString& pattern) {
     }
     sections << current;
     return sections;
-}
-
-bool isDateLetter(QChar c) {
-    switch (c.toLower().unicode()) {
-    case u'y':
-    case u'm':
-    case u'd':
-    case u'h':
-    case u'n':
-    case u's':
-    case u'w':
-    case u'q':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Length of the run of the same letter (case-insensitive) starting at i.
-qsizetype runLength(const QString& s, qsizetype i) {
-    const QChar c = s[i].toLower();
-    qsizetype j = i;
-    while (j < s.size() && s[j].toLower() == c)
-        ++j;
-    return j - i;
-}
-
-enum class Kind { Number, Date, Undecided };
-
-// The first digit place or date letter outside literals decides the pattern's kind.
-Kind patternKind(const QString& pattern) {
-    bool quoted = false;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (c == u'"') {
-            quoted = !quoted;
-            continue;
-        }
-        if (quoted) continue;
-        if (c == u'\\') {
-            ++i;
-            continue;
-        }
-        if (c == u'0' || c == u'#' || c == u'%') return Kind::Number;
-        if (isDateLetter(c)) return Kind::Date;
-        const qsizetype run = runLength(pattern, i);
-        if ((c.toLower() == u'a' && (run == 3 || run == 4)) || (c.toLower() == u't' && run == 5))
-            return Kind::Date;
-    }
-    return Kind::Undecided;
 }
 
 // --- dates ---
@@ -199,9 +151,9 @@ QList<DateToken> tokenizeDate(const QString& pattern) {
             i += 2;
             continue;
         }
-        const qsizetype run = runLength(pattern, i);
+        const qsizetype run = FormatPattern::RunLength(pattern, i);
         const QChar lower = c.toLower();
-        if (isDateLetter(c)) {
+        if (FormatPattern::IsDateLetter(c)) {
             appendDateRun(tokens, lower, run);
             i += run;
             continue;
@@ -605,9 +557,8 @@ QString formatNumber(const Value& value, const QString& pattern) {
 
 QString Format(const Value& value, const QString& pattern) {
     if (pattern.isEmpty()) return value.toString();
-    Kind kind = patternKind(pattern);
-    if (kind == Kind::Undecided) kind = value.type() == VarType::Date ? Kind::Date : Kind::Number;
-    if (kind == Kind::Number) return formatNumber(value, pattern);
+    const bool isDate = FormatPattern::IsDatePattern(pattern).value_or(value.type() == VarType::Date);
+    if (!isDate) return formatNumber(value, pattern);
 
     if (value.isNull()) return QString();
     const auto date = value.toDate();

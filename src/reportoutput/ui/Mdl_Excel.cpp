@@ -1,6 +1,7 @@
 #include "reportoutput/ui/Mdl_Excel.h"
 
 #include "platform/FileCommit.h"
+#include "platform/FormatPattern.h"
 #include "reportoutput/Cls_CellMatrix.h"
 
 #include <QCoreApplication>
@@ -35,53 +36,6 @@ QString& lastError() {
 }
 
 // --- number formats ---
-
-bool isDateLetter(QChar c) {
-    switch (c.toLower().unicode()) {
-    case u'y':
-    case u'm':
-    case u'd':
-    case u'h':
-    case u'n':
-    case u's':
-    case u'w':
-    case u'q':
-        return true;
-    default:
-        return false;
-    }
-}
-
-qsizetype runLength(const QString& s, qsizetype i) {
-    const QChar c = s[i].toLower();
-    qsizetype j = i;
-    while (j < s.size() && s[j].toLower() == c)
-        ++j;
-    return j - i;
-}
-
-// Whether the pattern is a date pattern, decided as the report's own formatting decides
-// it: by its first digit place or date part outside literals.
-std::optional<bool> isDatePattern(const QString& pattern) {
-    bool quoted = false;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (c == u'"') {
-            quoted = !quoted;
-            continue;
-        }
-        if (quoted) continue;
-        if (c == u'\\') {
-            ++i;
-            continue;
-        }
-        if (c == u'0' || c == u'#' || c == u'%') return false;
-        if (isDateLetter(c)) return true;
-        const qsizetype run = runLength(pattern, i);
-        if ((c.toLower() == u'a' && (run == 3 || run == 4)) || (c.toLower() == u't' && run == 5)) return true;
-    }
-    return std::nullopt;
-}
 
 // Builds a format code: literal characters gather into one quoted run.
 class FormatCode {
@@ -168,14 +122,14 @@ QString numberFormatCode(const QString& pattern) {
 bool isMinutes(const QString& pattern, qsizetype i, qsizetype run) {
     for (qsizetype j = i - 1; j >= 0; --j) {
         const QChar p = pattern[j].toLower();
-        if (isDateLetter(p)) {
+        if (FormatPattern::IsDateLetter(p)) {
             if (p == u'h') return true;
             break;
         }
     }
     for (qsizetype j = i + run; j < pattern.size(); ++j) {
         const QChar n = pattern[j].toLower();
-        if (isDateLetter(n)) return n == u's';
+        if (FormatPattern::IsDateLetter(n)) return n == u's';
     }
     return false;
 }
@@ -186,7 +140,7 @@ QString dateFormatCode(const QString& pattern) {
         if (readLiteral(pattern, i, out)) continue;
         const QChar c = pattern[i];
         const QChar lower = c.toLower();
-        const qsizetype run = runLength(pattern, i);
+        const qsizetype run = FormatPattern::RunLength(pattern, i);
         if (lower == u';') {
             out.code(QStringLiteral(";"));
             ++i;
@@ -502,7 +456,7 @@ int32_t ExcelColumnWidth(int32_t i_loPixels) {
 }
 
 QString ExcelNumberFormat(const QString& i_rstFormat, bool i_blDateValue) {
-    const bool date = isDatePattern(i_rstFormat).value_or(i_blDateValue);
+    const bool date = FormatPattern::IsDatePattern(i_rstFormat).value_or(i_blDateValue);
     return date ? dateFormatCode(i_rstFormat) : numberFormatCode(i_rstFormat);
 }
 
