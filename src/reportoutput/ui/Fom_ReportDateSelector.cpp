@@ -8,7 +8,6 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/ImeMode.h"
 #include "reportoutput/ui/Fom_DateSelector.h"
-#include "reportoutput/ui/PeriodTextKeys.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -35,7 +34,7 @@ std::optional<QDate> ReadDate(const QString& i_rstText) {
 
 } // namespace
 
-Fom_ReportDateSelector::Fom_ReportDateSelector(QWidget* i_obOwner) : DialogForm(i_obOwner) {
+Fom_ReportDateSelector::Fom_ReportDateSelector(QWidget* i_obOwner) : ReportOptionsForm(i_obOwner) {
     setObjectName(u"Fom_ReportDateSelector"_s);
     setWindowTitle(u"集計期間の選択"_s);
     SetFixedClientSizeTwips(5130, 1560);
@@ -172,28 +171,4 @@ void Fom_ReportDateSelector::ClickCalendar(QLineEdit* i_obText, bool i_blStart) 
     calendar.SetInitialDate(StoredDate(i_blStart ? StartKey : EndKey));
     calendar.Show();
     if (calendar.IsSelectOk()) i_obText->setText(calendar.SelectDate().date().toString(DateFormat));
-}
-
-bool Fom_ReportDateSelector::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
-    if ((i_obWatched == m_txtStart || i_obWatched == m_txtEnd) &&
-        RefusePeriodTextKey(static_cast<QLineEdit*>(i_obWatched), i_obEvent))
-        return true;
-    return DialogForm::eventFilter(i_obWatched, i_obEvent);
-}
-
-void Fom_ReportDateSelector::showEvent(QShowEvent* i_obEvent) {
-    DialogForm::showEvent(i_obEvent);
-    if (m_cmdOk->isEnabled()) m_cmdOk->setFocus();
-}
-
-void Fom_ReportDateSelector::changeEvent(QEvent* i_obEvent) {
-    DialogForm::changeEvent(i_obEvent);
-    if (i_obEvent->type() == QEvent::ActivationChange && isActiveWindow() && m_cmdOk->isEnabled())
-        m_cmdOk->setFocus();
-}
-
-void Fom_ReportDateSelector::done(int i_inResult) {
-    SetImeMode(m_txtStart, ImeMode::NoControl);
-    SetImeMode(m_txtEnd, ImeMode::NoControl);
-    DialogForm::done(i_inResult);
 }

@@ -4,14 +4,14 @@
 // items of any cash book are underlined. The last readable pair is kept for the run and
 // shown again at the next opening, whether or not it was confirmed.
 
-#include "dialogs/DialogForm.h"
 #include "platform/DateTime.h"
+#include "reportoutput/ui/ReportOptionsForm.h"
 
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class Fom_ReportDateSelector : public DialogForm {
+class Fom_ReportDateSelector : public ReportOptionsForm {
     Q_OBJECT
 public:
     explicit Fom_ReportDateSelector(QWidget* i_obOwner = nullptr);
@@ -26,18 +26,11 @@ public:
 
 protected:
     bool Load() override;
-    void showEvent(QShowEvent* i_obEvent) override;
-    void changeEvent(QEvent* i_obEvent) override;
-    void done(int i_inResult) override;
-    bool eventFilter(QObject* i_obWatched, QEvent* i_obEvent) override;
 
 private:
     void CheckInput();
     void ClickCalendar(QLineEdit* i_obText, bool i_blStart);
     DateTime StoredDate(const QString& i_rstKey) const;
 
-    QLineEdit* m_txtStart = nullptr;
-    QLineEdit* m_txtEnd = nullptr;
     QListWidget* m_lstTransactDate = nullptr;
-    QPushButton* m_cmdOk = nullptr;
 };

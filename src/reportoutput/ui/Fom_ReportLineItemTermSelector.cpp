@@ -11,7 +11,6 @@
 #include "platform/forms/ImeMode.h"
 #include "reportoutput/ui/Fom_DateSelector.h"
 #include "reportoutput/ui/Fom_MultiItemSelector.h"
-#include "reportoutput/ui/PeriodTextKeys.h"
 #include "startup/ui/Mdl_Misc_WorkArea.h"
 
 #include <QCheckBox>
@@ -56,7 +55,8 @@ template <class Build> void BuildList(Build i_fnBuild) {
 
 } // namespace
 
-Fom_ReportLineItemTermSelector::Fom_ReportLineItemTermSelector(QWidget* i_obOwner) : DialogForm(i_obOwner) {
+Fom_ReportLineItemTermSelector::Fom_ReportLineItemTermSelector(QWidget* i_obOwner)
+    : ReportOptionsForm(i_obOwner) {
     setObjectName(u"Fom_ReportLineItemTermSelector"_s);
     setWindowTitle(u"出力データの選択"_s);
     SetFixedClientSizeTwips(6720, 3720);
@@ -372,27 +372,7 @@ void Fom_ReportLineItemTermSelector::ClickCalendar(bool i_blStart) {
         (i_blStart ? m_txtStart : m_txtEnd)->setText(calendar.SelectDate().date().toString(DateFormat));
 }
 
-bool Fom_ReportLineItemTermSelector::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
-    if ((i_obWatched == m_txtStart || i_obWatched == m_txtEnd) &&
-        RefusePeriodTextKey(static_cast<QLineEdit*>(i_obWatched), i_obEvent))
-        return true;
-    return DialogForm::eventFilter(i_obWatched, i_obEvent);
-}
-
-void Fom_ReportLineItemTermSelector::showEvent(QShowEvent* i_obEvent) {
-    DialogForm::showEvent(i_obEvent);
-    if (m_cmdOk->isEnabled()) m_cmdOk->setFocus();
-}
-
-void Fom_ReportLineItemTermSelector::changeEvent(QEvent* i_obEvent) {
-    DialogForm::changeEvent(i_obEvent);
-    if (i_obEvent->type() == QEvent::ActivationChange && isActiveWindow() && m_cmdOk->isEnabled())
-        m_cmdOk->setFocus();
-}
-
 void Fom_ReportLineItemTermSelector::done(int i_inResult) {
-    SetImeMode(m_txtStart, ImeMode::NoControl);
-    SetImeMode(m_txtEnd, ImeMode::NoControl);
     m_balanceWish = m_chkBalance->isChecked();
-    DialogForm::done(i_inResult);
+    ReportOptionsForm::done(i_inResult);
 }

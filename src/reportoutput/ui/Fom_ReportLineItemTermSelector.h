@@ -6,7 +6,7 @@
 // kept while the user switches between them during one opening. Only the window's place
 // survives from one opening to the next. Shows no message.
 
-#include "dialogs/DialogForm.h"
+#include "reportoutput/ui/ReportOptionsForm.h"
 
 #include <QStringList>
 
@@ -19,7 +19,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class Fom_ReportLineItemTermSelector : public DialogForm {
+class Fom_ReportLineItemTermSelector : public ReportOptionsForm {
     Q_OBJECT
 public:
     explicit Fom_ReportLineItemTermSelector(QWidget* i_obOwner = nullptr);
@@ -42,10 +42,7 @@ public:
 
 protected:
     bool Load() override;
-    void showEvent(QShowEvent* i_obEvent) override;
-    void changeEvent(QEvent* i_obEvent) override;
     void done(int i_inResult) override;
-    bool eventFilter(QObject* i_obWatched, QEvent* i_obEvent) override;
 
 private:
     /// One cash book's defaults and the choices made for it during an opening.
@@ -83,9 +80,6 @@ private:
 
     QComboBox* m_cmbAccount = nullptr;
     QListWidget* m_lstTransactDate = nullptr;
-    QLineEdit* m_txtStart = nullptr;
-    QLineEdit* m_txtEnd = nullptr;
     QComboBox* m_cmbTargetMonth = nullptr;
     QCheckBox* m_chkBalance = nullptr;
-    QPushButton* m_cmdOk = nullptr;
 };

@@ -40,7 +40,8 @@ const std::array<Column, 11> Columns{{
 
 } // namespace
 
-Fom_ReportMemberDataSelector::Fom_ReportMemberDataSelector(QWidget* i_obOwner) : DialogForm(i_obOwner) {
+Fom_ReportMemberDataSelector::Fom_ReportMemberDataSelector(QWidget* i_obOwner)
+    : ReportOptionsForm(i_obOwner) {
     setObjectName(u"Fom_ReportMemberDataSelector"_s);
     setWindowTitle(u"名簿出力データの選択"_s);
     SetFixedClientSizeTwips(5400, 3780);
@@ -128,17 +129,6 @@ bool Fom_ReportMemberDataSelector::Load() {
     for (int i = 0; i < int(m_chkBoxes.size()); ++i)
         m_chkBoxes[size_t(i)]->setChecked(Flag(i));
     return true;
-}
-
-void Fom_ReportMemberDataSelector::showEvent(QShowEvent* i_obEvent) {
-    DialogForm::showEvent(i_obEvent);
-    if (m_cmdOk->isEnabled()) m_cmdOk->setFocus();
-}
-
-void Fom_ReportMemberDataSelector::changeEvent(QEvent* i_obEvent) {
-    DialogForm::changeEvent(i_obEvent);
-    if (i_obEvent->type() == QEvent::ActivationChange && isActiveWindow() && m_cmdOk->isEnabled())
-        m_cmdOk->setFocus();
 }
 
 void Fom_ReportMemberDataSelector::ClickOk() {

@@ -3,14 +3,14 @@
 // member field that can become a column. The flags confirmed with OK are kept for the run
 // and ticked again at the next opening; closing otherwise leaves them as they were.
 
-#include "dialogs/DialogForm.h"
+#include "reportoutput/ui/ReportOptionsForm.h"
 
 #include <array>
 
 class QCheckBox;
 class QPushButton;
 
-class Fom_ReportMemberDataSelector : public DialogForm {
+class Fom_ReportMemberDataSelector : public ReportOptionsForm {
     Q_OBJECT
 public:
     explicit Fom_ReportMemberDataSelector(QWidget* i_obOwner = nullptr);
@@ -32,8 +32,6 @@ public:
 
 protected:
     bool Load() override;
-    void showEvent(QShowEvent* i_obEvent) override;
-    void changeEvent(QEvent* i_obEvent) override;
 
 private:
     bool Flag(int i_inIndex) const;
@@ -41,5 +39,4 @@ private:
     void ClickCancel();
 
     std::array<QCheckBox*, 11> m_chkBoxes{};
-    QPushButton* m_cmdOk = nullptr;
 };

@@ -15,7 +15,7 @@ const QString FontName = u"ＭＳ Ｐゴシック"_s;
 const QString MonthKey = u"SelectedMonth"_s;
 } // namespace
 
-Fom_ReportMonthSelector::Fom_ReportMonthSelector(QWidget* i_obOwner) : DialogForm(i_obOwner) {
+Fom_ReportMonthSelector::Fom_ReportMonthSelector(QWidget* i_obOwner) : ReportOptionsForm(i_obOwner) {
     setObjectName(u"Fom_ReportMonthSelector"_s);
     setWindowTitle(u"月の選択"_s);
     SetFixedClientSizeTwips(3720, 1500);
@@ -62,17 +62,6 @@ bool Fom_ReportMonthSelector::Load() {
         m_cmbMonth->addItem(u" %1月"_s.arg(Mdl_TableInfoCache::MonthStartDate(i).month()));
     m_cmbMonth->setCurrentIndex(0);
     return true;
-}
-
-void Fom_ReportMonthSelector::showEvent(QShowEvent* i_obEvent) {
-    DialogForm::showEvent(i_obEvent);
-    if (m_cmdOk->isEnabled()) m_cmdOk->setFocus();
-}
-
-void Fom_ReportMonthSelector::changeEvent(QEvent* i_obEvent) {
-    DialogForm::changeEvent(i_obEvent);
-    if (i_obEvent->type() == QEvent::ActivationChange && isActiveWindow() && m_cmdOk->isEnabled())
-        m_cmdOk->setFocus();
 }
 
 void Fom_ReportMonthSelector::ClickOk() {

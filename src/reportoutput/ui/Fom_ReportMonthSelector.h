@@ -3,12 +3,12 @@
 // received offerings: the twelve months of the fiscal year in a drop-down list. The list
 // starts at the first fiscal month at every opening; only the place is kept between them.
 
-#include "dialogs/DialogForm.h"
+#include "reportoutput/ui/ReportOptionsForm.h"
 
 class QComboBox;
 class QPushButton;
 
-class Fom_ReportMonthSelector : public DialogForm {
+class Fom_ReportMonthSelector : public ReportOptionsForm {
     Q_OBJECT
 public:
     explicit Fom_ReportMonthSelector(QWidget* i_obOwner = nullptr);
@@ -20,13 +20,10 @@ public:
 
 protected:
     bool Load() override;
-    void showEvent(QShowEvent* i_obEvent) override;
-    void changeEvent(QEvent* i_obEvent) override;
 
 private:
     void ClickOk();
     void ClickCancel();
 
     QComboBox* m_cmbMonth = nullptr;
-    QPushButton* m_cmdOk = nullptr;
 };

@@ -1,0 +1,28 @@
+#pragma once
+// What the report option dialogs share: OK takes the focus whenever the dialog is shown or
+// activated while it is enabled, and the period texts (where a dialog has them) take only
+// the keys of a date and leave the input method as they found it when the dialog closes.
+// A dialog sets m_cmdOk, and m_txtStart and m_txtEnd when it has a period, while it builds
+// itself.
+
+#include "dialogs/DialogForm.h"
+
+class QLineEdit;
+class QPushButton;
+
+class ReportOptionsForm : public DialogForm {
+    Q_OBJECT
+public:
+    explicit ReportOptionsForm(QWidget* i_obOwner = nullptr);
+    ~ReportOptionsForm() override;
+
+protected:
+    void showEvent(QShowEvent* i_obEvent) override;
+    void changeEvent(QEvent* i_obEvent) override;
+    void done(int i_inResult) override;
+    bool eventFilter(QObject* i_obWatched, QEvent* i_obEvent) override;
+
+    QPushButton* m_cmdOk = nullptr;
+    QLineEdit* m_txtStart = nullptr;
+    QLineEdit* m_txtEnd = nullptr;
+};
