@@ -14,6 +14,7 @@
 #include "support/WidgetTestApp.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -148,6 +149,30 @@ TEST_F(ReportOptionDialogsTest, PeriodStartsAtTheLatestTransactionAndMarksEveryB
     ASSERT_EQ(form.SelectedDate(start, end), 0);
     EXPECT_EQ(start, Day(2024, 5, 21));
     EXPECT_EQ(end, Day(2024, 6, 10));
+}
+
+TEST_F(ReportOptionDialogsTest, OkTakesTheFocusWhenTheDialogIsShownOrActivated) {
+    OpenAll();
+    Fom_ReportMonthSelector month;
+    Fom_ReportDateSelector period;
+    Fom_ReportMemberDataSelector members;
+    for (DialogForm* form : std::initializer_list<DialogForm*>{&month, &period, &members}) {
+        SCOPED_TRACE(form->objectName().toStdString());
+        Open(*form);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        auto* ok = Child<QPushButton>(*form, u"CmdBtn_Ok"_s);
+        EXPECT_EQ(QApplication::focusWidget(), ok);
+        Child<QPushButton>(*form, u"CmdBtn_Cancel"_s)->setFocus();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        EXPECT_EQ(QApplication::focusWidget(), ok);
+        form->close();
+    }
 }
 
 TEST_F(ReportOptionDialogsTest, PeriodTextsTakeOnlyDigitsAndSlashesUpToTenCharacters) {
