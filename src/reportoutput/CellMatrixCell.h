@@ -1,7 +1,8 @@
 #pragma once
 // One cell of a report page: its content and look, and the layout fields that a page
-// cell array fills in. The matrix keeps its cells row-major; a page cell array is a
-// row-major vector of these records for one page or for all rows.
+// cell array fills in. A page cell array is a row-major vector of these records for one
+// page or for all rows; the matrix itself keeps its cells in a smaller form and makes
+// the records when asked.
 //
 // Lengths are display pixels (the screen's logical pixels; the painter scales them for
 // the printer), font sizes are points.

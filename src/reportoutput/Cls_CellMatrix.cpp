@@ -19,6 +19,8 @@ int32_t longOrZero(const Value& value) {
 } // namespace
 
 Cls_CellMatrix::Cls_CellMatrix() : m_stFontName(QStringLiteral("ＭＳ ゴシック")) {
+    m_formats.emplace_back();
+    m_fonts.push_back({m_stFontName, m_snFontSize});
 }
 
 // --- set-up ---
@@ -26,11 +28,13 @@ Cls_CellMatrix::Cls_CellMatrix() : m_stFontName(QStringLiteral("ＭＳ ゴシッ
 int Cls_CellMatrix::Init() {
     if (isInitialised() || m_loColumnNum <= 0) return 2;
     m_loActiveColumn = 0;
-    m_templateRow.assign(size_t(m_loColumnNum), CellMatrixCell());
+    m_templateRow.assign(size_t(m_loColumnNum), CellLook());
     m_columnWidths.assign(size_t(m_loColumnNum), 100);
     m_loRowNum = 0;
-    m_cells.clear();
-    m_cells.shrink_to_fit();
+    m_values.clear();
+    m_values.shrink_to_fit();
+    m_looks.clear();
+    m_looks.shrink_to_fit();
     m_rowHeights.clear();
     m_rowHeights.shrink_to_fit();
     forgetPages();
@@ -63,6 +67,7 @@ int32_t Cls_CellMatrix::FontSize() const {
 int Cls_CellMatrix::SetFontSize(int32_t i_loFontSize) {
     if (!isInitialised() || i_loFontSize < 1 || i_loFontSize > MaxFontSize) return 2;
     m_snFontSize = float(i_loFontSize);
+    m_fontIndex = fontIndex(m_stFontName, m_snFontSize);
     return 0;
 }
 
@@ -112,7 +117,8 @@ int Cls_CellMatrix::SetActiveRow(int32_t i_loRow) {
 void Cls_CellMatrix::ReserveRows(int32_t i_loRows) {
     if (!isInitialised() || i_loRows <= m_loRowCapacity) return;
     m_loRowCapacity = i_loRows;
-    m_cells.reserve(size_t(m_loRowCapacity) * size_t(m_loColumnNum));
+    m_values.reserve(size_t(m_loRowCapacity) * size_t(m_loColumnNum));
+    m_looks.reserve(size_t(m_loRowCapacity) * size_t(m_loColumnNum));
     m_rowHeights.reserve(size_t(m_loRowCapacity));
 }
 
@@ -122,18 +128,19 @@ int Cls_CellMatrix::AddNewRow() {
     if (row + 1 > m_loRowCapacity) {
         // Doubling keeps appending amortised constant: 2, 6, 14, 30, ... rows.
         m_loRowCapacity = (row + 1) * 2;
-        m_cells.reserve(size_t(m_loRowCapacity) * size_t(m_loColumnNum));
+        m_values.reserve(size_t(m_loRowCapacity) * size_t(m_loColumnNum));
+        m_looks.reserve(size_t(m_loRowCapacity) * size_t(m_loColumnNum));
         m_rowHeights.reserve(size_t(m_loRowCapacity));
     }
     ++m_loRowNum;
     m_loActiveRow = row;
     m_rowHeights.push_back(m_loDefaultRowHeight);
     forgetPages();
-    for (int32_t column = 0; column < m_loColumnNum; ++column) {
-        CellMatrixCell cell = m_templateRow[size_t(column)];
-        stampFont(cell);
-        m_cells.push_back(std::move(cell));
+    for (const CellLook& look : m_templateRow) {
+        m_looks.push_back(look);
+        m_looks.back().FontIndex = m_fontIndex;
     }
+    m_values.resize(m_values.size() + size_t(m_loColumnNum));
     for (const GridBox& box : m_gridBoxes) {
         if (box.StartFlag) lineRow(box, row, Lining::Inside);
     }
@@ -176,110 +183,156 @@ void Cls_CellMatrix::SetColumnWidth(int32_t i_loColumn, int32_t i_loColumnWidth)
 
 // --- the active cell ---
 
-CellMatrixCell* Cls_CellMatrix::activeRowCell(int32_t i_loColumn) {
+ptrdiff_t Cls_CellMatrix::activeRowCell(int32_t i_loColumn) const {
     if (!isInitialised() || m_loActiveRow >= m_loRowNum || i_loColumn < 0 || i_loColumn >= m_loColumnNum)
-        return nullptr;
-    return &m_cells[size_t(m_loActiveRow) * size_t(m_loColumnNum) + size_t(i_loColumn)];
+        return -1;
+    return ptrdiff_t(size_t(m_loActiveRow) * size_t(m_loColumnNum) + size_t(i_loColumn));
 }
 
-CellMatrixCell* Cls_CellMatrix::activeCell() {
-    return activeRowCell(m_loActiveColumn);
+uint32_t Cls_CellMatrix::formatIndex(const QString& i_rstFormat) {
+    if (i_rstFormat.isEmpty()) return 0;
+    if (m_formats[m_lastFormat] == i_rstFormat) return m_lastFormat;
+    for (size_t i = 1; i < m_formats.size(); ++i) {
+        if (m_formats[i] == i_rstFormat) {
+            m_lastFormat = uint32_t(i);
+            return m_lastFormat;
+        }
+    }
+    m_formats.push_back(i_rstFormat);
+    m_lastFormat = uint32_t(m_formats.size() - 1);
+    return m_lastFormat;
 }
 
-const CellMatrixCell* Cls_CellMatrix::activeCell() const {
-    return const_cast<Cls_CellMatrix*>(this)->activeRowCell(m_loActiveColumn);
+uint16_t Cls_CellMatrix::fontIndex(const QString& i_rstName, float i_snSize) {
+    for (size_t i = 0; i < m_fonts.size(); ++i) {
+        if (m_fonts[i].Size == i_snSize && m_fonts[i].Name == i_rstName) return uint16_t(i);
+    }
+    m_fonts.push_back({i_rstName, i_snSize});
+    return uint16_t(m_fonts.size() - 1);
 }
 
-void Cls_CellMatrix::stampFont(CellMatrixCell& cell) const {
-    cell.FontSize = m_snFontSize;
-    cell.FontName = m_stFontName;
+void Cls_CellMatrix::exportCell(size_t i_index, CellMatrixCell& o_rCell) const {
+    const CellLook& look = m_looks[i_index];
+    const Font& font = m_fonts[look.FontIndex];
+    o_rCell.UnionLeftFlag = look.Flags & UnionLeft;
+    o_rCell.UnionTopFlag = look.Flags & UnionTop;
+    o_rCell.VerticalFlag = look.Flags & Vertical;
+    o_rCell.ReturnFlag = look.Flags & Return;
+    o_rCell.TextLeftFlag = look.Flags & TextLeft;
+    o_rCell.TextRightFlag = look.Flags & TextRight;
+    o_rCell.TextTopFlag = look.Flags & TextTop;
+    o_rCell.TextBottomFlag = look.Flags & TextBottom;
+    o_rCell.LeftLineWidth = look.LeftLineWidth;
+    o_rCell.RightLineWidth = look.RightLineWidth;
+    o_rCell.TopLineWidth = look.TopLineWidth;
+    o_rCell.BottomLineWidth = look.BottomLineWidth;
+    o_rCell.Value = m_values[i_index];
+    o_rCell.Format = m_formats[look.FormatIndex];
+    o_rCell.FontSize = font.Size;
+    o_rCell.FontName = font.Name;
+}
+
+void Cls_CellMatrix::importCell(const CellMatrixCell& i_rCell, size_t i_index) {
+    CellLook look;
+    const auto flag = [&look](bool on, LookFlag bit) {
+        if (on) look.Flags |= bit;
+    };
+    flag(i_rCell.UnionLeftFlag, UnionLeft);
+    flag(i_rCell.UnionTopFlag, UnionTop);
+    flag(i_rCell.VerticalFlag, Vertical);
+    flag(i_rCell.ReturnFlag, Return);
+    flag(i_rCell.TextLeftFlag, TextLeft);
+    flag(i_rCell.TextRightFlag, TextRight);
+    flag(i_rCell.TextTopFlag, TextTop);
+    flag(i_rCell.TextBottomFlag, TextBottom);
+    // Widths come from setters that keep them within 0 to 32767.
+    look.LeftLineWidth = int16_t(i_rCell.LeftLineWidth);
+    look.RightLineWidth = int16_t(i_rCell.RightLineWidth);
+    look.TopLineWidth = int16_t(i_rCell.TopLineWidth);
+    look.BottomLineWidth = int16_t(i_rCell.BottomLineWidth);
+    look.FormatIndex = formatIndex(i_rCell.Format);
+    look.FontIndex = fontIndex(i_rCell.FontName, i_rCell.FontSize);
+    m_looks[i_index] = look;
+    m_values[i_index] = i_rCell.Value;
+}
+
+int Cls_CellMatrix::setActiveFlag(LookFlag i_flag, bool i_blFlag) {
+    const ptrdiff_t cell = activeCell();
+    if (cell < 0) return 2;
+    uint8_t& flags = m_looks[size_t(cell)].Flags;
+    flags = i_blFlag ? uint8_t(flags | i_flag) : uint8_t(flags & ~i_flag);
+    return 0;
+}
+
+bool Cls_CellMatrix::activeFlag(LookFlag i_flag) const {
+    const ptrdiff_t cell = activeCell();
+    return cell >= 0 && (m_looks[size_t(cell)].Flags & i_flag);
+}
+
+int Cls_CellMatrix::setActiveLine(int16_t CellLook::*i_line, int32_t i_loLineWidth) {
+    const ptrdiff_t cell = activeCell();
+    if (cell < 0 || i_loLineWidth < 0 || i_loLineWidth > MaxLength) return 2;
+    m_looks[size_t(cell)].*i_line = int16_t(i_loLineWidth);
+    return 0;
 }
 
 int Cls_CellMatrix::SetActiveCellLeftLineWidth(int32_t i_loLineWidth) {
-    CellMatrixCell* cell = activeCell();
-    if (!cell || i_loLineWidth < 0 || i_loLineWidth > MaxLength) return 2;
-    cell->LeftLineWidth = i_loLineWidth;
-    return 0;
+    return setActiveLine(&CellLook::LeftLineWidth, i_loLineWidth);
 }
 
 int Cls_CellMatrix::SetActiveCellRightLineWidth(int32_t i_loLineWidth) {
-    CellMatrixCell* cell = activeCell();
-    if (!cell || i_loLineWidth < 0 || i_loLineWidth > MaxLength) return 2;
-    cell->RightLineWidth = i_loLineWidth;
-    return 0;
+    return setActiveLine(&CellLook::RightLineWidth, i_loLineWidth);
 }
 
 int Cls_CellMatrix::SetActiveCellTopLineWidth(int32_t i_loLineWidth) {
-    CellMatrixCell* cell = activeCell();
-    if (!cell || i_loLineWidth < 0 || i_loLineWidth > MaxLength) return 2;
-    cell->TopLineWidth = i_loLineWidth;
-    return 0;
+    return setActiveLine(&CellLook::TopLineWidth, i_loLineWidth);
 }
 
 int Cls_CellMatrix::SetActiveCellBottomLineWidth(int32_t i_loLineWidth) {
-    CellMatrixCell* cell = activeCell();
-    if (!cell || i_loLineWidth < 0 || i_loLineWidth > MaxLength) return 2;
-    cell->BottomLineWidth = i_loLineWidth;
-    return 0;
+    return setActiveLine(&CellLook::BottomLineWidth, i_loLineWidth);
 }
 
 int Cls_CellMatrix::SetActiveCellTextLeftFlag(bool i_blFlag) {
-    CellMatrixCell* cell = activeCell();
-    if (!cell) return 2;
-    cell->TextLeftFlag = i_blFlag;
-    return 0;
+    return setActiveFlag(TextLeft, i_blFlag);
 }
 
 int Cls_CellMatrix::SetActiveCellTextRightFlag(bool i_blFlag) {
-    CellMatrixCell* cell = activeCell();
-    if (!cell) return 2;
-    cell->TextRightFlag = i_blFlag;
-    return 0;
+    return setActiveFlag(TextRight, i_blFlag);
 }
 
 int Cls_CellMatrix::SetActiveCellTextTopFlag(bool i_blFlag) {
-    CellMatrixCell* cell = activeCell();
-    if (!cell) return 2;
-    cell->TextTopFlag = i_blFlag;
-    return 0;
+    return setActiveFlag(TextTop, i_blFlag);
 }
 
 int Cls_CellMatrix::SetActiveCellTextBottomFlag(bool i_blFlag) {
-    CellMatrixCell* cell = activeCell();
-    if (!cell) return 2;
-    cell->TextBottomFlag = i_blFlag;
-    return 0;
+    return setActiveFlag(TextBottom, i_blFlag);
 }
 
 bool Cls_CellMatrix::ActiveCellTextLeftFlag() const {
-    const CellMatrixCell* cell = activeCell();
-    return cell && cell->TextLeftFlag;
+    return activeFlag(TextLeft);
 }
 
 bool Cls_CellMatrix::ActiveCellTextRightFlag() const {
-    const CellMatrixCell* cell = activeCell();
-    return cell && cell->TextRightFlag;
+    return activeFlag(TextRight);
 }
 
 bool Cls_CellMatrix::ActiveCellUnionLeftFlag() const {
-    const CellMatrixCell* cell = activeCell();
-    return cell && cell->UnionLeftFlag;
+    return activeFlag(UnionLeft);
 }
 
 bool Cls_CellMatrix::ActiveCellUnionTopFlag() const {
-    const CellMatrixCell* cell = activeCell();
-    return cell && cell->UnionTopFlag;
+    return activeFlag(UnionTop);
 }
 
 QString Cls_CellMatrix::ActiveCellText() const {
-    const CellMatrixCell* cell = activeCell();
-    if (!cell) return QString();
-    return Mdl_Misc::NullToEmpty(cell->Value);
+    const ptrdiff_t cell = activeCell();
+    if (cell < 0) return QString();
+    return Mdl_Misc::NullToEmpty(m_values[size_t(cell)]);
 }
 
 Value Cls_CellMatrix::ActiveCellValue() const {
-    const CellMatrixCell* cell = activeCell();
-    return cell ? cell->Value : Value();
+    const ptrdiff_t cell = activeCell();
+    return cell >= 0 ? m_values[size_t(cell)] : Value();
 }
 
 const Value& Cls_CellMatrix::CellValue(int32_t i_loRow, int32_t i_loColumn) const {
@@ -287,66 +340,67 @@ const Value& Cls_CellMatrix::CellValue(int32_t i_loRow, int32_t i_loColumn) cons
     if (!isInitialised() || i_loRow < 0 || i_loRow >= m_loRowNum || i_loColumn < 0 ||
         i_loColumn >= m_loColumnNum)
         return empty;
-    return m_cells[size_t(i_loRow) * size_t(m_loColumnNum) + size_t(i_loColumn)].Value;
+    return m_values[size_t(i_loRow) * size_t(m_loColumnNum) + size_t(i_loColumn)];
 }
 
 QString Cls_CellMatrix::ActiveCellFormat() const {
-    const CellMatrixCell* cell = activeCell();
-    return cell ? cell->Format : QString();
+    const ptrdiff_t cell = activeCell();
+    return cell >= 0 ? m_formats[m_looks[size_t(cell)].FormatIndex] : QString();
 }
 
 int Cls_CellMatrix::SetActiveCellText(const QString& i_rstText) {
-    CellMatrixCell* cell = activeCell();
-    if (!cell) return 2;
-    cell->Value = i_rstText;
-    stampFont(*cell);
+    const ptrdiff_t cell = activeCell();
+    if (cell < 0) return 2;
+    m_values[size_t(cell)] = i_rstText;
+    m_looks[size_t(cell)].FontIndex = m_fontIndex;
     return 0;
 }
 
 void Cls_CellMatrix::SetCellValue(int32_t i_loColumn, const Value& i_rvrValue, const QString& i_rstFormat) {
-    CellMatrixCell* cell = activeRowCell(i_loColumn);
-    if (!cell) return;
-    cell->Value = i_rvrValue;
-    cell->Format = i_rstFormat;
-    stampFont(*cell);
+    const ptrdiff_t cell = activeRowCell(i_loColumn);
+    if (cell < 0) return;
+    m_values[size_t(cell)] = i_rvrValue;
+    m_looks[size_t(cell)].FormatIndex = formatIndex(i_rstFormat);
+    m_looks[size_t(cell)].FontIndex = m_fontIndex;
+}
+
+void Cls_CellMatrix::SetCellValue(int32_t i_loColumn, Value&& i_rvrValue, const QString& i_rstFormat) {
+    const ptrdiff_t cell = activeRowCell(i_loColumn);
+    if (cell < 0) return;
+    m_values[size_t(cell)] = std::move(i_rvrValue);
+    m_looks[size_t(cell)].FormatIndex = formatIndex(i_rstFormat);
+    m_looks[size_t(cell)].FontIndex = m_fontIndex;
 }
 
 void Cls_CellMatrix::SetCellText(int32_t i_loColumn, const QString& i_rstText) {
-    CellMatrixCell* cell = activeRowCell(i_loColumn);
-    if (!cell) return;
-    cell->Value = i_rstText;
-    stampFont(*cell);
+    const ptrdiff_t cell = activeRowCell(i_loColumn);
+    if (cell < 0) return;
+    m_values[size_t(cell)] = i_rstText;
+    m_looks[size_t(cell)].FontIndex = m_fontIndex;
 }
 
 void Cls_CellMatrix::SetCellFormat(int32_t i_loColumn, const QString& i_rstFormat) {
-    CellMatrixCell* cell = activeRowCell(i_loColumn);
-    if (!cell) return;
-    cell->Format = i_rstFormat;
+    const ptrdiff_t cell = activeRowCell(i_loColumn);
+    if (cell < 0) return;
+    m_looks[size_t(cell)].FormatIndex = formatIndex(i_rstFormat);
 }
 
 int32_t Cls_CellMatrix::ActiveCellFontSize() const {
-    const CellMatrixCell* cell = activeCell();
-    if (!cell) return -1;
-    return int32_t(std::nearbyint(cell->FontSize));
+    const ptrdiff_t cell = activeCell();
+    if (cell < 0) return -1;
+    return int32_t(std::nearbyint(m_fonts[m_looks[size_t(cell)].FontIndex].Size));
 }
 
 int Cls_CellMatrix::SetActiveCellVerticalFlag(bool i_blFlag) {
-    CellMatrixCell* cell = activeCell();
-    if (!cell) return 2;
-    cell->VerticalFlag = i_blFlag;
-    return 0;
+    return setActiveFlag(Vertical, i_blFlag);
 }
 
 bool Cls_CellMatrix::ActiveCellReturnFlag() const {
-    const CellMatrixCell* cell = activeCell();
-    return cell && cell->ReturnFlag;
+    return activeFlag(Return);
 }
 
 int Cls_CellMatrix::SetActiveCellReturnFlag(bool i_blFlag) {
-    CellMatrixCell* cell = activeCell();
-    if (!cell) return 2;
-    cell->ReturnFlag = i_blFlag;
-    return 0;
+    return setActiveFlag(Return, i_blFlag);
 }
 
 int Cls_CellMatrix::SetUnion(const std::optional<Value>& i_vrStartColumn,
@@ -362,9 +416,9 @@ int Cls_CellMatrix::SetUnion(const std::optional<Value>& i_vrStartColumn,
     if (startRow < 0 || startRow > endRow || endRow >= m_loRowNum) return 2;
     for (int32_t row = startRow; row <= endRow; ++row) {
         for (int32_t column = startColumn; column <= endColumn; ++column) {
-            CellMatrixCell& cell = m_cells[size_t(row) * size_t(m_loColumnNum) + size_t(column)];
-            if (column > startColumn) cell.UnionLeftFlag = true;
-            if (row > startRow) cell.UnionTopFlag = true;
+            CellLook& look = m_looks[size_t(row) * size_t(m_loColumnNum) + size_t(column)];
+            if (column > startColumn) look.Flags |= UnionLeft;
+            if (row > startRow) look.Flags |= UnionTop;
         }
     }
     return 0;
@@ -421,14 +475,16 @@ void Cls_CellMatrix::SetGridBoxCellTextLeftFlag(int32_t i_loHandle, int32_t i_lo
     if (!isInitialised() || i_loHandle < 0 || i_loHandle >= GridBoxNum) return;
     GridBox& box = m_gridBoxes[size_t(i_loHandle)];
     if (!box.OpenFlag || i_loColumn < box.StartColumn || i_loColumn > box.EndColumn) return;
-    box.TemplateRow[size_t(i_loColumn)].TextLeftFlag = i_blFlag;
+    uint8_t& flags = box.TemplateRow[size_t(i_loColumn)].Flags;
+    flags = i_blFlag ? uint8_t(flags | TextLeft) : uint8_t(flags & ~TextLeft);
 }
 
 void Cls_CellMatrix::SetGridBoxCellTextRightFlag(int32_t i_loHandle, int32_t i_loColumn, bool i_blFlag) {
     if (!isInitialised() || i_loHandle < 0 || i_loHandle >= GridBoxNum) return;
     GridBox& box = m_gridBoxes[size_t(i_loHandle)];
     if (!box.OpenFlag || i_loColumn < box.StartColumn || i_loColumn > box.EndColumn) return;
-    box.TemplateRow[size_t(i_loColumn)].TextRightFlag = i_blFlag;
+    uint8_t& flags = box.TemplateRow[size_t(i_loColumn)].Flags;
+    flags = i_blFlag ? uint8_t(flags | TextRight) : uint8_t(flags & ~TextRight);
 }
 
 bool Cls_CellMatrix::gridBoxHandles(const std::optional<Value>& i_rvrHandle, int32_t& o_rloFirst,
@@ -473,15 +529,16 @@ int32_t Cls_CellMatrix::EndGridBox(const std::optional<Value>& i_rvrHandle) {
 void Cls_CellMatrix::lineRow(const GridBox& box, int32_t i_loRow, Lining i_case) {
     // Before the first row there is nothing to line; the rows appended later are.
     if (i_loRow < 0 || i_loRow >= m_loRowNum) return;
-    CellMatrixCell* row = &m_cells[size_t(i_loRow) * size_t(m_loColumnNum)];
+    CellLook* row = &m_looks[size_t(i_loRow) * size_t(m_loColumnNum)];
     const int32_t s = box.StartColumn, e = box.EndColumn;
-    const int32_t frame = box.FrameWidth, inner = box.InnerWidth;
+    // Widths come from setters that keep them within 0 to 32767.
+    const int16_t frame = int16_t(box.FrameWidth), inner = int16_t(box.InnerWidth);
     if (frame > 0) {
         row[s].LeftLineWidth = frame;
         row[e].RightLineWidth = frame;
     }
     for (int32_t column = s; column <= e; ++column) {
-        CellMatrixCell& cell = row[column];
+        CellLook& cell = row[column];
         switch (i_case) {
         case Lining::Start:
             if (frame > 0) cell.TopLineWidth = frame;
@@ -505,7 +562,7 @@ void Cls_CellMatrix::lineRow(const GridBox& box, int32_t i_loRow, Lining i_case)
             }
             break;
         }
-        cell.TextLeftFlag = box.TemplateRow[size_t(column)].TextLeftFlag;
-        cell.TextRightFlag = box.TemplateRow[size_t(column)].TextRightFlag;
+        constexpr uint8_t textSides = TextLeft | TextRight;
+        cell.Flags = uint8_t((cell.Flags & ~textSides) | (box.TemplateRow[size_t(column)].Flags & textSides));
     }
 }

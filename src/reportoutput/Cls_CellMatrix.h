@@ -98,6 +98,8 @@ public:
     /// In a column of the active row: a copy of the value and the pattern, with the current
     /// font. The active column does not move; ignored for a column out of range.
     void SetCellValue(int32_t i_loColumn, const Value& i_rvrValue, const QString& i_rstFormat);
+    /// As above, the value taken over.
+    void SetCellValue(int32_t i_loColumn, Value&& i_rvrValue, const QString& i_rstFormat);
     /// As SetCellValue with a text, the format untouched.
     void SetCellText(int32_t i_loColumn, const QString& i_rstText);
     void SetCellFormat(int32_t i_loColumn, const QString& i_rstFormat);
@@ -155,6 +157,32 @@ public:
     void ReserveRows(int32_t i_loRows);
 
 private:
+    /// How a cell looks, kept apart from its value and small: a page model of a long report
+    /// holds hundreds of thousands of cells. The display pattern and the font stand in
+    /// tables of the matrix, each distinct one once; the cell names them by index.
+    struct CellLook {
+        int16_t LeftLineWidth = 0; ///< 0 to 32767, as the setters allow
+        int16_t RightLineWidth = 0;
+        int16_t TopLineWidth = 0;
+        int16_t BottomLineWidth = 0;
+        uint32_t FormatIndex = 0; ///< into m_formats; 0 is no pattern
+        uint16_t FontIndex = 0;   ///< into m_fonts
+        uint8_t Flags = 0;        ///< LookFlag bits
+    };
+    enum LookFlag : uint8_t {
+        UnionLeft = 1,
+        UnionTop = 2,
+        Vertical = 4,
+        Return = 8,
+        TextLeft = 16,
+        TextRight = 32,
+        TextTop = 64,
+        TextBottom = 128,
+    };
+    struct Font {
+        QString Name;
+        float Size = 0;
+    };
     struct GridBox {
         bool OpenFlag = false;
         bool StartFlag = false;
@@ -163,7 +191,7 @@ private:
         int32_t EndColumn = 0;   ///< inclusive
         int32_t FrameWidth = 0;
         int32_t InnerWidth = 0;
-        std::vector<CellMatrixCell> TemplateRow; ///< only the text-left and text-right flags count
+        std::vector<CellLook> TemplateRow; ///< only the text-left and text-right flags count
     };
     enum class Lining { Start, Inside, End };
     static constexpr int32_t GridBoxNum = 5;
@@ -176,12 +204,24 @@ private:
     const std::vector<int32_t>& pageStarts() const;
     void forgetPages() { m_pagesKnown = false; }
     bool isInitialised() const { return m_loRowNum >= 0; }
-    /// The active cell; nullptr before the first row.
-    CellMatrixCell* activeCell();
-    const CellMatrixCell* activeCell() const;
-    /// A cell of the active row; nullptr for a column out of range or before the first row.
-    CellMatrixCell* activeRowCell(int32_t i_loColumn);
-    void stampFont(CellMatrixCell& cell) const;
+    /// Index of a cell of the active row; -1 for a column out of range or before the first row.
+    ptrdiff_t activeRowCell(int32_t i_loColumn) const;
+    /// Index of the active cell; -1 before the first row.
+    ptrdiff_t activeCell() const { return activeRowCell(m_loActiveColumn); }
+    /// Sets or clears a flag of the active cell; 2 before the first row.
+    int setActiveFlag(LookFlag i_flag, bool i_blFlag);
+    bool activeFlag(LookFlag i_flag) const;
+    /// Sets a line width of the active cell after checking it; 2 before the first row or
+    /// for a width outside 0 to 32767.
+    int setActiveLine(int16_t CellLook::*i_line, int32_t i_loLineWidth);
+    /// The table index of a pattern, added when new.
+    uint32_t formatIndex(const QString& i_rstFormat);
+    /// The table index of a font, added when new.
+    uint16_t fontIndex(const QString& i_rstName, float i_snSize);
+    /// The cell as a page cell array record (its place and size left at 0).
+    void exportCell(size_t i_index, CellMatrixCell& o_rCell) const;
+    /// A page cell array record's value and look stored in the cell.
+    void importCell(const CellMatrixCell& i_rCell, size_t i_index);
     /// The handles a start or end addresses: one, or all five when omitted; false for a bad handle.
     static bool gridBoxHandles(const std::optional<Value>& i_rvrHandle, int32_t& o_rloFirst,
                                int32_t& o_rloLast);
@@ -191,12 +231,18 @@ private:
     int32_t m_loTopMargin = 95;
     int32_t m_loCanvasWidth = 1024;
     int32_t m_loCanvasHeight = 1024;
-    std::vector<CellMatrixCell> m_cells; // row-major, RowNum x ColumnNum
+    // The cells, row-major, RowNum x ColumnNum: values and looks in parallel.
+    std::vector<::Value> m_values;
+    std::vector<CellLook> m_looks;
+    std::vector<QString> m_formats; // display patterns; [0] is none
+    uint32_t m_lastFormat = 0;      // the pattern found last: rows repeat their patterns
+    std::vector<Font> m_fonts;      // [m_fontIndex] is the current font
+    uint16_t m_fontIndex = 0;
     QString m_stFontName;
     float m_snFontSize = 11;
     int32_t m_loColumnNum = 3;
     int32_t m_loActiveColumn = 0;
-    std::vector<CellMatrixCell> m_templateRow;
+    std::vector<CellLook> m_templateRow;
     std::vector<int32_t> m_columnWidths;
     int32_t m_loRowNum = -1;
     int32_t m_loActiveRow = 0;

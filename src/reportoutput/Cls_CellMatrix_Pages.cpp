@@ -68,10 +68,11 @@ QStringList Cls_CellMatrix::ColumnsPastCanvas() const {
         if (right <= m_loCanvasWidth) continue;
         QString name;
         for (int32_t row = 0; row < m_loRowNum && name.isEmpty(); ++row) {
-            const CellMatrixCell& cell = m_cells[size_t(row) * size_t(m_loColumnNum) + size_t(c)];
-            if (cell.UnionLeftFlag || cell.UnionTopFlag || cell.Value.isNull() || cell.Value.isEmpty())
+            const size_t index = size_t(row) * size_t(m_loColumnNum) + size_t(c);
+            const Value& value = m_values[index];
+            if ((m_looks[index].Flags & (UnionLeft | UnionTop)) || value.isNull() || value.isEmpty())
                 continue;
-            name = cell.Value.toString();
+            name = value.toString();
         }
         // A column without text of its own loses nothing.
         if (!name.isEmpty()) names << name;
@@ -98,13 +99,13 @@ int Cls_CellMatrix::InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_l
     int64_t y = 0;
     for (int32_t i = 0; i < rowNum; ++i) {
         const int32_t rowHeight = m_rowHeights[size_t(first + i)];
-        const CellMatrixCell* source = &m_cells[size_t(first + i) * columns];
+        const size_t source = size_t(first + i) * columns;
         ptrdiff_t rowAnchor = -1;
         int64_t x = 0;
         for (size_t c = 0; c < columns; ++c) {
             const ptrdiff_t index = ptrdiff_t(size_t(i) * columns + c);
             CellMatrixCell& cell = cells[size_t(index)];
-            cell = source[c];
+            exportCell(source + c, cell);
             if (i == 0) cell.UnionTopFlag = false;
             cell.X = int32_t(x);
             cell.Y = int32_t(y);
@@ -170,8 +171,8 @@ int Cls_CellMatrix::PutCellMatrix(Cls_CellMatrix* i_rCellMatrix, int32_t i_loSta
     if (&source != this) source.m_loActiveRow = sourceRows - 1;
     for (int32_t i = 0; i < sourceRows; ++i) {
         for (int32_t c = 0; c < pasted; ++c) {
-            m_cells[size_t(i_loStartRow + i) * size_t(m_loColumnNum) + size_t(i_loStartcolumn + c)] =
-                cells[size_t(i) * size_t(sourceColumns) + size_t(c)];
+            importCell(cells[size_t(i) * size_t(sourceColumns) + size_t(c)],
+                       size_t(i_loStartRow + i) * size_t(m_loColumnNum) + size_t(i_loStartcolumn + c));
         }
     }
     return 0;

@@ -139,11 +139,11 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
         const int fOpponentGuid = rs->fieldIndex(QStringLiteral("OpponentGuid"));
         const bool hasRows = rs->recordCount() > 0;
 
+        // Only a choice of keys names anything: the whole cash book is not read for nothing.
         QString itemNames, opponentNames;
-        if (hasRows) {
-            itemNames = chosenNames(*rs, fItemGuid, fItemName, io_rastItemGuid);
+        if (hasRows && itemChosen) itemNames = chosenNames(*rs, fItemGuid, fItemName, io_rastItemGuid);
+        if (hasRows && opponentChosen)
             opponentNames = chosenNames(*rs, fOpponentGuid, fOpponentName, io_rastOpponentGuid);
-        }
         const QString monthText = gsDate ? Format(Value(*gsDate), QStringLiteral("m月分(yyyy)")) : QString();
 
         Currency broughtForward = opening;
