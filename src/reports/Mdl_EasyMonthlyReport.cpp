@@ -1,12 +1,12 @@
 #include "reports/Mdl_EasyMonthlyReport.h"
 
 #include "data/Mdl_Ado.h"
-#include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
 #include "reports/Mdl_MonthlyBalance.h"
 #include "reports/Mdl_ReportFailure.h"
+#include "reports/Mdl_ReportQuery.h"
 
 #include <algorithm>
 #include <QHash>
@@ -42,33 +42,12 @@ Value opt(int32_t v) {
     return Value(v);
 }
 
-Currency currencyOf(const Value& v) {
-    if (v.isNull() || v.isEmpty()) return Currency();
-    const std::optional<Currency> c = v.toCurrency();
-    if (!c) throw ado::Error(QStringLiteral("amount is no currency"));
-    return *c;
-}
-
 // Opens a query on the shared connection into a client-side recordset; 2 when it fails.
 int openQuery(ado::RecordsetPtr& io_rs, const ado::Query& query) {
     Mdl_Ado::CloseRecordSet(io_rs);
     if (Mdl_ReportFailure::OpenClientRecordSet(io_rs, query) == 0) return 0;
     Mdl_Ado::CloseRecordSet(io_rs);
     return 2;
-}
-
-// Income less expenditure of all line items (no transfers) dated before the date.
-int InqCarryForward(Currency& o_rcyCarry, const DateTime& i_dtDate) {
-    ado::Query query(
-        QStringLiteral("SELECT SUM(\"Income\") AS \"Insum\", SUM(\"Expenditure\") AS \"Outsum\" "
-                       "FROM \"LineItemTable\" WHERE \"TransactDate\" < ? AND \"InsideFlag\" = 0"),
-        {Value(i_dtDate)});
-    query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
-    ScopedRecordSet rs;
-    if (openQuery(rs, query) != 0) return 2;
-    o_rcyCarry = Currency();
-    if (!rs->eof()) o_rcyCarry = currencyOf(rs->value(0)) - currencyOf(rs->value(1));
-    return 0;
 }
 
 // The tree of items that are no transfer items, root included, with Index and Level from
@@ -118,58 +97,102 @@ int InqItemTree(std::vector<Item>& o_rItems) {
     return 0;
 }
 
+// A note of the period with its line item's dates as stored, which orders them as the
+// database does (a Null entry date, kept as a null array, first).
+struct DatedNote {
+    QByteArray transactDate;
+    QByteArray entryDate;
+    size_t item = 0;
+    QString text;
+};
+
+// The line items (no transfers) up to the period's end, read once: those dated before
+// `i_dtFrom` add to the carry, the others to their item's net and notes; each item used in
+// the period and its ancestors below the root are marked. 2 when a line item of the period
+// names an item outside the tree.
+int ReadLineItems(std::vector<Item>& io_rItems, const QHash<QString, size_t>& i_rPositions,
+                  const QString& i_rstRootGuid, Currency& o_rcyCarry, const DateTime& i_dtFrom,
+                  const DateTime& i_dtTo) {
+    Mdl_ReportQuery::KeyPositions keys;
+    for (size_t i = 0; i < io_rItems.size(); ++i)
+        keys.Insert(io_rItems[i].guid, i);
+    const ado::Query query(
+        QStringLiteral("SELECT \"ItemGuid\", \"TransactDate\" >= ?, \"Income\", \"Expenditure\", \"Note\", "
+                       "\"TransactDate\", \"EntryDate\" FROM \"LineItemTable\" WHERE \"TransactDate\" <= ? "
+                       "AND \"InsideFlag\" = 0"),
+        {Value(i_dtFrom), Value(i_dtTo)});
+    Currency carryIn, carryOut;
+    std::vector<Currency> in(io_rItems.size()), out(io_rItems.size());
+    std::vector<bool> used(io_rItems.size());
+    std::vector<DatedNote> notes;
+    bool unknown = false;
+    const int status = Mdl_ReportQuery::ForEachRow(query, [&](const ado::Statement& row) {
+        if (row.integer(1) == 0) {
+            carryIn += Mdl_ReportQuery::AmountAt(row, 2);
+            carryOut += Mdl_ReportQuery::AmountAt(row, 3);
+            return;
+        }
+        const std::optional<size_t> p = keys.Find(row, 0);
+        if (!p) {
+            unknown = true;
+            return;
+        }
+        used[*p] = true;
+        in[*p] += Mdl_ReportQuery::AmountAt(row, 2);
+        out[*p] += Mdl_ReportQuery::AmountAt(row, 3);
+        const QByteArrayView note = row.text(4);
+        if (note.isEmpty()) return;
+        notes.push_back(
+            DatedNote{row.text(5).toByteArray(), row.text(6).toByteArray(), *p, QString::fromUtf8(note)});
+    });
+    if (status != 0 || unknown) return 2;
+    o_rcyCarry = carryIn - carryOut;
+
+    for (size_t i = 0; i < io_rItems.size(); ++i) {
+        if (!used[i]) continue;
+        io_rItems[i].money = in[i] - out[i];
+        // The item and its ancestors below the root are shown.
+        for (size_t p = i;;) {
+            Item& item = io_rItems[p];
+            if (item.guid == i_rstRootGuid) break;
+            item.indicationFlag = true;
+            if (item.parentGuid == i_rstRootGuid) break;
+            const auto found = i_rPositions.constFind(item.parentGuid);
+            if (found == i_rPositions.cend()) return 2;
+            p = *found;
+        }
+    }
+
+    // The notes of each item in the order of their dates; line items of equal dates keep the
+    // order they were read in, as they do in the database's sort.
+    std::stable_sort(notes.begin(), notes.end(), [](const DatedNote& a, const DatedNote& b) {
+        if (a.transactDate != b.transactDate) return a.transactDate < b.transactDate;
+        if (a.entryDate.isNull() != b.entryDate.isNull()) return a.entryDate.isNull();
+        return a.entryDate < b.entryDate;
+    });
+    for (const DatedNote& n : notes) {
+        QString& note = io_rItems[n.item].note;
+        if (!note.isEmpty()) note += QStringLiteral(", ");
+        note += n.text;
+    }
+    return 0;
+}
+
 // The item table of the period: every item's own net and notes, the used items and their
-// ancestors below the root marked, and each item's net rolled up into its ancestors.
-// `o_rRoot` is the position of the root.
-int OpenReportRecordSet(std::vector<Item>& o_rItems, size_t& o_rRoot, const DateTime& i_dtFrom,
-                        const DateTime& i_dtTo) {
+// ancestors below the root marked, and each item's net rolled up into its ancestors; and the
+// carry of the line items before the period. `o_rRoot` is the position of the root.
+int OpenReportRecordSet(std::vector<Item>& o_rItems, size_t& o_rRoot, Currency& o_rcyCarry,
+                        const DateTime& i_dtFrom, const DateTime& i_dtTo) {
     if (InqItemTree(o_rItems) != 0) return 2;
     const auto root = std::find_if(o_rItems.begin(), o_rItems.end(),
                                    [](const Item& item) { return item.parentGuid == ado::ZeroGuid; });
     if (root == o_rItems.end()) return 2;
     o_rRoot = size_t(root - o_rItems.begin());
-    const QString rootGuid = root->guid;
     QHash<QString, size_t> positions;
     for (size_t i = 0; i < o_rItems.size(); ++i)
         positions.insert(o_rItems[i].guid, i);
-
-    ado::Query sums(
-        QStringLiteral("SELECT \"ItemGuid\", SUM(\"Income\") AS \"Insum\", SUM(\"Expenditure\") AS "
-                       "\"Outsum\" FROM \"LineItemTable\" WHERE \"TransactDate\" BETWEEN ? AND ? AND "
-                       "\"InsideFlag\" = 0 GROUP BY \"ItemGuid\""),
-        {Value(i_dtFrom), Value(i_dtTo)});
-    sums.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
-    ScopedRecordSet rs;
-    if (openQuery(rs, sums) != 0) return 2;
-    for (; !rs->eof(); rs->moveNext()) {
-        auto found = positions.constFind(rs->value(0).toString());
-        if (found == positions.cend()) return 2;
-        o_rItems[*found].money = currencyOf(rs->value(1)) - currencyOf(rs->value(2));
-        // The item and its ancestors below the root are shown.
-        for (size_t p = *found;;) {
-            Item& item = o_rItems[p];
-            if (item.guid == rootGuid) break;
-            item.indicationFlag = true;
-            if (item.parentGuid == rootGuid) break;
-            found = positions.constFind(item.parentGuid);
-            if (found == positions.cend()) return 2;
-            p = *found;
-        }
-    }
-
-    ado::Query notes(
-        QStringLiteral("SELECT \"ItemGuid\", \"Note\" FROM \"LineItemTable\" WHERE \"TransactDate\" "
-                       "BETWEEN ? AND ? AND \"InsideFlag\" = 0 AND \"Note\" IS NOT NULL AND "
-                       "\"Note\" <> '' ORDER BY \"TransactDate\", \"EntryDate\""),
-        {Value(i_dtFrom), Value(i_dtTo)});
-    if (openQuery(rs, notes) != 0) return 2;
-    for (; !rs->eof(); rs->moveNext()) {
-        const auto found = positions.constFind(rs->value(0).toString());
-        if (found == positions.cend()) continue;
-        QString& note = o_rItems[*found].note;
-        if (!note.isEmpty()) note += QStringLiteral(", ");
-        note += rs->value(1).toString();
-    }
+    if (ReadLineItems(o_rItems, positions, o_rItems[o_rRoot].guid, o_rcyCarry, i_dtFrom, i_dtTo) != 0)
+        return 2;
 
     // In pre-order every child stands after its parent: going backwards, a subtree is
     // complete when its net is added to the parent.
@@ -289,14 +312,12 @@ int buildRows(Build& b, DateTime start, DateTime end) {
     }
     if (Mdl_MonthlyBalance::CalcMonthlyBalance(fiscalStart, Mdl_TableInfoCache::TotalStartBalance()) != 0)
         return 2;
-    Currency c0;
-    if (InqCarryForward(c0, start) != 0) return 2;
-    c0 += Mdl_TableInfoCache::TotalStartBalance();
-
     std::vector<Item> items;
     size_t root = 0;
+    Currency c0;
     const DateTime lastSecond = DateTime::fromSeconds(end.addDays(1).seconds() - 1);
-    if (OpenReportRecordSet(items, root, start, lastSecond) != 0) return 2;
+    if (OpenReportRecordSet(items, root, c0, start, lastSecond) != 0) return 2;
+    c0 += Mdl_TableInfoCache::TotalStartBalance();
     const Currency c1 = c0 + items[root].money;
 
     putTitle(cm);

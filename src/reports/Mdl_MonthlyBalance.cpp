@@ -1,9 +1,9 @@
 #include "reports/Mdl_MonthlyBalance.h"
 
-#include "data/Mdl_Main.h"
-#include "platform/ado/Recordset.h"
 #include "reports/Mdl_ReportFailure.h"
+#include "reports/Mdl_ReportQuery.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Mdl_MonthlyBalance {
@@ -32,50 +32,51 @@ int CalcMonthlyBalance(const DateTime& i_dtStart, Currency i_cyStartBalance) {
     State& s = state();
     s.startBalance[0] = i_cyStartBalance;
     try {
-        ado::ConnectionPtr& connection = Mdl_Main::Connection();
-        if (!connection || connection->state() != ado::adStateOpen) return 2;
-        // One pass over the year: month i runs from the start plus i months to one second
-        // before the start plus i + 1 months, so each line item falls in the first month
-        // whose last second it does not pass.
-        QString month = QStringLiteral("CASE");
-        QList<Value> params;
-        for (int i = 0; i < 11; ++i) {
-            month += QStringLiteral(" WHEN l.\"TransactDate\" <= ? THEN %1").arg(i);
-            params << Value(DateTime::fromSeconds(i_dtStart.addMonths(i + 1).seconds() - 1));
-        }
-        month += QStringLiteral(" ELSE 11 END");
-        params << Value(i_dtStart) << Value(DateTime::fromSeconds(i_dtStart.addMonths(12).seconds() - 1));
-        ado::Query query(
-            QStringLiteral(
-                "SELECT %1 AS \"Month\", i.\"PayFlag\" AS \"PayFlag\", SUM(l.\"Income\") AS \"Insum\", "
-                "SUM(l.\"Expenditure\") AS \"Outsum\" FROM \"ItemTable\" AS i, \"LineItemTable\" AS l "
-                "WHERE l.\"TransactDate\" BETWEEN ? AND ? AND l.\"ItemGuid\" = i.\"Guid\" "
-                "AND l.\"InsideFlag\" = 0 GROUP BY \"Month\", i.\"PayFlag\" "
-                "ORDER BY \"Month\", i.\"PayFlag\"")
-                .arg(month),
-            params);
-        query.type(QStringLiteral("Insum"), ado::adCurrency).type(QStringLiteral("Outsum"), ado::adCurrency);
-        ado::Recordset rs;
-        rs.setActiveConnection(connection);
-        rs.setSource(query);
-        rs.open();
+        // Whether each item is an income item, by key.
+        Mdl_ReportQuery::KeyPositions incomeItem;
+        int status = Mdl_ReportQuery::ForEachRow(
+            QStringLiteral("SELECT \"Guid\", \"PayFlag\" FROM \"ItemTable\""),
+            [&](const ado::Statement& row) {
+                incomeItem.Insert(QString::fromUtf8(row.text(0)), row.integer(1) == 0 ? 1 : 0);
+            });
+        if (status != 0) return 2;
+        // Month i runs from the start plus i months to one second before the start plus
+        // i + 1 months: a line item falls in the first month whose last second it does not
+        // pass, its date compared as stored.
+        std::array<QByteArray, 12> lastSecond;
+        for (size_t i = 0; i < 12; ++i)
+            lastSecond[i] =
+                DateTime::fromSeconds(i_dtStart.addMonths(int(i) + 1).seconds() - 1).toStorageText().toUtf8();
+        // One pass over the year, the line items added up here rather than grouped by the
+        // database, which would sort the whole year first; line items whose item is missing
+        // count nowhere. Income and expenditure per month, apart for income items and others.
+        std::array<Currency, 12> inOfIncome{}, outOfIncome{}, inOfOther{}, outOfOther{};
+        status = Mdl_ReportQuery::ForEachRow(
+            ado::Query(
+                QStringLiteral(
+                    "SELECT \"ItemGuid\", \"TransactDate\", \"Income\", \"Expenditure\" FROM "
+                    "\"LineItemTable\" WHERE \"TransactDate\" BETWEEN ? AND ? AND \"InsideFlag\" = 0"),
+                {Value(i_dtStart), Value(DateTime::fromSeconds(i_dtStart.addMonths(12).seconds() - 1))}),
+            [&](const ado::Statement& row) {
+                const std::optional<size_t> income = incomeItem.Find(row, 0);
+                if (!income) return;
+                const QByteArrayView date = row.text(1);
+                const size_t m = size_t(std::lower_bound(lastSecond.begin(), lastSecond.end() - 1, date,
+                                                         [](const QByteArray& bound, QByteArrayView d) {
+                                                             return QByteArrayView(bound).compare(d) < 0;
+                                                         }) -
+                                        lastSecond.begin());
+                (*income ? inOfIncome : inOfOther)[m] += Mdl_ReportQuery::AmountAt(row, 2);
+                (*income ? outOfIncome : outOfOther)[m] += Mdl_ReportQuery::AmountAt(row, 3);
+            });
+        if (status != 0) return 2;
+        // A refund booked on an expenditure item lowers the expenditure, a return of income
+        // lowers the income: the balance follows the cash.
         std::array<Currency, 12> income{}, expenditure{};
-        for (; !rs.eof(); rs.moveNext()) {
-            const std::optional<int32_t> m = rs.value(0).toLong();
-            if (!m || !inYear(*m)) continue;
-            const Value& in = rs.value(2);
-            const Value& out = rs.value(3);
-            const Currency inSum = in.isNull() ? Currency() : in.toCurrency().value();
-            const Currency outSum = out.isNull() ? Currency() : out.toCurrency().value();
-            const std::optional<bool> pay = rs.value(1).toBool();
-            // A refund booked on an expenditure item lowers the expenditure, a return of
-            // income lowers the income: the balance follows the cash.
-            if (pay.has_value() && !*pay)
-                income[size_t(*m)] = inSum - outSum;
-            else
-                expenditure[size_t(*m)] = outSum - inSum;
+        for (size_t i = 0; i < 12; ++i) {
+            income[i] = inOfIncome[i] - outOfIncome[i];
+            expenditure[i] = outOfOther[i] - inOfOther[i];
         }
-        rs.close();
         for (size_t i = 0; i < 12; ++i) {
             s.income[i] = income[i];
             s.expenditure[i] = expenditure[i];

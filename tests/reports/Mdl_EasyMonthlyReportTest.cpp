@@ -189,6 +189,34 @@ TEST_F(Mdl_EasyMonthlyReportTest, UnknownItemAndNoConnectionGiveTwo) {
     EXPECT_EQ(Mdl_EasyMonthlyReport::BuildEasyMonthlyReport(cm, D(2024, 4, 1), D(2024, 4, 30)), 2);
 }
 
+TEST_F(Mdl_EasyMonthlyReportTest, NotesFollowTheDatesNotTheOrderOfEntry) {
+    // Entered out of order: by transaction date, then entry date (none first), then as entered.
+    struct Case {
+        DateTime transact;
+        Value entry;
+        const char16_t* note;
+    };
+    const Case cases[] = {
+        {D(2024, 8, 20), Value(D(2024, 8, 1)), u"三"},  {D(2024, 8, 10), Value(D(2024, 8, 12)), u"二"},
+        {D(2024, 8, 10), Value(D(2024, 8, 11)), u"一"}, {D(2024, 8, 10), Value(D(2024, 8, 11)), u"一の二"},
+        {D(2024, 8, 10), Value::null(), u"零"},
+    };
+    for (const Case& c : cases)
+        db.addLineItem({.guid = key(100 + n++),
+                        .transactDate = Value(c.transact),
+                        .entryDate = c.entry,
+                        .accountGuid = key(2),
+                        .itemGuid = key(20),
+                        .expenditure = Yen(100),
+                        .note = Value(QString::fromUtf16(c.note))});
+    // A line item before the period counts in the carry whatever its item.
+    add(D(2024, 7, 31), 99, 1, 0);
+    const QStringList rows = Build(D(2024, 8, 1), D(2024, 8, 31));
+    ASSERT_EQ(rows.size(), 17);
+    EXPECT_EQ(rows[10], u"礼拝費|500|零, 一, 一の二, 二, 三"_s);
+    EXPECT_EQ(rows[5], u"繰越金|34,000|指定期間までの繰越金"_s);
+}
+
 TEST_F(Mdl_EasyMonthlyReportTest, HundredThousandLineItemsBuildInstantly) {
     std::vector<LineItemRow> rows;
     rows.reserve(100000);

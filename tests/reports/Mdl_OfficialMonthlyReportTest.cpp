@@ -202,3 +202,32 @@ TEST_F(Mdl_OfficialMonthlyReportTest, MonthlyBalanceChainsAndForgetsOldFigures) 
 }
 
 } // namespace
+
+TEST_F(Mdl_OfficialMonthlyReportTest, MonthlyBalanceBordersRefundsAndMissingItems) {
+    db.execute(ado::Query(u"DELETE FROM \"LineItemTable\""_s));
+    struct Case {
+        DateTime date;
+        int item; // 99: no such item
+        int64_t income, expenditure;
+    };
+    const Case cases[] = {
+        {D(2024, 3, 31, 23, 59, 59), 10, 1, 0},   // before the year
+        {D(2024, 4, 1), 10, 2, 0},                // the year's first second
+        {D(2024, 4, 30, 23, 59, 59), 20, 0, 4},   // a month's last second
+        {D(2024, 5, 1), 20, 8, 16},               // a refund lowers the expenditure
+        {D(2024, 5, 2), 10, 32, 64},              // a return lowers the income
+        {D(2024, 5, 3), 99, 128, 0},              // an item that is gone counts nowhere
+        {D(2025, 3, 31, 23, 59, 59), 14, 256, 0}, // the year's last second
+        {D(2025, 4, 1), 10, 512, 0},              // after the year
+    };
+    for (const Case& c : cases)
+        add(c.date, c.item, c.income, c.expenditure);
+    Sync();
+    ASSERT_EQ(Mdl_MonthlyBalance::CalcMonthlyBalance(D(2024, 4, 1), Currency::fromYen(1000)), 0);
+    EXPECT_EQ(Mdl_MonthlyBalance::MonthlyIncome(0), Currency::fromYen(2));
+    EXPECT_EQ(Mdl_MonthlyBalance::MonthlyExpenditure(0), Currency::fromYen(4));
+    EXPECT_EQ(Mdl_MonthlyBalance::MonthlyIncome(1), Currency::fromYen(32 - 64));
+    EXPECT_EQ(Mdl_MonthlyBalance::MonthlyExpenditure(1), Currency::fromYen(16 - 8));
+    EXPECT_EQ(Mdl_MonthlyBalance::MonthlyIncome(11), Currency::fromYen(256));
+    EXPECT_EQ(Mdl_MonthlyBalance::EndBalance(11), Currency::fromYen(1000 + 2 - 4 - 32 - 8 + 256));
+}

@@ -7,6 +7,7 @@
 
 #include "platform/ado/Ado.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -48,6 +49,9 @@ public:
     Value value(int column, DataType type) const;
     /// The current row's column as a 64-bit integer (0 for SQL NULL).
     int64_t integer(int column) const;
+    /// The current row's column as the UTF-8 bytes SQLite holds (empty for SQL NULL), valid
+    /// until the statement moves on: for comparing keys without building a string.
+    QByteArrayView text(int column) const;
 
 private:
     [[noreturn]] void fail() const;

@@ -1,0 +1,32 @@
+#include "reports/Mdl_ReportQuery.h"
+
+#include "data/Mdl_Main.h"
+#include "platform/ado/Connection.h"
+
+namespace Mdl_ReportQuery {
+
+int ForEachRow(const ado::Query& i_rQuery, const std::function<void(const ado::Statement&)>& i_obRow) {
+    const ado::ConnectionPtr& connection = Mdl_Main::Connection();
+    if (!connection || connection->state() != ado::adStateOpen) return 2;
+    ado::Statement statement(*connection, i_rQuery.sql);
+    statement.bind(i_rQuery.params);
+    while (statement.next())
+        i_obRow(statement);
+    return 0;
+}
+
+Currency AmountAt(const ado::Statement& i_rRow, int i_loColumn) {
+    const Value amount = i_rRow.value(i_loColumn, ado::adCurrency);
+    return amount.isNull() ? Currency() : amount.asCurrency();
+}
+
+std::optional<size_t> KeyPositions::Find(const ado::Statement& i_rRow, int i_loColumn) const {
+    const QByteArrayView key = i_rRow.text(i_loColumn);
+    if (key.isNull()) return std::nullopt;
+    // A view of the statement's bytes, not a copy.
+    const auto found = m_positions.constFind(QByteArray::fromRawData(key.data(), key.size()));
+    if (found == m_positions.cend()) return std::nullopt;
+    return *found;
+}
+
+} // namespace Mdl_ReportQuery

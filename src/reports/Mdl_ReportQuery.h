@@ -1,0 +1,44 @@
+#pragma once
+// A query of a report builder read straight through once: each result row is handed to the
+// caller as the statement stands on it, and nothing is kept. The builders that fold many line
+// items into a few figures read them this way rather than holding them in a recordset, and
+// find a row's item by the key's stored bytes rather than by a string built for every row.
+// Main thread only.
+
+#include "platform/ado/Ado.h"
+#include "platform/ado/Statement.h"
+#include "platform/Currency.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+namespace Mdl_ReportQuery {
+
+/// Runs the query on the shared connection and calls `i_obRow` for every result row, in the
+/// order the query gives them; 0, or 2 when the shared connection is not open. An error of
+/// the database, or one thrown by `i_obRow`, is thrown on to the caller.
+int ForEachRow(const ado::Query& i_rQuery, const std::function<void(const ado::Statement&)>& i_obRow);
+
+/// A stored amount as a currency value; zero for Null.
+Currency AmountAt(const ado::Statement& i_rRow, int i_loColumn);
+
+/// Positions (or any small numbers) by key, found from a key's stored bytes.
+class KeyPositions {
+public:
+    void Insert(const QString& i_rstKey, size_t i_szPosition) {
+        m_positions.insert(i_rstKey.toUtf8(), i_szPosition);
+    }
+    /// The position of the key held in the row's column; none for a key not inserted or Null.
+    std::optional<size_t> Find(const ado::Statement& i_rRow, int i_loColumn) const;
+
+private:
+    QHash<QByteArray, size_t> m_positions;
+};
+
+} // namespace Mdl_ReportQuery
