@@ -2,6 +2,7 @@
 
 #include "data/Mdl_FailureText.h"
 #include "data/Mdl_Misc_Values.h"
+#include "interchange/Mdl_AccountDataExport_Rows.h"
 #include "interchange/Mdl_AccountDataFormat.h"
 #include "platform/ado/Statement.h"
 #include "platform/ado/Storage.h"
@@ -25,47 +26,9 @@ QString& lastError() {
     return text;
 }
 
-// What is wrong with a value the file cannot hold, said after the column's name.
-struct FieldFault {
-    QString text;
-};
 // Why the backup cannot be written, for the user: the table, the row and the column.
 struct Refusal {
     QString text;
-};
-
-// The rows of one table, read front to back by one query, with each field of the section
-// found by its column name (the column order of the table does not matter).
-class TableRows {
-public:
-    TableRows(ado::Connection& connection, const Section& section)
-        : m_statement(connection, QStringLiteral("SELECT * FROM ") + ado::quoted(section.table)) {
-        const int columns = m_statement.columnCount();
-        for (const Field& field : section.fields) {
-            int found = -1;
-            for (int c = 0; c < columns && found < 0; ++c)
-                if (m_statement.columnName(c) == field.column) found = c;
-            if (found < 0)
-                throw Refusal{QStringLiteral("%1の表に%2の列がありません（データベースファイルが異常です）。")
-                                  .arg(Mdl_AccountDataFormat::TableTitle(section.table), field.column)};
-            ado::DataType type = ado::adEmpty;
-            int size = 0;
-            if (!ado::typeFromDeclared(m_statement.declaredType(found), type, size)) type = ado::adEmpty;
-            m_columns.push_back(found);
-            m_types.push_back(type);
-        }
-    }
-
-    bool next() { return m_statement.next(); }
-
-    Value value(int field) const {
-        return m_statement.value(m_columns[size_t(field)], m_types[size_t(field)]);
-    }
-
-private:
-    ado::Statement m_statement;
-    std::vector<int> m_columns;
-    std::vector<ado::DataType> m_types;
 };
 
 void appendDigits(QString& out, int value, int width) {
@@ -180,58 +143,84 @@ QString rowText(const Section& section, const TableRows& rows, const QString& ke
     return QStringLiteral("キー%1の行").arg(key);
 }
 
-void appendTable(ado::Connection& connection, const Section& section, QString& buffer, qsizetype& position) {
-    TableRows rows(connection, section);
-    const qsizetype fieldCount = section.fields.size();
-    while (rows.next()) {
-        const QString key = FieldText(rows.value(0));
-        qsizetype current = 0;
-        try {
-            for (qsizetype i = 0; i < fieldCount; ++i) {
-                const Field& field = section.fields[i];
-                current = i;
-                const bool quoted = Mdl_AccountDataFormat::IsQuoted(field.kind);
-                if (i > 0) AppendText(buffer, position, u",");
-                if (quoted) AppendText(buffer, position, u"\"");
-                AppendText(buffer, position, i == 0 ? key : renderField(field, rows.value(int(i))));
-                if (quoted) AppendText(buffer, position, u"\"");
-            }
-        } catch (const FieldFault& fault) {
-            throw Refusal{
-                QStringLiteral("%1の%2の%3%4")
-                    .arg(Mdl_AccountDataFormat::TableTitle(section.table), rowText(section, rows, key),
-                         Mdl_AccountDataFormat::ColumnLabel(section.fields[current].column), fault.text)};
-        }
-        AppendText(buffer, position, TextCodec::CrLf);
+// The record lines into the text, through RenderField for every field.
+class TextRecordSink final : public RecordSink {
+public:
+    TextRecordSink(QString& buffer, qsizetype& position) : m_buffer(buffer), m_position(position) {}
+    void Line(QStringView i_rstLine) override {
+        AppendText(m_buffer, m_position, i_rstLine);
+        AppendText(m_buffer, m_position, TextCodec::CrLf);
     }
-}
+    void Record(const Section& i_rSection, const TableRows& i_rRows, qsizetype& io_rloField) override {
+        for (qsizetype i = 0; i < i_rSection.fields.size(); ++i) {
+            const Field& field = i_rSection.fields[i];
+            io_rloField = i;
+            const bool quoted = Mdl_AccountDataFormat::IsQuoted(field.kind);
+            if (i > 0) AppendText(m_buffer, m_position, u",");
+            if (quoted) AppendText(m_buffer, m_position, u"\"");
+            AppendText(m_buffer, m_position, RenderField(field, i_rRows.value(int(i)), i));
+            if (quoted) AppendText(m_buffer, m_position, u"\"");
+        }
+        AppendText(m_buffer, m_position, TextCodec::CrLf);
+    }
 
-void appendLine(QString& buffer, qsizetype& position, QStringView line) {
-    AppendText(buffer, position, line);
-    AppendText(buffer, position, TextCodec::CrLf);
-}
+private:
+    QString& m_buffer;
+    qsizetype& m_position;
+};
 
 } // namespace
 
-int MakeAccountDataText(ado::ConnectionPtr& i_robCnc, QString& o_rstText) {
-    o_rstText.clear();
+TableRows::TableRows(ado::Connection& connection, const Section& section)
+    : m_statement(connection, QStringLiteral("SELECT * FROM ") + ado::quoted(section.table)) {
+    const int columns = m_statement.columnCount();
+    for (const Field& field : section.fields) {
+        int found = -1;
+        for (int c = 0; c < columns && found < 0; ++c)
+            if (m_statement.columnName(c) == field.column) found = c;
+        if (found < 0)
+            throw Refusal{QStringLiteral("%1の表に%2の列がありません（データベースファイルが異常です）。")
+                              .arg(Mdl_AccountDataFormat::TableTitle(section.table), field.column)};
+        ado::DataType type = ado::adEmpty;
+        int size = 0;
+        if (!ado::typeFromDeclared(m_statement.declaredType(found), type, size)) type = ado::adEmpty;
+        m_columns.push_back(found);
+        m_types.push_back(type);
+    }
+}
+
+QString RenderField(const Field& i_rField, const Value& i_vrValue, qsizetype i_loIndex) {
+    return i_loIndex == 0 ? FieldText(i_vrValue) : renderField(i_rField, i_vrValue);
+}
+
+int WriteAll(ado::ConnectionPtr& i_robCnc, RecordSink& io_rSink) {
     lastError().clear();
     if (!i_robCnc || i_robCnc->state() != ado::adStateOpen) {
         lastError() = QStringLiteral("データベースが開いていません。");
         return 2;
     }
-    QString buffer;
-    buffer.reserve(InitialBufferSize);
-    qsizetype position = 0;
     try {
         // One read transaction: the six tables are read as one state of the file.
         ado::Connection::Transaction snapshot(*i_robCnc);
-        appendLine(buffer, position, Mdl_AccountDataFormat::Header);
+        io_rSink.Line(Mdl_AccountDataFormat::Header);
         for (const Section& section : Mdl_AccountDataFormat::Sections()) {
             for (const QString& line : section.linesBefore)
-                appendLine(buffer, position, line);
-            appendLine(buffer, position, section.tag);
-            appendTable(*i_robCnc, section, buffer, position);
+                io_rSink.Line(line);
+            io_rSink.Line(section.tag);
+            TableRows rows(*i_robCnc, section);
+            while (rows.next()) {
+                qsizetype field = 0;
+                try {
+                    io_rSink.Record(section, rows, field);
+                } catch (const FieldFault& fault) {
+                    const QString key = FieldText(rows.value(0));
+                    throw Refusal{QStringLiteral("%1の%2の%3%4")
+                                      .arg(Mdl_AccountDataFormat::TableTitle(section.table),
+                                           rowText(section, rows, key),
+                                           Mdl_AccountDataFormat::ColumnLabel(section.fields[field].column),
+                                           fault.text)};
+                }
+            }
         }
         snapshot.commit();
     } catch (const Refusal& refusal) {
@@ -241,6 +230,16 @@ int MakeAccountDataText(ado::ConnectionPtr& i_robCnc, QString& o_rstText) {
         lastError() = Mdl_FailureText::FailureReason(e);
         return 2;
     }
+    return 0;
+}
+
+int MakeAccountDataText(ado::ConnectionPtr& i_robCnc, QString& o_rstText) {
+    o_rstText.clear();
+    QString buffer;
+    buffer.reserve(InitialBufferSize);
+    qsizetype position = 0;
+    TextRecordSink sink(buffer, position);
+    if (WriteAll(i_robCnc, sink) != 0) return 2;
     o_rstText = std::move(buffer);
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringView>
 
+class Cp932File;
+
 namespace Mdl_AccountDataExport {
 
 /// Builds the complete backup text of the database reached through the open connection
@@ -20,8 +22,14 @@ namespace Mdl_AccountDataExport {
 /// tells which. Every line ends with CR LF; the file's final empty line is the file
 /// writer's (Mdl_AccountDataFile::WriteDataFile).
 int MakeAccountDataText(ado::ConnectionPtr& i_robCnc, QString& o_rstText);
-/// Why the last MakeAccountDataText failed ("" after a success), naming the table, the row's
-/// key and the column.
+/// The same text written straight into the file as it is made, the stored values copied
+/// without a text made of each (the file, opened by the caller on its path, is neither
+/// finished nor committed here: see Mdl_AccountDataFile::CommitDataFile). 0, or 2 with
+/// LastError() set as MakeAccountDataText; a key that CP932 cannot hold is left for the file
+/// to refuse (Cp932File::refused).
+int WriteAccountData(ado::ConnectionPtr& i_robCnc, Cp932File& io_rFile);
+/// Why the last MakeAccountDataText or WriteAccountData failed ("" after a success), naming the table, the
+/// row's key and the column.
 QString LastError();
 
 /// Appends the text to the buffer at the write position (the number of characters written,

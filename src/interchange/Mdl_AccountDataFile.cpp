@@ -1,7 +1,7 @@
 #include "interchange/Mdl_AccountDataFile.h"
 
 #include "interchange/Mdl_AccountDataFormat.h"
-#include "platform/FileCommit.h"
+#include "platform/Cp932File.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
@@ -24,24 +24,31 @@ int fail(const QString& reason) {
 }
 } // namespace
 
+Cp932File OpenDataFile(const QString& i_rstPath) {
+    return Cp932File(i_rstPath, TextCodec::Fidelity::SameJisCharacter);
+}
+
+int CommitDataFile(Cp932File& io_rFile) {
+    lastError().clear();
+    io_rFile.putAscii("\r\n"); // the file's final empty line
+    if (const auto& refused = io_rFile.refused())
+        return fail(QStringLiteral("文字%1はファイルの文字コード（Shift_JIS）で書けません。")
+                        .arg(Mdl_AccountDataFormat::CharacterText(refused->character)));
+    // Written beside the target, synced, and renamed over it only when complete.
+    if (!io_rFile.commit()) return fail(io_rFile.reason());
+    return 0;
+}
+
 int WriteDataFile(const QString& i_rstPath, const QString& i_rstText) {
     lastError().clear();
     if (i_rstPath.isEmpty()) return fail(QStringLiteral("ファイル名がありません。"));
-    TextCodec::Fault fault;
-    std::optional<QByteArray> bytes;
     try {
-        bytes = TextCodec::encodeCp932(i_rstText, TextCodec::Fidelity::SameJisCharacter, &fault);
-        if (bytes) bytes->append("\r\n"); // the file's final empty line
+        Cp932File file = OpenDataFile(i_rstPath);
+        file.putText(i_rstText);
+        return CommitDataFile(file);
     } catch (const std::bad_alloc&) {
         return fail(QStringLiteral("メモリが足りません。"));
     }
-    if (!bytes)
-        return fail(QStringLiteral("文字%1はファイルの文字コード（Shift_JIS）で書けません。")
-                        .arg(Mdl_AccountDataFormat::CharacterText(fault.character)));
-    // Written beside the target, synced, and renamed over it only when complete.
-    QString reason;
-    if (!FileCommit::WriteFile(i_rstPath, *bytes, &reason)) return fail(reason);
-    return 0;
 }
 
 int ReadDataFile(const QString& i_rstPath, QString& o_rstText) {

@@ -5,7 +5,18 @@
 
 #include <QString>
 
+class Cp932File;
+
 namespace Mdl_AccountDataFile {
+
+/// A new data file for the path, to be written a block at a time and finished with
+/// CommitDataFile: the same code page as WriteDataFile's (the seven JIS characters written).
+/// Nothing is at the path until the commit.
+Cp932File OpenDataFile(const QString& i_rstPath);
+/// Finishes a data file written through OpenDataFile: the final CR LF, then the file put in
+/// place. 2 when a character put into it has no CP932 form or the file cannot be written,
+/// with the same reasons as WriteDataFile (LastError()); else 0.
+int CommitDataFile(Cp932File& io_rFile);
 
 /// Writes the text followed by one CR LF, in CP932 without a byte-order mark, as the file
 /// at the path. The file appears, or replaces one of that name, only once it is complete:

@@ -9,6 +9,7 @@
 #include "interchange/Mdl_AccountDataFormat.h"
 #include "interchange/Mdl_AccountDataImport.h"
 #include "interchange/Mdl_AccountDataImport12.h"
+#include "platform/Cp932File.h"
 #include "startup/Mdl_Misc_Files.h"
 
 #include <QFile>
@@ -126,14 +127,14 @@ int ExportFile(const QString& i_rstPath) {
     const QString live = liveFileReason(i_rstPath, QStringLiteral("別のファイル名を指定してください。"));
     if (!live.isEmpty()) return fail(live);
     try {
-        QString text;
-        if (Mdl_AccountDataExport::MakeAccountDataText(Mdl_Main::Connection(), text) != 0)
+        // The text goes into a new file beside the target as it is made; the old file stays
+        // until the new one is complete and on disk.
+        Cp932File file = Mdl_AccountDataFile::OpenDataFile(i_rstPath);
+        if (Mdl_AccountDataExport::WriteAccountData(Mdl_Main::Connection(), file) != 0)
             return fail(Mdl_AccountDataExport::LastError());
         if (Mdl_Misc::IsFileLocked(i_rstPath))
             return fail(QStringLiteral("指定したファイルを他のプログラムが使用しています。"));
-        // The old file stays until the new one is complete and on disk.
-        if (Mdl_AccountDataFile::WriteDataFile(i_rstPath, text) != 0)
-            return fail(Mdl_AccountDataFile::LastError());
+        if (Mdl_AccountDataFile::CommitDataFile(file) != 0) return fail(Mdl_AccountDataFile::LastError());
     } catch (const std::exception& e) {
         return fail(Mdl_FailureText::FailureReason(e));
     }

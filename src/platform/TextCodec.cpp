@@ -65,11 +65,6 @@ public:
         return error;
     }
 
-    /// One iconv call on the descriptor as it stands.
-    size_t raw(char** io_input, size_t* io_inLeft, char** io_output, size_t* io_outLeft) {
-        return iconv(m_cd, io_input, io_inLeft, io_output, io_outLeft);
-    }
-
 private:
     iconv_t m_cd;
 };
@@ -87,36 +82,43 @@ constexpr std::array<std::pair<char16_t, char16_t>, 7> SameJisPairs{{
     {u'\u2014', u'\u2015'}, // em dash
 }};
 
-// How every UTF-16 unit fares in CP932, found once by converting each alone and back.
-const std::array<uint8_t, 65536>& unitClasses() {
-    static const std::array<uint8_t, 65536> table = [] {
-        std::array<uint8_t, 65536> t{};
+// How every UTF-16 unit fares in CP932 and the bytes the C library writes for it, found once
+// by converting each alone and back. CP932 keeps no state between characters, so a text's
+// bytes are its units' bytes one after the other: a lookup per unit writes what iconv would.
+struct UnitTable {
+    std::array<uint8_t, 65536> classes{};
+    /// One byte as itself (below 0x100), two as lead byte times 256 plus trail byte.
+    std::array<uint16_t, 65536> codes{};
+};
+
+const UnitTable& unitTable() {
+    static const UnitTable table = [] {
+        UnitTable t;
         Converter encoder(Cp932, Utf16);
         Converter decoder(Utf16, Cp932);
         QByteArray bytes, back;
+        for (uint32_t u = 0; u < 0x80; ++u)
+            t.codes[u] = uint16_t(u);
         for (uint32_t u = 0x80; u <= 0xFFFF; ++u) {
-            if (u >= 0xD800 && u <= 0xDFFF) {
-                t[u] = NoForm;
-                continue;
-            }
+            t.classes[u] = NoForm;
+            if (u >= 0xD800 && u <= 0xDFFF) continue;
             const char16_t unit = char16_t(u);
             size_t consumed = 0;
             if (encoder.convert(reinterpret_cast<const char*>(&unit), 2, 2, bytes, consumed) != 0 ||
-                bytes.isEmpty() ||
+                bytes.isEmpty() || bytes.size() > 2 ||
                 decoder.convert(bytes.constData(), size_t(bytes.size()), 2, back, consumed) != 0 ||
-                back.size() != 2) {
-                t[u] = NoForm;
+                back.size() != 2)
                 continue;
-            }
+            t.codes[u] =
+                bytes.size() == 1 ? uint8_t(bytes[0]) : uint16_t(uint8_t(bytes[0]) << 8 | uint8_t(bytes[1]));
             char16_t read;
             memcpy(&read, back.constData(), 2);
             if (read == unit) {
-                t[u] = ExactUnit;
+                t.classes[u] = ExactUnit;
                 continue;
             }
-            t[u] = NoForm;
             for (const auto& [written, windowsForm] : SameJisPairs)
-                if (written == unit && read == windowsForm) t[u] = SameJisUnit;
+                if (written == unit && read == windowsForm) t.classes[u] = SameJisUnit;
         }
         return t;
     }();
@@ -148,50 +150,46 @@ QString Fault::toString() const {
 qsizetype firstUnencodable(QStringView text, Fidelity fidelity) {
     const char16_t* units = text.utf16();
     const qsizetype n = text.size();
-    const std::array<uint8_t, 65536>* classes = nullptr;
+    const UnitTable* table = nullptr;
     const uint8_t worstAllowed = fidelity == Fidelity::Exact ? ExactUnit : SameJisUnit;
     for (qsizetype i = 0; i < n; ++i) {
         if (units[i] < 0x80) continue;
-        if (!classes) classes = &unitClasses();
-        if ((*classes)[units[i]] > worstAllowed) return i;
+        if (!table) table = &unitTable();
+        if (table->classes[units[i]] > worstAllowed) return i;
     }
     return -1;
 }
 
-std::optional<QByteArray> encodeCp932(QStringView text, Fidelity fidelity, Fault* fault) {
-    const qsizetype bad = firstUnencodable(text, fidelity);
-    if (bad >= 0) {
-        if (fault) *fault = Fault{false, bad, codePointAt(text, bad)};
-        return std::nullopt;
-    }
-    // ASCII is the same byte in CP932 and is copied; the runs of other characters go
-    // through iconv. At most two bytes a UTF-16 unit: the buffer never grows.
+char* encodeCp932Into(char* to, QStringView text, Fidelity fidelity, Fault* fault) {
+    // ASCII is the same byte in CP932; every other unit is looked up.
     const char16_t* units = text.utf16();
     const qsizetype n = text.size();
-    QByteArray out(n * 2, Qt::Uninitialized);
-    char* to = out.data();
-    std::optional<Converter> encoder;
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && units[i] < 0x80)
-            *to++ = char(units[i++]);
-        qsizetype end = i;
-        while (end < n && units[end] >= 0x80)
-            ++end;
-        if (end == i) break;
-        if (!encoder) encoder.emplace(Cp932, Utf16);
-        char* in = reinterpret_cast<char*>(const_cast<char16_t*>(units + i));
-        size_t inLeft = size_t(end - i) * 2;
-        size_t outLeft = size_t(out.data() + out.size() - to);
-        if (encoder->raw(&in, &inLeft, &to, &outLeft) == size_t(-1)) {
-            // Every unit passed the table; reaching here means the C library disagrees with itself.
-            const qsizetype at = end - qsizetype(inLeft / 2);
-            if (fault) *fault = Fault{false, at, at < n ? codePointAt(text, at) : 0};
-            return std::nullopt;
+    const UnitTable* table = nullptr;
+    const uint8_t worstAllowed = fidelity == Fidelity::Exact ? ExactUnit : SameJisUnit;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            *to++ = char(unit);
+            continue;
         }
-        i = end;
+        if (!table) table = &unitTable();
+        if (table->classes[unit] > worstAllowed) {
+            if (fault) *fault = Fault{false, i, codePointAt(text, i)};
+            return nullptr;
+        }
+        const uint16_t code = table->codes[unit];
+        if (code > 0xFF) *to++ = char(code >> 8);
+        *to++ = char(code);
     }
-    out.truncate(qsizetype(to - out.data()));
+    return to;
+}
+
+std::optional<QByteArray> encodeCp932(QStringView text, Fidelity fidelity, Fault* fault) {
+    // At most two bytes a UTF-16 unit: the buffer never grows.
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    const char* end = encodeCp932Into(out.data(), text, fidelity, fault);
+    if (!end) return std::nullopt;
+    out.truncate(qsizetype(end - out.constData()));
     return out;
 }
 

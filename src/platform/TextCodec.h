@@ -45,6 +45,11 @@ struct Fault {
 /// that has no CP932 form or reads back other than the fidelity allows.
 std::optional<QByteArray> encodeCp932(QStringView text, Fidelity fidelity = Fidelity::Exact,
                                       Fault* fault = nullptr);
+/// The same bytes written at `to`, which has room for two bytes a UTF-16 unit: the end of
+/// what was written, or nullptr, with the fault when asked, at the first character refused
+/// (the bytes before it written). For writers that fill a block of their own.
+char* encodeCp932Into(char* to, QStringView text, Fidelity fidelity = Fidelity::Exact,
+                      Fault* fault = nullptr);
 /// The text of CP932 bytes; nullopt, with the fault when asked, at the first byte sequence
 /// that is no CP932 character (a lead byte without its trail byte at the end included).
 std::optional<QString> decodeCp932(QByteArrayView bytes, Fault* fault = nullptr);

@@ -1,6 +1,7 @@
 #include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <QElapsedTimer>
 
 using namespace TextCodec;
@@ -156,6 +157,43 @@ TEST(TextCodecTest, EveryEncodableCharacterComesBackExactly) {
     const auto encoded = encodeCp932(all);
     ASSERT_TRUE(encoded.has_value());
     EXPECT_EQ(decodeCp932(*encoded).value_or(QString()), all);
+}
+
+TEST(TextCodecTest, WritesTheBytesTheCLibraryWrites) {
+    // Every character the file may hold, the seven of the same JIS code included, encoded as
+    // one text by iconv itself and by the program.
+    QString all;
+    for (uint32_t u = 1; u <= 0xFFFF; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF) continue;
+        const QString one{QChar(char16_t(u))};
+        if (firstUnencodable(one, Fidelity::SameJisCharacter) < 0) all += one;
+    }
+    iconv_t cd = iconv_open("CP932", "UTF-16LE");
+    ASSERT_NE(cd, iconv_t(-1));
+    QByteArray expected(all.size() * 2, '\0');
+    char* in = reinterpret_cast<char*>(all.data());
+    size_t inLeft = size_t(all.size()) * 2;
+    char* out = expected.data();
+    size_t outLeft = size_t(expected.size());
+    const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
+    iconv_close(cd);
+    ASSERT_NE(rc, size_t(-1));
+    expected.truncate(expected.size() - qsizetype(outLeft));
+    const auto encoded = encodeCp932(all, Fidelity::SameJisCharacter);
+    ASSERT_TRUE(encoded.has_value());
+    EXPECT_TRUE(*encoded == expected);
+}
+
+TEST(TextCodecTest, EncodingIntoABufferStopsAtTheFirstCharacterRefused) {
+    char buffer[16];
+    Fault fault;
+    EXPECT_EQ(encodeCp932Into(buffer, u"a髙€b", Fidelity::Exact, &fault), nullptr);
+    EXPECT_EQ(fault.position, 2);
+    EXPECT_EQ(fault.character, U'€');
+    const char* end = encodeCp932Into(buffer, u"a〜", Fidelity::SameJisCharacter);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(QByteArray(buffer, end - buffer).toHex(' '), QByteArray("61 81 60"));
+    EXPECT_EQ(encodeCp932Into(buffer, u"〜", Fidelity::Exact), nullptr);
 }
 
 TEST(TextCodecTest, CrLfLinesEndEveryLine) {

@@ -76,4 +76,17 @@ QByteArrayView Statement::text(int column) const {
     return QByteArrayView(bytes, bytes ? sqlite3_column_bytes(m_statement.get(), column) : 0);
 }
 
+Statement::Storage Statement::storage(int column) const {
+    switch (sqlite3_column_type(m_statement.get(), column)) {
+    case SQLITE_NULL:
+        return Storage::Null;
+    case SQLITE_INTEGER:
+        return Storage::Integer;
+    case SQLITE_TEXT:
+        return Storage::Text;
+    default:
+        return Storage::Other;
+    }
+}
+
 } // namespace ado

@@ -52,6 +52,10 @@ public:
     /// The current row's column as the UTF-8 bytes SQLite holds (empty for SQL NULL), valid
     /// until the statement moves on: for comparing keys without building a string.
     QByteArrayView text(int column) const;
+    /// How SQLite holds the current row's column: Null, Integer, Text or Other (a real or
+    /// a blob). With text(), for writers that copy stored values out without converting.
+    enum class Storage { Null, Integer, Text, Other };
+    Storage storage(int column) const;
 
 private:
     [[noreturn]] void fail() const;
