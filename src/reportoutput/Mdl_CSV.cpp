@@ -1,8 +1,11 @@
 #include "reportoutput/Mdl_CSV.h"
 
-#include "platform/FileCommit.h"
+#include "platform/Cp932File.h"
+#include "platform/PlainDigits.h"
 #include "platform/TextCodec.h"
 #include "reportoutput/Cls_CellMatrix.h"
+
+#include <QDate>
 
 namespace Mdl_CSV {
 
@@ -29,6 +32,69 @@ void appendField(QString& io_rstLine, const Value& i_rvrValue) {
     if (text.contains(QLatin1Char('"'))) text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     io_rstLine += text;
     io_rstLine += QLatin1Char('"');
+}
+
+// A text between quotes, every quote in it doubled.
+bool putQuoted(Cp932File& io_rFile, const QString& i_rstText) {
+    io_rFile.putAscii('"');
+    if (i_rstText.contains(QLatin1Char('"'))) {
+        QString doubled = i_rstText;
+        if (!io_rFile.putText(doubled.replace(QLatin1Char('"'), QStringLiteral("\"\"")))) return false;
+    } else if (!io_rFile.putText(i_rstText)) {
+        return false;
+    }
+    io_rFile.putAscii('"');
+    return true;
+}
+
+// One cell's field, between its quotes, onto the file's block: numbers and dates formatted
+// in place, texts encoded as they stand (a quote doubled). False at a character CP932 cannot
+// hold.
+bool putField(Cp932File& io_rFile, const Value& i_rvrValue) {
+    switch (i_rvrValue.type()) {
+    case VarType::Empty:
+    case VarType::Null:
+        io_rFile.putAscii("\"\"");
+        return true;
+    case VarType::Integer:
+    case VarType::Long: {
+        char* to = io_rFile.room(13);
+        *to++ = '"';
+        to = PlainDigits::integer(to, i_rvrValue.type() == VarType::Long ? i_rvrValue.asLong()
+                                                                         : i_rvrValue.asInteger());
+        *to++ = '"';
+        io_rFile.used(to);
+        return true;
+    }
+    case VarType::Currency: {
+        char* to = io_rFile.room(23);
+        *to++ = '"';
+        to = PlainDigits::amount(to, i_rvrValue.asCurrency().raw());
+        *to++ = '"';
+        io_rFile.used(to);
+        return true;
+    }
+    case VarType::Date: {
+        const DateTime value = i_rvrValue.asDate();
+        int year = 0, month = 0, day = 0;
+        value.date().getDate(&year, &month, &day); // one calendar reckoning for all three
+        // Years of other than four digits take the formatter's way (Value::toString).
+        if (year < 1000 || year > 9999) break;
+        const int seconds = value.secondsOfDay();
+        char* to = io_rFile.room(21);
+        *to++ = '"';
+        to = PlainDigits::date(to, year, month, day);
+        if (seconds != 0) to = PlainDigits::time(to, seconds);
+        *to++ = '"';
+        io_rFile.used(to);
+        return true;
+    }
+    case VarType::String:
+        return putQuoted(io_rFile, i_rvrValue.asString());
+    default:
+        break;
+    }
+    return putQuoted(io_rFile, i_rvrValue.toString());
 }
 
 // Where the first character without a CP932 form stands, for the user: rarely needed, so
@@ -88,35 +154,26 @@ int OutputCellMatrix(const QString& i_rstPath, const Cls_CellMatrix* i_rCellMatr
 
     // Written beside the target, every write checked, synced, and renamed over it only when
     // complete: a failed write leaves no half file and the old file as it was (the writer
-    // removes its new file when it ends uncommitted). The text is made, encoded and written a
-    // block of lines at a time, straight from the matrix's values, so that no copy of the
-    // whole report is made.
-    FileCommit::Writer file(i_rstPath);
-    if (!file.isOpen()) return fail(file.reason());
-    constexpr qsizetype BlockSize = 1 << 16;
-    QString text;
-    text.reserve(BlockSize + 1024);
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t c = 0; c < columns; ++c) {
-            if (c > 0) text += QLatin1Char(',');
-            appendField(text, i_rCellMatrix->CellValue(r, c));
+    // removes its new file when it ends uncommitted). Each value is written into the file's
+    // block as it is read from the matrix, numbers and dates without a text made of them, so
+    // that no copy of the whole report is made.
+    Cp932File file(i_rstPath, CsvFidelity);
+    if (!file.writing()) return fail(file.reason());
+    try {
+        for (int32_t r = 0; r < rows; ++r) {
+            for (int32_t c = 0; c < columns; ++c) {
+                if (c > 0) file.putAscii(',');
+                if (putField(file, i_rCellMatrix->CellValue(r, c))) continue;
+                // Rare: the cells are searched again for the place to name.
+                CellMatrixCellArray cells;
+                i_rCellMatrix->InqPageCellArray(cells, -1);
+                return fail(unencodableReason(cells, columns));
+            }
+            file.putAscii("\r\n");
+            if (!file.writing()) return fail(file.reason());
         }
-        text += TextCodec::CrLf;
-        if (text.size() < BlockSize && r + 1 < rows) continue;
-        std::optional<QByteArray> bytes;
-        try {
-            bytes = TextCodec::encodeCp932(text, CsvFidelity);
-        } catch (const std::exception& e) {
-            return fail(QString::fromLocal8Bit(e.what()));
-        }
-        if (!bytes) {
-            // Rare: the cells are searched again for the place to name.
-            CellMatrixCellArray cells;
-            i_rCellMatrix->InqPageCellArray(cells, -1);
-            return fail(unencodableReason(cells, columns));
-        }
-        if (!file.write(*bytes)) return fail(file.reason());
-        text.clear();
+    } catch (const std::exception& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
     }
     if (!file.commit()) return fail(file.reason());
     return 0;

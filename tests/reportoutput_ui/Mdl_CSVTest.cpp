@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <limits>
+
 namespace {
 
 std::shared_ptr<Cls_CellMatrix> matrix(int columns) {
@@ -137,6 +139,52 @@ TEST_F(Mdl_CSVTest, ALongReportIsWrittenWholeAndAFaultFarDownLeavesNoFile) {
         << Mdl_CSV::LastError().toStdString();
     EXPECT_FALSE(QFileInfo::exists(other));
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.csv")});
+}
+
+TEST_F(Mdl_CSVTest, EveryKindOfValueIsWrittenAsItsPlainText) {
+    // The file against the values' own texts (CsvText), encoded as one.
+    const Value values[] = {
+        QStringLiteral("日本基督教団 髙田教会①～"),
+        QStringLiteral("\"引用\", そして \"\""),
+        QStringLiteral("a,b\r\nc\rd\ne"),
+        QString(),
+        Value::null(),
+        Value(),
+        Value(int32_t(0)),
+        Value(int32_t(-2147483647 - 1)),
+        Value(int32_t(2147483647)),
+        Value::integer(-32768),
+        Currency::fromYen(-200),
+        Currency::fromRaw(12345675000),
+        Currency::fromRaw(1),
+        Currency::fromRaw(-10),
+        Currency::fromRaw(std::numeric_limits<int64_t>::min()),
+        Currency::fromRaw(std::numeric_limits<int64_t>::max()),
+        Value(1.5),
+        Value(-1e20),
+        Value(true),
+        DateTime::fromDate(QDate(2024, 4, 1)),
+        DateTime::fromDate(QDate(2024, 12, 31), 23, 59, 59),
+        DateTime::fromDate(QDate(1000, 1, 1), 0, 0, 1),
+        DateTime::fromDate(QDate(999, 12, 31)),
+        DateTime::fromDate(QDate(9999, 12, 31), 12, 0, 0),
+    };
+    const int32_t columns = 5;
+    auto m = matrix(columns);
+    const int count = int(std::size(values));
+    for (int i = 0; i < count; ++i) {
+        if (i % columns == 0) m->AddNewRow();
+        m->SetCellValue(i % columns, values[i], QStringLiteral("#,##0"));
+    }
+    CellMatrixCellArray cells;
+    ASSERT_EQ(m->InqPageCellArray(cells, -1), 0);
+    const QByteArray expected = TextCodec::encodeCp932(Mdl_CSV::CsvText(cells, m->RowNum(), columns),
+                                                       TextCodec::Fidelity::SameJisCharacter)
+                                    .value();
+    ASSERT_EQ(Mdl_CSV::OutputCellMatrix(path(), m.get()), 0) << Mdl_CSV::LastError().toStdString();
+    EXPECT_EQ(written().toStdString(), expected.toStdString());
+    EXPECT_TRUE(expected.contains("\"-922337203685477.5808\""));
+    EXPECT_TRUE(expected.contains("\"\"\"\x88\xF8\x97\x70\"\"")); // ""引用""
 }
 
 TEST_F(Mdl_CSVTest, AFileThatCannotBeCreatedFailsWithAReason) {
