@@ -1,13 +1,13 @@
 #include "reports/Mdl_DonationAcceptReport.h"
 
 #include "data/Mdl_Ado.h"
-#include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "data/Mdl_TreeReach.h"
 #include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
 #include "reports/Mdl_MonthlyBalance.h"
 #include "reports/Mdl_ReportFailure.h"
+#include "reports/Mdl_ReportQuery.h"
 
 #include <algorithm>
 #include <array>
@@ -73,13 +73,6 @@ Value opt(int32_t v) {
     return Value(v);
 }
 
-Currency currencyOf(const Value& v) {
-    if (v.isNull() || v.isEmpty()) return Currency();
-    const std::optional<Currency> c = v.toCurrency();
-    if (!c) throw ado::Error(QStringLiteral("amount is no currency"));
-    return *c;
-}
-
 QString textOf(const Value& v) {
     return v.isNull() || v.isEmpty() ? QString() : v.toString();
 }
@@ -126,31 +119,54 @@ int KMF_OpenItemRecordSet(std::vector<OfferingItem>& o_rItems) {
     return 0;
 }
 
-// The line items of the month (no transfers) booked on offering items, by date and target month.
-int KMF_OpenLineItemRecordSet(std::vector<Gift>& o_rGifts, int32_t i_loMonthIndex) {
+// The line items of the year (no transfers), read once: each adds to the months, and those of
+// month `i_loMonthIndex` booked on offering items are the gifts, by date, target month and
+// entry date (line items of equal dates in the order they were read in, as the database
+// sorts them).
+int ReadLineItems(std::vector<Gift>& o_rGifts, Mdl_MonthlyBalance::MonthSums& io_rMonths,
+                  const std::vector<OfferingItem>& i_rItems, int32_t i_loMonthIndex) {
+    Mdl_ReportQuery::KeyPositions offering;
+    for (size_t i = 0; i < i_rItems.size(); ++i)
+        offering.Insert(i_rItems[i].guid, i);
     const DateTime from = Mdl_TableInfoCache::MonthStartDate(i_loMonthIndex);
     const DateTime to = DateTime::fromSeconds(from.addMonths(1).seconds() - 1);
-    ado::Query query(
-        QStringLiteral("SELECT L.\"ItemGuid\", L.\"OpponentGuid\", L.\"TransactDate\", "
-                       "L.\"TargetDate\", L.\"Income\", L.\"Expenditure\", L.\"Note\" FROM "
-                       "\"LineItemTable\" AS L JOIN \"ItemTable\" AS I ON L.\"ItemGuid\" = I.\"Guid\" "
-                       "WHERE L.\"TransactDate\" BETWEEN ? AND ? AND L.\"InsideFlag\" = 0 AND "
-                       "I.\"InsideFlag\" = 0 AND I.\"PayFlag\" = 0 AND I.\"RecordableFlag\" = 1 AND "
-                       "I.\"OpponentFlag\" = 1 ORDER BY L.\"TransactDate\", L.\"TargetDate\", "
-                       "L.\"EntryDate\""),
-        {Value(from), Value(to)});
-    ScopedRecordSet rs;
-    if (openQuery(rs, query) != 0) return 2;
-    for (; !rs->eof(); rs->moveNext()) {
+    const ado::Query query(
+        QStringLiteral("SELECT \"ItemGuid\", \"OpponentGuid\", \"TransactDate\", \"TargetDate\", \"Income\", "
+                       "\"Expenditure\", \"Note\", \"EntryDate\", \"TransactDate\" BETWEEN ? AND ? FROM "
+                       "\"LineItemTable\" WHERE \"TransactDate\" BETWEEN ? AND ? AND \"InsideFlag\" = 0"),
+        {Value(from), Value(to), Value(io_rMonths.First()), Value(io_rMonths.Last())});
+    struct Sorted {
+        QByteArray transactDate, targetDate, entryDate;
         Gift gift;
-        gift.itemGuid = rs->value(0).toString();
-        gift.opponentGuid = textOf(rs->value(1));
-        gift.transactDate = rs->value(2).toDate().value_or(DateTime());
-        gift.targetDate = rs->value(3);
-        gift.money = currencyOf(rs->value(4)) - currencyOf(rs->value(5));
-        gift.note = textOf(rs->value(6));
-        o_rGifts.push_back(std::move(gift));
-    }
+    };
+    std::vector<Sorted> gifts;
+    const int status = Mdl_ReportQuery::ForEachRow(query, [&](const ado::Statement& row) {
+        io_rMonths.Add(row, 0, 2, 4, 5);
+        if (row.integer(8) == 0) return;
+        const std::optional<size_t> item = offering.Find(row, 0);
+        if (!item) return;
+        Sorted sorted{Mdl_ReportQuery::SortText(row, 2), Mdl_ReportQuery::SortText(row, 3),
+                      Mdl_ReportQuery::SortText(row, 7), Gift{}};
+        Gift& gift = sorted.gift;
+        gift.itemGuid = i_rItems[*item].guid;
+        gift.opponentGuid = textOf(row.value(1, ado::adGUID));
+        gift.transactDate = row.value(2, ado::adDate).toDate().value_or(DateTime());
+        gift.targetDate = row.value(3, ado::adDate);
+        gift.money = Mdl_ReportQuery::AmountAt(row, 4) - Mdl_ReportQuery::AmountAt(row, 5);
+        gift.note = textOf(row.value(6, ado::adLongVarWChar));
+        gifts.push_back(std::move(sorted));
+    });
+    if (status != 0) return 2;
+    std::stable_sort(gifts.begin(), gifts.end(), [](const Sorted& a, const Sorted& b) {
+        for (const auto key : {&Sorted::transactDate, &Sorted::targetDate, &Sorted::entryDate}) {
+            const int order = Mdl_ReportQuery::CompareSortTexts(a.*key, b.*key);
+            if (order != 0) return order < 0;
+        }
+        return false;
+    });
+    o_rGifts.reserve(gifts.size());
+    for (Sorted& sorted : gifts)
+        o_rGifts.push_back(std::move(sorted.gift));
     return 0;
 }
 
@@ -387,15 +403,16 @@ void putRightBlock(Cls_CellMatrix& cm, const std::vector<OfferingItem>& items,
 
 int buildRows(Build& b, int32_t m) {
     Cls_CellMatrix& cm = *b.cm;
-    if (Mdl_MonthlyBalance::CalcMonthlyBalance(Mdl_TableInfoCache::MonthStartDate(0),
-                                               Mdl_TableInfoCache::TotalStartBalance()) != 0)
-        return 2;
+    // The months' balances are computed on the way, from the same reading of the line items.
+    Mdl_MonthlyBalance::MonthSums months;
+    if (months.Begin(Mdl_TableInfoCache::MonthStartDate(0)) != 0) return 2;
     QHash<QString, Person> persons;
     std::vector<OfferingItem> items;
     std::vector<Gift> gifts;
     if (KMF_OpenPersonRecordSet(persons) != 0 || KMF_OpenItemRecordSet(items) != 0 ||
-        KMF_OpenLineItemRecordSet(gifts, m) != 0)
+        ReadLineItems(gifts, months, items, m) != 0)
         return 2;
+    months.Store(Mdl_TableInfoCache::TotalStartBalance());
     QHash<QString, std::vector<const Gift*>> giftsOf;
     for (const Gift& gift : gifts)
         giftsOf[gift.itemGuid].push_back(&gift);

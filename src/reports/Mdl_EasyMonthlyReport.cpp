@@ -97,8 +97,7 @@ int InqItemTree(std::vector<Item>& o_rItems) {
     return 0;
 }
 
-// A note of the period with its line item's dates as stored, which orders them as the
-// database does (a Null entry date, kept as a null array, first).
+// A note of the period with its line item's dates as stored, to sort by.
 struct DatedNote {
     QByteArray transactDate;
     QByteArray entryDate;
@@ -106,44 +105,50 @@ struct DatedNote {
     QString text;
 };
 
-// The line items (no transfers) up to the period's end, read once: those dated before
-// `i_dtFrom` add to the carry, the others to their item's net and notes; each item used in
-// the period and its ancestors below the root are marked. 2 when a line item of the period
-// names an item outside the tree.
+// The line items (no transfers) up to the later of the period's and the year's end, read
+// once: those dated before `i_dtFrom` add to the carry, those up to `i_dtTo` to their item's
+// net and notes, those of the year to the months; each item used in the period and its
+// ancestors below the root are marked. 2 when a line item of the period names an item
+// outside the tree.
 int ReadLineItems(std::vector<Item>& io_rItems, const QHash<QString, size_t>& i_rPositions,
-                  const QString& i_rstRootGuid, Currency& o_rcyCarry, const DateTime& i_dtFrom,
+                  const QString& i_rstRootGuid, Currency& o_rcyCarry,
+                  Mdl_MonthlyBalance::MonthSums& io_rMonths, const DateTime& i_dtFrom,
                   const DateTime& i_dtTo) {
     Mdl_ReportQuery::KeyPositions keys;
     for (size_t i = 0; i < io_rItems.size(); ++i)
         keys.Insert(io_rItems[i].guid, i);
     const ado::Query query(
-        QStringLiteral("SELECT \"ItemGuid\", \"TransactDate\" >= ?, \"Income\", \"Expenditure\", \"Note\", "
-                       "\"TransactDate\", \"EntryDate\" FROM \"LineItemTable\" WHERE \"TransactDate\" <= ? "
-                       "AND \"InsideFlag\" = 0"),
-        {Value(i_dtFrom), Value(i_dtTo)});
+        QStringLiteral(
+            "SELECT \"ItemGuid\", \"TransactDate\" >= ?, \"TransactDate\" <= ?, \"TransactDate\" "
+            "BETWEEN ? AND ?, \"Income\", \"Expenditure\", \"Note\", \"TransactDate\", \"EntryDate\" "
+            "FROM \"LineItemTable\" WHERE \"TransactDate\" <= ? AND \"InsideFlag\" = 0"),
+        {Value(i_dtFrom), Value(i_dtTo), Value(io_rMonths.First()), Value(io_rMonths.Last()),
+         Value(std::max(i_dtTo, io_rMonths.Last()))});
     Currency carryIn, carryOut;
     std::vector<Currency> in(io_rItems.size()), out(io_rItems.size());
     std::vector<bool> used(io_rItems.size());
     std::vector<DatedNote> notes;
     bool unknown = false;
     const int status = Mdl_ReportQuery::ForEachRow(query, [&](const ado::Statement& row) {
+        if (row.integer(3) != 0) io_rMonths.Add(row, 0, 7, 4, 5);
         if (row.integer(1) == 0) {
-            carryIn += Mdl_ReportQuery::AmountAt(row, 2);
-            carryOut += Mdl_ReportQuery::AmountAt(row, 3);
+            carryIn += Mdl_ReportQuery::AmountAt(row, 4);
+            carryOut += Mdl_ReportQuery::AmountAt(row, 5);
             return;
         }
+        if (row.integer(2) == 0) return;
         const std::optional<size_t> p = keys.Find(row, 0);
         if (!p) {
             unknown = true;
             return;
         }
         used[*p] = true;
-        in[*p] += Mdl_ReportQuery::AmountAt(row, 2);
-        out[*p] += Mdl_ReportQuery::AmountAt(row, 3);
-        const QByteArrayView note = row.text(4);
+        in[*p] += Mdl_ReportQuery::AmountAt(row, 4);
+        out[*p] += Mdl_ReportQuery::AmountAt(row, 5);
+        const QByteArrayView note = row.text(6);
         if (note.isEmpty()) return;
-        notes.push_back(
-            DatedNote{row.text(5).toByteArray(), row.text(6).toByteArray(), *p, QString::fromUtf8(note)});
+        notes.push_back(DatedNote{Mdl_ReportQuery::SortText(row, 7), Mdl_ReportQuery::SortText(row, 8), *p,
+                                  QString::fromUtf8(note)});
     });
     if (status != 0 || unknown) return 2;
     o_rcyCarry = carryIn - carryOut;
@@ -166,9 +171,9 @@ int ReadLineItems(std::vector<Item>& io_rItems, const QHash<QString, size_t>& i_
     // The notes of each item in the order of their dates; line items of equal dates keep the
     // order they were read in, as they do in the database's sort.
     std::stable_sort(notes.begin(), notes.end(), [](const DatedNote& a, const DatedNote& b) {
-        if (a.transactDate != b.transactDate) return a.transactDate < b.transactDate;
-        if (a.entryDate.isNull() != b.entryDate.isNull()) return a.entryDate.isNull();
-        return a.entryDate < b.entryDate;
+        const int byTransact = Mdl_ReportQuery::CompareSortTexts(a.transactDate, b.transactDate);
+        if (byTransact != 0) return byTransact < 0;
+        return Mdl_ReportQuery::CompareSortTexts(a.entryDate, b.entryDate) < 0;
     });
     for (const DatedNote& n : notes) {
         QString& note = io_rItems[n.item].note;
@@ -182,7 +187,8 @@ int ReadLineItems(std::vector<Item>& io_rItems, const QHash<QString, size_t>& i_
 // ancestors below the root marked, and each item's net rolled up into its ancestors; and the
 // carry of the line items before the period. `o_rRoot` is the position of the root.
 int OpenReportRecordSet(std::vector<Item>& o_rItems, size_t& o_rRoot, Currency& o_rcyCarry,
-                        const DateTime& i_dtFrom, const DateTime& i_dtTo) {
+                        Mdl_MonthlyBalance::MonthSums& io_rMonths, const DateTime& i_dtFrom,
+                        const DateTime& i_dtTo) {
     if (InqItemTree(o_rItems) != 0) return 2;
     const auto root = std::find_if(o_rItems.begin(), o_rItems.end(),
                                    [](const Item& item) { return item.parentGuid == ado::ZeroGuid; });
@@ -191,7 +197,8 @@ int OpenReportRecordSet(std::vector<Item>& o_rItems, size_t& o_rRoot, Currency& 
     QHash<QString, size_t> positions;
     for (size_t i = 0; i < o_rItems.size(); ++i)
         positions.insert(o_rItems[i].guid, i);
-    if (ReadLineItems(o_rItems, positions, o_rItems[o_rRoot].guid, o_rcyCarry, i_dtFrom, i_dtTo) != 0)
+    if (ReadLineItems(o_rItems, positions, o_rItems[o_rRoot].guid, o_rcyCarry, io_rMonths, i_dtFrom,
+                      i_dtTo) != 0)
         return 2;
 
     // In pre-order every child stands after its parent: going backwards, a subtree is
@@ -310,13 +317,15 @@ int buildRows(Build& b, DateTime start, DateTime end) {
         cm.SetCellText(0, QStringLiteral("対象期間から外れています。"));
         return 0;
     }
-    if (Mdl_MonthlyBalance::CalcMonthlyBalance(fiscalStart, Mdl_TableInfoCache::TotalStartBalance()) != 0)
-        return 2;
+    // The months' balances are computed on the way, from the same reading of the line items.
+    Mdl_MonthlyBalance::MonthSums months;
+    if (months.Begin(fiscalStart) != 0) return 2;
     std::vector<Item> items;
     size_t root = 0;
     Currency c0;
     const DateTime lastSecond = DateTime::fromSeconds(end.addDays(1).seconds() - 1);
-    if (OpenReportRecordSet(items, root, c0, start, lastSecond) != 0) return 2;
+    if (OpenReportRecordSet(items, root, c0, months, start, lastSecond) != 0) return 2;
+    months.Store(Mdl_TableInfoCache::TotalStartBalance());
     c0 += Mdl_TableInfoCache::TotalStartBalance();
     const Currency c1 = c0 + items[root].money;
 

@@ -20,6 +20,15 @@ Currency AmountAt(const ado::Statement& i_rRow, int i_loColumn) {
     return amount.isNull() ? Currency() : amount.asCurrency();
 }
 
+QByteArray SortText(const ado::Statement& i_rRow, int i_loColumn) {
+    return i_rRow.text(i_loColumn).toByteArray();
+}
+
+int CompareSortTexts(const QByteArray& i_rA, const QByteArray& i_rB) {
+    if (i_rA.isNull() || i_rB.isNull()) return int(!i_rA.isNull()) - int(!i_rB.isNull());
+    return QByteArrayView(i_rA).compare(i_rB);
+}
+
 std::optional<size_t> KeyPositions::Find(const ado::Statement& i_rRow, int i_loColumn) const {
     const QByteArrayView key = i_rRow.text(i_loColumn);
     if (key.isNull()) return std::nullopt;

@@ -28,6 +28,13 @@ int ForEachRow(const ado::Query& i_rQuery, const std::function<void(const ado::S
 /// A stored amount as a currency value; zero for Null.
 Currency AmountAt(const ado::Statement& i_rRow, int i_loColumn);
 
+/// A column's stored text kept to sort by, as the bytes the database compares; a null array
+/// for Null.
+QByteArray SortText(const ado::Statement& i_rRow, int i_loColumn);
+/// Compares two sort texts as an ORDER BY of the database does: Null first, then bytewise;
+/// below, at or above zero.
+int CompareSortTexts(const QByteArray& i_rA, const QByteArray& i_rB);
+
 /// Positions (or any small numbers) by key, found from a key's stored bytes.
 class KeyPositions {
 public:

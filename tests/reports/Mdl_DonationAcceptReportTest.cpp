@@ -1,4 +1,5 @@
 #include "reports/Mdl_DonationAcceptReport.h"
+#include "reports/Mdl_MonthlyBalance.h"
 
 #include "ReportFixture.h"
 
@@ -182,6 +183,49 @@ TEST_F(Mdl_DonationAcceptReportTest, TwoMonthlyItemsAreEachFollowedByAnEmptyRow)
     EXPECT_EQ(rows[10], R({u"［維持献金］"_s, {}, {}, {}}, {{}, {}, {}, {}}));
     EXPECT_EQ(rows[11], R({u"該当するデータは存在しません。"_s, {}, {}, {}}, {{}, {}, {}, {}}));
     EXPECT_EQ(rows[12], u"|||||||"_s);
+}
+
+TEST_F(Mdl_DonationAcceptReportTest, GiftsFollowTheirDatesNotTheOrderOfEntry) {
+    // June, entered out of order: by transaction date, target month and entry date (then as
+    // entered); a transfer on an offering item is no gift.
+    struct Case {
+        DateTime transact;
+        int item;
+        Value target;
+        DateTime entry;
+        const char16_t* note;
+        bool inside;
+    };
+    const Case cases[] = {
+        {D(2024, 6, 2), 10, Value(D(2024, 8, 1)), D(2024, 6, 2), u"", false},
+        {D(2024, 6, 2), 10, Value(D(2024, 7, 1)), D(2024, 6, 3), u"", false},
+        {D(2024, 6, 9), 12, Value::null(), D(2024, 6, 11), u"後", false},
+        {D(2024, 6, 9), 12, Value::null(), D(2024, 6, 10), u"先", false},
+        {D(2024, 6, 9), 12, Value::null(), D(2024, 6, 10), u"先の二", false},
+        {D(2024, 6, 1), 12, Value::null(), D(2024, 6, 1), u"移動", true},
+    };
+    for (const Case& c : cases)
+        db.addLineItem({.guid = key(100 + n++),
+                        .transactDate = Value(c.transact),
+                        .entryDate = Value(c.entry),
+                        .accountGuid = key(2),
+                        .itemGuid = key(c.item),
+                        .opponentGuid = Value(key(41)),
+                        .insideFlag = c.inside,
+                        .income = Yen(100),
+                        .targetDate = c.target,
+                        .note = Value(QString::fromUtf16(c.note))});
+    const QStringList rows = Build(2);
+    const QStringList expected = {
+        R({u"［月定献金］"_s, {}, {}, {}}, {u"［特別献金］"_s, {}, {}, {}}),
+        R({u"ヤ"_s, u"山田太郎"_s, u"6/2(7,8) "_s, {}},
+          {u"6月9日"_s, u"イースター献金"_s, u"山田太郎"_s, u"「先」100円"_s}),
+        R({{}, {}, {}, {}}, {{}, {}, {}, u"「先の二」100円"_s}),
+        R({{}, {}, {}, {}}, {{}, {}, {}, u"「後」100円"_s}),
+    };
+    EXPECT_EQ(rows.mid(2), expected);
+    // The year's monthly balance is computed on the way.
+    EXPECT_EQ(Mdl_MonthlyBalance::MonthlyIncome(2), Currency::fromYen(500));
 }
 
 TEST_F(Mdl_DonationAcceptReportTest, MonthOutsideTheYearAndNoConnectionGiveTwo) {

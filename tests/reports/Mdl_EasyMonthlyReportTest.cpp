@@ -1,4 +1,5 @@
 #include "reports/Mdl_EasyMonthlyReport.h"
+#include "reports/Mdl_MonthlyBalance.h"
 
 #include "ReportFixture.h"
 
@@ -215,6 +216,24 @@ TEST_F(Mdl_EasyMonthlyReportTest, NotesFollowTheDatesNotTheOrderOfEntry) {
     ASSERT_EQ(rows.size(), 17);
     EXPECT_EQ(rows[10], u"礼拝費|500|零, 一, 一の二, 二, 三"_s);
     EXPECT_EQ(rows[5], u"繰越金|34,000|指定期間までの繰越金"_s);
+}
+
+TEST_F(Mdl_EasyMonthlyReportTest, LeavesTheWholeYearsMonthlyBalanceBehind) {
+    Build(D(2024, 5, 1), D(2024, 5, 31));
+    std::vector<Currency> built;
+    for (int m = 0; m < 12; ++m)
+        built.insert(built.end(),
+                     {Mdl_MonthlyBalance::StartBalance(m), Mdl_MonthlyBalance::MonthlyIncome(m),
+                      Mdl_MonthlyBalance::MonthlyExpenditure(m), Mdl_MonthlyBalance::EndBalance(m)});
+    EXPECT_EQ(Mdl_MonthlyBalance::MonthlyIncome(2), Currency::fromYen(9999)); // after the period
+    EXPECT_EQ(Mdl_MonthlyBalance::EndBalance(11), Currency::fromYen(15000 + 3000 + 5000 + 9999));
+    ASSERT_EQ(Mdl_MonthlyBalance::CalcMonthlyBalance(D(2024, 4, 1), Currency::fromYen(15000)), 0);
+    std::vector<Currency> calculated;
+    for (int m = 0; m < 12; ++m)
+        calculated.insert(calculated.end(),
+                          {Mdl_MonthlyBalance::StartBalance(m), Mdl_MonthlyBalance::MonthlyIncome(m),
+                           Mdl_MonthlyBalance::MonthlyExpenditure(m), Mdl_MonthlyBalance::EndBalance(m)});
+    EXPECT_EQ(built, calculated);
 }
 
 TEST_F(Mdl_EasyMonthlyReportTest, HundredThousandLineItemsBuildInstantly) {
