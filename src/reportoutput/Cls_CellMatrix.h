@@ -49,6 +49,7 @@ public:
     /// Both 1 to 32767 display pixels, also before Init; ignored otherwise. The canvas
     /// caps widths and heights set later and decides the page breaks.
     void SetCanvasSize(int32_t i_loWidth, int32_t i_loHeght);
+    int32_t CanvasHeight() const { return m_loCanvasHeight; }
 
     // --- rows and columns ---
     int32_t ActiveRow() const;

@@ -109,6 +109,37 @@ TEST_F(Cls_PainterTest, MeasuringAndFontRefusals) {
     EXPECT_EQ(painter.SetLineWidth(0), 0);
 }
 
+TEST_F(Cls_PainterTest, LongTextsFitAndMeasureAsShortOnes) {
+    Cls_Painter& painter = *Mdl_Printer::Painter();
+    // 2,000 characters of 15 pixels: fits that end inside and far beyond the part of the
+    // text first looked at, and the text's end.
+    const QString text = QString(2000, QChar(0x65E5));
+    const struct {
+        int32_t width;
+        int32_t fit;
+    } cases[] = {{14, 0}, {100, 6}, {3839, 255}, {3840, 256}, {3855, 257}, {15000, 1000}, {30000, 2000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(painter.GetTextExtentExPoint(text, c.width), c.fit) << c.width;
+
+    // A long text's width is kept per font and character extra, never mixed up.
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(painter.InqStringSize(text, w, h), 0);
+    EXPECT_EQ(w, 30000);
+    EXPECT_EQ(h, 15);
+    painter.TextCharacterExtra(1);
+    painter.InqStringSize(text, w, h);
+    EXPECT_EQ(w, 32000);
+    painter.TextCharacterExtra(0);
+    painter.SetFontSize(22);
+    painter.InqStringSize(text, w, h);
+    EXPECT_EQ(w, 58000);
+    EXPECT_EQ(h, 29);
+    painter.SetFontSize(11);
+    painter.InqStringSize(text, w, h);
+    EXPECT_EQ(w, 30000);
+    EXPECT_EQ(h, 15);
+}
+
 TEST_F(Cls_PainterTest, FillsCoverBothCornerPixelsAndLinesLeaveTheEndPixel) {
     Cls_Painter& painter = *Mdl_Printer::Painter();
     ASSERT_EQ(painter.Fill(10, 20, 12, 21, 0x0000FF), 0);

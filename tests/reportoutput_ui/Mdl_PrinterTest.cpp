@@ -476,6 +476,74 @@ TEST_F(Mdl_PrinterTest, VerticalWritingPutsOneCharacterOnEachLine) {
     EXPECT_NEAR(upper.center().x(), 50, 2);
 }
 
+TEST_F(Mdl_PrinterTest, WrappedLinesBeyondACellThatCannotGrowAreCut) {
+    // A note of forty lines in a 100-pixel column on a canvas 51 pixels high: its row
+    // cannot grow and keeps its 20 pixels, room for one line of 15. Spread over the height,
+    // the forty lines were drawn on top of each other (a black bar); the line that fits is
+    // drawn as a note of that one line is, and the rest is cut.
+    const QString line = QStringLiteral("あいうえおか");
+    auto paint = [&](const QString& text) {
+        auto m = newMatrix(1, 1024, 51);
+        m->AddNewRow();
+        m->SetActiveCellReturnFlag(true);
+        m->SetActiveCellTextTopFlag(true);
+        m->SetActiveCellTextBottomFlag(true);
+        m->SetCellText(0, text);
+        Mdl_Printer::FitRowHeight(*m);
+        EXPECT_EQ(m->ActiveRowHeight(), 20);
+        CellMatrixCellArray cells;
+        EXPECT_EQ(m->InqPageCellArray(cells, 0), 0);
+        box->Cls();
+        Mdl_Printer::PaintCellArray(cells, 10, 10);
+        return image();
+    };
+    const QImage oneLine = paint(line);
+    ASSERT_TRUE(inkIn(oneLine, QRect(10, 10, 100, 20)));
+    EXPECT_EQ(paint(line.repeated(40)), oneLine);
+    // Left-aligned, split with the inset: the same.
+    const QString mixed = QStringLiteral("「クリスマス礼拝の感謝として」10,000円, ");
+    auto m = newMatrix(1, 1024, 51);
+    m->AddNewRow();
+    m->SetActiveCellReturnFlag(true);
+    m->SetActiveCellTextLeftFlag(true);
+    m->SetCellText(0, mixed.repeated(200));
+    Mdl_Printer::FitRowHeight(*m);
+    CellMatrixCellArray cells;
+    ASSERT_EQ(m->InqPageCellArray(cells, 0), 0);
+    QStringList lines;
+    ASSERT_EQ(Mdl_Printer::SplitCellLines(mixed.repeated(200), 100, true, lines, 2), 0);
+    ASSERT_EQ(lines.size(), 2);
+    box->Cls();
+    Mdl_Printer::PaintCellArray(cells, 10, 10);
+    const QImage cut = image();
+    cells[0].Value = Value(lines.front());
+    box->Cls();
+    Mdl_Printer::PaintCellArray(cells, 10, 10);
+    EXPECT_EQ(cut, image());
+}
+
+TEST_F(Mdl_PrinterTest, ALimitedSplitGivesTheFirstLinesOfTheWholeSplit) {
+    const QString text =
+        QStringLiteral("4/7(4,4,4,4) 4/14(4,4) 4/21(4) 4/28(4,5) 5/5(5) 5/12(5,6)\r\n").repeated(30);
+    // With the inset the first lines must take in every kind of line the text has (here
+    // one paragraph's) to be split as narrow as the whole text is.
+    const struct {
+        bool inset;
+        std::vector<int32_t> maxima;
+    } cases[] = {{false, {1, 2, 7, 60}}, {true, {60}}};
+    for (const auto& [inset, maxima] : cases) {
+        QStringList all, first;
+        ASSERT_EQ(Mdl_Printer::SplitCellLines(text, 120, inset, all), 0);
+        ASSERT_GT(all.size(), 60);
+        for (const int32_t max : maxima) {
+            ASSERT_EQ(Mdl_Printer::SplitCellLines(text, 120, inset, first, max), 0);
+            EXPECT_EQ(first, all.mid(0, max)) << inset << " " << max;
+        }
+        ASSERT_EQ(Mdl_Printer::SplitCellLines(text, 120, inset, first, int32_t(all.size()) + 1), 0);
+        EXPECT_EQ(first, all);
+    }
+}
+
 TEST_F(Mdl_PrinterTest, AWrappedRowGrownByFitRowHeightShowsEveryLine) {
     auto m = newMatrix(2);
     m->AddNewRow();

@@ -16,6 +16,12 @@ constexpr double NoPrinterPaperWidth = 806.4;
 constexpr double NoPrinterPaperHeight = 1140.48;
 constexpr double NoPrinterMargin = 76.8;
 
+// Texts from this length on have their widths kept: measuring them costs more than a lookup.
+constexpr qsizetype LongText = 512;
+// The part of a text first measured for the characters that fit a width: a line of a
+// report page holds fewer; a longer fit measures four times as much again.
+constexpr qsizetype FirstWindow = 256;
+
 // Sizes reported as whole numbers: nearest, halves to the even one.
 int32_t wholeNumber(double value) {
     return int32_t(std::nearbyint(value));
@@ -151,7 +157,9 @@ int Cls_Painter::EndDoc() {
 int Cls_Painter::TextCharacterExtra(int32_t i_loWidth) {
     gdi::DeviceContext* dc = targetDc();
     if (!dc) return 2;
-    dc->SetTextCharacterExtra(toDevice(i_loWidth));
+    const int extra = toDevice(i_loWidth);
+    dc->SetTextCharacterExtra(extra);
+    (m_target == Target::Display ? m_displayExtra : m_printerExtra) = extra;
     return 0;
 }
 
@@ -161,16 +169,44 @@ int Cls_Painter::InqStringSize(const QString& i_rstStr, int32_t& i_rloWidth, int
     gdi::DeviceContext* dc = targetDc();
     if (!dc || i_rstStr.isEmpty()) return 2;
     QSize size;
-    if (!dc->GetTextExtentPoint32(i_rstStr, size)) return 2;
+    const int extra = m_target == Target::Display ? m_displayExtra : m_printerExtra;
+    if (i_rstStr.size() >= LongText && extra == 0) {
+        MeasuredText key{i_rstStr, QString(), 0, m_target};
+        if (m_target == Target::Display) {
+            key.FontName = m_display->FontName();
+            key.FontSize = m_display->FontSize();
+        } else {
+            key.FontName = m_printer->FontName();
+            key.FontSize = m_printer->FontSize();
+        }
+        const auto known = m_longTextWidths.constFind(key);
+        if (known != m_longTextWidths.cend()) {
+            // The height is the font's, whatever the text.
+            if (!dc->GetTextExtentPoint32(i_rstStr.first(1), size)) return 2;
+            size.setWidth(*known);
+        } else {
+            if (!dc->GetTextExtentPoint32(i_rstStr, size)) return 2;
+            m_longTextWidths.insert(key, size.width());
+        }
+    } else if (!dc->GetTextExtentPoint32(i_rstStr, size)) {
+        return 2;
+    }
     i_rloWidth = int32_t(std::floor(size.width() / m_snCurrentScale));
     i_rloHeight = int32_t(std::floor(size.height() / m_snCurrentScale));
     return 0;
 }
 
-int32_t Cls_Painter::GetTextExtentExPoint(const QString& i_rstStr, int32_t i_loWidth) {
+int32_t Cls_Painter::GetTextExtentExPoint(QStringView i_rstStr, int32_t i_loWidth) {
     gdi::DeviceContext* dc = targetDc();
     if (!dc || i_rstStr.isEmpty()) return 0;
-    return dc->GetTextExtentExPoint(i_rstStr, toDevice(i_loWidth));
+    const int extent = toDevice(i_loWidth);
+    // Prefix widths only grow with their length: a fit that ends inside a window of the
+    // text is the fit in the whole text.
+    for (qsizetype window = FirstWindow;; window *= 4) {
+        const qsizetype size = std::min(window, i_rstStr.size());
+        const int fit = dc->GetTextExtentExPoint(i_rstStr.first(size).toString(), extent);
+        if (fit < size || size == i_rstStr.size()) return fit;
+    }
 }
 
 int Cls_Painter::SetFontName(const QString& i_rstFont) {

@@ -13,8 +13,11 @@
 // Everything but the binding refuses (2, or a neutral result) while nothing is bound.
 // All member functions are to be called from the main thread only.
 
-#include <cstdint>
+#include <QHash>
 #include <QString>
+#include <QStringView>
+
+#include <cstdint>
 
 class PictureBox;
 class PrinterObject;
@@ -51,10 +54,12 @@ public:
     /// Extra space after every character of later text, display pixels.
     int TextCharacterExtra(int32_t i_loWidth);
     /// Width and line height of the text in the current font, display pixels; 2 with both
-    /// outputs 0 for an empty text.
+    /// outputs 0 for an empty text. The widths of long texts are kept for the painter's
+    /// life: a wrapped note is measured whole each time its page is drawn.
     int InqStringSize(const QString& i_rstStr, int32_t& i_rloWidth, int32_t& i_rloHeight);
     /// The number of whole characters from the start that fit into the width (display pixels).
-    int32_t GetTextExtentExPoint(const QString& i_rstStr, int32_t i_loWidth);
+    /// Only about as much of the text as fits is measured, however long the text.
+    int32_t GetTextExtentExPoint(QStringView i_rstStr, int32_t i_loWidth);
     /// 2 for an empty name.
     int SetFontName(const QString& i_rstFont);
     /// Points; 2 unless above 1.
@@ -73,6 +78,17 @@ public:
 
 private:
     enum class Target { None, Display, Printer };
+    /// A long text measured in one font on one surface.
+    struct MeasuredText {
+        QString Text;
+        QString FontName;
+        double FontSize = 0;
+        Target On = Target::None;
+        friend bool operator==(const MeasuredText&, const MeasuredText&) = default;
+        friend size_t qHash(const MeasuredText& i_rKey, size_t i_seed) {
+            return qHashMulti(i_seed, i_rKey.Text, i_rKey.FontName, i_rKey.FontSize, int(i_rKey.On));
+        }
+    };
 
     bool CreateLinePen();
     static bool HasDeviceContext(const PrinterObject* i_rPrinter);
@@ -96,5 +112,8 @@ private:
     int32_t m_loPenWidth = 0;
     int32_t m_loPenColor = 0; // black
     bool m_blDocStarted = false;
+    QHash<MeasuredText, int> m_longTextWidths; // device pixels, without character extra
+    int m_displayExtra = 0;                    // the character extra of each surface
+    int m_printerExtra = 0;
     int32_t m_loPagesStarted = 0;
 };

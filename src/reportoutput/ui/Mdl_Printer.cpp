@@ -35,7 +35,7 @@ bool isLineBreak(QChar c) {
 }
 
 // Characters a line break at pos takes: CR LF together, a lone CR or LF alone.
-qsizetype lineBreakLength(const QString& text, qsizetype pos) {
+qsizetype lineBreakLength(QStringView text, qsizetype pos) {
     return text[pos] == u'\r' && pos + 1 < text.size() && text[pos + 1] == u'\n' ? 2 : 1;
 }
 
@@ -145,14 +145,33 @@ QString CellText(const Value& i_rvrValue, const QString& i_rstFormat) {
     return Format(i_rvrValue, i_rstFormat);
 }
 
-int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLines) {
+namespace {
+
+// The height of a line of the text in the current font: the font's, whatever the text (0
+// for an empty text).
+int32_t lineHeightOf(const QString& text) {
+    int32_t width = 0, height = 0;
+    InqStringSize(text.left(1), width, height);
+    return height;
+}
+
+// The lines that fit a cell of this height, one at least.
+int32_t linesFitting(int32_t cellHeight, int32_t lineHeight) {
+    return lineHeight > 0 ? std::max(1, cellHeight / lineHeight) : 1;
+}
+
+} // namespace
+
+int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLines, int32_t i_loMaxLines) {
     Cls_Painter* p = Painter();
     if (!p) return 2;
     QStringList lines;
     qsizetype pos = 0;
     // Every pass takes at least one character or ends, so the text's length bounds the passes.
+    // The rest is looked at in place: a long text is neither copied nor measured past its line.
     for (;;) {
-        const QString rest = i_rstText.mid(pos);
+        if (i_loMaxLines > 0 && lines.size() >= i_loMaxLines) break;
+        const QStringView rest = QStringView(i_rstText).mid(pos);
         qsizetype fit = p->GetTextExtentExPoint(rest, i_loWidth);
         if (fit == 0 && !rest.isEmpty()) {
             // A character wider than the cell still gets a line of its own (clipped when
@@ -167,11 +186,11 @@ int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastL
             }
         }
         if (lineBreak >= 0) {
-            lines.append(rest.left(lineBreak));
+            lines.append(rest.left(lineBreak).toString());
             pos += lineBreak + lineBreakLength(rest, lineBreak);
             continue;
         }
-        lines.append(rest.left(fit));
+        lines.append(rest.left(fit).toString());
         if (fit >= rest.size()) break;
         pos += fit;
         // A line break right at the width gives no empty line.
@@ -181,9 +200,9 @@ int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastL
     return 0;
 }
 
-int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blInset,
-                   QStringList& o_rastLines) {
-    if (!i_blInset) return SplitLines(i_rstText, i_loCellWidth, o_rastLines);
+int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blInset, QStringList& o_rastLines,
+                   int32_t i_loMaxLines) {
+    if (!i_blInset) return SplitLines(i_rstText, i_loCellWidth, o_rastLines, i_loMaxLines);
     // A line aligned to a side stands half its average character width in from that side,
     // so it fits when that inset and its width together fit the cell. A narrower split is
     // measured again until every line fits (a single character always makes a line).
@@ -197,7 +216,7 @@ int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blIns
     }
     int32_t available = std::max(1, i_loCellWidth - halfAverage);
     for (;;) {
-        if (SplitLines(i_rstText, available, o_rastLines) != 0) return 2;
+        if (SplitLines(i_rstText, available, o_rastLines, i_loMaxLines) != 0) return 2;
         bool fits = true;
         for (const QString& line : o_rastLines) {
             const int32_t count = characterCount(line);
@@ -232,6 +251,7 @@ int SplitChars(const QString& i_rstText, QStringList& o_rastLines) {
 int FitRowHeight(Cls_CellMatrix& i_rCellMatrix) {
     const int32_t rows = i_rCellMatrix.RowNum();
     const int32_t columns = i_rCellMatrix.ColumnNum();
+    const int32_t canvasHeight = i_rCellMatrix.CanvasHeight();
     for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < columns; ++column) {
             i_rCellMatrix.SetActiveRow(row);
@@ -242,12 +262,14 @@ int FitRowHeight(Cls_CellMatrix& i_rCellMatrix) {
             SetFontSize(float(i_rCellMatrix.ActiveCellFontSize()));
             // The text as it will be drawn, formatted, so that the row fits what is shown.
             const QString text = CellText(i_rCellMatrix.ActiveCellValue(), i_rCellMatrix.ActiveCellFormat());
-            int32_t width = 0, lineHeight = 0;
-            InqStringSize(text, width, lineHeight);
+            const int32_t lineHeight = lineHeightOf(text);
+            // More lines than the canvas holds leave the row as it is (it cannot grow past the
+            // canvas): the split stops there, however long the text.
+            const int32_t maxLines = lineHeight > 0 ? canvasHeight / lineHeight + 1 : 0;
             QStringList lines;
             SplitCellLines(text, i_rCellMatrix.ColumnWidth(column),
                            i_rCellMatrix.ActiveCellTextLeftFlag() != i_rCellMatrix.ActiveCellTextRightFlag(),
-                           lines);
+                           lines, maxLines);
             const double need = double(lines.size()) * lineHeight;
             if (need > i_rCellMatrix.ActiveRowHeight()) {
                 i_rCellMatrix.SetActiveRowHeight(nearest(need + lineHeight / 2.0));
@@ -313,7 +335,14 @@ int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t 
         const QString text = CellText(cell.Value, cell.Format);
         QStringList lines{text};
         if (cell.VerticalFlag) SplitChars(text, lines);
-        if (cell.ReturnFlag) SplitCellLines(text, cell.Width, cell.TextLeftFlag != cell.TextRightFlag, lines);
+        if (cell.ReturnFlag) {
+            // Wrapped lines beyond the cell's height (a row that could not grow past the
+            // canvas) are cut, as any text is at the cell's edge, instead of being pressed
+            // on top of each other: only the lines that fit are split and drawn.
+            const int32_t fitting = linesFitting(cell.Height, lineHeightOf(text));
+            SplitCellLines(text, cell.Width, cell.TextLeftFlag != cell.TextRightFlag, lines, fitting + 1);
+            if (lines.size() > fitting) lines.resize(fitting);
+        }
         const int32_t lineNum = int32_t(lines.size());
         int32_t firstWidth = 0, firstHeight = 0;
         if (!lines.front().isEmpty()) InqStringSize(lines.front(), firstWidth, firstHeight);

@@ -62,18 +62,23 @@ int Fill(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loE
 /// cell at its last cell. Always 0.
 int FitRowHeight(Cls_CellMatrix& i_rCellMatrix);
 /// Draws every cell of a page cell array at its place plus the offsets (display pixels)
-/// on the painter's current surface. Always 0.
+/// on the painter's current surface; a wrapping cell shows the lines that fit its height.
+/// Always 0.
 int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t i_loY);
 /// The lines of a text broken at the last character that fits the width (display pixels)
 /// and at line breaks (CR LF, a lone CR or a lone LF); an empty text gives one empty
 /// line, a text ending in a line break an empty last line. Every line holds at least one
-/// character, also where a single character is wider than the width. 2 without a painter
-/// (lines untouched).
-int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLines);
+/// character, also where a single character is wider than the width. With i_loMaxLines
+/// above 0, the first that many lines only. 2 without a painter (lines untouched).
+int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLines,
+               int32_t i_loMaxLines = 0);
 /// The lines of a wrapping cell of the given width: with i_blInset (text aligned to one
 /// side, drawn half a character in from it) each line with its inset fits the cell; else
-/// as SplitLines. 2 without a painter.
-int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blInset, QStringList& o_rastLines);
+/// as SplitLines. With i_loMaxLines above 0, at most that many lines: all of them when the
+/// text has no more, else the first lines of a split whose first lines fit. 2 without a
+/// painter.
+int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blInset, QStringList& o_rastLines,
+                   int32_t i_loMaxLines = 0);
 /// One line per character, for vertical writing; 2 for an empty text (lines untouched).
 int SplitChars(const QString& i_rstText, QStringList& o_rastLines);
 
