@@ -30,6 +30,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -128,6 +129,9 @@ Fom_AccountBook::Fom_AccountBook(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("カネミル（ノルン版）"));
     BuildControls();
     BuildMenus();
+    m_reopenTimer = new QTimer(this);
+    m_reopenTimer->setInterval(2000);
+    connect(m_reopenTimer, &QTimer::timeout, this, &Fom_AccountBook::RetryReopen);
     m_state = 2;
 }
 
@@ -403,9 +407,18 @@ int Fom_AccountBook::RefreshView(const QString& i_rstGuid) {
 
     ado::RecordsetPtr rs;
     if (m_accountBook.InqActiveRecordSetAlias(rs) != 0) return 0;
-    m_lineItems = rs;
     std::vector<Value> marks;
-    if (m_accountBook.ActiveRecordSetRequery(marks) != 0) return 0;
+    try {
+        if (m_accountBook.ActiveRecordSetRequery(marks) != 0) {
+            m_lineItems = rs;
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        // The file refused the read: said once, and the grid keeps the rows it showed.
+        Mdl_FailureMessage::ShowRefusal(this, Mdl_FailureMessage::kNotRead, e);
+        return 2;
+    }
+    m_lineItems = rs;
     m_bookMarks = std::move(marks);
 
     const int32_t n = rs->recordCount();

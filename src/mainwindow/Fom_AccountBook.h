@@ -38,6 +38,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 
 class Fom_AccountBook : public QMainWindow {
     Q_OBJECT
@@ -193,7 +194,9 @@ public:
     int ChooseExportFile(QString& o_rstPath);
     /// After the database file may have been replaced: reopens the cash book model and
     /// makes cash book i active with its filter cleared. 2 when the model does not reopen:
-    /// the view then stays empty and only 終了, help and About remain enabled.
+    /// the view then stays empty and only 終了, help and About remain enabled; when that is
+    /// because another program holds the file, the user is told and the window reads the
+    /// books again by itself once the file is free.
     int ReopenAccountBook(int32_t i_loIndex);
 
     /// What the backup and restore ask of the file dialog.
@@ -229,6 +232,11 @@ private:
     template <class Window> void ShowModal(Window& io_rWindow);
     /// After the model failed to reopen: nothing may read its closed lists any more.
     void DisableClosedModel();
+    /// The timer's try to reopen the model the file refused while another program held it;
+    /// once it opens, the window is enabled again and shows the book it was to show.
+    void RetryReopen();
+    /// Shows cash book i of the reopened model with its filter cleared.
+    int ShowReopened(int32_t i_loIndex);
     /// Connects a menu entry's handler and lets it be enabled (at once unless told otherwise);
     /// entries without a handler stay disabled.
     void Wire(QAction* i_obAction, std::function<void()> i_obHandler, bool i_blEnable = true);
@@ -273,6 +281,8 @@ private:
     QStringList m_opponentGuids{QString()};
     std::array<QRect, FilterListCount> m_listRect; // twips of the client area
     bool m_dblClickPending = false;
+    QTimer* m_reopenTimer = nullptr;
+    int32_t m_reopenIndex = 0;
     bool m_keyBusy = false;
 
     // Controls (object names as the window names them).

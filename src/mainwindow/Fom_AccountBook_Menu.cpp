@@ -40,6 +40,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -273,11 +274,17 @@ int Fom_AccountBook::BuildAccountMenu() {
 
 void Fom_AccountBook::Mnu_Accounts_Click(int i_inIndex) {
     HideFilterLists();
+    const int32_t shown = m_accountBook.ActiveId();
     m_accountBook.SetActiveId(i_inIndex);
     const QString guid = m_accountBook.ActiveGuid();
     ClearFilter();
     SetRebuildFlags();
     if (MdlTbl_Account::Search(QStringLiteral("Guid = ") + guid) != 0) return;
+    if (RefreshAccountHeader() != 0) return;
+    if (RefreshView(Mdl_Guid::ZeroGuid()) == 0 || shown < 0 || shown == i_inIndex) return;
+    // The chosen book could not be read (the user was told): the one shown before stays.
+    m_accountBook.SetActiveId(shown);
+    if (MdlTbl_Account::Search(QStringLiteral("Guid = ") + m_accountBook.ActiveGuid()) != 0) return;
     if (RefreshAccountHeader() != 0) return;
     RefreshView(Mdl_Guid::ZeroGuid());
 }
@@ -464,10 +471,50 @@ int Fom_AccountBook::ChooseExportFile(QString& o_rstPath) {
 }
 
 int Fom_AccountBook::ReopenAccountBook(int32_t i_loIndex) {
-    if (m_accountBook.Init() != 0) {
+    int status = 2;
+    bool held = false;
+    try {
+        status = m_accountBook.Init();
+    } catch (const std::exception& e) {
+        Mdl_FailureMessage::ShowRefusal(this, Mdl_FailureMessage::kNotRead, e);
+        const auto* error = dynamic_cast<const ado::Error*>(&e);
+        held = error != nullptr && error->cause() == ado::ErrorCause::Busy;
+    }
+    if (status != 0) {
         DisableClosedModel();
+        if (held) {
+            // Another program holds the file: the books are read again once it lets go.
+            m_reopenIndex = i_loIndex;
+            m_reopenTimer->start();
+        }
         return 2;
     }
+    return ShowReopened(i_loIndex);
+}
+
+void Fom_AccountBook::RetryReopen() {
+    int status = 2;
+    try {
+        status = m_accountBook.Init();
+    } catch (const std::exception&) {
+        return; // still held: the next tick tries again
+    }
+    m_reopenTimer->stop();
+    if (status != 0) return;
+    m_picBoxData->setEnabled(true);
+    for (auto it = m_menuActions.cbegin(); it != m_menuActions.cend(); ++it) {
+        QAction* action = it.value();
+        // The cash book menu enables its own entries by the number of books.
+        if (action->menu() || action->isSeparator() || !IsWired(action) ||
+            it.key().startsWith(u"Mnu_Accounts_") || it.key() == u"Mnu_AddAccount" ||
+            it.key() == u"Mnu_DeleteAccount")
+            continue;
+        action->setEnabled(true);
+    }
+    ShowReopened(m_reopenIndex);
+}
+
+int Fom_AccountBook::ShowReopened(int32_t i_loIndex) {
     Mnu_Accounts_Click(i_loIndex);
     if (ClearFilter() != 0) return 2;
     SetRebuildFlags();

@@ -4,6 +4,7 @@
 
 #include "AccountBookWindowFixture.h"
 
+#include "dialogs/KmApplication.h"
 #include "dialogs/Mdl_FailureMessage.h"
 #include "support/ExclusiveLock.h"
 
@@ -114,6 +115,82 @@ TEST_F(RefusalTest, AFilterListThatCannotBeReadSaysWhyAndIsReadAtTheNextClick) {
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(items->isVisible());
     EXPECT_EQ(items->count(), 4); // " (全表示)" and the three items
+}
+
+// Another tool wrote a value of another form into an amount of the cash book that is not
+// shown. Choosing that book is a refused read: the user is told once, the book shown before
+// stays shown and usable, and the book opens once the value is an amount again.
+TEST_F(RefusalTest, AnAmountOfAnotherFormInAnotherCashBookIsARefusedReadAndTheShownBookStays) {
+    const QString inBank = L(20);
+    AddLines();
+    db.addLineItem(
+        Line(20, D(2024, 5, 1), Office, Value::null(), Yen(800), Value::null(), Value::null(), Bank));
+    Open();
+    RecordMessages();
+    const auto entryFor = [this](const QString& name) -> QAction* {
+        for (int i = 0; i < 10; ++i)
+            if (QAction* a = window->MenuAction(u"Mnu_Accounts_%1"_s.arg(i)); a && a->text() == name)
+                return a;
+        ADD_FAILURE() << "no cash book entry " << name.toStdString();
+        return nullptr;
+    };
+    const auto choose = [&](const QString& name) {
+        QAction* entry = entryFor(name);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->isEnabled());
+        QMetaObject::invokeMethod(entry, &QAction::trigger, Qt::QueuedConnection);
+        QApplication::processEvents();
+    };
+    ASSERT_EQ(Text("Lbl_AccountBook"), u"現金出納帳"_s);
+    const QList<QStringList> cash = Shown();
+    const QStringList cashTotals = Totals();
+    const int caught = KmApplication::CaughtCount();
+    const struct {
+        const char* name;
+        Value stored;
+    } cases[] = {{"a fraction", Value(12.5)}, {"a text", Value(u"八百円"_s)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            // Another tool, with its own connection and without the file's checks.
+            ado::Connection other;
+            other.setConnectionString(db.connectionString());
+            other.open();
+            other.execute(ado::Query(u"PRAGMA ignore_check_constraints = ON"_s));
+            other.execute(ado::Query(u"UPDATE \"LineItemTable\" SET \"Expenditure\" = ? WHERE \"Guid\" = ?"_s,
+                                     {c.stored, Value(inBank)}));
+        }
+        messages.clear();
+        choose(u"普通預金"_s);
+        ASSERT_EQ(messages.size(), 1) << messages.join(u" / "_s).toStdString();
+        EXPECT_TRUE(messages[0].startsWith(u"警告|"_s + Mdl_FailureMessage::kNotRead + u"\n"_s))
+            << messages[0].toStdString();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(Text("Lbl_AccountBook"), u"現金出納帳"_s) << "the book shown before stays";
+        EXPECT_EQ(Shown(), cash);
+        EXPECT_EQ(Totals(), cashTotals);
+        EXPECT_TRUE(entryFor(u"現金"_s)->isChecked());
+
+        // The shown book goes on working: chosen again, and a line item deleted in it.
+        messages.clear();
+        choose(u"現金"_s);
+        EXPECT_EQ(Shown(), cash);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u" / "_s).toStdString();
+    }
+    window->MenuAction(u"Mnu_DeleteLineItem"_s)->trigger();
+    EXPECT_EQ(messages, QStringList{u"確認|削除しますか？"_s});
+    EXPECT_EQ(StoredLineItems(), 3);
+    EXPECT_EQ(Shown().size(), 2);
+
+    // An amount again: the book opens.
+    messages.clear();
+    db.execute(ado::Query(u"UPDATE \"LineItemTable\" SET \"Expenditure\" = 800 WHERE \"Guid\" = ?"_s,
+                          {Value(inBank)}));
+    choose(u"普通預金"_s);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u" / "_s).toStdString();
+    EXPECT_EQ(Text("Lbl_AccountBook"), u"普通預金出納帳"_s);
+    EXPECT_EQ(Shown().size(), 1);
+    EXPECT_EQ(KmApplication::CaughtCount(), caught) << "nothing reached the last-resort net";
 }
 
 } // namespace
