@@ -19,12 +19,14 @@ namespace AccountBookWindow {
 /// Acts on the modal windows as they open, one step per opening, from a polling timer (a
 /// modal window's own loop runs it). A step must close its window. Windows that open after
 /// the last step are closed and counted, so that a wrong repetition fails instead of hanging;
-/// hence one driver at a time, ended before the next menu entry is triggered.
+/// hence one driver at a time, ended before the next menu entry is triggered; a step may
+/// start a driver of its own for the windows its window opens.
 class ModalDriver {
 public:
     using Step = std::function<void(QWidget*)>;
 
-    explicit ModalDriver(QList<Step> i_steps) : m_steps(std::move(i_steps)) {
+    explicit ModalDriver(QList<Step> i_steps)
+        : m_steps(std::move(i_steps)), m_opener(QApplication::activeModalWidget()) {
         QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
         m_poll.start(5);
     }
@@ -35,7 +37,8 @@ public:
 private:
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible()) return;
+        // The window a step's button belongs to is no window that button opened.
+        if (modal == nullptr || !modal->isVisible() || modal == m_opener) return;
         opened << QString::fromLatin1(modal->metaObject()->className());
         if (m_next < m_steps.size()) {
             // The step may open nested loops: no second step runs inside it.
@@ -50,6 +53,7 @@ private:
 
     QList<Step> m_steps;
     qsizetype m_next = 0;
+    QWidget* m_opener; ///< the modal window that was active when the driver started
     QTimer m_poll;
 };
 
