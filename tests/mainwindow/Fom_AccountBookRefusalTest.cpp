@@ -1,12 +1,11 @@
-// The main window when the database refuses what it asks: totals past the currency range,
-// a deletion or a filter list while another program holds the file. The window tells the
-// user once, keeps showing the file as it is and goes on working.
+// The main window when the database refuses what it asks: totals past the currency range, a
+// value of another form in a cash book. The window tells the user once, keeps showing the
+// file as it is and goes on working. (A file another program holds: LockedFileTest.)
 
 #include "AccountBookWindowFixture.h"
 
 #include "dialogs/KmApplication.h"
 #include "dialogs/Mdl_FailureMessage.h"
-#include "support/ExclusiveLock.h"
 
 #include <QAction>
 #include <QDir>
@@ -38,10 +37,6 @@ protected:
         ado::RecordsetPtr rs = db.open(ado::Query(u"SELECT COUNT(*) FROM \"LineItemTable\""_s));
         return int(rs->value(0).toLong().value_or(-1));
     }
-    void ClickButton(const char* name) {
-        Child<QPushButton>(name)->click();
-        QApplication::processEvents();
-    }
     QStringList messages;
 };
 
@@ -63,58 +58,6 @@ TEST_F(RefusalTest, TotalsPastTheCurrencyRangeShowTheFailureText) {
     window->RefreshView(QString());
     EXPECT_EQ(Totals()[2], u"99,999,999,999,999"_s);
     EXPECT_EQ(Shown().size(), 1);
-}
-
-TEST_F(RefusalTest, ADeletionRefusedByAnotherProgramDeletesNothingAndSaysWhy) {
-    AddLines();
-    Open();
-    const QStringList shownBefore = Shown().isEmpty() ? QStringList() : Shown().first();
-    const QStringList totalsBefore = Totals();
-    RecordMessages();
-    {
-        ExclusiveLock other(db.path());
-        ASSERT_TRUE(other.holds());
-        window->MenuAction(u"Mnu_DeleteLineItem"_s)->trigger();
-        QApplication::processEvents();
-    }
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[0], u"確認|削除しますか？"_s);
-    EXPECT_TRUE(messages[1].startsWith(u"警告|"_s + Mdl_FailureMessage::kNotDeleted))
-        << messages[1].toStdString();
-    EXPECT_EQ(StoredLineItems(), 3);
-    EXPECT_EQ(Shown().size(), 3);
-    EXPECT_EQ(Shown().first(), shownBefore);
-    EXPECT_EQ(Totals(), totalsBefore);
-
-    // The lock released, the same deletion goes through.
-    messages.clear();
-    window->MenuAction(u"Mnu_DeleteLineItem"_s)->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(messages, QStringList{u"確認|削除しますか？"_s});
-    EXPECT_EQ(StoredLineItems(), 2);
-    EXPECT_EQ(Shown().size(), 2);
-}
-
-TEST_F(RefusalTest, AFilterListThatCannotBeReadSaysWhyAndIsReadAtTheNextClick) {
-    AddLines();
-    Open();
-    RecordMessages();
-    auto* items = Child<QListWidget>("LstBox_Item");
-    {
-        ExclusiveLock other(db.path());
-        ASSERT_TRUE(other.holds());
-        ClickButton("CmdBtn_Item");
-    }
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(u"警告|"_s + Mdl_FailureMessage::kNotRead))
-        << messages[0].toStdString();
-    EXPECT_FALSE(items->isVisible());
-    EXPECT_EQ(items->count(), 0);
-
-    ClickButton("CmdBtn_Item");
-    EXPECT_EQ(messages.size(), 1);
-    EXPECT_TRUE(items->isVisible());
-    EXPECT_EQ(items->count(), 4); // " (全表示)" and the three items
 }
 
 // Another tool wrote a value of another form into an amount of the cash book that is not

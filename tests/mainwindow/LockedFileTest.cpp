@@ -588,12 +588,12 @@ TEST_F(LockedFileTest, EveryActionEndsCleanlyWhileAnotherProgramHoldsTheFile) {
         ExpectUsable("after the refusal");
 
         // Released: the same action goes through (it did already in a window left open).
-        if (!m_retried) {
+        if (m_retried) {
+            EXPECT_EQ(m_openAfterRetry, r.keepsOpen) << "the same press succeeds and the window closes";
+        } else {
             m_opened.clear();
             r.act();
         }
-        if (m_retried)
-            EXPECT_EQ(m_openAfterRetry, r.keepsOpen) << "the same press succeeds and the window closes";
         EXPECT_EQ(m_messages, r.toldAfter);
         r.done();
         ExpectUsable("after the success");
