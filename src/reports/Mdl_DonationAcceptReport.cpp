@@ -174,8 +174,11 @@ int ReadLineItems(std::vector<Gift>& o_rGifts, Mdl_MonthlyBalance::MonthSums& io
 QString memoOf(const std::vector<const Gift*>& gifts) {
     QString memo, day, months;
     for (const Gift* gift : gifts) {
-        const QString d = Format(Value(gift->transactDate), QStringLiteral("m/d"));
-        const QString m = Format(gift->targetDate, QStringLiteral("m"));
+        // As the patterns "m/d" and "m" show them, written out directly: a gift is a row.
+        const QDate date = gift->transactDate.date();
+        const QString d = QString::number(date.month()) + u'/' + QString::number(date.day());
+        const QString m =
+            gift->targetDate.isNull() ? QString() : QString::number(gift->targetDate.asDate().date().month());
         if (!day.isNull() && d == day) {
             months += u',' + m;
             continue;

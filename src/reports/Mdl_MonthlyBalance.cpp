@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace Mdl_MonthlyBalance {
 
@@ -35,8 +36,9 @@ int MonthSums::Begin(const DateTime& i_dtStart) {
     // months: a line item falls in the first month whose last second it does not pass, its
     // date compared as stored.
     for (size_t i = 0; i < 12; ++i)
-        m_lastSecond[i] =
-            DateTime::fromSeconds(i_dtStart.addMonths(int(i) + 1).seconds() - 1).toStorageText().toUtf8();
+        m_lastSecond[i] = DateTime::fromSeconds(i_dtStart.addMonths(int(i) + 1).seconds() - 1)
+                              .toStorageText()
+                              .toStdString();
     m_inOfIncome = m_outOfIncome = m_inOfOther = m_outOfOther = {};
     return Mdl_ReportQuery::ForEachRow(
         QStringLiteral("SELECT \"Guid\", \"PayFlag\" FROM \"ItemTable\""), [&](const ado::Statement& row) {
@@ -49,11 +51,11 @@ void MonthSums::Add(const ado::Statement& i_rRow, int i_loItemColumn, int i_loDa
     const std::optional<size_t> income = m_incomeItem.Find(i_rRow, i_loItemColumn);
     if (!income) return;
     const QByteArrayView date = i_rRow.text(i_loDateColumn);
-    const size_t m = size_t(std::lower_bound(m_lastSecond.begin(), m_lastSecond.end() - 1, date,
-                                             [](const QByteArray& bound, QByteArrayView d) {
-                                                 return QByteArrayView(bound).compare(d) < 0;
-                                             }) -
-                            m_lastSecond.begin());
+    const std::string_view day(date.data(), size_t(date.size()));
+    const size_t m =
+        size_t(std::lower_bound(m_lastSecond.begin(), m_lastSecond.end() - 1, day,
+                                [](const std::string& bound, std::string_view d) { return bound < d; }) -
+               m_lastSecond.begin());
     (*income ? m_inOfIncome : m_inOfOther)[m] += Mdl_ReportQuery::AmountAt(i_rRow, i_loIncomeColumn);
     (*income ? m_outOfIncome : m_outOfOther)[m] += Mdl_ReportQuery::AmountAt(i_rRow, i_loExpenditureColumn);
 }

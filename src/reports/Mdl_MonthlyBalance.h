@@ -9,10 +9,9 @@
 #include "platform/DateTime.h"
 #include "reports/Mdl_ReportQuery.h"
 
-#include <QByteArray>
-
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace Mdl_MonthlyBalance {
 
@@ -52,7 +51,7 @@ public:
 private:
     Mdl_ReportQuery::KeyPositions m_incomeItem; // 1 for an income item, 0 for the others
     DateTime m_first, m_last;
-    std::array<QByteArray, 12> m_lastSecond; // of each month, as stored
+    std::array<std::string, 12> m_lastSecond; // of each month, as stored
     std::array<Currency, 12> m_inOfIncome{}, m_outOfIncome{}, m_inOfOther{}, m_outOfOther{};
 };
 

@@ -16,8 +16,8 @@ int ForEachRow(const ado::Query& i_rQuery, const std::function<void(const ado::S
 }
 
 Currency AmountAt(const ado::Statement& i_rRow, int i_loColumn) {
-    const Value amount = i_rRow.value(i_loColumn, ado::adCurrency);
-    return amount.isNull() ? Currency() : amount.asCurrency();
+    // The amount columns hold integers (ten-thousandths) or Null, as their check demands.
+    return Currency::fromRaw(i_rRow.integer(i_loColumn));
 }
 
 QByteArray SortText(const ado::Statement& i_rRow, int i_loColumn) {

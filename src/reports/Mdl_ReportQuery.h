@@ -25,7 +25,7 @@ namespace Mdl_ReportQuery {
 /// the database, or one thrown by `i_obRow`, is thrown on to the caller.
 int ForEachRow(const ado::Query& i_rQuery, const std::function<void(const ado::Statement&)>& i_obRow);
 
-/// A stored amount as a currency value; zero for Null.
+/// A stored amount (a line item's Income or Expenditure) as a currency value; zero for Null.
 Currency AmountAt(const ado::Statement& i_rRow, int i_loColumn);
 
 /// A column's stored text kept to sort by, as the bytes the database compares; a null array

@@ -203,6 +203,7 @@ TEST_F(Mdl_DonationAcceptReportTest, GiftsFollowTheirDatesNotTheOrderOfEntry) {
         {D(2024, 6, 9), 12, Value::null(), D(2024, 6, 10), u"先", false},
         {D(2024, 6, 9), 12, Value::null(), D(2024, 6, 10), u"先の二", false},
         {D(2024, 6, 1), 12, Value::null(), D(2024, 6, 1), u"移動", true},
+        {D(2024, 6, 16), 10, Value::null(), D(2024, 6, 16), u"", false}, // no target month
     };
     for (const Case& c : cases)
         db.addLineItem({.guid = key(100 + n++),
@@ -218,14 +219,14 @@ TEST_F(Mdl_DonationAcceptReportTest, GiftsFollowTheirDatesNotTheOrderOfEntry) {
     const QStringList rows = Build(2);
     const QStringList expected = {
         R({u"［月定献金］"_s, {}, {}, {}}, {u"［特別献金］"_s, {}, {}, {}}),
-        R({u"ヤ"_s, u"山田太郎"_s, u"6/2(7,8) "_s, {}},
+        R({u"ヤ"_s, u"山田太郎"_s, u"6/2(7,8) 6/16() "_s, {}},
           {u"6月9日"_s, u"イースター献金"_s, u"山田太郎"_s, u"「先」100円"_s}),
         R({{}, {}, {}, {}}, {{}, {}, {}, u"「先の二」100円"_s}),
         R({{}, {}, {}, {}}, {{}, {}, {}, u"「後」100円"_s}),
     };
     EXPECT_EQ(rows.mid(2), expected);
     // The year's monthly balance is computed on the way.
-    EXPECT_EQ(Mdl_MonthlyBalance::MonthlyIncome(2), Currency::fromYen(500));
+    EXPECT_EQ(Mdl_MonthlyBalance::MonthlyIncome(2), Currency::fromYen(600));
 }
 
 TEST_F(Mdl_DonationAcceptReportTest, MonthOutsideTheYearAndNoConnectionGiveTwo) {
