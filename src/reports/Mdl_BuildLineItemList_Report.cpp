@@ -3,7 +3,6 @@
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_TableInfoCache.h"
-#include "data/ScopedRecordSet.h"
 #include "platform/Format.h"
 #include "reports/Mdl_LineItenReport.h"
 #include "reports/Mdl_ReportFailure.h"
@@ -37,32 +36,37 @@ bool narrows(const QStringList& keys) {
     return false;
 }
 
-// Names of the chosen keys that occur in the report, joined with "、" in the keys' order.
-QString chosenNames(ado::Recordset& rs, int keyField, int nameField, const QStringList& keys) {
-    QHash<QString, QString> names;
-    for (const QString& key : keys)
-        if (key != ado::ZeroGuid) names.insert(key, QString());
-    QHash<QString, bool> found;
-    rs.moveFirst();
-    for (; !rs.eof(); rs.moveNext()) {
-        const Value& key = rs.value(keyField);
-        if (key.isNull()) continue;
+// Names of the chosen keys that occur in the report, joined with "、" in the keys' order:
+// the name of each key's first row, gathered while the rows are read.
+class ChosenNames {
+public:
+    explicit ChosenNames(const QStringList& keys) : m_keys(keys) {
+        for (const QString& key : keys)
+            if (key != ado::ZeroGuid) m_names.insert(key, QString());
+    }
+    void See(const Value& key, const Value& name) {
+        if (key.isNull()) return;
         const QString k = key.toString();
-        if (!names.contains(k) || found.contains(k)) continue;
-        found.insert(k, true);
-        const Value& name = rs.value(nameField);
-        if (!name.isNull()) names[k] = name.toString();
+        if (!m_names.contains(k) || m_found.contains(k)) return;
+        m_found.insert(k, true);
+        if (!name.isNull()) m_names[k] = name.toString();
     }
-    QStringList parts;
-    QHash<QString, bool> used;
-    for (const QString& key : keys) {
-        if (key == ado::ZeroGuid || used.contains(key)) continue;
-        used.insert(key, true);
-        if (found.contains(key) && !names.value(key).isNull()) parts << names.value(key);
+    QString Joined() const {
+        QStringList parts;
+        QHash<QString, bool> used;
+        for (const QString& key : m_keys) {
+            if (key == ado::ZeroGuid || used.contains(key)) continue;
+            used.insert(key, true);
+            if (m_found.contains(key) && !m_names.value(key).isNull()) parts << m_names.value(key);
+        }
+        return parts.join(QStringLiteral("、"));
     }
-    rs.moveFirst();
-    return parts.join(QStringLiteral("、"));
-}
+
+private:
+    QStringList m_keys;
+    QHash<QString, QString> m_names;
+    QHash<QString, bool> m_found;
+};
 
 QString periodText(const std::optional<DateTime>& start, const std::optional<DateTime>& end) {
     const QString pattern = QStringLiteral("yyyy年m月d日");
@@ -109,9 +113,11 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
     if (tsDate && teDate && *tsDate > *teDate) return 2;
     if (gsDate && geDate && *gsDate > *geDate) return 2;
 
-    ScopedRecordSet rs;
-    if (Mdl_LineItenReport::OpenReportRecordSet(rs, accountGuid, transactStart, transactEnd, io_rastItemGuid,
-                                                io_rastOpponentGuid, targetStart, targetEnd) != 0)
+    // The rows are read once, straight into the page model: a year of line items is not
+    // held a second time.
+    Mdl_LineItenReport::ReportRows rows;
+    if (rows.Open(accountGuid, transactStart, transactEnd, io_rastItemGuid, io_rastOpponentGuid, targetStart,
+                  targetEnd) != 0)
         return 2;
 
     const bool itemChosen = narrows(io_rastItemGuid);
@@ -128,22 +134,17 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
     auto cmPtr = std::make_shared<Cls_CellMatrix>();
     Cls_CellMatrix& cm = *cmPtr;
     try {
-        const int fTransact = rs->fieldIndex(QStringLiteral("TransactDate"));
-        const int fItemName = rs->fieldIndex(QStringLiteral("ItemName"));
-        const int fOpponentName = rs->fieldIndex(QStringLiteral("OpponentName"));
-        const int fTarget = rs->fieldIndex(QStringLiteral("TargetDate"));
-        const int fNote = rs->fieldIndex(QStringLiteral("Note"));
-        const int fIncome = rs->fieldIndex(QStringLiteral("Income"));
-        const int fExpenditure = rs->fieldIndex(QStringLiteral("Expenditure"));
-        const int fItemGuid = rs->fieldIndex(QStringLiteral("ItemGuid"));
-        const int fOpponentGuid = rs->fieldIndex(QStringLiteral("OpponentGuid"));
-        const bool hasRows = rs->recordCount() > 0;
+        const int fTransact = rows.FieldIndex(QStringLiteral("TransactDate"));
+        const int fItemName = rows.FieldIndex(QStringLiteral("ItemName"));
+        const int fOpponentName = rows.FieldIndex(QStringLiteral("OpponentName"));
+        const int fTarget = rows.FieldIndex(QStringLiteral("TargetDate"));
+        const int fNote = rows.FieldIndex(QStringLiteral("Note"));
+        const int fIncome = rows.FieldIndex(QStringLiteral("Income"));
+        const int fExpenditure = rows.FieldIndex(QStringLiteral("Expenditure"));
+        const int fItemGuid = rows.FieldIndex(QStringLiteral("ItemGuid"));
+        const int fOpponentGuid = rows.FieldIndex(QStringLiteral("OpponentGuid"));
 
-        // Only a choice of keys names anything: the whole cash book is not read for nothing.
-        QString itemNames, opponentNames;
-        if (hasRows && itemChosen) itemNames = chosenNames(*rs, fItemGuid, fItemName, io_rastItemGuid);
-        if (hasRows && opponentChosen)
-            opponentNames = chosenNames(*rs, fOpponentGuid, fOpponentName, io_rastOpponentGuid);
+        ChosenNames itemNames(io_rastItemGuid), opponentNames(io_rastOpponentGuid);
         const QString monthText = gsDate ? Format(Value(*gsDate), QStringLiteral("m月分(yyyy)")) : QString();
 
         Currency broughtForward = opening;
@@ -157,8 +158,6 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
         const int32_t last = columnCount - 1;
         cm.SetColumnNum(columnCount);
         cm.Init();
-        // A row per line item and at most eight more: the page model never grows on the way.
-        cm.ReserveRows(rs->recordCount() + 8);
         cm.SetLeftMargin(44);
         cm.SetTopMargin(60);
         const int32_t widths[] = {80, 100, 90, 45, balance ? 140 : 230, 80, 80, 90};
@@ -192,11 +191,8 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
 
         const DateTime yearStart = Mdl_TableInfoCache::MonthStartDate(0).dateOnly();
         const DateTime yearEnd = yearStart.addYears(1);
-        rs->setFieldProperty(rs->fieldIndex(QStringLiteral("EntryDate")), QStringLiteral("Optimize"),
-                             Value(true));
-        rs->setFieldProperty(fTransact, QStringLiteral("Optimize"), Value(true));
 
-        if (!hasRows) {
+        if (!rows.Next()) {
             cm.AddNewRow();
             cm.SetUnion(opt(0), std::nullopt, opt(last), std::nullopt);
             cm.SetActiveCellTextLeftFlag(true);
@@ -206,9 +202,6 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
             o_rCellMatrix = cmPtr;
             return 0;
         }
-        rs->setSort(QString());
-        rs->moveFirst();
-
         // Title and filter rows.
         cm.AddNewRow();
         cm.SetUnion(opt(0), std::nullopt, opt(last), std::nullopt);
@@ -217,22 +210,14 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
         cm.SetFontSize(14);
         cm.SetCellValue(0, Value(accountName + QStringLiteral("出納帳(") + periodText(tsDate, teDate) + u')'),
                         QString());
-        QString filterText;
-        if (itemChosen || opponentChosen || !targetStart.isEmpty()) {
-            filterText = QStringLiteral("【") + itemNames;
-            for (const QString& part : {opponentNames, monthText}) {
-                if (part.isEmpty()) continue;
-                if (!filterText.endsWith(u'【')) filterText += QStringLiteral("／");
-                filterText += part;
-            }
-            filterText += QStringLiteral("】");
-        }
+        // The filter row names the chosen keys found in the rows: its text is written once
+        // they are read.
         cm.AddNewRow();
+        const int32_t filterRow = cm.ActiveRow();
         cm.SetUnion(opt(0), std::nullopt, opt(last), std::nullopt);
         cm.SetActiveCellTextLeftFlag(true);
         cm.SetActiveCellTextRightFlag(false);
         cm.SetFontSize(11);
-        cm.SetCellValue(0, Value(filterText), QString());
 
         // Headings.
         cm.AddNewRow();
@@ -254,17 +239,21 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
         Currency incomeTotal, expenditureTotal;
         const QString emptyText;
         bool firstRow = true;
-        for (; !rs->eof(); rs->moveNext()) {
+        do {
             cm.AddNewRow();
             if (firstRow && !balance) cm.StartGridBox(Value(bodyBox));
             firstRow = false;
             for (int32_t c : {0, 1, 2, 3, 5, 6})
                 setTop(cm, c);
             if (balance) setTop(cm, 7);
-            cm.SetCellValue(0, rs->value(fTransact), QStringLiteral("yyyy/mm/dd"));
-            cm.SetCellValue(1, rs->value(fItemName), QString());
-            cm.SetCellValue(2, rs->value(fOpponentName), QString());
-            const Value& target = rs->value(fTarget);
+            cm.SetCellValue(0, rows.FieldValue(fTransact), QStringLiteral("yyyy/mm/dd"));
+            const Value itemName = rows.FieldValue(fItemName);
+            const Value opponentName = rows.FieldValue(fOpponentName);
+            if (itemChosen) itemNames.See(rows.FieldValue(fItemGuid), itemName);
+            if (opponentChosen) opponentNames.See(rows.FieldValue(fOpponentGuid), opponentName);
+            cm.SetCellValue(1, itemName, QString());
+            cm.SetCellValue(2, opponentName, QString());
+            const Value target = rows.FieldValue(fTarget);
             if (!target.isNull() && !(target.isString() && target.asString().isEmpty())) {
                 const std::optional<DateTime> t = target.toDate();
                 const bool inYear = t && *t >= yearStart && *t < yearEnd;
@@ -274,9 +263,9 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
             cm.SetActiveCellTextTopFlag(true);
             cm.SetActiveCellTextBottomFlag(true);
             cm.SetActiveCellReturnFlag(true);
-            cm.SetCellValue(4, rs->value(fNote), QString());
+            cm.SetCellValue(4, rows.FieldValue(fNote), QString());
             Currency income, expenditure;
-            const Value& in = rs->value(fIncome);
+            const Value in = rows.FieldValue(fIncome);
             if (in.isNull()) {
                 cm.SetCellValue(5, Value(emptyText), QString());
             } else {
@@ -284,7 +273,7 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
                 incomeTotal += income;
                 cm.SetCellValue(5, Value(income), AmountFormat);
             }
-            const Value& out = rs->value(fExpenditure);
+            const Value out = rows.FieldValue(fExpenditure);
             if (out.isNull()) {
                 cm.SetCellValue(6, Value(emptyText), QString());
             } else {
@@ -296,7 +285,7 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
                 running = running + income - expenditure;
                 cm.SetCellValue(7, Value(running), AmountFormat);
             }
-        }
+        } while (rows.Next());
         endBoxes(bodyBox, balanceBodyBox);
 
         cm.AddNewRow();
@@ -312,6 +301,22 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
         }
         endBoxes(bodyBox, balanceBodyBox);
         rightAlign(cm, 4);
+
+        QString filterText;
+        if (itemChosen || opponentChosen || !targetStart.isEmpty()) {
+            filterText = QStringLiteral("【") + itemNames.Joined();
+            for (const QString& part : {opponentNames.Joined(), monthText}) {
+                if (part.isEmpty()) continue;
+                if (!filterText.endsWith(u'【')) filterText += QStringLiteral("／");
+                filterText += part;
+            }
+            filterText += QStringLiteral("】");
+        }
+        // Written in the font of the filter row (11 points, the font of every later row).
+        const int32_t lastRow = cm.ActiveRow();
+        cm.SetActiveRow(filterRow);
+        cm.SetCellValue(0, Value(filterText), QString());
+        cm.SetActiveRow(lastRow);
     } catch (const std::exception&) {
         Mdl_ReportFailure::Note();
         return 2;

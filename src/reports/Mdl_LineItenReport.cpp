@@ -3,6 +3,8 @@
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Main.h"
 #include "data/ScopedRecordSet.h"
+#include "platform/ado/Statement.h"
+#include "platform/ado/Storage.h"
 #include "reports/Mdl_ReportFailure.h"
 
 namespace Mdl_LineItenReport {
@@ -46,22 +48,11 @@ void appendDateCondition(QString& sql, QList<Value>& params, const QString& cond
     params << Value(endOfDay ? DateTime::fromSeconds(day.seconds() + DateTime::SecondsPerDay - 1) : day);
 }
 
-} // namespace
-
-int SetEnableBalance(bool i_blFlag) {
-    enableBalance() = i_blFlag;
-    return 0;
-}
-
-bool EnableBalance() {
-    return enableBalance();
-}
-
-int OpenReportRecordSet(ado::RecordsetPtr& io_rRcs, const QString& i_rstAccountGuid,
-                        const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd,
-                        const QStringList& i_rastItemGuid, const QStringList& i_rastOpponentGuid,
-                        const QString& i_rstTargetDateStart, const QString& i_rstTargetDateEnd) {
-    Mdl_Ado::CloseRecordSet(io_rRcs);
+// The query of the report's rows; false, the error noted, for a date text that is no date.
+bool reportQuery(ado::Query& o_rQuery, const QString& i_rstAccountGuid, const QString& i_rstTransactDateStart,
+                 const QString& i_rstTransactDateEnd, const QStringList& i_rastItemGuid,
+                 const QStringList& i_rastOpponentGuid, const QString& i_rstTargetDateStart,
+                 const QString& i_rstTargetDateEnd) {
     QString sql = QStringLiteral(
         "SELECT T1.\"Guid\", T1.\"EntryDate\", T1.\"TransactDate\", T2.\"Name\" AS \"ItemName\", "
         "COALESCE(P.\"Name\", A.\"Name\") AS \"OpponentName\", T1.\"TargetDate\", T1.\"Note\", "
@@ -85,12 +76,108 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rRcs, const QString& i_rstAccountG
                             true);
     } catch (const ado::Error&) {
         Mdl_ReportFailure::Note();
-        return 2;
+        return false;
     }
     sql += QStringLiteral("ORDER BY T1.\"TransactDate\", T1.\"EntryDate\", T1.\"TargetDate\"");
-    ado::Query query(sql, params);
-    query.type(QStringLiteral("OpponentName"), ado::adVarWChar);
+    o_rQuery = ado::Query(sql, params);
+    o_rQuery.type(QStringLiteral("OpponentName"), ado::adVarWChar);
+    return true;
+}
+
+bool isTextType(ado::DataType i_type) {
+    return i_type == ado::adGUID || i_type == ado::adVarWChar || i_type == ado::adLongVarWChar ||
+           i_type == ado::adBSTR;
+}
+
+} // namespace
+
+int SetEnableBalance(bool i_blFlag) {
+    enableBalance() = i_blFlag;
+    return 0;
+}
+
+bool EnableBalance() {
+    return enableBalance();
+}
+
+int OpenReportRecordSet(ado::RecordsetPtr& io_rRcs, const QString& i_rstAccountGuid,
+                        const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd,
+                        const QStringList& i_rastItemGuid, const QStringList& i_rastOpponentGuid,
+                        const QString& i_rstTargetDateStart, const QString& i_rstTargetDateEnd) {
+    Mdl_Ado::CloseRecordSet(io_rRcs);
+    ado::Query query;
+    if (!reportQuery(query, i_rstAccountGuid, i_rstTransactDateStart, i_rstTransactDateEnd, i_rastItemGuid,
+                     i_rastOpponentGuid, i_rstTargetDateStart, i_rstTargetDateEnd))
+        return 2;
     return Mdl_ReportFailure::OpenClientRecordSet(io_rRcs, query);
+}
+
+// --- the rows read forward ---
+
+ReportRows::ReportRows() = default;
+
+ReportRows::~ReportRows() = default;
+
+int ReportRows::Open(const QString& i_rstAccountGuid, const QString& i_rstTransactDateStart,
+                     const QString& i_rstTransactDateEnd, const QStringList& i_rastItemGuid,
+                     const QStringList& i_rastOpponentGuid, const QString& i_rstTargetDateStart,
+                     const QString& i_rstTargetDateEnd) {
+    m_statement.reset();
+    ado::Query query;
+    if (!reportQuery(query, i_rstAccountGuid, i_rstTransactDateStart, i_rstTransactDateEnd, i_rastItemGuid,
+                     i_rastOpponentGuid, i_rstTargetDateStart, i_rstTargetDateEnd))
+        return 2;
+    const ado::ConnectionPtr& connection = Mdl_Main::Connection();
+    if (!connection || connection->state() != ado::adStateOpen) return 2;
+    try {
+        auto statement = std::make_unique<ado::Statement>(*connection, query.sql);
+        statement->bind(query.params);
+        const int columns = statement->columnCount();
+        m_names.assign(size_t(columns), QString());
+        m_types.assign(size_t(columns), ado::adEmpty);
+        m_texts.assign(size_t(columns), SharedTexts());
+        for (int c = 0; c < columns; ++c) {
+            m_names[size_t(c)] = statement->columnName(c);
+            // A table column's declared type, else the query's type of the expression, else
+            // the kind of value SQLite holds: as the recordset reads them.
+            int size = 0;
+            if (!ado::typeFromDeclared(statement->declaredType(c), m_types[size_t(c)], size))
+                m_types[size_t(c)] = query.columnTypes.value(m_names[size_t(c)], ado::adEmpty);
+        }
+        m_statement = std::move(statement);
+    } catch (const std::exception&) {
+        Mdl_ReportFailure::Note();
+        return 2;
+    }
+    return 0;
+}
+
+bool ReportRows::Next() {
+    return m_statement && m_statement->next();
+}
+
+int ReportRows::FieldIndex(const QString& i_rstName) const {
+    for (size_t c = 0; c < m_names.size(); ++c)
+        if (m_names[c] == i_rstName) return int(c);
+    return -1;
+}
+
+Value ReportRows::FieldValue(int i_inField) {
+    const ado::DataType type = m_types.at(size_t(i_inField));
+    if (isTextType(type) && m_statement->storage(i_inField) == ado::Statement::Storage::Text)
+        return Value(m_texts[size_t(i_inField)].Text(m_statement->text(i_inField)));
+    return m_statement->value(i_inField, type);
+}
+
+QString ReportRows::SharedTexts::Text(QByteArrayView i_bytes) {
+    // Keys stand in for the bytes without copying them; a column of texts that hardly
+    // repeat stops adding them.
+    constexpr qsizetype MaxTexts = 4096;
+    const auto known = Texts.constFind(QByteArray::fromRawData(i_bytes.data(), i_bytes.size()));
+    if (known != Texts.cend()) return *known;
+    QString text = QString::fromUtf8(i_bytes);
+    if (Texts.size() < MaxTexts) Texts.insert(i_bytes.toByteArray(), text);
+    return text;
 }
 
 int InqAccount(QString& o_rstName, Currency& o_rcyBalance, const QString& i_rstAccountGuid) {

@@ -6,7 +6,16 @@
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace ado {
+class Statement;
+}
 
 namespace Mdl_LineItenReport {
 
@@ -23,6 +32,46 @@ int OpenReportRecordSet(ado::RecordsetPtr& io_rRcs, const QString& i_rstAccountG
                         const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd,
                         const QStringList& i_rastItemGuid, const QStringList& i_rastOpponentGuid,
                         const QString& i_rstTargetDateStart, const QString& i_rstTargetDateEnd);
+/// The rows of OpenReportRecordSet read once, forward, without being held: the cash book
+/// report copies each row into its page model as it is read, so that a year of line
+/// items is not held twice. The values are those the recordset holds (of the same types;
+/// a text that repeats is shared, not made again for each row).
+class ReportRows {
+public:
+    ReportRows();
+    ~ReportRows();
+    ReportRows(const ReportRows&) = delete;
+    ReportRows& operator=(const ReportRows&) = delete;
+
+    /// Prepares the query of OpenReportRecordSet (the same arguments) on the shared
+    /// connection; no row is current until Next. 0, or 2 when it cannot be prepared (the
+    /// error noted) or no connection is open.
+    int Open(const QString& i_rstAccountGuid, const QString& i_rstTransactDateStart,
+             const QString& i_rstTransactDateEnd, const QStringList& i_rastItemGuid,
+             const QStringList& i_rastOpponentGuid, const QString& i_rstTargetDateStart,
+             const QString& i_rstTargetDateEnd);
+    /// Moves to the next row: false after the last. Throws ado::Error when reading fails.
+    bool Next();
+    /// The position of a field of the recordset's name, or -1.
+    int FieldIndex(const QString& i_rstName) const;
+    /// A field of the current row. Throws ado::Error for a value that does not read as
+    /// its column's type.
+    Value FieldValue(int i_inField);
+
+private:
+    /// The texts of one column read so far, by their stored bytes: a cash book repeats its
+    /// item and opponent names and many notes.
+    struct SharedTexts {
+        QHash<QByteArray, QString> Texts;
+        QString Text(QByteArrayView i_bytes);
+    };
+
+    std::unique_ptr<ado::Statement> m_statement;
+    std::vector<QString> m_names;
+    std::vector<ado::DataType> m_types;
+    std::vector<SharedTexts> m_texts;
+};
+
 /// The cash book's name and the balance brought over from the previous year (Null read as
 /// "" and 0); 0, or 2 when no cash book has the key or the query fails.
 int InqAccount(QString& o_rstName, Currency& o_rcyBalance, const QString& i_rstAccountGuid);
