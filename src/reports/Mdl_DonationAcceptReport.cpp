@@ -136,17 +136,17 @@ int ReadLineItems(std::vector<Gift>& o_rGifts, Mdl_MonthlyBalance::MonthSums& io
                        "\"LineItemTable\" WHERE \"TransactDate\" BETWEEN ? AND ? AND \"InsideFlag\" = 0"),
         {Value(from), Value(to), Value(io_rMonths.First()), Value(io_rMonths.Last())});
     struct Sorted {
-        QByteArray transactDate, targetDate, entryDate;
+        Mdl_ReportQuery::SortTexts::Handle transactDate, targetDate, entryDate;
         Gift gift;
     };
     std::vector<Sorted> gifts;
+    Mdl_ReportQuery::SortTexts dates;
     const int status = Mdl_ReportQuery::ForEachRow(query, [&](const ado::Statement& row) {
         io_rMonths.Add(row, 0, 2, 4, 5);
         if (row.integer(8) == 0) return;
         const std::optional<size_t> item = offering.Find(row, 0);
         if (!item) return;
-        Sorted sorted{Mdl_ReportQuery::SortText(row, 2), Mdl_ReportQuery::SortText(row, 3),
-                      Mdl_ReportQuery::SortText(row, 7), Gift{}};
+        Sorted sorted{dates.Keep(row, 2), dates.Keep(row, 3), dates.Keep(row, 7), Gift{}};
         Gift& gift = sorted.gift;
         gift.itemGuid = i_rItems[*item].guid;
         gift.opponentGuid = textOf(row.value(1, ado::adGUID));
@@ -157,9 +157,9 @@ int ReadLineItems(std::vector<Gift>& o_rGifts, Mdl_MonthlyBalance::MonthSums& io
         gifts.push_back(std::move(sorted));
     });
     if (status != 0) return 2;
-    std::stable_sort(gifts.begin(), gifts.end(), [](const Sorted& a, const Sorted& b) {
+    std::stable_sort(gifts.begin(), gifts.end(), [&dates](const Sorted& a, const Sorted& b) {
         for (const auto key : {&Sorted::transactDate, &Sorted::targetDate, &Sorted::entryDate}) {
-            const int order = Mdl_ReportQuery::CompareSortTexts(a.*key, b.*key);
+            const int order = dates.Compare(a.*key, b.*key);
             if (order != 0) return order < 0;
         }
         return false;

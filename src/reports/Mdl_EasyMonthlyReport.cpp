@@ -99,8 +99,8 @@ int InqItemTree(std::vector<Item>& o_rItems) {
 
 // A note of the period with its line item's dates as stored, to sort by.
 struct DatedNote {
-    QByteArray transactDate;
-    QByteArray entryDate;
+    Mdl_ReportQuery::SortTexts::Handle transactDate;
+    Mdl_ReportQuery::SortTexts::Handle entryDate;
     size_t item = 0;
     QString text;
 };
@@ -128,6 +128,7 @@ int ReadLineItems(std::vector<Item>& io_rItems, const QHash<QString, size_t>& i_
     std::vector<Currency> in(io_rItems.size()), out(io_rItems.size());
     std::vector<bool> used(io_rItems.size());
     std::vector<DatedNote> notes;
+    Mdl_ReportQuery::SortTexts dates;
     bool unknown = false;
     const int status = Mdl_ReportQuery::ForEachRow(query, [&](const ado::Statement& row) {
         if (row.integer(3) != 0) io_rMonths.Add(row, 0, 7, 4, 5);
@@ -147,8 +148,7 @@ int ReadLineItems(std::vector<Item>& io_rItems, const QHash<QString, size_t>& i_
         out[*p] += Mdl_ReportQuery::AmountAt(row, 5);
         const QByteArrayView note = row.text(6);
         if (note.isEmpty()) return;
-        notes.push_back(DatedNote{Mdl_ReportQuery::SortText(row, 7), Mdl_ReportQuery::SortText(row, 8), *p,
-                                  QString::fromUtf8(note)});
+        notes.push_back(DatedNote{dates.Keep(row, 7), dates.Keep(row, 8), *p, QString::fromUtf8(note)});
     });
     if (status != 0 || unknown) return 2;
     o_rcyCarry = carryIn - carryOut;
@@ -170,10 +170,10 @@ int ReadLineItems(std::vector<Item>& io_rItems, const QHash<QString, size_t>& i_
 
     // The notes of each item in the order of their dates; line items of equal dates keep the
     // order they were read in, as they do in the database's sort.
-    std::stable_sort(notes.begin(), notes.end(), [](const DatedNote& a, const DatedNote& b) {
-        const int byTransact = Mdl_ReportQuery::CompareSortTexts(a.transactDate, b.transactDate);
+    std::stable_sort(notes.begin(), notes.end(), [&dates](const DatedNote& a, const DatedNote& b) {
+        const int byTransact = dates.Compare(a.transactDate, b.transactDate);
         if (byTransact != 0) return byTransact < 0;
-        return Mdl_ReportQuery::CompareSortTexts(a.entryDate, b.entryDate) < 0;
+        return dates.Compare(a.entryDate, b.entryDate) < 0;
     });
     for (const DatedNote& n : notes) {
         QString& note = io_rItems[n.item].note;

@@ -3,6 +3,8 @@
 #include "data/Mdl_Main.h"
 #include "platform/ado/Connection.h"
 
+#include <string_view>
+
 namespace Mdl_ReportQuery {
 
 int ForEachRow(const ado::Query& i_rQuery, const std::function<void(const ado::Statement&)>& i_obRow) {
@@ -20,13 +22,18 @@ Currency AmountAt(const ado::Statement& i_rRow, int i_loColumn) {
     return Currency::fromRaw(i_rRow.integer(i_loColumn));
 }
 
-QByteArray SortText(const ado::Statement& i_rRow, int i_loColumn) {
-    return i_rRow.text(i_loColumn).toByteArray();
+SortTexts::Handle SortTexts::Keep(const ado::Statement& i_rRow, int i_loColumn) {
+    const QByteArrayView text = i_rRow.text(i_loColumn);
+    if (text.isNull()) return Handle{};
+    const Handle kept{m_bytes.size(), text.size()};
+    m_bytes.append(text.data(), size_t(text.size()));
+    return kept;
 }
 
-int CompareSortTexts(const QByteArray& i_rA, const QByteArray& i_rB) {
-    if (i_rA.isNull() || i_rB.isNull()) return int(!i_rA.isNull()) - int(!i_rB.isNull());
-    return QByteArrayView(i_rA).compare(i_rB);
+int SortTexts::Compare(Handle i_a, Handle i_b) const {
+    if (i_a.size < 0 || i_b.size < 0) return int(i_a.size >= 0) - int(i_b.size >= 0);
+    const std::string_view a(m_bytes.data() + i_a.offset, size_t(i_a.size));
+    return a.compare(std::string_view(m_bytes.data() + i_b.offset, size_t(i_b.size)));
 }
 
 std::optional<size_t> KeyPositions::Find(const ado::Statement& i_rRow, int i_loColumn) const {

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace Mdl_ReportQuery {
 
@@ -28,12 +29,22 @@ int ForEachRow(const ado::Query& i_rQuery, const std::function<void(const ado::S
 /// A stored amount (a line item's Income or Expenditure) as a currency value; zero for Null.
 Currency AmountAt(const ado::Statement& i_rRow, int i_loColumn);
 
-/// A column's stored text kept to sort by, as the bytes the database compares; a null array
-/// for Null.
-QByteArray SortText(const ado::Statement& i_rRow, int i_loColumn);
-/// Compares two sort texts as an ORDER BY of the database does: Null first, then bytewise;
-/// below, at or above zero.
-int CompareSortTexts(const QByteArray& i_rA, const QByteArray& i_rB);
+/// Stored texts kept to sort by, all in one buffer: Keep copies a column's bytes (a Null
+/// remembered as such) and gives a handle; Compare orders two handles as an ORDER BY of the
+/// database does: Null first, then bytewise.
+class SortTexts {
+public:
+    struct Handle {
+        size_t offset = 0;
+        qsizetype size = -1; ///< -1 for Null
+    };
+    Handle Keep(const ado::Statement& i_rRow, int i_loColumn);
+    /// Below, at or above zero.
+    int Compare(Handle i_a, Handle i_b) const;
+
+private:
+    std::string m_bytes;
+};
 
 /// Positions (or any small numbers) by key, found from a key's stored bytes.
 class KeyPositions {
