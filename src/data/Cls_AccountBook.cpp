@@ -141,6 +141,14 @@ int Cls_AccountBook::ActiveRecordSetRequery(std::vector<Value>& o_ravrBookMark) 
     return 0;
 }
 
+int Cls_AccountBook::ActiveRecordSetBookMarks(std::vector<Value>& o_ravrBookMark) {
+    if (!HasActive()) return 2;
+    LineItems& items = m_lineItems[m_activeId];
+    if (InqBookMarks(items.list, items.bookMarks) != 0) return 2;
+    o_ravrBookMark = items.bookMarks;
+    return 0;
+}
+
 QString Cls_AccountBook::ActiveRecordFilter() const {
     if (!HasActive() || !Mdl_Ado::IsRecordSetOpen(m_lineItems[m_activeId].list)) return QString();
     return m_lineItems[m_activeId].list->filter();

@@ -46,6 +46,9 @@ public:
     /// Re-reads the active list (its filter stays) and returns the bookmarks of its visible
     /// rows in order; one element 0 when none is visible.
     int ActiveRecordSetRequery(std::vector<Value>& o_ravrBookMark);
+    /// The bookmarks of the active list's visible rows as read before, without reading the
+    /// file (after a refused requery); one element 0 when none is visible.
+    int ActiveRecordSetBookMarks(std::vector<Value>& o_ravrBookMark);
     /// 0 before Init and after Term, 2 while initialised.
     int32_t State() const { return m_state; }
     QString ActiveRecordFilter() const;

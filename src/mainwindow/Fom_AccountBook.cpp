@@ -407,18 +407,24 @@ int Fom_AccountBook::RefreshView(const QString& i_rstGuid) {
 
     ado::RecordsetPtr rs;
     if (m_accountBook.InqActiveRecordSetAlias(rs) != 0) return 0;
-    std::vector<Value> marks;
-    try {
-        if (m_accountBook.ActiveRecordSetRequery(marks) != 0) {
-            m_lineItems = rs;
-            return 0;
-        }
-    } catch (const std::exception& e) {
-        // The file refused the read: said once, and the grid keeps the rows it showed.
-        Mdl_FailureMessage::ShowRefusal(this, Mdl_FailureMessage::kNotRead, e);
-        return 2;
-    }
     m_lineItems = rs;
+    std::vector<Value> marks;
+    int status = 0;
+    try {
+        if (m_accountBook.ActiveRecordSetRequery(marks) != 0) return 0;
+    } catch (const std::exception& e) {
+        // The file refused the read (said once): the view shows the rows read before, as the
+        // book's filter selects them now.
+        Mdl_FailureMessage::ShowRefusal(this, Mdl_FailureMessage::kNotRead, e);
+        status = 2;
+        if (m_accountBook.ActiveRecordSetBookMarks(marks) != 0) {
+            m_lineItems.reset();
+            m_bookMarks = {Value::integer(0)};
+            m_focusIndex = 0;
+            m_scrollMax = -1;
+            return status;
+        }
+    }
     m_bookMarks = std::move(marks);
 
     const int32_t n = rs->recordCount();
@@ -458,7 +464,7 @@ int Fom_AccountBook::RefreshView(const QString& i_rstGuid) {
     SetScrollValue(first);
     if (m_grid && m_grid->MoveBookMark(rs, m_viewRowNum, m_bookMarks[size_t(first)]) == 0 && n > 0)
         m_grid->SetRecordForcus(m_focusIndex - first);
-    return 0;
+    return status;
 }
 
 void Fom_AccountBook::ShowTotals(const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd,

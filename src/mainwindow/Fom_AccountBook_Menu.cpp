@@ -274,17 +274,11 @@ int Fom_AccountBook::BuildAccountMenu() {
 
 void Fom_AccountBook::Mnu_Accounts_Click(int i_inIndex) {
     HideFilterLists();
-    const int32_t shown = m_accountBook.ActiveId();
     m_accountBook.SetActiveId(i_inIndex);
     const QString guid = m_accountBook.ActiveGuid();
     ClearFilter();
     SetRebuildFlags();
     if (MdlTbl_Account::Search(QStringLiteral("Guid = ") + guid) != 0) return;
-    if (RefreshAccountHeader() != 0) return;
-    if (RefreshView(Mdl_Guid::ZeroGuid()) == 0 || shown < 0 || shown == i_inIndex) return;
-    // The chosen book could not be read (the user was told): the one shown before stays.
-    m_accountBook.SetActiveId(shown);
-    if (MdlTbl_Account::Search(QStringLiteral("Guid = ") + m_accountBook.ActiveGuid()) != 0) return;
     if (RefreshAccountHeader() != 0) return;
     RefreshView(Mdl_Guid::ZeroGuid());
 }

@@ -61,9 +61,10 @@ TEST_F(RefusalTest, TotalsPastTheCurrencyRangeShowTheFailureText) {
 }
 
 // Another tool wrote a value of another form into an amount of the cash book that is not
-// shown. Choosing that book is a refused read: the user is told once, the book shown before
-// stays shown and usable, and the book opens once the value is an amount again.
-TEST_F(RefusalTest, AnAmountOfAnotherFormInAnotherCashBookIsARefusedReadAndTheShownBookStays) {
+// shown. Choosing that book is a refused read: the user is told once, the book shows the rows
+// read before and no sum, the window goes on working, and the book reads again once the
+// value is an amount again.
+TEST_F(RefusalTest, AnAmountOfAnotherFormInAnotherCashBookIsARefusedRead) {
     const QString inBank = L(20);
     AddLines();
     db.addLineItem(
@@ -86,7 +87,6 @@ TEST_F(RefusalTest, AnAmountOfAnotherFormInAnotherCashBookIsARefusedReadAndTheSh
     };
     ASSERT_EQ(Text("Lbl_AccountBook"), u"現金出納帳"_s);
     const QList<QStringList> cash = Shown();
-    const QStringList cashTotals = Totals();
     const int caught = KmApplication::CaughtCount();
     const struct {
         const char* name;
@@ -109,12 +109,13 @@ TEST_F(RefusalTest, AnAmountOfAnotherFormInAnotherCashBookIsARefusedReadAndTheSh
         EXPECT_TRUE(messages[0].startsWith(u"警告|"_s + Mdl_FailureMessage::kNotRead + u"\n"_s))
             << messages[0].toStdString();
         EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(Text("Lbl_AccountBook"), u"現金出納帳"_s) << "the book shown before stays";
-        EXPECT_EQ(Shown(), cash);
-        EXPECT_EQ(Totals(), cashTotals);
-        EXPECT_TRUE(entryFor(u"現金"_s)->isChecked());
+        EXPECT_EQ(Text("Lbl_AccountBook"), u"普通預金出納帳"_s);
+        ASSERT_EQ(Shown().size(), 1) << "the rows read before";
+        EXPECT_EQ(Shown()[0][6], u"800"_s);
+        EXPECT_EQ(Totals().mid(1), (QStringList{Failed, Failed, Failed}))
+            << "no sum of a value of another form";
 
-        // The shown book goes on working: chosen again, and a line item deleted in it.
+        // The window goes on working: the other book chosen, and a line item deleted in it.
         messages.clear();
         choose(u"現金"_s);
         EXPECT_EQ(Shown(), cash);

@@ -30,11 +30,6 @@
 #include <memory>
 #include <optional>
 
-// Readable texts in the messages of failed expectations.
-inline void PrintTo(const QString& i_rstText, std::ostream* o_obStream) {
-    *o_obStream << '"' << i_rstText.toStdString() << '"';
-}
-
 namespace AccountBookWindow {
 
 using Step = ModalDriver::Step;
@@ -151,15 +146,29 @@ protected:
     /// window stays as it was (its boxes' texts too) or closes, `whileRefused` looks at it,
     /// the file is let go and an open window gets the same press again.
     void Write(QWidget* w, const char* button, const std::function<void()>& whileRefused = {}) {
-        Meet(w, button, {}, whileRefused);
+        Meet(
+            w, [=, this] { Press(w, button, {}); }, whileRefused);
     }
     /// Presses a button that opens a window reading the file, as Write does; the steps act
     /// on the window once it opens.
     void OpenRead(QWidget* w, const char* button, QList<Step> steps,
                   const std::function<void()>& whileRefused = {}) {
-        Meet(w, button, std::move(steps), whileRefused);
+        Meet(
+            w, [=, this] { Press(w, button, steps); }, whileRefused);
     }
 
+    /// Clicks an entry of a filter list of the main window, as Write presses a button.
+    void Pick(QListWidget* list, int row) {
+        Meet(list,
+             [=, this] {
+                 QListWidgetItem* entry = list->item(row);
+                 ASSERT_NE(entry, nullptr);
+                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                   list->visualItemRect(entry).center());
+                 QApplication::processEvents();
+             },
+             {});
+    }
     /// A step that waits for a window that closes itself (the backup's and restore's progress).
     static Step WaitClosed() {
         return [](QWidget* w) {
@@ -206,15 +215,15 @@ protected:
     QTemporaryDir m_settings, m_files;
 
 private:
-    void Meet(QWidget* w, const char* button, QList<Step> steps, const std::function<void()>& whileRefused) {
+    void Meet(QWidget* w, const std::function<void()>& press, const std::function<void()>& whileRefused) {
         if (!m_refusing) {
-            Press(w, button, steps);
+            press();
             return;
         }
         m_refusing = false;
         if (!Locked()) Hold();
         const QStringList texts = BoxTexts(w);
-        Press(w, button, steps);
+        press();
         m_left = w->isVisible() ? Left::Open : Left::Closed;
         if (w->isVisible()) {
             EXPECT_EQ(BoxTexts(w), texts) << "the window stays as it was";
@@ -223,7 +232,7 @@ private:
         Release();
         if (w->isVisible()) {
             m_retried = true;
-            Press(w, button, steps);
+            press();
             m_openAfterRetry = w->isVisible();
         }
     }

@@ -333,6 +333,46 @@ TEST_F(LockedFileTest, EveryActionEndsCleanlyWhileAnotherProgramHoldsTheFile) {
          {WarnBusy(kNotRead)},
          Left::NoPress,
          [] {}},
+        // An entry chosen: the view reads the book again with the filter.
+        {"item list: an item chosen",
+         LockFrom::Write,
+         [this] {
+             MainButton("CmdBtn_Item");
+             const bool refusing = m_refusing;
+             Pick(Child<QListWidget>("LstBox_Item"), 1);
+             if (refusing) {
+                 // The rows read before, as the filter selects them.
+                 EXPECT_FALSE(FilterTexts()[2].isEmpty());
+                 EXPECT_EQ(Shown().size(), window->LineItems()->recordCount());
+                 EXPECT_LT(window->LineItems()->recordCount(), InBook(window->AccountBook().ActiveGuid()));
+             }
+         },
+         {WarnBusy(kNotRead)},
+         Left::Closed,
+         [this] {
+             EXPECT_FALSE(FilterTexts()[2].isEmpty());
+             EXPECT_EQ(Shown().size(), window->LineItems()->recordCount());
+             EXPECT_LT(window->LineItems()->recordCount(), InBook(window->AccountBook().ActiveGuid()));
+         }},
+        // The book chosen is read again; refused, it shows the rows read before.
+        {"choosing a cash book",
+         LockFrom::Start,
+         [this] {
+             QAction* bank = nullptr;
+             for (int i = 0; i < 10; ++i)
+                 if (QAction* a = window->MenuAction(u"Mnu_Accounts_%1"_s.arg(i));
+                     a && a->text() == u"普通預金")
+                     bank = a;
+             ASSERT_NE(bank, nullptr);
+             Menu(bank->objectName().toLatin1().constData());
+             EXPECT_EQ(Text("Lbl_AccountBook"), u"普通預金出納帳"_s);
+             EXPECT_EQ(Shown().size(), window->LineItems()->recordCount());
+         },
+         {WarnBusy(kNotRead)},
+         Left::NoPress,
+         [this] {
+             EXPECT_EQ(window->LineItems()->recordCount(), InBook(Bank)) << "the view shows the file";
+         }},
         // --- 会員情報 ---
         {"会員情報 opened and closed",
          LockFrom::Start,
