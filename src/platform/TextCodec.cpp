@@ -8,6 +8,7 @@
 #include <optional>
 #include <QSysInfo>
 #include <stdexcept>
+#include <vector>
 
 namespace TextCodec {
 
@@ -125,6 +126,46 @@ const UnitTable& unitTable() {
     return table;
 }
 
+// How every CP932 byte sequence reads, found once by converting each alone: a byte below
+// 0x80 is itself; one above is a character of its own, the lead byte of a pair, or no
+// character. Decoding keeps no state between characters, so a lookup per character reads
+// what iconv reads.
+struct ByteTable {
+    enum Kind : uint8_t { Single, Lead, Invalid };
+    std::array<uint8_t, 256> kinds{};
+    std::array<char16_t, 256> singles{};
+    /// The character of a lead and a trail byte (lead times 256 plus trail); -1 for none.
+    std::vector<int32_t> pairs = std::vector<int32_t>(65536, -1);
+};
+
+const ByteTable& byteTable() {
+    static const ByteTable table = [] {
+        ByteTable t;
+        Converter decoder(Utf16, Cp932);
+        QString read;
+        size_t consumed = 0;
+        for (int b = 0; b < 256; ++b) {
+            const char one = char(b);
+            const int error = decoder.convert(&one, 1, 2, read, consumed);
+            if (error == 0 && read.size() == 1) {
+                t.kinds[size_t(b)] = ByteTable::Single;
+                t.singles[size_t(b)] = read[0].unicode();
+            } else if (error == EINVAL) {
+                t.kinds[size_t(b)] = ByteTable::Lead;
+                for (int trail = 0; trail < 256; ++trail) {
+                    const char two[2] = {char(b), char(trail)};
+                    if (decoder.convert(two, 2, 2, read, consumed) == 0 && read.size() == 1)
+                        t.pairs[size_t(b << 8 | trail)] = read[0].unicode();
+                }
+            } else {
+                t.kinds[size_t(b)] = ByteTable::Invalid;
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
 char32_t codePointAt(QStringView text, qsizetype i) {
     const QChar c = text[i];
     if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
@@ -194,17 +235,46 @@ std::optional<QByteArray> encodeCp932(QStringView text, Fidelity fidelity, Fault
 }
 
 std::optional<QString> decodeCp932(QByteArrayView bytes, Fault* fault) {
-    // Every CP932 character, of one byte or two, reads as one UTF-16 unit: decoded in place.
-    QString out;
-    size_t consumed = 0;
-    Converter decoder(Utf16, Cp932);
-    if (decoder.convert(bytes.data(), size_t(bytes.size()), size_t(bytes.size()) * 2, out, consumed) != 0) {
-        if (fault) {
-            const qsizetype at = qsizetype(consumed);
-            *fault = Fault{true, at, at < bytes.size() ? char32_t(uint8_t(bytes[at])) : 0};
+    // Every CP932 character, of one byte or two, reads as one UTF-16 unit.
+    const auto* from = reinterpret_cast<const uint8_t*>(bytes.data());
+    const qsizetype n = bytes.size();
+    QString out(n, Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    const ByteTable* table = nullptr;
+    qsizetype i = 0;
+    while (i < n) {
+        // Eight ASCII bytes at a time: most of a file's text.
+        uint64_t eight;
+        if (n - i >= 8 && (std::memcpy(&eight, from + i, 8), (eight & 0x8080808080808080u) == 0)) {
+            for (int k = 0; k < 8; ++k)
+                to[k] = from[i + k];
+            to += 8;
+            i += 8;
+            continue;
         }
-        return std::nullopt;
+        const uint8_t b = from[i];
+        if (b < 0x80) {
+            *to++ = b;
+            ++i;
+            continue;
+        }
+        if (!table) table = &byteTable();
+        const uint8_t kind = table->kinds[b];
+        if (kind == ByteTable::Single) {
+            *to++ = table->singles[b];
+            ++i;
+            continue;
+        }
+        const int32_t pair =
+            kind == ByteTable::Lead && i + 1 < n ? table->pairs[size_t(b << 8 | from[i + 1])] : -1;
+        if (pair < 0) {
+            if (fault) *fault = Fault{true, i, char32_t(b)};
+            return std::nullopt;
+        }
+        *to++ = char16_t(pair);
+        i += 2;
     }
+    out.truncate(qsizetype(to - reinterpret_cast<char16_t*>(out.data())));
     return out;
 }
 

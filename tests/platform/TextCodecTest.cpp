@@ -184,6 +184,39 @@ TEST(TextCodecTest, WritesTheBytesTheCLibraryWrites) {
     EXPECT_TRUE(*encoded == expected);
 }
 
+// What iconv itself reads from the bytes, and where it stops.
+std::optional<QString> iconvDecoded(QByteArrayView bytes, qsizetype& stop) {
+    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    QString out(bytes.size() + 4, QChar(0));
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = size_t(bytes.size());
+    char* to = reinterpret_cast<char*>(out.data());
+    size_t outLeft = size_t(out.size()) * 2;
+    const size_t rc = iconv(cd, &in, &inLeft, &to, &outLeft);
+    iconv_close(cd);
+    stop = bytes.size() - qsizetype(inLeft);
+    if (rc == size_t(-1)) return std::nullopt;
+    out.truncate(out.size() - qsizetype(outLeft / 2));
+    return out;
+}
+
+TEST(TextCodecTest, ReadsWhatTheCLibraryReadsFromEveryByteAndPair) {
+    for (int first = 0; first < 256; ++first)
+        for (int second = -1; second < 256; ++second) {
+            QByteArray bytes(1, char(first));
+            if (second >= 0) bytes.append(char(second));
+            qsizetype stop = 0;
+            const auto expected = iconvDecoded(bytes, stop);
+            Fault fault;
+            const auto decoded = decodeCp932(bytes, &fault);
+            ASSERT_EQ(decoded.has_value(), expected.has_value()) << bytes.toHex(' ').toStdString();
+            if (expected)
+                ASSERT_EQ(*decoded, *expected) << bytes.toHex(' ').toStdString();
+            else
+                ASSERT_EQ(fault.position, stop) << bytes.toHex(' ').toStdString();
+        }
+}
+
 TEST(TextCodecTest, EncodingIntoABufferStopsAtTheFirstCharacterRefused) {
     char buffer[16];
     Fault fault;
