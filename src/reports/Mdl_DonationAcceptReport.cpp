@@ -136,11 +136,11 @@ int ReadLineItems(std::vector<Gift>& o_rGifts, Mdl_MonthlyBalance::MonthSums& io
                        "\"LineItemTable\" WHERE \"TransactDate\" BETWEEN ? AND ? AND \"InsideFlag\" = 0"),
         {Value(from), Value(to), Value(io_rMonths.First()), Value(io_rMonths.Last())});
     struct Sorted {
-        Mdl_ReportQuery::SortTexts::Handle transactDate, targetDate, entryDate;
+        Mdl_ReportQuery::KeptTexts::Handle transactDate, targetDate, entryDate;
         Gift gift;
     };
     std::vector<Sorted> gifts;
-    Mdl_ReportQuery::SortTexts dates;
+    Mdl_ReportQuery::KeptTexts dates; // the sort keys
     const int status = Mdl_ReportQuery::ForEachRow(query, [&](const ado::Statement& row) {
         io_rMonths.Add(row, 0, 2, 4, 5);
         if (row.integer(8) == 0) return;

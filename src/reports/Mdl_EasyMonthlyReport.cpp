@@ -97,12 +97,12 @@ int InqItemTree(std::vector<Item>& o_rItems) {
     return 0;
 }
 
-// A note of the period with its line item's dates as stored, to sort by.
+// A note of the period with its line item's dates, all as stored.
 struct DatedNote {
-    Mdl_ReportQuery::SortTexts::Handle transactDate;
-    Mdl_ReportQuery::SortTexts::Handle entryDate;
+    Mdl_ReportQuery::KeptTexts::Handle transactDate;
+    Mdl_ReportQuery::KeptTexts::Handle entryDate;
     size_t item = 0;
-    QString text;
+    Mdl_ReportQuery::KeptTexts::Handle text;
 };
 
 // The line items (no transfers) up to the later of the period's and the year's end, read
@@ -128,7 +128,7 @@ int ReadLineItems(std::vector<Item>& io_rItems, const QHash<QString, size_t>& i_
     std::vector<Currency> in(io_rItems.size()), out(io_rItems.size());
     std::vector<bool> used(io_rItems.size());
     std::vector<DatedNote> notes;
-    Mdl_ReportQuery::SortTexts dates;
+    Mdl_ReportQuery::KeptTexts kept;
     bool unknown = false;
     const int status = Mdl_ReportQuery::ForEachRow(query, [&](const ado::Statement& row) {
         if (row.integer(3) != 0) io_rMonths.Add(row, 0, 7, 4, 5);
@@ -148,7 +148,7 @@ int ReadLineItems(std::vector<Item>& io_rItems, const QHash<QString, size_t>& i_
         out[*p] += Mdl_ReportQuery::AmountAt(row, 5);
         const QByteArrayView note = row.text(6);
         if (note.isEmpty()) return;
-        notes.push_back(DatedNote{dates.Keep(row, 7), dates.Keep(row, 8), *p, QString::fromUtf8(note)});
+        notes.push_back(DatedNote{kept.Keep(row, 7), kept.Keep(row, 8), *p, kept.Keep(row, 6)});
     });
     if (status != 0 || unknown) return 2;
     o_rcyCarry = carryIn - carryOut;
@@ -169,17 +169,21 @@ int ReadLineItems(std::vector<Item>& io_rItems, const QHash<QString, size_t>& i_
     }
 
     // The notes of each item in the order of their dates; line items of equal dates keep the
-    // order they were read in, as they do in the database's sort.
-    std::stable_sort(notes.begin(), notes.end(), [&dates](const DatedNote& a, const DatedNote& b) {
-        const int byTransact = dates.Compare(a.transactDate, b.transactDate);
+    // order they were read in, as they do in the database's sort. Each item's notes are joined
+    // as stored and made a string once.
+    std::stable_sort(notes.begin(), notes.end(), [&kept](const DatedNote& a, const DatedNote& b) {
+        const int byTransact = kept.Compare(a.transactDate, b.transactDate);
         if (byTransact != 0) return byTransact < 0;
-        return dates.Compare(a.entryDate, b.entryDate) < 0;
+        return kept.Compare(a.entryDate, b.entryDate) < 0;
     });
+    std::vector<QByteArray> joined(io_rItems.size());
     for (const DatedNote& n : notes) {
-        QString& note = io_rItems[n.item].note;
-        if (!note.isEmpty()) note += QStringLiteral(", ");
-        note += n.text;
+        QByteArray& note = joined[n.item];
+        if (!note.isEmpty()) note += ", ";
+        note += kept.View(n.text);
     }
+    for (size_t i = 0; i < io_rItems.size(); ++i)
+        if (!joined[i].isEmpty()) io_rItems[i].note = QString::fromUtf8(joined[i]);
     return 0;
 }
 

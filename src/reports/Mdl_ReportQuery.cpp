@@ -22,7 +22,7 @@ Currency AmountAt(const ado::Statement& i_rRow, int i_loColumn) {
     return Currency::fromRaw(i_rRow.integer(i_loColumn));
 }
 
-SortTexts::Handle SortTexts::Keep(const ado::Statement& i_rRow, int i_loColumn) {
+KeptTexts::Handle KeptTexts::Keep(const ado::Statement& i_rRow, int i_loColumn) {
     const QByteArrayView text = i_rRow.text(i_loColumn);
     if (text.isNull()) return Handle{};
     const Handle kept{m_bytes.size(), text.size()};
@@ -30,10 +30,15 @@ SortTexts::Handle SortTexts::Keep(const ado::Statement& i_rRow, int i_loColumn) 
     return kept;
 }
 
-int SortTexts::Compare(Handle i_a, Handle i_b) const {
+int KeptTexts::Compare(Handle i_a, Handle i_b) const {
     if (i_a.size < 0 || i_b.size < 0) return int(i_a.size >= 0) - int(i_b.size >= 0);
     const std::string_view a(m_bytes.data() + i_a.offset, size_t(i_a.size));
     return a.compare(std::string_view(m_bytes.data() + i_b.offset, size_t(i_b.size)));
+}
+
+QByteArrayView KeptTexts::View(Handle i_handle) const {
+    if (i_handle.size < 0) return {};
+    return QByteArrayView(m_bytes.data() + i_handle.offset, i_handle.size);
 }
 
 std::optional<size_t> KeyPositions::Find(const ado::Statement& i_rRow, int i_loColumn) const {

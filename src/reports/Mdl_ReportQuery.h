@@ -29,10 +29,10 @@ int ForEachRow(const ado::Query& i_rQuery, const std::function<void(const ado::S
 /// A stored amount (a line item's Income or Expenditure) as a currency value; zero for Null.
 Currency AmountAt(const ado::Statement& i_rRow, int i_loColumn);
 
-/// Stored texts kept to sort by, all in one buffer: Keep copies a column's bytes (a Null
+/// Stored texts kept past their row, all in one buffer: Keep copies a column's bytes (a Null
 /// remembered as such) and gives a handle; Compare orders two handles as an ORDER BY of the
-/// database does: Null first, then bytewise.
-class SortTexts {
+/// database does (Null first, then bytewise), View gives the bytes back.
+class KeptTexts {
 public:
     struct Handle {
         size_t offset = 0;
@@ -41,6 +41,8 @@ public:
     Handle Keep(const ado::Statement& i_rRow, int i_loColumn);
     /// Below, at or above zero.
     int Compare(Handle i_a, Handle i_b) const;
+    /// The kept bytes; a null view for Null.
+    QByteArrayView View(Handle i_handle) const;
 
 private:
     std::string m_bytes;
