@@ -250,6 +250,48 @@ TEST_F(Mdl_BuildLineItemListTest, RefusedInputsGiveTwoAndNoPage) {
     EXPECT_EQ(Rows().value(0), u"該当するデータは存在しません。||||||"_s);
 }
 
+TEST_F(Mdl_BuildLineItemListTest, TheRowsReadForwardAreTheRecordsetsRows) {
+    Sync();
+    const struct {
+        const char* name;
+        Choice c;
+    } cases[] = {
+        {"the whole cash book", {.start = {}, .end = {}}},
+        {"the year", {}},
+        {"items and an opponent", {.items = {key(10), key(20)}, .opponents = {key(41)}}},
+        {"a target month", {.targetStart = u"2024/04/01"_s, .targetEnd = u"2024/04/30"_s}},
+        {"nothing", {.start = u"2024/12/24"_s, .end = u"2024/12/24"_s}},
+    };
+    for (const auto& [name, c] : cases) {
+        SCOPED_TRACE(name);
+        ado::RecordsetPtr rs;
+        ASSERT_EQ(Mdl_LineItenReport::OpenReportRecordSet(rs, c.account, c.start, c.end, c.items, c.opponents,
+                                                          c.targetStart, c.targetEnd),
+                  0);
+        Mdl_LineItenReport::ReportRows rows;
+        ASSERT_EQ(rows.Open(c.account, c.start, c.end, c.items, c.opponents, c.targetStart, c.targetEnd), 0);
+        int read = 0;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            ASSERT_TRUE(rows.Next()) << read;
+            for (int f = 0; f < rs->fieldCount(); ++f) {
+                const int field = rows.FieldIndex(rs->field(f).name);
+                ASSERT_GE(field, 0) << rs->field(f).name.toStdString();
+                const Value value = rows.FieldValue(field);
+                EXPECT_EQ(value.type(), rs->value(f).type())
+                    << read << " " << rs->field(f).name.toStdString();
+                EXPECT_EQ(value, rs->value(f)) << read << " " << rs->field(f).name.toStdString();
+            }
+            ++read;
+        }
+        EXPECT_FALSE(rows.Next());
+        EXPECT_EQ(read, rs->recordCount());
+    }
+    EXPECT_EQ(Mdl_LineItenReport::ReportRows().FieldIndex(u"Note"_s), -1);
+    Mdl_LineItenReport::ReportRows refused;
+    EXPECT_EQ(refused.Open(key(2), u"2024/13/01"_s, {}, {}, {}, {}, {}), 2);
+    EXPECT_FALSE(refused.Next());
+}
+
 TEST_F(Mdl_BuildLineItemListTest, HundredThousandLineItemsBuildInSeconds) {
     Sync();
     std::vector<LineItemRow> rows;
