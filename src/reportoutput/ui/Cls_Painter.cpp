@@ -49,6 +49,10 @@ gdi::DeviceContext* Cls_Painter::targetDc() const {
     return nullptr;
 }
 
+gdi::DeviceContext* Cls_Painter::measuringDc() const {
+    return m_target == Target::Display ? m_displayDc : targetDc();
+}
+
 int Cls_Painter::toDevice(double i_value) const {
     return int(std::floor(m_snCurrentScale * i_value));
 }
@@ -57,7 +61,8 @@ int Cls_Painter::Init_DeviceContext(PrinterObject* i_rPrinter, PictureBox* i_rDi
     if (!i_rPrinter || !i_rDisplay) return 2;
     m_target = Target::Display;
     m_display = i_rDisplay;
-    m_snDisplayResolution = i_rDisplay->hDC()->LogicalDpiX();
+    m_displayDc = i_rDisplay->hDC();
+    m_snDisplayResolution = m_displayDc->LogicalDpiX();
     if (m_snDisplayResolution <= 0) return 2;
 
     m_snCurrentScale = 1;
@@ -166,7 +171,7 @@ int Cls_Painter::TextCharacterExtra(int32_t i_loWidth) {
 int Cls_Painter::InqStringSize(const QString& i_rstStr, int32_t& i_rloWidth, int32_t& i_rloHeight) {
     i_rloWidth = 0;
     i_rloHeight = 0;
-    gdi::DeviceContext* dc = targetDc();
+    gdi::DeviceContext* dc = measuringDc();
     if (!dc || i_rstStr.isEmpty()) return 2;
     QSize size;
     const int extra = m_target == Target::Display ? m_displayExtra : m_printerExtra;
@@ -197,7 +202,7 @@ int Cls_Painter::InqStringSize(const QString& i_rstStr, int32_t& i_rloWidth, int
 }
 
 int32_t Cls_Painter::GetTextExtentExPoint(QStringView i_rstStr, int32_t i_loWidth) {
-    gdi::DeviceContext* dc = targetDc();
+    gdi::DeviceContext* dc = measuringDc();
     if (!dc || i_rstStr.isEmpty()) return 0;
     const int extent = toDevice(i_loWidth);
     // Prefix widths only grow with their length: a fit that ends inside a window of the

@@ -93,12 +93,18 @@ private:
     bool CreateLinePen();
     static bool HasDeviceContext(const PrinterObject* i_rPrinter);
     gdi::DeviceContext* targetDc() const;
+    /// The context that measures text on the surface in use: on the picture box its own
+    /// context as it stands, without bringing the picture up to the box's size and asking
+    /// for a repaint, which drawing needs and measuring does not (wrapping a long report
+    /// measures hundreds of thousands of texts).
+    gdi::DeviceContext* measuringDc() const;
     /// A display coordinate on the device: the next lower whole device pixel.
     int toDevice(double i_value) const;
 
     Target m_target = Target::None;
     PrinterObject* m_printer = nullptr; // kept only when it has a device context
     PictureBox* m_display = nullptr;
+    gdi::DeviceContext* m_displayDc = nullptr; // the picture box's context, which it keeps for its life
     bool m_blPrinterPresent = false;
     double m_snDisplayResolution = 0;
     double m_snCurrentScale = 1;
