@@ -5,6 +5,7 @@
 
 #include "AccountBookWindowFixture.h"
 #include "ModalDriver.h"
+#include "ReportMenuCases.h"
 
 #include "dialogs/DialogForm.h"
 #include "reportoutput/Cls_CellMatrix.h"
@@ -12,7 +13,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCursor>
 
 #include <stdexcept>
@@ -58,41 +58,6 @@ protected:
         return keys;
     }
 };
-
-struct ReportCase {
-    const char* entry;
-    const char* dialog;
-    std::function<void(QWidget*)> choose; ///< confirms a choice in the option dialog
-};
-
-const std::vector<ReportCase>& ReportCases() {
-    static const std::vector<ReportCase> cases{
-        {"Mnu_LineItemReport", "Fom_ReportLineItemTermSelector",
-         [](QWidget* d) { ClickButton(d, "CmdBtn_Ok"); }},
-        {"Mnu_MemberListReport", "Fom_ReportMemberDataSelector",
-         [](QWidget* d) { ClickButton(d, "CmdBtn_Ok"); }},
-        {"Mnu_EasyMonthlyReport", "Fom_ReportDateSelector",
-         [](QWidget* d) {
-             Clear(d, "TxtBox_StartTransactDate");
-             Type(d, "TxtBox_StartTransactDate", u"2024/04/01"_s);
-             Clear(d, "TxtBox_EndTransactDate");
-             Type(d, "TxtBox_EndTransactDate", u"2024/05/31"_s);
-             ClickButton(d, "CmdBtn_Ok");
-         }},
-        {"Mnu_OfficialMonthlyReport", "Fom_ReportMonthSelector",
-         [](QWidget* d) {
-             ChildOf<QComboBox>(d, "CmbBox_Month")->setCurrentIndex(0);
-             ClickButton(d, "CmdBtn_Ok");
-         }},
-        {"Mnu_PlReport", "Fom_ReportPlTermSelector", [](QWidget* d) { ClickButton(d, "CmdBtn_Ok"); }},
-        {"Mnu_DonationAcceptReport", "Fom_ReportMonthSelector",
-         [](QWidget* d) {
-             ChildOf<QComboBox>(d, "CmbBox_Month")->setCurrentIndex(1);
-             ClickButton(d, "CmdBtn_Ok");
-         }},
-    };
-    return cases;
-}
 
 TEST_F(ReportMenuTest, AnOptionDialogClosedWithoutAChoiceOpensNoPreview) {
     for (const ReportCase& c : ReportCases()) {

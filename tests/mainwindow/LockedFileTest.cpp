@@ -7,6 +7,7 @@
 // the same action does what it does. The drivers are in LockedFileFixture.h.
 
 #include "LockedFileFixture.h"
+#include "ReportMenuCases.h"
 
 #include "data/MdlTbl_Budget.h"
 #include "data/MdlTbl_Item.h"
@@ -17,11 +18,14 @@
 #include <QCheckBox>
 #include <QDir>
 
+#include <algorithm>
 #include <map>
+#include <string_view>
 
 namespace AccountBookWindow {
 namespace {
 
+using namespace std::string_view_literals;
 using Mdl_FailureMessage::kNotDeleted;
 using Mdl_FailureMessage::kNotRead;
 using Mdl_FailureMessage::kNotSaved;
@@ -171,7 +175,7 @@ TEST_F(LockedFileTest, EveryActionEndsCleanlyWhileAnotherProgramHoldsTheFile) {
                                          Cancel()});
     };
 
-    const Row rows[] = {
+    std::vector<Row> rows = {
         // --- entry ---
         {"payment",
          LockFrom::Start,
@@ -602,6 +606,21 @@ TEST_F(LockedFileTest, EveryActionEndsCleanlyWhileAnotherProgramHoldsTheFile) {
              EXPECT_GT(window->LineItems()->recordCount(), 0) << "and shown";
          }},
     };
+
+    // The reports read the file when built: refused, no preview opens.
+    const auto files =
+        std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.name == "backup"sv; });
+    std::vector<Row> reports;
+    for (const ReportCase& c : ReportCases())
+        reports.push_back({c.entry,
+                           LockFrom::Start,
+                           [this, &c] {
+                               Menu(c.entry, {c.choose, [](QWidget* p) { ClickButton(p, "CmdBtn_Cancel"); }});
+                           },
+                           {WarnBusy(u"帳票を作成できませんでした。"_s)},
+                           Left::NoPress,
+                           opened("Fom_ReportViewer")});
+    rows.insert(files, reports.begin(), reports.end());
 
     Open();
     window->SetFileChooser(

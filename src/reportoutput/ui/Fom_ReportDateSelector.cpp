@@ -144,7 +144,11 @@ bool Fom_ReportDateSelector::Load() {
     CheckInput();
 
     QString select;
-    Mdl_BuildLineItemList::BuildTransactDateList(m_lstTransactDate, Mdl_Guid::ZeroGuid(), select);
+    // Days that cannot be read now leave the list as far as it got: the dates are typed then.
+    try {
+        Mdl_BuildLineItemList::BuildTransactDateList(m_lstTransactDate, Mdl_Guid::ZeroGuid(), select);
+    } catch (const std::exception&) {
+    }
     Fom_DateSelector& calendar = Fom_DateSelector::Instance();
     calendar.ClearAttentionDate();
     calendar.SetInitialDate(DateTime::now());
