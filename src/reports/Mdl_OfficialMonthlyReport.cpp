@@ -8,6 +8,7 @@
 #include "reports/Mdl_MonthlyBalance.h"
 #include "reports/Mdl_ReportFailure.h"
 #include "reports/Mdl_ReportItemTree.h"
+#include "reports/Mdl_ReportQuery.h"
 
 #include <QHash>
 
@@ -41,6 +42,52 @@ void mergeColumns(Cls_CellMatrix& cm, int32_t endColumn) {
 
 DateTime lastSecondBefore(const DateTime& d) {
     return DateTime::fromSeconds(d.seconds() - 1);
+}
+
+// The line items (no transfers) up to the year's end, read once: those before the fiscal
+// start make the carry, those of the year the months, those from the fiscal start to
+// `i_dtUpper` each item's cumulative figure and those from `i_dtMonthStart` on its month's.
+int ReadLineItems(std::vector<Item>& io_rItems, Currency& o_rcyCarry,
+                  Mdl_MonthlyBalance::MonthSums& io_rMonths, const DateTime& i_dtMonthStart,
+                  const DateTime& i_dtUpper) {
+    Mdl_ReportQuery::KeyPositions keys;
+    for (size_t i = 0; i < io_rItems.size(); ++i)
+        keys.Insert(io_rItems[i].guid, i);
+    const ado::Query query(
+        QStringLiteral(
+            "SELECT \"ItemGuid\", \"TransactDate\", \"Income\", \"Expenditure\", \"TransactDate\" >= ?, "
+            "\"TransactDate\" BETWEEN ? AND ?, \"TransactDate\" <= ? FROM \"LineItemTable\" WHERE "
+            "\"TransactDate\" <= ? AND \"InsideFlag\" = 0"),
+        {Value(io_rMonths.First()), Value(i_dtMonthStart), Value(i_dtUpper), Value(i_dtUpper),
+         Value(io_rMonths.Last())});
+    Currency carryIn, carryOut;
+    // Income and expenditure of each item, of the month and cumulative.
+    std::vector<Currency> monthIn(io_rItems.size()), monthOut(io_rItems.size());
+    std::vector<Currency> cumulativeIn(io_rItems.size()), cumulativeOut(io_rItems.size());
+    const int status = Mdl_ReportQuery::ForEachRow(query, [&](const ado::Statement& row) {
+        const Currency in = Mdl_ReportQuery::AmountAt(row, 2);
+        const Currency out = Mdl_ReportQuery::AmountAt(row, 3);
+        if (row.integer(4) == 0) {
+            carryIn += in;
+            carryOut += out;
+            return;
+        }
+        io_rMonths.Add(row, 0, 1, 2, 3);
+        if (row.integer(6) == 0) return;
+        const std::optional<size_t> p = keys.Find(row, 0);
+        if (!p) return;
+        cumulativeIn[*p] += in;
+        cumulativeOut[*p] += out;
+        if (row.integer(5) == 0) return;
+        monthIn[*p] += in;
+        monthOut[*p] += out;
+    });
+    if (status != 0) return 2;
+    o_rcyCarry = carryIn - carryOut;
+    for (size_t i = 0; i < io_rItems.size(); ++i)
+        io_rItems[i].figures =
+            Figures{io_rItems[i].budget, monthIn[i] - monthOut[i], cumulativeIn[i] - cumulativeOut[i]};
+    return 0;
 }
 
 void putAmounts(Cls_CellMatrix& cm, Currency b, Currency m, Currency c, bool negate, const QString& format) {
@@ -154,20 +201,17 @@ int buildRows(Build& b, int32_t m) {
     const DateTime start = Mdl_TableInfoCache::MonthStartDate(0);
     const DateTime monthStart = Mdl_TableInfoCache::MonthStartDate(m);
 
-    Currency opening;
-    if (Mdl_ReportItemTree::InqCarryForward(opening) != 0) return 2;
-    opening += Mdl_TableInfoCache::TotalStartBalance();
-    if (Mdl_MonthlyBalance::CalcMonthlyBalance(start, opening) != 0) return 2;
-
+    // The carry, the months' balances and the items' figures come from one reading of the
+    // line items.
+    Mdl_MonthlyBalance::MonthSums months;
+    if (months.Begin(start) != 0) return 2;
     std::vector<Item> items;
-    QHash<QString, Currency> monthSums, cumulativeSums;
-    const DateTime upper = lastSecondBefore(monthStart.addMonths(1));
+    Currency opening;
     if (Mdl_ReportItemTree::ReadItemTree(items) != 0 ||
-        Mdl_ReportItemTree::InqItemSums(monthSums, monthStart, upper) != 0 ||
-        Mdl_ReportItemTree::InqItemSums(cumulativeSums, start, upper) != 0)
+        ReadLineItems(items, opening, months, monthStart, lastSecondBefore(monthStart.addMonths(1))) != 0)
         return 2;
-    for (Item& item : items)
-        item.figures = Figures{item.budget, monthSums.value(item.guid), cumulativeSums.value(item.guid)};
+    opening += Mdl_TableInfoCache::TotalStartBalance();
+    months.Store(opening);
 
     // Title and date.
     cm.AddNewRow();

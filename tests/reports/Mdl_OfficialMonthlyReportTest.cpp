@@ -180,6 +180,17 @@ TEST_F(Mdl_OfficialMonthlyReportTest, RefusesMonthsOutsideTheYearAndFailuresGive
     EXPECT_EQ(Mdl_OfficialMonthlyReport::BuildOfficialMonthlyReport(cm, 1), 2);
 }
 
+TEST_F(Mdl_OfficialMonthlyReportTest, RefundLowersTheExpenditureOfMonthAndYear) {
+    add(D(2024, 5, 25), 20, 300, 0);             // a refund on an expenditure item
+    add(D(2024, 4, 5), 99, 70000, 0);            // an item that is gone shows nowhere
+    add(D(2024, 3, 31, 23, 59, 59), 20, 0, 200); // the carry's last second
+    const QStringList rows = Build(1);
+    ASSERT_EQ(rows.size(), 22);
+    EXPECT_EQ(rows[13], u"9.前期繰越金||15,800|16,800|15,800"_s);
+    EXPECT_EQ(rows[18], u"経常支出|11.礼拝費|100,000|1,200|5,200"_s);
+    EXPECT_EQ(rows[20], u"13.次期繰越金||85,800|28,400|28,400"_s);
+}
+
 TEST_F(Mdl_OfficialMonthlyReportTest, MonthlyBalanceChainsAndForgetsOldFigures) {
     Sync();
     ASSERT_EQ(Mdl_MonthlyBalance::CalcMonthlyBalance(D(2024, 4, 1), Currency::fromYen(100)), 0);
