@@ -158,6 +158,14 @@ int BuildLineItemReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, const QS
         const int32_t last = columnCount - 1;
         cm.SetColumnNum(columnCount);
         cm.Init();
+        // Narrowed by the period alone, the report has a row per line item of the period and
+        // at most eight more: the page model makes room for them at once instead of growing
+        // (and moving every cell) on the way.
+        if (!itemChosen && !opponentChosen && targetStart.isEmpty() && targetEnd.isEmpty()) {
+            if (const auto count =
+                    Mdl_LineItenReport::CountLineItems(accountGuid, transactStart, transactEnd))
+                cm.ReserveRows(*count + 8);
+        }
         cm.SetLeftMargin(44);
         cm.SetTopMargin(60);
         const int32_t widths[] = {80, 100, 90, 45, balance ? 140 : 230, 80, 80, 90};

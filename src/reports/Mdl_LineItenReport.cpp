@@ -7,6 +7,9 @@
 #include "platform/ado/Storage.h"
 #include "reports/Mdl_ReportFailure.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Mdl_LineItenReport {
 
 namespace {
@@ -178,6 +181,27 @@ QString ReportRows::SharedTexts::Text(QByteArrayView i_bytes) {
     QString text = QString::fromUtf8(i_bytes);
     if (Texts.size() < MaxTexts) Texts.insert(i_bytes.toByteArray(), text);
     return text;
+}
+
+std::optional<int32_t> CountLineItems(const QString& i_rstAccountGuid, const QString& i_rstTransactDateStart,
+                                      const QString& i_rstTransactDateEnd) {
+    const ado::ConnectionPtr& connection = Mdl_Main::Connection();
+    if (!connection || connection->state() != ado::adStateOpen) return std::nullopt;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM \"LineItemTable\" WHERE \"AccountGuid\" = ? ");
+    QList<Value> params{Value(i_rstAccountGuid)};
+    try {
+        appendDateCondition(sql, params, QStringLiteral("AND \"TransactDate\" >="), i_rstTransactDateStart,
+                            false);
+        appendDateCondition(sql, params, QStringLiteral("AND \"TransactDate\" <="), i_rstTransactDateEnd,
+                            true);
+        ado::Statement count(*connection, sql);
+        count.bind(params);
+        if (!count.next()) return std::nullopt;
+        return int32_t(std::min<int64_t>(count.integer(0), INT32_MAX));
+    } catch (const std::exception&) {
+        // Only a hint: the report's own query meets the same trouble and reports it.
+        return std::nullopt;
+    }
 }
 
 int InqAccount(QString& o_rstName, Currency& o_rcyBalance, const QString& i_rstAccountGuid) {

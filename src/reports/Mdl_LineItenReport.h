@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ado {
@@ -71,6 +72,13 @@ private:
     std::vector<ado::DataType> m_types;
     std::vector<SharedTexts> m_texts;
 };
+
+/// The line items of the cash book in the period (date texts as OpenReportRecordSet takes
+/// them), counted on the index alone: the rows of a report that nothing else narrows, so
+/// that its page model can make room for them at once. nullopt when they cannot be counted
+/// (the report then reads them all the same).
+std::optional<int32_t> CountLineItems(const QString& i_rstAccountGuid, const QString& i_rstTransactDateStart,
+                                      const QString& i_rstTransactDateEnd);
 
 /// The cash book's name and the balance brought over from the previous year (Null read as
 /// "" and 0); 0, or 2 when no cash book has the key or the query fails.

@@ -285,6 +285,16 @@ TEST_F(Mdl_BuildLineItemListTest, TheRowsReadForwardAreTheRecordsetsRows) {
         }
         EXPECT_FALSE(rows.Next());
         EXPECT_EQ(read, rs->recordCount());
+
+        // Narrowed by the period alone, the page model makes room for its rows at once.
+        const bool periodOnly = c.items == QStringList{ado::ZeroGuid} &&
+                                c.opponents == QStringList{ado::ZeroGuid} && c.targetStart.isEmpty();
+        if (!periodOnly || read == 0) continue;
+        EXPECT_EQ(Mdl_LineItenReport::CountLineItems(c.account, c.start, c.end),
+                  std::optional<int32_t>(read));
+        ASSERT_EQ(Build(c), 0);
+        EXPECT_EQ(cm->RowCapacity(), read + 8);
+        EXPECT_LE(cm->RowNum(), cm->RowCapacity());
     }
     EXPECT_EQ(Mdl_LineItenReport::ReportRows().FieldIndex(u"Note"_s), -1);
     Mdl_LineItenReport::ReportRows refused;
