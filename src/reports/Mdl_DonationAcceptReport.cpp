@@ -125,9 +125,7 @@ int KMF_OpenItemRecordSet(std::vector<OfferingItem>& o_rItems) {
 // sorts them).
 int ReadLineItems(std::vector<Gift>& o_rGifts, Mdl_MonthlyBalance::MonthSums& io_rMonths,
                   const std::vector<OfferingItem>& i_rItems, int32_t i_loMonthIndex) {
-    Mdl_ReportQuery::KeyPositions offering;
-    for (size_t i = 0; i < i_rItems.size(); ++i)
-        offering.Insert(i_rItems[i].guid, i);
+    const auto offering = Mdl_ReportQuery::KeyPositions::OfGuids(i_rItems);
     const DateTime from = Mdl_TableInfoCache::MonthStartDate(i_loMonthIndex);
     const DateTime to = DateTime::fromSeconds(from.addMonths(1).seconds() - 1);
     const ado::Query query(

@@ -114,9 +114,7 @@ int ReadLineItems(std::vector<Item>& io_rItems, const QHash<QString, size_t>& i_
                   const QString& i_rstRootGuid, Currency& o_rcyCarry,
                   Mdl_MonthlyBalance::MonthSums& io_rMonths, const DateTime& i_dtFrom,
                   const DateTime& i_dtTo) {
-    Mdl_ReportQuery::KeyPositions keys;
-    for (size_t i = 0; i < io_rItems.size(); ++i)
-        keys.Insert(io_rItems[i].guid, i);
+    const auto keys = Mdl_ReportQuery::KeyPositions::OfGuids(io_rItems);
     const ado::Query query(
         QStringLiteral(
             "SELECT \"ItemGuid\", \"TransactDate\" >= ?, \"TransactDate\" <= ?, \"TransactDate\" "

@@ -50,9 +50,7 @@ DateTime lastSecondBefore(const DateTime& d) {
 int ReadLineItems(std::vector<Item>& io_rItems, Currency& o_rcyCarry,
                   Mdl_MonthlyBalance::MonthSums& io_rMonths, const DateTime& i_dtMonthStart,
                   const DateTime& i_dtUpper) {
-    Mdl_ReportQuery::KeyPositions keys;
-    for (size_t i = 0; i < io_rItems.size(); ++i)
-        keys.Insert(io_rItems[i].guid, i);
+    const auto keys = Mdl_ReportQuery::KeyPositions::OfGuids(io_rItems);
     const ado::Query query(
         QStringLiteral(
             "SELECT \"ItemGuid\", \"TransactDate\", \"Income\", \"Expenditure\", \"TransactDate\" >= ?, "

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Mdl_ReportQuery {
 
@@ -51,6 +52,13 @@ private:
 /// Positions (or any small numbers) by key, found from a key's stored bytes.
 class KeyPositions {
 public:
+    /// The positions of the records by their `guid`.
+    template <class Record> static KeyPositions OfGuids(const std::vector<Record>& i_rRecords) {
+        KeyPositions keys;
+        for (size_t i = 0; i < i_rRecords.size(); ++i)
+            keys.Insert(i_rRecords[i].guid, i);
+        return keys;
+    }
     void Insert(const QString& i_rstKey, size_t i_szPosition) {
         m_positions.insert(i_rstKey.toUtf8(), i_szPosition);
     }
