@@ -65,7 +65,9 @@ public:
     int RefreshAccountHeader();
     /// Re-reads the active cash book's line items and redraws the grid, the filter buttons
     /// and the totals, focusing the line item with that key (a text that is not 38
-    /// characters counts as the zero GUID: the default row). Always 0.
+    /// characters counts as the zero GUID: the default row). 0; 2 when the file refused the
+    /// re-read: the user is told once and the view shows the rows read before, as the
+    /// book's filter selects them.
     int RefreshView(const QString& i_rstGuid);
     /// Creates and sets up the record grid; 0, or 2 when a step fails.
     int BuildGrid();

@@ -114,6 +114,9 @@ TEST_F(RefusalTest, AnAmountOfAnotherFormInAnotherCashBookIsARefusedRead) {
         EXPECT_EQ(Shown()[0][6], u"800"_s);
         EXPECT_EQ(Totals().mid(1), (QStringList{Failed, Failed, Failed}))
             << "no sum of a value of another form";
+        if (const QByteArray dir = qgetenv("KM_SCREENSHOT_DIR"); !dir.isEmpty())
+            window->grab().save(
+                QDir(QString::fromLocal8Bit(dir)).filePath(u"account_book_refused_read.png"_s));
 
         // The window goes on working: the other book chosen, and a line item deleted in it.
         messages.clear();
