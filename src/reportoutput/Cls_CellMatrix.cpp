@@ -3,6 +3,8 @@
 #include "data/Mdl_Misc_Values.h"
 
 #include <cmath>
+#include <new>
+#include <sys/mman.h>
 
 namespace {
 
@@ -16,7 +18,26 @@ int32_t longOrZero(const Value& value) {
     return value.toLong().value_or(0);
 }
 
+// Arrays from this size on are mapped apart, in huge pages where granted.
+constexpr size_t LargeArray = size_t(4) << 20;
+
 } // namespace
+
+void* CellMatrixMemory::Allocate(size_t i_bytes) {
+    if (i_bytes < LargeArray) return ::operator new(i_bytes);
+    void* block = mmap(nullptr, i_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    // A hint only: without huge pages the array is mapped page by page as any other.
+    madvise(block, i_bytes, MADV_HUGEPAGE);
+    return block;
+}
+
+void CellMatrixMemory::Release(void* i_block, size_t i_bytes) {
+    if (i_bytes < LargeArray)
+        ::operator delete(i_block);
+    else
+        munmap(i_block, i_bytes);
+}
 
 Cls_CellMatrix::Cls_CellMatrix() : m_stFontName(QStringLiteral("ＭＳ ゴシック")) {
     m_formats.emplace_back();

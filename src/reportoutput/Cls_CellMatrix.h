@@ -16,12 +16,31 @@
 
 #include "platform/Value.h"
 
-#include <array>
-#include <cstdint>
-#include <optional>
 #include <QString>
 #include <QStringList>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
+
+namespace CellMatrixMemory {
+/// Memory for large arrays, in huge pages where the system grants them: the cells of a long
+/// report fill tens of megabytes at once, and touching them page by page costs more than
+/// writing them. Small arrays come from the heap as usual.
+void* Allocate(size_t i_bytes);
+void Release(void* i_block, size_t i_bytes);
+
+template <class T> struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <class U> Allocator(const Allocator<U>&) {}
+    T* allocate(size_t i_count) { return static_cast<T*>(Allocate(i_count * sizeof(T))); }
+    void deallocate(T* i_block, size_t i_count) { Release(i_block, i_count * sizeof(T)); }
+    friend bool operator==(const Allocator&, const Allocator&) { return true; }
+};
+} // namespace CellMatrixMemory
 
 class Cls_CellMatrix {
 public:
@@ -233,8 +252,8 @@ private:
     int32_t m_loCanvasWidth = 1024;
     int32_t m_loCanvasHeight = 1024;
     // The cells, row-major, RowNum x ColumnNum: values and looks in parallel.
-    std::vector<::Value> m_values;
-    std::vector<CellLook> m_looks;
+    std::vector<::Value, CellMatrixMemory::Allocator<::Value>> m_values;
+    std::vector<CellLook, CellMatrixMemory::Allocator<CellLook>> m_looks;
     std::vector<QString> m_formats; // display patterns; [0] is none
     uint32_t m_lastFormat = 0;      // the pattern found last: rows repeat their patterns
     std::vector<Font> m_fonts;      // [m_fontIndex] is the current font

@@ -517,4 +517,31 @@ TEST(Cls_CellMatrixTest, BoxesCanBeStartedAgainAfterTheyEnded) {
     EXPECT_EQ(m.OpenGridBox(0, 1), 1); // slot 0 stays open
 }
 
+TEST(Cls_CellMatrixTest, ALargeMatrixKeepsEveryCellThroughGrowthAndCopies) {
+    // 150,000 rows of three columns: arrays of several megabytes, mapped apart, grown row by
+    // row (each growth moves every cell) and copied whole, as the preview copies a report.
+    Cls_CellMatrix m = initialised();
+    constexpr int Rows = 150000;
+    for (int r = 0; r < Rows; ++r) {
+        ASSERT_EQ(m.AddNewRow(), 0);
+        m.SetCellValue(0, Value(int32_t(r)), QString());
+        m.SetCellText(1, QString::number(r));
+        if (r % 2) m.SetCellFormat(2, QStringLiteral("#,##0"));
+    }
+    const Cls_CellMatrix copy = m;
+    m = Cls_CellMatrix(); // the original's arrays go; the copy keeps its own
+    for (const int r : {0, 1, 4095, 65535, Rows - 1}) {
+        EXPECT_EQ(copy.CellValue(r, 0), Value(int32_t(r))) << r;
+        EXPECT_EQ(copy.CellValue(r, 1), Value(QString::number(r))) << r;
+    }
+    CellMatrixCellArray cells;
+    Cls_CellMatrix paged = copy;
+    paged.SetCanvasSize(1024, 200); // ten rows of 20 a page
+    ASSERT_EQ(paged.InqPageCellArray(cells, Rows / 10 - 1), 0);
+    ASSERT_EQ(cells.size(), 30u);
+    EXPECT_EQ(cells[27].Value, Value(int32_t(Rows - 1)));
+    EXPECT_EQ(cells[29].Format, QStringLiteral("#,##0"));
+    EXPECT_TRUE(cells[26].Format.isEmpty());
+}
+
 } // namespace
