@@ -130,6 +130,7 @@ Fom_AccountBook::Fom_AccountBook(QWidget* parent) : QMainWindow(parent) {
     BuildControls();
     BuildMenus();
     m_reopenTimer = new QTimer(this);
+    m_reopenTimer->setObjectName(QStringLiteral("ReopenTimer"));
     m_reopenTimer->setInterval(2000);
     connect(m_reopenTimer, &QTimer::timeout, this, &Fom_AccountBook::RetryReopen);
     m_state = 2;

@@ -4,7 +4,7 @@
 // entries.
 
 #include "mainwindow/Fom_AccountBook_Menu.h"
-
+#include "data/Mdl_Main.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_LineItem_Queries.h"
 #include "dialogs/Mdl_FailureMessage.h"
@@ -27,6 +27,7 @@
 #include "masterdata/Fom_Budget.h"
 #include "masterdata/Fom_Item.h"
 #include "masterdata/Fom_Member.h"
+#include "platform/ado/Connection.h"
 #include "platform/forms/HelpFile.h"
 #include "platform/forms/JapaneseQtTexts.h"
 #include "platform/forms/MsgBox.h"
@@ -42,6 +43,8 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -489,6 +492,10 @@ int Fom_AccountBook::ReopenAccountBook(int32_t i_loIndex) {
 void Fom_AccountBook::RetryReopen() {
     int status = 2;
     try {
+        // A try while the file is still held is refused at once instead of stopping the
+        // window for the whole wait.
+        std::optional<ado::ScopedBusyTimeout> noWait;
+        if (Mdl_Main::Connection()) noWait.emplace(*Mdl_Main::Connection(), 0);
         status = m_accountBook.Init();
     } catch (const std::exception&) {
         return; // still held: the next tick tries again

@@ -6,9 +6,12 @@
 
 #include "dialogs/KmApplication.h"
 #include "dialogs/Mdl_FailureMessage.h"
+#include "support/ExclusiveLock.h"
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 
 namespace AccountBookWindow {
 namespace {
@@ -138,6 +141,44 @@ TEST_F(RefusalTest, AnAmountOfAnotherFormInAnotherCashBookIsARefusedRead) {
     EXPECT_EQ(Text("Lbl_AccountBook"), u"普通預金出納帳"_s);
     EXPECT_EQ(Shown().size(), 1);
     EXPECT_EQ(KmApplication::CaughtCount(), caught) << "nothing reached the last-resort net";
+}
+
+// The books cannot be read again after a file swap while another program holds the file.
+// The window tries again now and then; a try while the file is still held is refused at
+// once, so the window never stops for the program's whole wait, and the books show again
+// once the file is free.
+TEST_F(RefusalTest, TheBooksAreReadAgainOnceTheFileIsFreeWithoutStoppingTheWindow) {
+    AddLines();
+    Open();
+    RecordMessages();
+    window->AccountBook().Term(); // as a file swap leaves it
+    ExclusiveLock lock(db.path());
+    ASSERT_TRUE(lock.holds());
+    Mdl_Main::Connection()->setBusyTimeout(50);
+    EXPECT_EQ(window->ReopenAccountBook(0), 2);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(u"警告|"_s + Mdl_FailureMessage::kNotRead))
+        << messages[0].toStdString();
+    EXPECT_FALSE(Canvas()->isEnabled());
+
+    Mdl_Main::Connection()->setBusyTimeout(ado::Connection::kDefaultBusyTimeout);
+    auto* retry = window->findChild<QTimer*>(u"ReopenTimer"_s);
+    ASSERT_NE(retry, nullptr);
+    ASSERT_TRUE(retry->isActive());
+    retry->setInterval(20);
+    QElapsedTimer held;
+    held.start();
+    QTest::qWait(200); // several tries while the file is held
+    EXPECT_LT(held.elapsed(), 1000) << "a try waited for the lock";
+    EXPECT_FALSE(Canvas()->isEnabled());
+    EXPECT_EQ(Mdl_Main::Connection()->busyTimeout(), ado::Connection::kDefaultBusyTimeout)
+        << "the program's wait is back after each try";
+
+    lock.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Canvas()->isEnabled(); }, 2000));
+    EXPECT_FALSE(retry->isActive());
+    EXPECT_EQ(Shown().size(), 3);
+    EXPECT_EQ(messages.size(), 1) << "told once";
 }
 
 } // namespace

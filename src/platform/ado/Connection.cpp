@@ -103,7 +103,7 @@ void Connection::open() {
     try {
         auto db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(),
                                                      SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
-        db->setBusyTimeout(2000);
+        db->setBusyTimeout(kDefaultBusyTimeout);
         db->exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
         // A file that is no database fails here, not at the first query.
         db->exec("SELECT count(*) FROM sqlite_master");
@@ -114,6 +114,7 @@ void Connection::open() {
                     Error::causeOfSqliteCode(e.getExtendedErrorCode()));
     }
     m_savepointDepth = 0;
+    m_busyTimeout = kDefaultBusyTimeout;
 }
 
 bool Connection::isReadOnly() const {
@@ -123,6 +124,7 @@ bool Connection::isReadOnly() const {
 void Connection::setBusyTimeout(int milliseconds) {
     if (!m_db) throw Error(QStringLiteral("the connection is closed"));
     m_db->setBusyTimeout(milliseconds);
+    m_busyTimeout = milliseconds;
 }
 
 void Connection::close() {
@@ -246,6 +248,15 @@ void Connection::Transaction::commit() {
     m_connection.execute(Query(QStringLiteral("RELEASE ") + m_name));
     m_done = true;
     --m_connection.m_savepointDepth;
+}
+
+ScopedBusyTimeout::ScopedBusyTimeout(Connection& connection, int milliseconds)
+    : m_connection(connection), m_previous(connection.busyTimeout()) {
+    m_connection.setBusyTimeout(milliseconds);
+}
+
+ScopedBusyTimeout::~ScopedBusyTimeout() {
+    if (m_connection.state() == adStateOpen) m_connection.setBusyTimeout(m_previous);
 }
 
 } // namespace ado

@@ -24,6 +24,9 @@ class Statement;
 
 class Connection {
 public:
+    /// How long a command waits for another program's lock, from open() on.
+    static constexpr int kDefaultBusyTimeout = 2000;
+
     Connection();
     ~Connection();
     Connection(const Connection&) = delete;
@@ -42,8 +45,9 @@ public:
     /// Error when the connection is closed.
     bool isReadOnly() const;
     /// How long a command waits for another program's lock before it is refused as Busy
-    /// (2 seconds from open()); tests shorten it.
+    /// (kDefaultBusyTimeout from open()); tests shorten it.
     void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeout; }
 
     /// Runs one SQL command with its bound values; returns the number of rows it changed.
     /// A one-statement command keeps its prepared statement for the next run of the same
@@ -86,6 +90,7 @@ private:
     QString m_connectionString;
     std::unique_ptr<SQLite::Database> m_db;
     int m_savepointDepth = 0;
+    int m_busyTimeout = kDefaultBusyTimeout;
     std::vector<std::pair<QString, sqlite3_stmt*>> m_statements; // least recently used first
 };
 
@@ -98,5 +103,19 @@ void registerJapaneseCollation(sqlite3* db);
 Error sqliteError(sqlite3* db);
 /// Compares two texts in Japanese order (the collation of readings).
 int compareJapanese(const QString& a, const QString& b);
+
+/// Sets a connection's busy timeout for one scope and puts the previous one back when the
+/// scope ends, on every way out.
+class ScopedBusyTimeout {
+public:
+    ScopedBusyTimeout(Connection& connection, int milliseconds);
+    ~ScopedBusyTimeout();
+    ScopedBusyTimeout(const ScopedBusyTimeout&) = delete;
+    ScopedBusyTimeout& operator=(const ScopedBusyTimeout&) = delete;
+
+private:
+    Connection& m_connection;
+    int m_previous;
+};
 
 } // namespace ado
