@@ -6,11 +6,17 @@ namespace Mdl_TreeReach {
 
 ado::Query WithReached(const QString& i_rstTable, const ado::Query& i_rSelect) {
     const QString table = ado::quoted(i_rstTable);
-    // UNION, not UNION ALL: a chain that runs in a circle ends instead of growing for ever.
+    // A row is reached when its parent is the zero key or a reached row. Only the rows that
+    // parent others are walked, step by step ("Parents": a few dozen groups in a register
+    // of thousands); every row is then reached through its parent in one pass. UNION, not
+    // UNION ALL: a chain that runs in a circle ends instead of growing for ever.
     ado::Query query(
-        QStringLiteral("WITH RECURSIVE \"Reached\"(\"Guid\") AS (SELECT \"Guid\" FROM %1 WHERE "
-                       "\"ParentGuid\" = ? UNION SELECT C.\"Guid\" FROM %1 AS C JOIN \"Reached\" AS "
-                       "R ON C.\"ParentGuid\" = R.\"Guid\") ")
+        QStringLiteral("WITH RECURSIVE \"Parents\"(\"Guid\", \"ParentGuid\") AS MATERIALIZED (SELECT "
+                       "\"Guid\", \"ParentGuid\" FROM %1 WHERE \"Guid\" IN (SELECT \"ParentGuid\" FROM "
+                       "%1)), \"ReachedParents\"(\"Guid\") AS (VALUES(?) UNION SELECT C.\"Guid\" FROM "
+                       "\"Parents\" AS C JOIN \"ReachedParents\" AS R ON C.\"ParentGuid\" = R.\"Guid\"), "
+                       "\"Reached\"(\"Guid\") AS (SELECT \"Guid\" FROM %1 WHERE \"ParentGuid\" IN (SELECT "
+                       "\"Guid\" FROM \"ReachedParents\")) ")
                 .arg(table) +
             i_rSelect.sql,
         QList<Value>{Value(ado::ZeroGuid)} + i_rSelect.params);

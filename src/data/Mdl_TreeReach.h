@@ -11,8 +11,10 @@ namespace Mdl_TreeReach {
 /// i_rSelect preceded by the common table expression "Reached"("Guid"): the keys of the
 /// rows of i_rstTable ("PersonTable" or "ItemTable") whose ParentGuid chain reaches the
 /// root, the row whose ParentGuid is the zero GUID (the root among them). The select
-/// narrows to them with "Guid" IN (SELECT "Guid" FROM "Reached"); its own bound values
-/// follow the one of the expression.
+/// narrows to them with "Guid" IN (SELECT "Guid" FROM "Reached"), or, quicker where it
+/// reads i_rstTable itself, with its "ParentGuid" IN (SELECT "Guid" FROM "ReachedParents")
+/// (the zero GUID and the reached rows that parent others). Its own bound values follow
+/// the one of the expression.
 ado::Query WithReached(const QString& i_rstTable, const ado::Query& i_rSelect);
 
 } // namespace Mdl_TreeReach

@@ -38,7 +38,7 @@ int OpenMemberRecordSet(ado::RecordsetPtr& io_rRcs) {
             "N.\"Mail\", P.\"Birthday\", P.\"ExtinctionDay\", N.\"BaptismalDay\", "
             "N.\"BaptismalPlace\", P.\"Note\" FROM \"PersonTable\" AS P, \"NaturalPersonTable\" AS N "
             "WHERE P.\"NaturalFlag\" = 1 AND P.\"Guid\" = N.\"Guid\" "
-            "AND P.\"Guid\" IN (SELECT \"Guid\" FROM \"Reached\") "
+            "AND P.\"ParentGuid\" IN (SELECT \"Guid\" FROM \"ReachedParents\") "
             "ORDER BY P.\"Pronunciation\" COLLATE JAPANESE ASC")));
     return Mdl_ReportFailure::OpenRecordSet(io_rRcs, query);
 }
