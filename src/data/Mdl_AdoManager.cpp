@@ -31,6 +31,8 @@ adox::Table table(const char16_t* name, QList<adox::Column> columns) {
 
 // Line items are read per cash book and period all the time (the cash book's list, its totals,
 // the reports): an index on the two keeps those reads from scanning every line item of the year.
+// It carries the two amounts as well, so the totals are added up from the index alone instead
+// of looking up every line item's row.
 adox::Table lineItemTable() {
     using namespace ado;
     adox::Table t =
@@ -40,7 +42,8 @@ adox::Table lineItemTable() {
                nullable(u"OpponentGuid", adGUID), required(u"InsideFlag", adBoolean),
                nullable(u"Income", adCurrency), nullable(u"Expenditure", adCurrency),
                nullable(u"TargetDate", adDate), nullable(u"Note", adLongVarWChar)});
-    t.lookupIndexes = {{QStringLiteral("AccountGuid"), QStringLiteral("TransactDate")}};
+    t.lookupIndexes = {{QStringLiteral("AccountGuid"), QStringLiteral("TransactDate"),
+                        QStringLiteral("Income"), QStringLiteral("Expenditure")}};
     return t;
 }
 

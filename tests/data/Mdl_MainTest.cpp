@@ -119,7 +119,7 @@ TEST_F(Mdl_MainTest, OpenTablesStopsAtTheFirstStepThatFails) {
         std::vector<bool> open; // Account, Budget, Item, Person, NaturalPerson afterwards
     } cases[] = {
         {"a line-item column missing",
-         u"ALTER TABLE \"LineItemTable\" DROP COLUMN \"Expenditure\"",
+         u"ALTER TABLE \"LineItemTable\" DROP COLUMN \"TargetDate\"",
          {false, false, false, false, false}},
         {"a budget column missing",
          u"ALTER TABLE \"BudgetTable\" DROP COLUMN \"Note\"",
