@@ -146,7 +146,9 @@ void measureCase(BenchHarness& h, const Case& c, const QString& path, const QStr
     std::vector<int32_t> widths;
     for (int32_t col = 0; col < built->ColumnNum(); ++col)
         widths.push_back(built->ColumnWidth(col));
-    const int writeRuns = std::min(h.Runs(), 3);
+    // A large file is written a few times only; a small one takes a few milliseconds, where one
+    // slow flush moves the median of three, so it is written more often.
+    const int writeRuns = cells.size() < 100'000 ? std::max(h.Runs(), 9) : std::min(h.Runs(), 3);
     {
         const RawWriters::XlsxSheet sheet = RawWriters::PrepareXlsx(cells, built->RowNum(), widths);
         h.Measure(

@@ -469,7 +469,7 @@ int run(const Options& o) {
         h.WantedAny(QStringLiteral("raw.out.members"));
     FiscalYearGenerator::Summary m;
     if (memberPaths) m = prepare(memberPath, o, FiscalYearGenerator::Large(o.members));
-    std::printf("median of %d runs (cheap steps more, file writes at most 3), times in ms\n\n", o.runs);
+    std::printf("median of %d runs (cheap steps more, large file writes 3), times in ms\n\n", o.runs);
     std::fflush(stdout);
 
     measureRaw(h, path, scratch, s);
