@@ -398,6 +398,43 @@ TEST_F(Mdl_PrinterTest, TextIsPlacedAsItsPlacementSays) {
     }
 }
 
+TEST_F(Mdl_PrinterTest, ALineWiderThanItsCellIsDrawnSmallerInsteadOfCut) {
+    // An amount of nine digits in a column made for fewer: cut at the cell's left edge it
+    // would read as another amount.
+    const struct {
+        const char* name;
+        const char* flags;
+        Value value;
+        QString format;
+    } cases[] = {
+        {"an amount at the right", "R", Value(Currency::fromYen(851'896'000)), u"#,##0"_s},
+        {"a centred amount", "", Value(Currency::fromYen(-851'896'000)), u"#,##0"_s},
+        {"a name at the left", "L", Value(u"東京教区北支区"_s), QString()},
+        {"spread text", "LR", Value(u"前期繰越金合計額"_s), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->Cls();
+        CellMatrixCell cell = cellOf(100, 40, 80, 20, c.flags);
+        cell.Value = c.value;
+        cell.Format = c.format;
+        cell.FontName = u"ＭＳ ゴシック"_s;
+        cell.FontSize = 11;
+        int32_t fullWidth = 0, height = 0;
+        Mdl_Printer::SetFontSize(11);
+        Mdl_Printer::InqStringSize(Mdl_Printer::CellText(cell.Value, cell.Format), fullWidth, height);
+        ASSERT_GT(fullWidth, cell.Width) << "the case needs a line wider than its cell";
+
+        Mdl_Printer::PaintCellArray({cell}, 0, 0);
+        const QImage drawn = image();
+        const QRect ink = inkBounds(drawn, QRect(90, 30, 100, 40));
+        ASSERT_FALSE(ink.isNull());
+        EXPECT_GT(ink.left(), 100) << "the first character whole, not cut at the cell's left edge";
+        EXPECT_LT(ink.right(), 179) << "nor at its right edge";
+        EXPECT_GT(ink.width(), 50) << "smaller, not gone";
+    }
+}
+
 TEST_F(Mdl_PrinterTest, SpreadTextFillsTheCellWidth) {
     CellMatrixCell cell = cellOf(0, 0, 200, 20, "LR");
     cell.Value = QStringLiteral("前期繰越");

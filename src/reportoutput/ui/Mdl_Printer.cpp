@@ -160,6 +160,32 @@ int32_t linesFitting(int32_t cellHeight, int32_t lineHeight) {
     return lineHeight > 0 ? std::max(1, cellHeight / lineHeight) : 1;
 }
 
+// The smallest size a line is drawn at to fit its cell.
+constexpr float SmallestFittingSize = 5.0F;
+
+// A one-line text wider than its cell is drawn in a smaller size until it fits (down to
+// SmallestFittingSize), never cut at the cell's edge: an amount cut at its left would read
+// as another amount. A text that fits keeps its size. Sets the size it chose.
+void shrinkToFit(const CellMatrixCell& i_rCell, const QString& i_rstLine) {
+    // Placed at one side, the line keeps an inset of half a character from it; spread, from
+    // both; and a pixel from each edge, where the borders are drawn.
+    const bool oneSide = i_rCell.TextLeftFlag != i_rCell.TextRightFlag;
+    const bool spread = i_rCell.TextLeftFlag && i_rCell.TextRightFlag;
+    const int32_t chars = std::max(characterCount(i_rstLine), 1);
+    const int32_t room = i_rCell.Width - 2;
+    float size = i_rCell.FontSize;
+    for (int attempt = 0; attempt < 4 && size > SmallestFittingSize; ++attempt) {
+        int32_t width = 0, height = 0;
+        InqStringSize(i_rstLine, width, height);
+        const int32_t halfCharacter = width / chars / 2;
+        const int32_t need = width + (oneSide ? halfCharacter : 0) + (spread ? 2 * halfCharacter : 0);
+        if (need <= room) return;
+        // Text widths grow with the size in steps of whole pixels: aim a little below.
+        size = std::max(SmallestFittingSize, std::floor(size * float(room) / float(need) * 4.0F) / 4.0F);
+        SetFontSize(size);
+    }
+}
+
 } // namespace
 
 int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLines, int32_t i_loMaxLines) {
@@ -343,6 +369,7 @@ int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t 
             SplitCellLines(text, cell.Width, cell.TextLeftFlag != cell.TextRightFlag, lines, fitting + 1);
             if (lines.size() > fitting) lines.resize(fitting);
         }
+        if (!cell.ReturnFlag && !cell.VerticalFlag && !text.isEmpty()) shrinkToFit(cell, text);
         const int32_t lineNum = int32_t(lines.size());
         int32_t firstWidth = 0, firstHeight = 0;
         if (!lines.front().isEmpty()) InqStringSize(lines.front(), firstWidth, firstHeight);
