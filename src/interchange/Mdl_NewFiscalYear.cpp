@@ -2,6 +2,7 @@
 
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_AdoManager.h"
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
@@ -15,11 +16,27 @@ namespace Mdl_NewFiscalYear {
 
 namespace {
 
+// Why the last build stopped, in the user's words; empty when nothing was caught.
+QString& lastFaultReason() {
+    static QString text;
+    return text;
+}
+
+void noteFault(const std::exception& i_rException) {
+    lastFaultReason() = Mdl_FailureText::FailureReason(i_rException);
+}
+
 // The table of the work database and the same table of the open database.
 bool openTable(const QString& i_rstTable, ado::ConnectionPtr& i_robWorkCnc, ado::RecordsetPtr& o_robWork,
                ado::RecordsetPtr& o_robOpen) {
-    return Mdl_Ado::OpenRecordSet(o_robWork, i_robWorkCnc, ado::Query(i_rstTable), true) == 0 &&
-           Mdl_Ado::OpenClientRecordSet(o_robOpen, Mdl_Main::Connection(), ado::Query(i_rstTable), true) == 0;
+    try {
+        return Mdl_Ado::OpenRecordSet(o_robWork, i_robWorkCnc, ado::Query(i_rstTable), false) == 0 &&
+               Mdl_Ado::OpenClientRecordSet(o_robOpen, Mdl_Main::Connection(), ado::Query(i_rstTable),
+                                            false) == 0;
+    } catch (const std::exception& e) {
+        noteFault(e);
+        return false;
+    }
 }
 
 // Part of the formula the two balance queries share: the income sum replaces the amount,
@@ -62,7 +79,8 @@ Fault fillAccounts(ado::ConnectionPtr& i_robWorkCnc, const DateTime& i_dtStartDa
             work->setValue(QStringLiteral("StartDate"), Value(i_dtStartDate));
             work->moveNext(); // saves the row
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        noteFault(e);
         return Fault::AccountCopy;
     }
     return Fault::None;
@@ -80,7 +98,8 @@ Fault fillItems(ado::ConnectionPtr& i_robWorkCnc, bool i_blTakeOver) {
                      {Value(Mdl_Guid::NewGuid()), Value(Mdl_Guid::ZeroGuid()), Value(u"科目"), Value(false),
                       Value(true), Value(false), Value(false), Value(false), Value(false)});
         work->update();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        noteFault(e);
         return Fault::ItemCopy;
     }
     return Fault::None;
@@ -100,13 +119,15 @@ Fault fillMembers(ado::ConnectionPtr& i_robWorkCnc, const QString& i_rstName, bo
                 {Value(Mdl_Guid::NewGuid()), Value(Mdl_Guid::ZeroGuid()), Value(false)});
             workPerson->update();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        noteFault(e);
         return Fault::MemberCopy;
     }
     try {
         if (i_blTakeOver && Mdl_AdoManager::CopyRecords(openNatural, workNatural) != 0)
             return Fault::NaturalPersonCopy;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        noteFault(e);
         return Fault::NaturalPersonCopy;
     }
     try {
@@ -119,7 +140,8 @@ Fault fillMembers(ado::ConnectionPtr& i_robWorkCnc, const QString& i_rstName, bo
         const int size = nameField >= 0 ? workPerson->field(nameField).definedSize : 0;
         workPerson->setValue(QStringLiteral("Name"), Value(size > 0 ? i_rstName.left(size) : i_rstName));
         workPerson->update();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        noteFault(e);
         return Fault::MemberCopy;
     }
     return Fault::None;
@@ -171,16 +193,22 @@ int InqBalanceChanges(QHash<QString, Currency>& o_rBalanceChanges) {
                       amount);
             o_rBalanceChanges.insert(sums->value(QStringLiteral("AccountGuid")).toString(), amount);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        noteFault(e);
         o_rBalanceChanges.clear();
         return 2;
     }
     return 0;
 }
 
+QString LastFaultReason() {
+    return lastFaultReason();
+}
+
 int FillWorkDatabase(ado::ConnectionPtr& i_robWorkCnc, const DateTime& i_dtStartDate,
                      const QString& i_rstName, const TakeOver& i_rTakeOver, Fault& o_rFault) {
     o_rFault = Fault::None;
+    lastFaultReason().clear();
     if (!Mdl_TableInfoCache::IsConnectionOpen(i_robWorkCnc)) {
         o_rFault = Fault::AccountOpen;
         return 2;
@@ -197,7 +225,8 @@ int FillWorkDatabase(ado::ConnectionPtr& i_robWorkCnc, const DateTime& i_dtStart
             transaction.commit();
             fault = Fault::None;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        noteFault(e);
     }
     o_rFault = fault;
     return fault == Fault::None ? 0 : 2;

@@ -72,6 +72,9 @@ int InqBalanceChange(const QString& i_rstAccountGuid, Currency& io_rcyAmount);
 /// The balance changes of every cash book with line items, by key, from one query; 0 or 2.
 int InqBalanceChanges(QHash<QString, Currency>& o_rBalanceChanges);
 
+/// Why the last FillWorkDatabase (or CreateNewYear) stopped at its fault, in the user's
+/// words (Mdl_FailureText); empty when the fault has no reason beyond its own text.
+QString LastFaultReason();
 /// Fills the empty tables of the work database through its connection from the open
 /// database, as one transaction: every table done, or nothing written (2, with the fault of
 /// the first table that failed). Cash books taken over get the new start date and their

@@ -372,7 +372,8 @@ TEST_F(FileCreatorTest, ATableThatCannotBeTakenOverIsToldAndTheDialogStaysOpen) 
     QTest::mouseClick(Ok(d), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, u"警告"_s);
-    EXPECT_EQ(messages[0].prompt, u"口座情報の引継ぎに失敗しました。"_s);
+    EXPECT_EQ(messages[0].prompt,
+              u"口座情報の引継ぎに失敗しました。\n金額の合計が扱える範囲を超えました。"_s);
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.State(), 3);
     EXPECT_FALSE(d.IsCancel());

@@ -587,7 +587,7 @@ TEST_F(LockedFileTest, EveryActionEndsCleanlyWhileAnotherProgramHoldsTheFile) {
         {"new fiscal year",
          LockFrom::Start,
          [this] { Menu("Mnu_CreateFile", {[this](QWidget* d) { Write(d, "CmdBtn_Ok"); }}); },
-         {u"警告|口座情報のオープンに失敗しました。"_s},
+         {WarnBusy(u"口座情報のオープンに失敗しました。"_s)},
          Left::Open,
          [this] {
              EXPECT_EQ(StoredRows("LineItemTable"), 0) << "a new year has no line items yet";

@@ -333,11 +333,13 @@ void Fom_FileCreator::CmdBtn_Ok_Click() {
         // Nothing was made: the user may try again or close the dialog.
         SetButtonsEnabled(true);
         return;
-    case Outcome::NotBuilt:
+    case Outcome::NotBuilt: {
         // Nothing was put in place: the current year stays, and the dialog with it.
-        MsgBox::Warning(this, FaultMessage(fault));
+        const QString why = Mdl_NewFiscalYear::LastFaultReason();
+        MsgBox::Warning(this, FaultMessage(fault) + (why.isEmpty() ? QString() : u'\n' + why));
         SetButtonsEnabled(true);
         return;
+    }
     case Outcome::DatabaseInUse:
         MsgBox::Warning(this,
                         Mdl_Main::DatabasePath() + QStringLiteral(" は\n他のアプリケーションが使用中です"));
