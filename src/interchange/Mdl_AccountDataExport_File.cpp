@@ -24,15 +24,6 @@ bool isTextType(ado::DataType type) {
            type == ado::adBSTR;
 }
 
-int digits(const char* text, int count) {
-    int value = 0;
-    for (int i = 0; i < count; ++i) {
-        if (text[i] < '0' || text[i] > '9') return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
 } // namespace
 
 void FileRecordSink::Line(QStringView i_rstLine) {
@@ -123,12 +114,14 @@ bool FileRecordSink::putStoredDate(QByteArrayView utf8, bool withTime) {
     const char* s = utf8.data();
     const qsizetype n = utf8.size();
     if (n != 19 && n != 10) return false;
-    const int year = digits(s, 4), month = digits(s + 5, 2), day = digits(s + 8, 2);
+    const int year = PlainDigits::read(s, 4), month = PlainDigits::read(s + 5, 2),
+              day = PlainDigits::read(s + 8, 2);
     if (year < 100 || month < 0 || day < 0 || s[4] != '-' || s[7] != '-' || !QDate::isValid(year, month, day))
         return false;
     int hour = 0, minute = 0, second = 0;
     if (n == 19) {
-        hour = digits(s + 11, 2), minute = digits(s + 14, 2), second = digits(s + 17, 2);
+        hour = PlainDigits::read(s + 11, 2), minute = PlainDigits::read(s + 14, 2),
+        second = PlainDigits::read(s + 17, 2);
         if (hour < 0 || minute < 0 || second < 0 || hour > 23 || minute > 59 || second > 59 || s[10] != ' ' ||
             s[13] != ':' || s[16] != ':')
             return false;

@@ -1,5 +1,7 @@
 #include "platform/DateTime.h"
 
+#include "platform/PlainDigits.h"
+
 #include <cmath>
 #include <cstdio>
 #include <QRegularExpression>
@@ -41,14 +43,6 @@ int digitsAt(const QChar* s, int n) {
 } // namespace
 
 namespace {
-int asciiDigits(const char* s, int n) {
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-        if (s[i] < '0' || s[i] > '9') return -1;
-        v = v * 10 + (s[i] - '0');
-    }
-    return v;
-}
 
 // Days from 1899-12-30 of a proleptic Gregorian date (the civil-from-days inverse).
 int64_t daysFromCivil(int y, int m, int d) {
@@ -70,11 +64,12 @@ bool validDay(int y, int m, int d) {
 
 std::optional<DateTime> DateTime::fromStorageText(const char* s, int length) {
     if (length != 19 && length != 10) return std::nullopt;
-    const int y = asciiDigits(s, 4), mo = asciiDigits(s + 5, 2), d = asciiDigits(s + 8, 2);
+    const int y = PlainDigits::read(s, 4), mo = PlainDigits::read(s + 5, 2), d = PlainDigits::read(s + 8, 2);
     if (y < 0 || mo < 0 || d < 0 || s[4] != '-' || s[7] != '-' || !validDay(y, mo, d)) return std::nullopt;
     int h = 0, mi = 0, se = 0;
     if (length == 19) {
-        h = asciiDigits(s + 11, 2), mi = asciiDigits(s + 14, 2), se = asciiDigits(s + 17, 2);
+        h = PlainDigits::read(s + 11, 2), mi = PlainDigits::read(s + 14, 2),
+        se = PlainDigits::read(s + 17, 2);
         if (h < 0 || mi < 0 || se < 0 || s[10] != ' ' || s[13] != ':' || s[16] != ':') return std::nullopt;
     }
     return fromSeconds(daysFromCivil(y, mo, d) * SecondsPerDay + h * 3600 + mi * 60 + se);

@@ -8,6 +8,16 @@
 
 namespace PlainDigits {
 
+/// The value of exactly `count` ASCII digits at `text`, or -1 when any of them is no digit.
+inline int read(const char* text, int count) {
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
 /// Exactly `width` digits, leading zeros included (the value is not negative).
 inline char* fixed(char* to, int value, int width) {
     for (int i = width - 1; i >= 0; --i, value /= 10)
