@@ -14,8 +14,8 @@ const auto key = TestDatabase::key;
 QStringList Reached(TestDatabase& db, const QString& table) {
     const QString quotedTable = table == u"ItemTable"_s ? u"\"ItemTable\""_s : u"\"PersonTable\""_s;
     QList<QStringList> found;
-    for (const QString narrowing : {u"\"Guid\" IN (SELECT \"Guid\" FROM \"Reached\")"_s,
-                                    u"\"ParentGuid\" IN (SELECT \"Guid\" FROM \"ReachedParents\")"_s}) {
+    for (const QString& narrowing : {u"\"Guid\" IN (SELECT \"Guid\" FROM \"Reached\")"_s,
+                                     u"\"ParentGuid\" IN (SELECT \"Guid\" FROM \"ReachedParents\")"_s}) {
         const ado::RecordsetPtr rs = db.open(Mdl_TreeReach::WithReached(
             table, ado::Query(u"SELECT \"Name\" FROM %1 WHERE %2 AND \"Name\" <> ? ORDER BY \"Name\""_s.arg(
                                   quotedTable, narrowing),

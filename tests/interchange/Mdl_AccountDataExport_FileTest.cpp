@@ -150,7 +150,9 @@ TEST(AccountDataExportFileTest, WritesWhatTheTextWriterWritesAndRefusesWhatItRef
         EXPECT_EQ(text.result, c.refused ? 2 : 0) << text.reason.toStdString();
         EXPECT_EQ(file.result, text.result);
         EXPECT_EQ(file.reason.toStdString(), text.reason.toStdString());
-        if (c.refused) EXPECT_EQ(file.bytes, kOldFile);
+        if (c.refused) {
+            EXPECT_EQ(file.bytes, kOldFile);
+        }
         EXPECT_GT(file.bytes.size(), 0);
         if (file.bytes != text.bytes) {
             // The first line that differs, readable.

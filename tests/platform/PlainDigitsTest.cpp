@@ -34,8 +34,9 @@ TEST(PlainDigitsTest, NumbersAreWrittenAsTheirValuesText) {
         SCOPED_TRACE(value);
         EXPECT_EQ(written(PlainDigits::amount, value), Value(Currency::fromRaw(value)).toString());
         EXPECT_EQ(written(PlainDigits::integer, value), QString::number(value));
-        if (value >= INT32_MIN && value <= INT32_MAX)
+        if (value >= INT32_MIN && value <= INT32_MAX) {
             EXPECT_EQ(written(PlainDigits::integer, value), Value(int32_t(value)).toString());
+        }
     }
 }
 

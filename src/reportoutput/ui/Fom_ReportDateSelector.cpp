@@ -41,34 +41,12 @@ Fom_ReportDateSelector::Fom_ReportDateSelector(QWidget* i_obOwner) : ReportOptio
 
     const QFont plain = Forms::MakeFont(FontName, 11.25, false);
     const QFont bold = Forms::MakeFont(FontName, 11.25, true);
-    auto makeText = [&](const QString& name, int32_t left) {
-        auto* text = new QLineEdit(this);
-        text->setObjectName(name);
-        text->setFont(plain);
-        text->setAlignment(Qt::AlignCenter);
-        text->installEventFilter(this);
-        Forms::PlaceTwips(text, left, 300, 1650, 390);
-        connect(text, &QLineEdit::textChanged, this, &Fom_ReportDateSelector::CheckInput);
-        return text;
-    };
-    auto makeCalendarButton = [&](const QString& name, int32_t left) {
-        auto* button = new QPushButton(u"暦"_s, this);
-        button->setObjectName(name);
-        button->setFont(plain);
-        button->setAutoDefault(false);
-        Forms::PlaceTwips(button, left, 300, 450, 390);
-        return button;
-    };
 
-    m_txtStart = makeText(u"TxtBox_StartTransactDate"_s, 240);
-    auto* startCalendar = makeCalendarButton(u"CmdBtn_StartTransactDate"_s, 1890);
-    auto* kara = new QLabel(u"～"_s, this);
-    kara->setObjectName(u"Lbl_Kara"_s);
-    kara->setFont(Forms::MakeFont(FontName, 12, true));
-    kara->setAlignment(Qt::AlignCenter);
-    Forms::PlaceTwips(kara, 2340, 300, 360, 390);
-    m_txtEnd = makeText(u"TxtBox_EndTransactDate"_s, 2700);
-    auto* endCalendar = makeCalendarButton(u"CmdBtn_EndTransactDate"_s, 4350);
+    const PeriodButtons calendars = BuildPeriodRow(240, 300, FontName);
+    auto* startCalendar = calendars.start;
+    auto* endCalendar = calendars.end;
+    for (QLineEdit* text : {m_txtStart, m_txtEnd})
+        connect(text, &QLineEdit::textChanged, this, &Fom_ReportDateSelector::CheckInput);
 
     m_cmdOk = new QPushButton(u"OK"_s, this);
     m_cmdOk->setObjectName(u"CmdBtn_Ok"_s);

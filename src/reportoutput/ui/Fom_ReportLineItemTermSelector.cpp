@@ -78,24 +78,6 @@ Fom_ReportLineItemTermSelector::Fom_ReportLineItemTermSelector(QWidget* i_obOwne
         Forms::PlaceTwips(combo, 1680, top, width, 390);
         return combo;
     };
-    auto makeText = [&](const QString& name, int32_t left) {
-        auto* text = new QLineEdit(this);
-        text->setObjectName(name);
-        text->setFont(plain);
-        text->setAlignment(Qt::AlignCenter);
-        text->installEventFilter(this);
-        Forms::PlaceTwips(text, left, 1050, 1650, 390);
-        connect(text, &QLineEdit::textChanged, this, &Fom_ReportLineItemTermSelector::CheckInput);
-        return text;
-    };
-    auto makeCalendarButton = [&](const QString& name, int32_t left) {
-        auto* button = new QPushButton(u"暦"_s, this);
-        button->setObjectName(name);
-        button->setFont(plain);
-        button->setAutoDefault(false);
-        Forms::PlaceTwips(button, left, 1050, 450, 390);
-        return button;
-    };
 
     auto* message = new QLabel(u"出力するデータを選択してください。"_s, this);
     message->setObjectName(u"Lbl_MemberData"_s);
@@ -115,15 +97,11 @@ Fom_ReportLineItemTermSelector::Fom_ReportLineItemTermSelector(QWidget* i_obOwne
     m_lstTransactDate->hide();
 
     makeLabel(u"Lbl_TransactDate"_s, u"日付："_s, 1050);
-    m_txtStart = makeText(u"TxtBox_StartTransactDate"_s, 1680);
-    auto* startCalendar = makeCalendarButton(u"CmdBtn_StartTransactDate"_s, 3330);
-    auto* kara = new QLabel(u"～"_s, this);
-    kara->setObjectName(u"Lbl_Kara"_s);
-    kara->setFont(Forms::MakeFont(FontName, 12, true));
-    kara->setAlignment(Qt::AlignCenter);
-    Forms::PlaceTwips(kara, 3780, 1050, 360, 390);
-    m_txtEnd = makeText(u"TxtBox_EndTransactDate"_s, 4140);
-    auto* endCalendar = makeCalendarButton(u"CmdBtn_EndTransactDate"_s, 5790);
+    const PeriodButtons calendars = BuildPeriodRow(1680, 1050, FontName);
+    auto* startCalendar = calendars.start;
+    auto* endCalendar = calendars.end;
+    for (QLineEdit* text : {m_txtStart, m_txtEnd})
+        connect(text, &QLineEdit::textChanged, this, &Fom_ReportLineItemTermSelector::CheckInput);
 
     makeLabel(u"Lbl_Item"_s, u"科目："_s, 1530);
     m_item.combo = makeCombo(u"CmbBox_Item"_s, 1530, 4560);

@@ -7,6 +7,8 @@
 
 #include "dialogs/DialogForm.h"
 
+#include <cstdint>
+
 class QLineEdit;
 class QPushButton;
 
@@ -17,6 +19,16 @@ public:
     ~ReportOptionsForm() override;
 
 protected:
+    /// The two calendar buttons of a period row.
+    struct PeriodButtons {
+        QPushButton* start = nullptr;
+        QPushButton* end = nullptr;
+    };
+    /// Builds the period row at (i_loLeft, i_loTop) in twips: the start text and its
+    /// calendar button, "～", the end text and its button. Sets m_txtStart and m_txtEnd,
+    /// which take only the keys of a date from then on.
+    PeriodButtons BuildPeriodRow(int32_t i_loLeft, int32_t i_loTop, const QString& i_rstFontName);
+
     void showEvent(QShowEvent* i_obEvent) override;
     void changeEvent(QEvent* i_obEvent) override;
     void done(int i_inResult) override;
