@@ -4,7 +4,8 @@
 // grows the rows of a page model whose wrapping cells need more lines than fit, and
 // draws a page cell array with its texts, borders and diagonals. Texts are split into
 // lines at the cell width and at line breaks, or into single characters for vertical
-// writing.
+// writing; a wrapping cell's lines never break inside a figure or a date text
+// (LineBreakRule) and stand at the spacing of single-line rows.
 //
 // Coordinates and sizes are display pixels; borders are black. Without a painter the
 // forwarders and SplitLines return 2, and FitRowHeight and PaintCellArray measure and
