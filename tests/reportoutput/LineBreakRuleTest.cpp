@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 using namespace Qt::StringLiterals;
