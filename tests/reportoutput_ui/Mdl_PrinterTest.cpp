@@ -75,9 +75,14 @@ TEST_F(Mdl_PrinterTest, AWrappingCellsLinesFitTheCellWithTheInsetTheyAreDrawnWit
         EXPECT_EQ(lines.join(QString()), c.text);
         for (const QString& line : lines)
             EXPECT_TRUE(fits(line, c.width)) << line.toStdString();
-        // Centred lines stand without inset: they split at the cell width.
+        // Centred lines stand without inset: each fits the bare cell width.
         ASSERT_EQ(Mdl_Printer::SplitCellLines(c.text, c.width, false, lines), 0);
-        EXPECT_EQ(lines, bare);
+        EXPECT_EQ(lines.join(QString()), c.text);
+        for (const QString& line : lines) {
+            int32_t w = 0, h = 0;
+            Mdl_Printer::InqStringSize(line, w, h);
+            EXPECT_LE(w, c.width) << line.toStdString();
+        }
     }
 }
 
@@ -187,20 +192,23 @@ std::shared_ptr<Cls_CellMatrix> wrappingCell(const Value& value, const QString& 
     return m;
 }
 
-TEST_F(Mdl_PrinterTest, RowsGrowToTheirWrappedLinesPlusHalfALine) {
+TEST_F(Mdl_PrinterTest, RowsGrowToTheirWrappedLinesAtTheSpacingOfSingleLineRows) {
     const struct {
         const char* name;
         Value value;
         QString format;
         int32_t height;
     } cases[] = {
-        {"three lines", Value(QStringLiteral("あいうえおかきくけこさしす")), QString(), 52},
-        {"two lines", Value(QStringLiteral("あいうえおかき")), QString(), 38},
+        // Lines of 15 at a pitch of 20, as in rows of 20.
+        {"three lines", Value(QStringLiteral("あいうえおかきくけこさしす")), QString(), 60},
+        {"two lines", Value(QStringLiteral("あいうえおかき")), QString(), 40},
         {"one line", Value(QStringLiteral("あいうえおか")), QString(), 20},
         {"an empty text", Value(QString()), QString(), 20},
-        {"line breaks", Value(QStringLiteral("a\r\nb\r\nc")), QString(), 52},
-        // Measured as drawn: "1,234,567,890円" is 119 pixels, its plain digits 80.
-        {"a formatted amount", Value(Currency::fromYen(1234567890)), QStringLiteral("#,##0円"), 38},
+        {"line breaks", Value(QStringLiteral("a\r\nb\r\nc")), QString(), 60},
+        // Measured as drawn: "1,234,567,890円" is 119 pixels, its plain digits 80. A figure
+        // is never broken: wider than the cell, it stays one line and is drawn smaller.
+        {"a formatted amount", Value(Currency::fromYen(1234567890)), QStringLiteral("#,##0円"), 20},
+        {"a note and a formatted amount", Value(QStringLiteral("「前月分」1,234,567円")), QString(), 40},
     };
     for (const auto& c : cases) {
         auto m = wrappingCell(c.value, c.format);
@@ -239,7 +247,7 @@ TEST_F(Mdl_PrinterTest, TheRowTakesItsMostLinesAndSkipsCellsInsideMerges) {
     EXPECT_EQ(m->ActiveRow(), 1); // left at the last cell
     EXPECT_EQ(m->ActiveRowHeight(), 20);
     m->SetActiveRow(0);
-    EXPECT_EQ(m->ActiveRowHeight(), 52);
+    EXPECT_EQ(m->ActiveRowHeight(), 60);
 }
 
 TEST_F(Mdl_PrinterTest, TheFontSizeOfEachCellIsMeasured) {
@@ -249,7 +257,7 @@ TEST_F(Mdl_PrinterTest, TheFontSizeOfEachCellIsMeasured) {
     m->SetActiveCellText(QStringLiteral("あいうえ")); // 4 x 29 in 100: two lines
     m->SetActiveCellReturnFlag(true);
     Mdl_Printer::FitRowHeight(*m);
-    EXPECT_EQ(m->ActiveRowHeight(), 72); // 58 + 14.5, halves to even
+    EXPECT_EQ(m->ActiveRowHeight(), 76); // two lines at a pitch of 29 + 9
 }
 
 // --- drawn pages ---
@@ -596,20 +604,97 @@ TEST_F(Mdl_PrinterTest, AWrappedRowGrownByFitRowHeightShowsEveryLine) {
     Mdl_Printer::FitRowHeight(*m);
     CellMatrixCellArray cells;
     ASSERT_EQ(m->InqPageCellArray(cells, 0), 0);
-    EXPECT_EQ(cells[2].Y, 52);
+    EXPECT_EQ(cells[2].Y, 60);
     Mdl_Printer::PaintCellArray(cells, 0, 0);
     const QImage img = image();
-    // Three lines of 15 from y 3 (the inset of a row just too low for another line):
-    // six characters, six, and one.
+    // Three lines of 15 at a pitch of 20, each in the middle of its 20 as a single-line
+    // row's text is: six characters, six, and one; the lines do not touch.
     const int widths[] = {90, 90, 15};
     for (int line = 0; line < 3; ++line) {
-        const QRect ink = inkBounds(img, QRect(101, 3 + 15 * line + 2, 98, 11));
+        const QRect ink = inkBounds(img, QRect(101, 2 + 20 * line + 2, 98, 11));
         EXPECT_NEAR(ink.width(), widths[line], 3) << line;
         EXPECT_NEAR(ink.left(), 108, 2) << line; // the left inset: half a character
+        EXPECT_FALSE(inkIn(img, QRect(101, 20 * line + 17, 98, 3))) << "the gap under line " << line;
     }
-    EXPECT_FALSE(inkIn(img, QRect(101, 49, 98, 3)));
-    EXPECT_EQ(img.pixel(150, 52), BlackPixel); // the bottom rule under the grown row
-    EXPECT_TRUE(inkIn(img, QRect(0, 53, 100, 20)));
+    EXPECT_EQ(img.pixel(150, 60), BlackPixel); // the bottom rule under the grown row
+    EXPECT_TRUE(inkIn(img, QRect(0, 61, 100, 20)));
+}
+
+TEST_F(Mdl_PrinterTest, AWrappingCellBreaksBeforeAFigureNeverInsideIt) {
+    // The amount column of the special offerings (138 pixels, text at the right) and the
+    // memo column of the monthly offerings (120, text at the left).
+    const struct {
+        const char* name;
+        QString text;
+        int32_t width;
+        QStringList lines;
+    } cases[] = {
+        // Split at the last character that fits, the note read "「現金書留」14,00" over "0円".
+        {"a note and an amount", u"「現金書留」14,000円"_s, 138, {u"「現金書留」"_s, u"14,000円"_s}},
+        {"a long note and an amount",
+         u"「前月分含む 本人申告」34,000円"_s,
+         138,
+         {u"「前月分含む 本人"_s, u"申告」34,000円"_s}},
+        {"a negative amount", u"「返金」-1,234,000円"_s, 105, {u"「返金」"_s, u"-1,234,000円"_s}},
+        {"day and month texts",
+         u"4/7(4,4,4,4) 4/14(4,4) 4/21(4) 4/28(4,5)"_s,
+         120,
+         {u"4/7(4,4,4,4) "_s, u"4/14(4,4) "_s, u"4/21(4) "_s, u"4/28(4,5)"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList lines;
+        ASSERT_EQ(Mdl_Printer::SplitCellLines(c.text, c.width, true, lines), 0);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST_F(Mdl_PrinterTest, AFigureAloneWiderThanItsWrappingCellIsDrawnSmallerWhole) {
+    // "1,234,567,890円" is 119 pixels: in a wrapping cell of 100 it keeps one line, drawn
+    // smaller, whole inside the cell instead of broken or cut at the cell's edge.
+    auto m = wrappingCell(Value(Currency::fromYen(1'234'567'890)), u"#,##0円"_s);
+    m->SetActiveCellTextRightFlag(true);
+    m->SetActiveCellTextTopFlag(true);
+    m->SetActiveCellTextBottomFlag(true);
+    Mdl_Printer::FitRowHeight(*m);
+    EXPECT_EQ(m->ActiveRowHeight(), 20);
+    CellMatrixCellArray cells;
+    ASSERT_EQ(m->InqPageCellArray(cells, 0), 0);
+    box->Cls();
+    Mdl_Printer::PaintCellArray(cells, 50, 50);
+    const QImage img = image();
+    const QRect ink = inkBounds(img, QRect(40, 40, 130, 40));
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_GT(ink.left(), 50) << "the first digit whole, not cut at the cell's left edge";
+    EXPECT_LT(ink.right(), 150);
+    EXPECT_GT(ink.width(), 80) << "the whole figure, not a part of it";
+    EXPECT_LE(ink.height(), 15) << "one line";
+}
+
+TEST_F(Mdl_PrinterTest, WrappedLinesArePlacedAtTheirPitch) {
+    // Lines of 15 at a pitch of 20 in a cell of three such lines: each in the middle of its 20.
+    const struct {
+        const char* name;
+        const char* flags;
+        int32_t height;
+        int32_t tops[3];
+    } cases[] = {
+        {"top", "T", 60, {102, 122, 142}},
+        {"top and bottom", "TB", 60, {102, 122, 142}},
+        {"bottom", "B", 60, {102, 122, 142}},
+        {"centred", "", 60, {103, 123, 143}},
+        // With room for another line, half a line's inset from the top or the bottom.
+        {"top in a higher row", "T", 100, {112, 132, 152}},
+        {"bottom in a higher row", "B", 100, {132, 152, 172}},
+    };
+    EXPECT_EQ(Mdl_Printer::WrappedLinePitch(15), 20);
+    for (const auto& c : cases) {
+        for (int32_t line = 0; line < 3; ++line) {
+            const LinePlacement place =
+                Mdl_Printer::PlaceLine(cellOf(0, 100, 100, c.height, c.flags), 3, 15, line, 45, 15, 3, 20);
+            EXPECT_EQ(place.Y, c.tops[line]) << c.name << " line " << line;
+        }
+    }
 }
 
 } // namespace

@@ -151,8 +151,8 @@ TEST_F(SamplePageTest, ACashBookPageIsGrownPagedDrawnAndPrinted) {
     EXPECT_EQ(page.pixel(m->LeftMargin() - 1, headingTop + 10), BlackPixel);
     EXPECT_EQ(page.pixel(m->LeftMargin(), headingTop + 10), BlackPixel);
     EXPECT_EQ(page.pixel(m->LeftMargin() + 1, headingTop + 10), White);
-    // Rows with a note grew to two lines of the note's column and a half.
-    EXPECT_EQ(cells[5 * 8].Height, 38);
+    // Rows with a note grew to two lines of the note's column, each as high as a single-line row.
+    EXPECT_EQ(cells[5 * 8].Height, 40);
 
     // The same pages on a PDF printer, each at the margins less the printer's offsets.
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -3,6 +3,7 @@
 #include "platform/Format.h"
 #include "platform/gdi/ColorRef.h"
 #include "reportoutput/Cls_CellMatrix.h"
+#include "reportoutput/LineBreakRule.h"
 #include "reportoutput/ui/Cls_Painter.h"
 #include "reportoutput/ui/PrinterObject.h"
 
@@ -188,7 +189,12 @@ void shrinkToFit(const CellMatrixCell& i_rCell, const QString& i_rstLine) {
 
 } // namespace
 
-int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLines, int32_t i_loMaxLines) {
+namespace {
+
+// The lines of a text at the width and at line breaks; with i_blWholeTokens a line ends
+// before a figure, a date text or a word that the width would cut (LineBreakRule).
+int splitText(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLines, int32_t i_loMaxLines,
+              bool i_blWholeTokens) {
     Cls_Painter* p = Painter();
     if (!p) return 2;
     QStringList lines;
@@ -216,6 +222,7 @@ int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastL
             pos += lineBreak + lineBreakLength(rest, lineBreak);
             continue;
         }
+        if (i_blWholeTokens) fit = LineBreakRule::LineLength(rest, fit);
         lines.append(rest.left(fit).toString());
         if (fit >= rest.size()) break;
         pos += fit;
@@ -226,9 +233,15 @@ int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastL
     return 0;
 }
 
+} // namespace
+
+int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLines, int32_t i_loMaxLines) {
+    return splitText(i_rstText, i_loWidth, o_rastLines, i_loMaxLines, false);
+}
+
 int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blInset, QStringList& o_rastLines,
                    int32_t i_loMaxLines) {
-    if (!i_blInset) return SplitLines(i_rstText, i_loCellWidth, o_rastLines, i_loMaxLines);
+    if (!i_blInset) return splitText(i_rstText, i_loCellWidth, o_rastLines, i_loMaxLines, true);
     // A line aligned to a side stands half its average character width in from that side,
     // so it fits when that inset and its width together fit the cell. A narrower split is
     // measured again until every line fits (a single character always makes a line).
@@ -242,11 +255,12 @@ int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blIns
     }
     int32_t available = std::max(1, i_loCellWidth - halfAverage);
     for (;;) {
-        if (SplitLines(i_rstText, available, o_rastLines, i_loMaxLines) != 0) return 2;
+        if (splitText(i_rstText, available, o_rastLines, i_loMaxLines, true) != 0) return 2;
         bool fits = true;
         for (const QString& line : o_rastLines) {
             const int32_t count = characterCount(line);
-            if (count < 2) continue;
+            // A figure alone on its line is drawn smaller where it is too wide.
+            if (count < 2 || LineBreakRule::IsWholeFigure(line)) continue;
             int32_t lineWidth = 0, lineHeight = 0;
             InqStringSize(line, lineWidth, lineHeight);
             if (lineWidth + lineWidth / count / 2 > i_loCellWidth) {
@@ -291,29 +305,44 @@ int FitRowHeight(Cls_CellMatrix& i_rCellMatrix) {
             const int32_t lineHeight = lineHeightOf(text);
             // More lines than the canvas holds leave the row as it is (it cannot grow past the
             // canvas): the split stops there, however long the text.
-            const int32_t maxLines = lineHeight > 0 ? canvasHeight / lineHeight + 1 : 0;
+            const int32_t pitch = WrappedLinePitch(lineHeight);
+            const int32_t maxLines = lineHeight > 0 ? canvasHeight / pitch + 1 : 0;
             QStringList lines;
             SplitCellLines(text, i_rCellMatrix.ColumnWidth(column),
                            i_rCellMatrix.ActiveCellTextLeftFlag() != i_rCellMatrix.ActiveCellTextRightFlag(),
                            lines, maxLines);
-            const double need = double(lines.size()) * lineHeight;
-            if (need > i_rCellMatrix.ActiveRowHeight()) {
-                i_rCellMatrix.SetActiveRowHeight(nearest(need + lineHeight / 2.0));
+            if (lines.size() > 1) {
+                // Several lines stand at the pitch of single-line rows, the row as high as
+                // that many such rows.
+                const int32_t need = int32_t(lines.size()) * pitch;
+                if (need > i_rCellMatrix.ActiveRowHeight()) i_rCellMatrix.SetActiveRowHeight(need);
+            } else if (lineHeight > i_rCellMatrix.ActiveRowHeight()) {
+                i_rCellMatrix.SetActiveRowHeight(nearest(lineHeight + lineHeight / 2.0));
             }
         }
     }
     return 0;
 }
 
+int32_t WrappedLinePitch(int32_t i_loLineHeight) {
+    return i_loLineHeight + i_loLineHeight / 3;
+}
+
 LinePlacement PlaceLine(const CellMatrixCell& i_rCell, int32_t i_loLineNum, int32_t i_loFirstHeight,
-                        int32_t i_loLine, int32_t i_loWidth, int32_t i_loHeight, int32_t i_loCharNum) {
-    const double n = i_loLineNum, j = i_loLine, w = i_loWidth, h = i_loHeight;
+                        int32_t i_loLine, int32_t i_loWidth, int32_t i_loHeight, int32_t i_loCharNum,
+                        int32_t i_loLinePitch) {
+    // Lines with a pitch are placed as lines of the pitch's height, each drawn in the middle
+    // of its own.
+    const int32_t pitch = std::max(i_loLinePitch, i_loHeight);
+    const int32_t lead = (pitch - i_loHeight) / 2;
+    const int32_t firstHeight = i_loFirstHeight > 0 ? i_loFirstHeight + pitch - i_loHeight : 0;
+    const double n = i_loLineNum, j = i_loLine, w = i_loWidth, h = pitch;
     const double cellWidth = i_rCell.Width, cellHeight = i_rCell.Height;
 
     // Vertical inset: half the first line's height, less when the cell is low.
-    int32_t p = lower(i_loFirstHeight / 2.0);
-    if (cellHeight < double(i_loFirstHeight) * (n + 1))
-        p = std::max(0, lower((cellHeight - n * i_loFirstHeight) / 2));
+    int32_t p = lower(firstHeight / 2.0);
+    if (cellHeight < double(firstHeight) * (n + 1))
+        p = std::max(0, lower((cellHeight - n * firstHeight) / 2));
     // Horizontal inset: half the line's average character width.
     int32_t q = lower(w / std::max(i_loCharNum, 1) / 2);
     if (i_rCell.TextLeftFlag == i_rCell.TextRightFlag && q + w > cellWidth)
@@ -323,7 +352,7 @@ LinePlacement PlaceLine(const CellMatrixCell& i_rCell, int32_t i_loLineNum, int3
     if (i_rCell.TextTopFlag == i_rCell.TextBottomFlag) {
         if (!i_rCell.TextTopFlag) {
             // A centred block, lowered by a tenth of the line height.
-            place.Y = i_rCell.Y + lower((cellHeight - n * h) / 2) + int32_t(j * h) + lower(h / 10);
+            place.Y = i_rCell.Y + lower((cellHeight - n * h) / 2) + int32_t(j * h) + lower(i_loHeight / 10.0);
         } else {
             // Each line centred in its share of the height.
             const int32_t pitch = lower((cellHeight - 2.0 * p) / n);
@@ -334,6 +363,7 @@ LinePlacement PlaceLine(const CellMatrixCell& i_rCell, int32_t i_loLineNum, int3
     } else {
         place.Y = i_rCell.Y + i_rCell.Height - p - int32_t((n - j) * h);
     }
+    place.Y += lead;
 
     if (i_rCell.TextLeftFlag == i_rCell.TextRightFlag) {
         if (!i_rCell.TextLeftFlag) {
@@ -361,13 +391,16 @@ int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t 
         const QString text = CellText(cell.Value, cell.Format);
         QStringList lines{text};
         if (cell.VerticalFlag) SplitChars(text, lines);
+        int32_t pitch = 0;
         if (cell.ReturnFlag) {
             // Wrapped lines beyond the cell's height (a row that could not grow past the
             // canvas) are cut, as any text is at the cell's edge, instead of being pressed
             // on top of each other: only the lines that fit are split and drawn.
-            const int32_t fitting = linesFitting(cell.Height, lineHeightOf(text));
+            const int32_t lineHeight = lineHeightOf(text);
+            const int32_t fitting = linesFitting(cell.Height, WrappedLinePitch(lineHeight));
             SplitCellLines(text, cell.Width, cell.TextLeftFlag != cell.TextRightFlag, lines, fitting + 1);
             if (lines.size() > fitting) lines.resize(fitting);
+            if (lines.size() > 1) pitch = WrappedLinePitch(lineHeight);
         }
         if (!cell.ReturnFlag && !cell.VerticalFlag && !text.isEmpty()) shrinkToFit(cell, text);
         const int32_t lineNum = int32_t(lines.size());
@@ -377,14 +410,18 @@ int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t 
         for (int32_t j = 0; j < lineNum; ++j) {
             const QString& line = lines[j];
             if (line.isEmpty()) continue;
+            // A wrapped line too wide for its cell (a figure alone) is drawn smaller, as a
+            // one-line text is.
+            if (cell.ReturnFlag) shrinkToFit(cell, line);
             int32_t width = 0, height = 0;
             InqStringSize(line, width, height);
             const LinePlacement place =
-                PlaceLine(cell, lineNum, firstHeight, j, width, height, characterCount(line));
+                PlaceLine(cell, lineNum, firstHeight, j, width, height, characterCount(line), pitch);
             if (Painter() && place.CharacterExtra != 0) Painter()->TextCharacterExtra(place.CharacterExtra);
             DrawTextExtent(line, i_loX + place.X, i_loY + place.Y, i_loX + cell.X, i_loY + cell.Y, cell.Width,
                            cell.Height);
             if (Painter()) Painter()->TextCharacterExtra(0);
+            if (cell.ReturnFlag) SetFontSize(cell.FontSize);
         }
 
         // Borders after the text, as black bars centred on the cell's edges, so that the

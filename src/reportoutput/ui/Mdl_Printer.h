@@ -4,7 +4,8 @@
 // grows the rows of a page model whose wrapping cells need more lines than fit, and
 // draws a page cell array with its texts, borders and diagonals. Texts are split into
 // lines at the cell width and at line breaks, or into single characters for vertical
-// writing.
+// writing; a wrapping cell's lines never break inside a figure or a date text
+// (LineBreakRule) and stand at the spacing of single-line rows.
 //
 // Coordinates and sizes are display pixels; borders are black. Without a painter the
 // forwarders and SplitLines return 2, and FitRowHeight and PaintCellArray measure and
@@ -56,13 +57,15 @@ int SetLineColor(int32_t i_loColor);
 int Line(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loEndY);
 int Fill(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loEndY, int32_t i_loColor);
 
-/// Raises the height of every row whose wrapping cells need more lines than fit, to the
-/// most lines plus half a line (never above the canvas height, never lower). Runs once on
+/// Raises the height of every row whose wrapping cells need more lines than fit: to the
+/// most lines times their pitch (WrappedLinePitch), or for a single line too high for its
+/// row to that line plus half a line (never above the canvas height, never lower). Runs once on
 /// the finished model, in preview mode, before it is paged; leaves the model's active
 /// cell at its last cell. Always 0.
 int FitRowHeight(Cls_CellMatrix& i_rCellMatrix);
 /// Draws every cell of a page cell array at its place plus the offsets (display pixels)
-/// on the painter's current surface; a wrapping cell shows the lines that fit its height.
+/// on the painter's current surface; a wrapping cell shows the lines that fit its height at
+/// their pitch, a line too wide for the cell (a figure alone) drawn smaller.
 /// Always 0.
 int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t i_loY);
 /// The lines of a text broken at the last character that fits the width (display pixels)
@@ -72,9 +75,10 @@ int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t 
 /// above 0, the first that many lines only. 2 without a painter (lines untouched).
 int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLines,
                int32_t i_loMaxLines = 0);
-/// The lines of a wrapping cell of the given width: with i_blInset (text aligned to one
+/// The lines of a wrapping cell of the given width, never broken inside a figure, a date
+/// text or a word that fits a line (LineBreakRule): with i_blInset (text aligned to one
 /// side, drawn half a character in from it) each line with its inset fits the cell; else
-/// as SplitLines. With i_loMaxLines above 0, at most that many lines: all of them when the
+/// each line fits the bare width. With i_loMaxLines above 0, at most that many lines: all of them when the
 /// text has no more, else the first lines of a split whose first lines fit. 2 without a
 /// painter.
 int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blInset, QStringList& o_rastLines,
@@ -93,10 +97,16 @@ struct LinePlacement {
     int32_t Y = 0;
     int32_t CharacterExtra = 0;
 };
+/// The distance from the top of one wrapped line to the next, for lines of the given height
+/// (display pixels): the spacing of single-line rows, a line of 15 in a row of 20, so that
+/// the lines of a wrapped cell do not touch.
+int32_t WrappedLinePitch(int32_t i_loLineHeight);
 /// The place of line i_loLine (from 0) of i_loLineNum lines in the cell, the line being
 /// i_loWidth x i_loHeight pixels of i_loCharNum characters and the first line
-/// i_loFirstHeight high (0 when it is empty).
+/// i_loFirstHeight high (0 when it is empty). With a pitch above the line height, the lines
+/// are placed as lines of the pitch's height, each drawn in the middle of its own.
 LinePlacement PlaceLine(const CellMatrixCell& i_rCell, int32_t i_loLineNum, int32_t i_loFirstHeight,
-                        int32_t i_loLine, int32_t i_loWidth, int32_t i_loHeight, int32_t i_loCharNum);
+                        int32_t i_loLine, int32_t i_loWidth, int32_t i_loHeight, int32_t i_loCharNum,
+                        int32_t i_loLinePitch = 0);
 
 } // namespace Mdl_Printer

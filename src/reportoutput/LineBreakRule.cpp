@@ -1,0 +1,112 @@
+#include "reportoutput/LineBreakRule.h"
+
+namespace LineBreakRule {
+
+namespace {
+
+bool isIn(QChar c, QStringView set) {
+    return set.contains(c);
+}
+
+bool isDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９');
+}
+
+bool isAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isSpace(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\u3000' || c == u'\r' || c == u'\n';
+}
+
+// Signs that stand before the digits of an amount.
+bool isSign(QChar c) {
+    return isIn(c, u"+-\u2212\u25B3\u25B2\u00A5\uFFE5");
+}
+
+// Characters that hold together with their like: ASCII words, figures, date texts.
+bool isTight(QChar c) {
+    return isAsciiLetter(c) || isDigit(c) || isSign(c) || isIn(c, u",./()%:#&'_@");
+}
+
+// Characters a figure or a date text is made of.
+bool isFigureCharacter(QChar c) {
+    return isDigit(c) || isSign(c) || isIn(c, u",./()%\u5186");
+}
+
+// Closing marks that never begin a line, opening marks that never end one.
+bool neverBeginsALine(QChar c) {
+    return isIn(c, u",.)%\u3001\u3002\uFF0C\uFF0E\uFF09\u300D\u300F\u3011");
+}
+bool neverEndsALine(QChar c) {
+    return isIn(c, u"(\uFF08\u300C\u300E\u3010\u00A5\uFFE5");
+}
+
+bool heldTogether(QChar before, QChar after) {
+    if (before.isHighSurrogate() && after.isLowSurrogate()) return true;
+    if (isSpace(before) || isSpace(after)) return false;
+    // Groups in parentheses one after another, as "(内)(-1,500)", are tokens of their own.
+    if (before == u')' && after == u'(') return false;
+    if (isTight(before) && isTight(after)) return true;
+    if (after == u'円' && isDigit(before)) return true;
+    if (neverBeginsALine(after) || neverEndsALine(before)) return true;
+    return isSign(before) && isDigit(after);
+}
+
+} // namespace
+
+bool MayBreakAt(QStringView i_text, qsizetype i_pos) {
+    if (i_pos <= 0 || i_pos >= i_text.size()) return true;
+    return !heldTogether(i_text[i_pos - 1], i_text[i_pos]);
+}
+
+qsizetype LineLength(QStringView i_text, qsizetype i_fit) {
+    const qsizetype size = i_text.size();
+    if (i_fit >= size) return size;
+    if (i_fit < 1) return size > 0 ? 1 : 0;
+    if (MayBreakAt(i_text, i_fit)) return i_fit;
+    // The start of the token the width cuts: the line ends before it unless it begins the line.
+    qsizetype start = i_fit - 1;
+    while (start > 0 && !MayBreakAt(i_text, start))
+        --start;
+    if (start > 0) return start;
+    // A token wider than the line: break at the width, but never inside a figure.
+    if (!isFigureCharacter(i_text[i_fit - 1]) || !isFigureCharacter(i_text[i_fit])) return i_fit;
+    bool digit = isDigit(i_text[i_fit - 1]);
+    qsizetype figureStart = i_fit - 1;
+    while (figureStart > 0 && isFigureCharacter(i_text[figureStart - 1]) &&
+           !MayBreakAt(i_text, figureStart)) {
+        --figureStart;
+        digit = digit || isDigit(i_text[figureStart]);
+    }
+    qsizetype figureEnd = i_fit;
+    while (figureEnd < size && isFigureCharacter(i_text[figureEnd]) &&
+           (figureEnd == i_fit || !MayBreakAt(i_text, figureEnd))) {
+        digit = digit || isDigit(i_text[figureEnd]);
+        ++figureEnd;
+    }
+    if (!digit) return i_fit;
+    if (figureStart > 0) return figureStart;
+    // Spaces after the figure end its line rather than begin the next.
+    while (figureEnd < size && (i_text[figureEnd] == u' ' || i_text[figureEnd] == u'\u3000'))
+        ++figureEnd;
+    return figureEnd;
+}
+
+bool IsWholeFigure(QStringView i_line) {
+    // Spaces the line ends with stand after the figure, not in it.
+    qsizetype size = i_line.size();
+    while (size > 0 && isSpace(i_line[size - 1]))
+        --size;
+    if (size == 0) return false;
+    bool digit = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!isFigureCharacter(i_line[i])) return false;
+        if (i > 0 && MayBreakAt(i_line, i)) return false;
+        digit = digit || isDigit(i_line[i]);
+    }
+    return digit;
+}
+
+} // namespace LineBreakRule

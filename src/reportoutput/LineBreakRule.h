@@ -1,0 +1,34 @@
+#pragma once
+// Where a wrapped report text may break. A line breaks at the last character that fits
+// its width, except inside what a reader takes as one token: a figure (digits with their
+// commas and points, a sign before them, 円 after them), a date text such as "4/5(4,5)",
+// an ASCII word, and a closing mark or an opening one and its neighbour. There the break
+// falls before the token instead. A figure that begins a line and alone is wider than the
+// line stays whole (it is drawn smaller); any other token that alone is too wide breaks at
+// the width as before.
+//
+// Pure functions on the text, no measuring: the page renderer tells how many characters
+// fit and takes the length of the line from here. Every function looks only at the
+// characters around the break it decides, so splitting a text stays linear in its length.
+
+#include <QStringView>
+
+namespace LineBreakRule {
+
+/// True when a line may break between the characters at i_pos - 1 and i_pos; true at
+/// the text's start and end.
+bool MayBreakAt(QStringView i_text, qsizetype i_pos);
+
+/// The length of the next line of i_text when its first i_fit characters fit the width
+/// (1 <= i_fit): i_fit itself when the text ends there or a break may fall there; else the
+/// start of the token that the width cuts, when that token does not begin the line; else,
+/// when the cut falls inside a figure that begins the line, the figure's whole length; else
+/// i_fit. A figure inside a longer token that begins the line is not cut either: the line
+/// ends before it.
+qsizetype LineLength(QStringView i_text, qsizetype i_fit);
+
+/// True when the line is one figure or date text with no break inside: such a line is
+/// drawn smaller when it is wider than its cell, never cut.
+bool IsWholeFigure(QStringView i_line);
+
+} // namespace LineBreakRule
