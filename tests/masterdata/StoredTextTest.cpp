@@ -86,7 +86,12 @@ protected:
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(BoxText(box), text);
         EXPECT_EQ(QApplication::focusWidget(), box);
-        EXPECT_EQ(SelectedText(box), character.mid(1, character.indexOf(u'」') - 1));
+        // The character as the message quotes it; a surrogate without its partner by its code alone.
+        const qsizetype quoted = character.indexOf(u'」');
+        EXPECT_EQ(SelectedText(box).size(), quoted < 0 ? 1 : quoted - 1);
+        if (quoted >= 0) {
+            EXPECT_EQ(SelectedText(box), character.mid(1, quoted - 1));
+        }
         EXPECT_EQ(dialog.ExecutedGuid(), ado::ZeroGuid);
         EXPECT_EQ(Changes(), changes);
         EXPECT_EQ(FileBytes(), before) << "nothing written";
@@ -103,13 +108,16 @@ TEST_F(StoredTextTest, TheMemberDialogRefusesACharacterOfAnyBoxThatGoesIntoTheBa
         const char* caption;
         QString text;
         QString character; // as the message shows it
+        QString changed;   // the text as the user then changes it
     } cases[] = {
-        {"TxtBox_Name", "氏名", u"𠮷田 一郎"_s, u"「𠮷」（U+20BB7）"_s},
-        {"TxtBox_Pronunciation", "フリガナ", u"ヨシダ😀"_s, u"「😀」（U+1F600）"_s},
-        {"TxtBox_Address", "住所", u"東京都武蔵野市𠮷祥寺"_s, u"「𠮷」（U+20BB7）"_s},
-        {"TxtBox_Mail", "Eメール", u"müller@example.jp"_s, u"「ü」（U+00FC）"_s},
-        {"TxtBox_BaptismalPlace", "受洗場所", u"¥教会"_s, u"「¥」（U+00A5）"_s},
-        {"TxtBox_Note", "備考", u"一行目\n二行目𠮷"_s, u"「𠮷」（U+20BB7）"_s},
+        {"TxtBox_Name", "氏名", u"𠮷田 一郎"_s, u"「𠮷」（U+20BB7）"_s, u"吉田 一郎"_s},
+        {"TxtBox_Pronunciation", "フリガナ", u"ヨシダ😀"_s, u"「😀」（U+1F600）"_s, u"ヨシダ"_s},
+        {"TxtBox_Address", "住所", u"東京都武蔵野市𠮷祥寺"_s, u"「𠮷」（U+20BB7）"_s,
+         u"東京都武蔵野市吉祥寺"_s},
+        {"TxtBox_Mail", "Eメール", u"müller@example.jp"_s, u"「ü」（U+00FC）"_s, u"mueller@example.jp"_s},
+        {"TxtBox_BaptismalPlace", "受洗場所", u"¥教会"_s, u"「¥」（U+00A5）"_s, u"￥教会"_s},
+        {"TxtBox_Note", "備考", u"一行目\n二行目𠮷"_s, u"「𠮷」（U+20BB7）"_s, u"一行目\n二行目吉"_s},
+        {"TxtBox_Address", "住所", u"東京都"_s + QChar(0xD842), u"（U+D842）"_s, u"東京都"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
@@ -123,8 +131,7 @@ TEST_F(StoredTextTest, TheMemberDialogRefusesACharacterOfAnyBoxThatGoesIntoTheBa
         EXPECT_EQ(db.count(u"PersonTable"_s), members);
 
         // The character changed, the same click registers the member.
-        SetBoxText(box,
-                   QString(c.text).replace(u"𠮷"_s, u"吉"_s).remove(u"😀"_s).remove(u'¥').replace(u'ü', u'u'));
+        SetBoxText(box, c.changed);
         Button(adder, "CmdBtn_Ok")->click();
         EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(u'/').toStdString();
         EXPECT_FALSE(adder.isVisible());
