@@ -2,6 +2,7 @@
 
 #include "data/Mdl_FailureText.h"
 #include "data/Mdl_Misc_Values.h"
+#include "interchange/Mdl_AccountDataExport_Captions.h"
 #include "interchange/Mdl_AccountDataExport_Rows.h"
 #include "interchange/Mdl_AccountDataFormat.h"
 #include "platform/ado/Statement.h"
@@ -105,7 +106,8 @@ QString renderField(const Field& field, const Value& value) {
             TextCodec::Fault fault;
             TextCodec::encodeCp932(text, TextCodec::Fidelity::SameJisCharacter, &fault);
             throw FieldFault{
-                QStringLiteral("に、ファイルの文字コード（Shift_JIS）で書けない文字%1があります。")
+                QStringLiteral("に、ファイルの文字コード（Shift_JIS）で書けない文字%1があります。"
+                               "この文字を別の文字に書き換えてから、もう一度書き出してください。")
                     .arg(Mdl_AccountDataFormat::CharacterText(fault.character))};
         }
         return EscapedFieldText(value);
@@ -127,9 +129,47 @@ QString renderField(const Field& field, const Value& value) {
     throw refuse();
 }
 
-// The row as the user finds it in the program: its name where it has one, the day of a line
-// item, else its key.
-QString rowText(const Section& section, const TableRows& rows, const QString& key) {
+// The stored value of the row's field of that column; Null when the section has no such field.
+Value columnValue(const Section& section, const TableRows& rows, QStringView column) {
+    for (qsizetype i = 0; i < section.fields.size(); ++i)
+        if (section.fields[i].column == column) return rows.value(int(i));
+    return Value::null();
+}
+
+// True for a row of PersonTable that is a group, whose window names some columns otherwise.
+bool isGroupRow(const Section& section, const TableRows& rows) {
+    if (section.table != u"PersonTable") return false;
+    const Value natural = columnValue(section, rows, u"NaturalFlag");
+    return natural.type() == VarType::Boolean && !natural.asBool();
+}
+
+// The name of the row of the table with the key, read only when a row of another table that
+// belongs to it refuses the backup: "" when there is none or it cannot be read, so that the
+// refusal is told as it is.
+QString nameOf(ado::Connection& connection, const char16_t* table, const Value& key) {
+    if (!key.isString()) return QString();
+    try {
+        ado::Statement statement(connection, QStringLiteral("SELECT \"Name\" FROM %1 WHERE \"Guid\" = ?")
+                                                 .arg(ado::quoted(QString::fromUtf16(table))));
+        statement.bind({key});
+        if (!statement.next()) return QString();
+        const Value name = statement.value(0, ado::adVarWChar);
+        return name.isString() ? name.asString() : QString();
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+// The row as the user finds it in the program: its name where it has one, a member's for
+// their personal details and an item's for its budget, the day of a line item, else its key.
+QString rowText(ado::Connection& connection, const Section& section, const TableRows& rows,
+                const QString& key) {
+    QString owner;
+    if (section.table == u"NaturalPersonTable")
+        owner = nameOf(connection, u"PersonTable", Value(key));
+    else if (section.table == u"BudgetTable")
+        owner = nameOf(connection, u"ItemTable", columnValue(section, rows, u"ItemGuid"));
+    if (!owner.isEmpty()) return QStringLiteral("「%1」").arg(owner);
     for (qsizetype i = 0; i < section.fields.size(); ++i) {
         const QString& column = section.fields[i].column;
         if (column != u"Name" && column != u"TransactDate") continue;
@@ -214,10 +254,12 @@ int WriteAll(ado::ConnectionPtr& i_robCnc, RecordSink& io_rSink) {
                     io_rSink.Record(section, rows, field);
                 } catch (const FieldFault& fault) {
                     const QString key = FieldText(rows.value(0));
+                    // The column by the caption of the window where the user can change it.
                     throw Refusal{QStringLiteral("%1の%2の%3%4")
                                       .arg(Mdl_AccountDataFormat::TableTitle(section.table),
-                                           rowText(section, rows, key),
-                                           Mdl_AccountDataFormat::ColumnLabel(section.fields[field].column),
+                                           rowText(*i_robCnc, section, rows, key),
+                                           ColumnCaption(section.table, section.fields[field].column,
+                                                         isGroupRow(section, rows)),
                                            fault.text)};
                 }
             }

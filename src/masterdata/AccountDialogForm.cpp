@@ -77,6 +77,10 @@ AccountDialogForm::AccountDialogForm(QWidget* i_obOwner, int32_t i_loHeight, con
 
     connect(m_txtName, &QLineEdit::textChanged, this, [this] { UpdateOkButton(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, &DialogForm::Unload);
+
+    // The texts that go into the backup file, tested by 登録 and 更新 in this order.
+    AddStoredTextBox(m_txtName, m_lblName);
+    AddStoredTextBox(m_txtNote, m_lblNote);
 }
 
 AccountDialogForm::~AccountDialogForm() = default;

@@ -67,6 +67,7 @@ Fom_Budget::Fom_Budget(QWidget* i_obOwner) : MasterDialogForm(i_obOwner) {
 
     AddImeBox(m_txtMoney, ImeMode::Disable);
     AddImeBox(m_txtNote, ImeMode::Hiragana);
+    AddStoredTextBox(m_txtNote, m_lblNote); // the note goes into the backup file
 
     connect(m_treItem, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* i_obNode) {
         // The tree's own filling during Load is no click.

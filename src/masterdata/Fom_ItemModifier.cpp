@@ -100,6 +100,8 @@ void Fom_ItemModifier::CmdBtn_Ok_Click() {
         flagsChanged |= FlagValue(flag) != m_loaded[flag];
     // A group's items carry its flags: changed flags go to every item of the group.
     const bool push = !FlagValue(Recordable) && flagsChanged;
+    // A text the backup cannot hold is said before the question about the group's items.
+    if (!StoredTextsWritable()) return;
     if (push && !ConfirmPush()) return;
     // The items and the group change together or not at all; a refusal leaves the dialog
     // open with the user's choices (said once), a refused value closes it without writing.

@@ -126,6 +126,10 @@ ItemDialogForm::ItemDialogForm(QWidget* i_obOwner, bool i_blAdder)
     connect(m_txtNote, &QPlainTextEdit::textChanged, this, &ItemDialogForm::UpdateOkButton);
     connect(m_cmdOk, &QPushButton::clicked, this, [this] { CmdBtn_Ok_Click(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, &DialogForm::Unload);
+
+    // The texts that go into the backup file, tested by 登録 and 更新 in this order.
+    AddStoredTextBox(m_txtName, m_lblName);
+    AddStoredTextBox(m_txtNote, m_lblNote);
 }
 
 ItemDialogForm::~ItemDialogForm() = default;

@@ -20,6 +20,14 @@ void MasterDialogForm::AddImeBox(QWidget* i_obBox, ImeMode i_enMode) {
     m_imeBoxes.append({i_obBox, i_enMode});
 }
 
+void MasterDialogForm::AddStoredTextBox(QWidget* i_obBox, const QLabel* i_obLabel) {
+    m_storedTextBoxes.append({i_obBox, i_obLabel});
+}
+
+bool MasterDialogForm::StoredTextsWritable() {
+    return Mdl_StoredText::CheckBoxes(this, m_storedTextBoxes);
+}
+
 void MasterDialogForm::SetImeModes() {
     for (const auto& [box, mode] : m_imeBoxes)
         SetImeMode(box, mode);
@@ -70,6 +78,8 @@ QString MasterDialogForm::RunDialog(DialogForm* i_obForm, const QString& i_rstGu
 }
 
 bool MasterDialogForm::Attempt(const QString& i_rstLead, const std::function<void()>& i_obWrite) {
+    // A row the backup would refuse is never stored: every later backup would fail on it.
+    if (!StoredTextsWritable()) return false;
     try {
         i_obWrite();
         return true;

@@ -6,6 +6,7 @@
 // shows. All member functions are to be called from the main thread only.
 
 #include "dialogs/DialogForm.h"
+#include "dialogs/Mdl_StoredText.h"
 #include "platform/forms/ImeMode.h"
 
 #include <QList>
@@ -33,7 +34,14 @@ protected:
     void AddImeBox(QWidget* i_obBox, ImeMode i_enMode);
     /// Sets the modes of the boxes given by AddImeBox.
     void SetImeModes();
-    /// Runs what a user's action writes (in a unit of work of its own). When anything in it
+    /// A box whose text the window stores, named in a refusal by its label's caption.
+    void AddStoredTextBox(QWidget* i_obBox, const QLabel* i_obLabel);
+    /// True when every box given by AddStoredTextBox holds only characters the backup file can
+    /// hold; else says which character of which box it cannot hold (the one "警告"), puts the
+    /// focus on that character and gives false, the text as the user typed it.
+    bool StoredTextsWritable();
+    /// Runs what a user's action writes (in a unit of work of its own), after StoredTextsWritable:
+    /// a text the backup could not hold writes nothing and gives false. When anything in it
     /// throws (the file in use, read-only or full, a row changed by another program, an
     /// amount past the range), shows the one "警告" with i_rstLead and the reason and gives
     /// false; the unit has put the file and memory back, and the window stays as it is.
@@ -49,5 +57,6 @@ protected:
 
 private:
     QList<QPair<QWidget*, ImeMode>> m_imeBoxes;
+    QList<Mdl_StoredText::Box> m_storedTextBoxes;
     bool m_toldWhy = false;
 };

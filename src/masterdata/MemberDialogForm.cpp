@@ -168,6 +168,18 @@ MemberDialogForm::MemberDialogForm(QWidget* i_obOwner, bool i_blNatural, bool i_
     connect(m_cmbParent, qOverload<int>(&QComboBox::activated), this, &MemberDialogForm::UpdateOkButton);
     connect(m_cmdOk, &QPushButton::clicked, this, [this] { CmdBtn_Ok_Click(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, &DialogForm::Unload);
+
+    // Every text column goes into the backup file; 登録 and 更新 test them in this order.
+    AddStoredTextBox(m_txtName, m_lblName);
+    AddStoredTextBox(m_txtPronunciation, m_lblPronunciation);
+    AddStoredTextBox(m_txtPostcode, m_lblPostcode);
+    AddStoredTextBox(m_txtAddress, m_lblAddress);
+    AddStoredTextBox(m_txtTel, m_lblTel);
+    if (m_natural) {
+        AddStoredTextBox(m_txtMail, m_lblMail);
+        AddStoredTextBox(m_txtBaptismalPlace, m_lblBaptismalPlace);
+    }
+    AddStoredTextBox(m_txtNote, m_lblNote);
 }
 
 MemberDialogForm::~MemberDialogForm() = default;

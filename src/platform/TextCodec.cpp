@@ -201,6 +201,12 @@ qsizetype firstUnencodable(QStringView text, Fidelity fidelity) {
     return -1;
 }
 
+std::optional<Fault> firstUnencodableCharacter(QStringView text, Fidelity fidelity) {
+    const qsizetype i = firstUnencodable(text, fidelity);
+    if (i < 0) return std::nullopt;
+    return Fault{false, i, codePointAt(text, i)};
+}
+
 char* encodeCp932Into(char* to, QStringView text, Fidelity fidelity, Fault* fault) {
     // ASCII is the same byte in CP932; every other unit is looked up.
     const char16_t* units = text.utf16();

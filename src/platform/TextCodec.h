@@ -56,6 +56,11 @@ std::optional<QString> decodeCp932(QByteArrayView bytes, Fault* fault = nullptr)
 /// Index of the first character of the text that encodeCp932 would refuse, or -1.
 /// Cheap: a table lookup per character that is not ASCII.
 qsizetype firstUnencodable(QStringView text, Fidelity fidelity = Fidelity::Exact);
+/// The first character of the text that encodeCp932 would refuse, with its place (a fault
+/// of encoding); nullopt when the whole text can be written. A surrogate pair is one
+/// character, given as its code point; a surrogate without its partner is refused as itself.
+/// As cheap as firstUnencodable: for checking what a user typed before it is stored.
+std::optional<Fault> firstUnencodableCharacter(QStringView text, Fidelity fidelity = Fidelity::Exact);
 
 /// The lines, each followed by CR LF.
 QString crLfLines(const QStringList& lines);

@@ -126,11 +126,11 @@ TEST(AccountDataExportTest, ACharacterWithoutACp932FormRefusesTheBackupAndNamesT
     EXPECT_EQ(MakeAccountDataText(db.connection(), text), 2);
     EXPECT_TRUE(text.isEmpty());
     const std::string error = LastError().toStdString();
-    // The member by the name the user finds in the member window, the column, the character.
-    EXPECT_NE(
-        error.find("会員情報の「Müller」の名前（Name）に、ファイルの文字コード（Shift_JIS）で書けない文字"
-                   "「ü」（U+00FC）があります。"),
-        std::string::npos)
+    // The member by the name the user finds in the member window, the column by the caption of
+    // its box there, the character.
+    EXPECT_NE(error.find("会員情報の「Müller」の氏名に、ファイルの文字コード（Shift_JIS）で書けない文字"
+                         "「ü」（U+00FC）があります。"),
+              std::string::npos)
         << error;
 }
 
@@ -144,10 +144,10 @@ TEST(AccountDataExportTest, EveryCharacterTheFileCannotHoldIsRefusedInNotesToo) 
         QString text;
         EXPECT_EQ(MakeAccountDataText(db.connection(), text), 2);
         EXPECT_NE(LastError().indexOf(QStringLiteral("取引データの")), -1) << LastError().toStdString();
-        EXPECT_NE(LastError().indexOf(
-                      QStringLiteral("の備考（Note）に、ファイルの文字コード（Shift_JIS）で書けない文字「") +
-                      c + u'」'),
-                  -1)
+        EXPECT_NE(
+            LastError().indexOf(
+                QStringLiteral("の備考に、ファイルの文字コード（Shift_JIS）で書けない文字「") + c + u'」'),
+            -1)
             << LastError().toStdString();
     }
 }

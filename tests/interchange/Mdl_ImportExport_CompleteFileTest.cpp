@@ -125,9 +125,10 @@ TEST_F(CompleteFileTest, RefusalsSayWhyInJapanese) {
                    {Value(u"𠮷田 一郎"_s), K(SwapKeys::Sato)}));
     const QString backup = InFolder(u"backup.txt"_s);
     EXPECT_EQ(Mdl_ImportExport::ExportFile(backup), 2);
-    EXPECT_EQ(
-        Mdl_ImportExport::LastFailure(),
-        u"会員情報の「𠮷田 一郎」の名前（Name）に、ファイルの文字コード（Shift_JIS）で書けない文字「𠮷」（U+20BB7）があります。"_s);
+    EXPECT_EQ(Mdl_ImportExport::LastFailure(),
+              u"会員情報の「𠮷田 "
+              u"一郎」の氏名に、ファイルの文字コード（Shift_JIS）で書けない文字「𠮷」（U+20BB7）があります。"
+              u"この文字を別の文字に書き換えてから、もう一度書き出してください。"_s);
     EXPECT_FALSE(QFileInfo::exists(backup));
 
     // A restore names the line, the section, the column and the value.

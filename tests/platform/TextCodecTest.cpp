@@ -119,6 +119,51 @@ TEST(TextCodecTest, SameJisCharactersAreWrittenUnderTheirJisCodeAndReadBackInWin
     EXPECT_EQ(firstUnencodable(QStringLiteral("a‾"), Fidelity::SameJisCharacter), 1);
 }
 
+// What a user may type into a box whose value goes into the backup file, which is written
+// with Fidelity::SameJisCharacter: the first character the file cannot hold, as one code point.
+TEST(TextCodecTest, FindsTheFirstCharacterABackupCannotHold) {
+    const QString lowSurrogate(QChar(0xDFB7));
+    const QString highSurrogate(QChar(0xD842));
+    const struct Case {
+        const char* name;
+        QString text;
+        qsizetype position; // -1: every character can be written
+        char32_t character;
+    } cases[] = {
+        {"empty", QString(), -1, 0},
+        {"ascii", QStringLiteral("Sato Ichiro, 1-2-3"), -1, 0},
+        {"kana", QStringLiteral("さとう　サトウ　ｻﾄｳ"), -1, 0},
+        {"kanji", QStringLiteral("佐藤一郎 髙橋"), -1, 0},
+        {"fullwidth tilde", QStringLiteral("10時～12時"), -1, 0},
+        {"wave dash, written as the fullwidth tilde", QStringLiteral("10時〜12時"), -1, 0},
+        {"circled one", QStringLiteral("①会費"), -1, 0},
+        {"line breaks of a note", QStringLiteral("一行目\r\n二行目"), -1, 0},
+        {"kanji outside the code page, a surrogate pair", QStringLiteral("田中𠮷男"), 2, 0x20BB7},
+        {"emoji", QStringLiteral("会費😀"), 2, 0x1F600},
+        {"the first of two", QStringLiteral("a😀𠮷"), 1, 0x1F600},
+        {"yen sign would come back as a backslash", QStringLiteral("¥500"), 0, 0xA5},
+        {"umlaut", QStringLiteral("Müller"), 1, 0xFC},
+        {"lone high surrogate at the end", QStringLiteral("ab") + highSurrogate, 2, 0xD842},
+        {"lone high surrogate before a letter", highSurrogate + u'a', 0, 0xD842},
+        {"lone low surrogate", QStringLiteral("a") + lowSurrogate, 1, 0xDFB7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Fault> fault = firstUnencodableCharacter(c.text, Fidelity::SameJisCharacter);
+        EXPECT_EQ(firstUnencodable(c.text, Fidelity::SameJisCharacter), c.position);
+        // The same verdict as the writer of the file.
+        EXPECT_EQ(encodeCp932(c.text, Fidelity::SameJisCharacter).has_value(), c.position < 0);
+        if (c.position < 0) {
+            EXPECT_FALSE(fault.has_value());
+            continue;
+        }
+        ASSERT_TRUE(fault.has_value());
+        EXPECT_FALSE(fault->decoding);
+        EXPECT_EQ(fault->position, c.position);
+        EXPECT_EQ(uint(fault->character), uint(c.character));
+    }
+}
+
 TEST(TextCodecTest, ReadsTheNecSelectedFormsOfOtherToolsAndWritesTheIbmForms) {
     // CP932 holds "髙" and "纊" twice; files of other tools may carry the NEC-selected rows.
     EXPECT_EQ(decodeCp932(bytes({0xEE, 0xE0, 0xED, 0x40})).value_or(QString()), QStringLiteral("髙纊"));

@@ -7,6 +7,7 @@
 #include "data/Mdl_TableInfoCache.h"
 #include "dialogs/Fom_Remark.h"
 #include "dialogs/Mdl_FailureMessage.h"
+#include "dialogs/Mdl_StoredText.h"
 #include "entry/Cls_LineItemAdder.h"
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"
@@ -273,6 +274,8 @@ void EntryDialogForm::CmdBtn_Remark_Click() {
 
 void EntryDialogForm::ConnectOk(std::function<void()> i_obClick) {
     connect(m_cmdOk, &QPushButton::clicked, this, [this, click = std::move(i_obClick)] {
+        // A note the backup file cannot hold is never stored: every later backup would fail on it.
+        if (!Mdl_StoredText::CheckBoxes(this, {{m_txtNote, m_lblNote}})) return;
         Mdl_LastRefusal::Clear();
         Guarded(Mdl_FailureMessage::kNotSaved, click);
     });

@@ -82,6 +82,8 @@ protected:
     void FinishLineItem(Cls_LineItemAdder& io_rAdder, bool i_blAllAccepted, const QString& i_rstGuid);
     /// Connects 確定 to the dialog's own click handler, run so that what a refused write
     /// leaves is told once (Mdl_LastRefusal is cleared before it runs) and nothing escapes.
+    /// A note with a character the backup file cannot hold runs nothing: the "警告" says
+    /// which, and the note keeps the focus with its text.
     void ConnectOk(std::function<void()> i_obClick);
     /// Tells the user why 確定 saved nothing: the reason the data layer noted, in a "警告" box.
     void TellRefusal();

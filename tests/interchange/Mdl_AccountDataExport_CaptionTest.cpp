@@ -1,0 +1,98 @@
+// A backup refused for a character its code page cannot hold names the row as the user finds
+// it and the column by the caption of the box where the user can change it, never by the
+// table's own column name. The character is written by another tool, straight into the file.
+#include "AccountDataFixture.h"
+#include "interchange/Mdl_AccountDataExport.h"
+#include "interchange/Mdl_AccountDataFile.h"
+#include "platform/Cp932File.h"
+
+#include <gtest/gtest.h>
+
+using namespace AccountDataFixture;
+
+namespace {
+
+// A member in a group, the member's details, an item with its budget, a cash book and a
+// line item: every row plain CP932 text.
+void fillOneOfEach(TestDatabase& db) {
+    db.addPerson(PersonRow{.guid = key(1), .name = u"髙田教会", .naturalFlag = false});
+    db.addPerson(PersonRow{.guid = key(2), .parentGuid = key(1), .name = u"婦人会", .naturalFlag = false});
+    db.addPerson(
+        PersonRow{.guid = key(3), .parentGuid = key(2), .name = u"佐藤 一郎", .pronunciation = u"サトウ"});
+    db.addNaturalPerson(NaturalPersonRow{.guid = key(3), .mail = u"sato@example.jp"});
+    db.addItem(ItemRow{.guid = key(10), .name = u"収入"});
+    db.addItem(ItemRow{.guid = key(11), .parentGuid = key(10), .name = u"月定献金"});
+    db.addBudget(BudgetRow{.guid = key(20), .itemGuid = key(11), .income = Currency::fromYen(1000)});
+    db.addAccount(key(30), QStringLiteral("現金出納帳"));
+    db.addLineItem(LineItemRow{.guid = key(40),
+                               .transactDate = date(2024, 9, 1),
+                               .entryDate = date(2024, 9, 1, 10),
+                               .accountGuid = key(30),
+                               .itemGuid = key(11),
+                               .income = Currency::fromYen(500)});
+}
+
+const QString kRefused =
+    QStringLiteral("に、ファイルの文字コード（Shift_JIS）で書けない文字「𠮷」（U+20BB7）があります。");
+
+TEST(AccountDataExportCaptionTest, ARefusedCharacterIsNamedByTheCaptionOfItsBox) {
+    const struct Case {
+        const char16_t* table;
+        const char16_t* column;
+        int row;           // the key of the row changed
+        const char* named; // the table, the row and the column as the message names them
+    } cases[] = {
+        {u"PersonTable", u"Name", 3, "会員情報の「𠮷」の氏名"},
+        {u"PersonTable", u"Name", 2, "会員情報の「𠮷」の名称"},
+        {u"PersonTable", u"Pronunciation", 3, "会員情報の「佐藤 一郎」のフリガナ"},
+        {u"PersonTable", u"Postcode", 3, "会員情報の「佐藤 一郎」の郵便番号"},
+        {u"PersonTable", u"Address", 3, "会員情報の「佐藤 一郎」の住所"},
+        {u"PersonTable", u"Tel", 2, "会員情報の「婦人会」の電話番号"},
+        {u"PersonTable", u"Note", 3, "会員情報の「佐藤 一郎」の備考"},
+        {u"NaturalPersonTable", u"Mail", 3, "会員の個人情報の「佐藤 一郎」のEメール"},
+        {u"NaturalPersonTable", u"BaptismalPlace", 3, "会員の個人情報の「佐藤 一郎」の受洗場所"},
+        {u"ItemTable", u"Name", 11, "科目情報の「𠮷」の科目名"},
+        {u"ItemTable", u"Note", 11, "科目情報の「月定献金」の摘要一覧"},
+        {u"AccountTable", u"Name", 30, "口座情報の「𠮷」の口座名"},
+        {u"AccountTable", u"Note", 30, "口座情報の「現金出納帳」の備考"},
+        {u"BudgetTable", u"Note", 20, "予算の「月定献金」の備考"},
+        {u"LineItemTable", u"Note", 40, "取引データの2024/09/01の取引の備考"},
+    };
+    for (const Case& c : cases) {
+        const QString table = QString::fromUtf16(c.table), column = QString::fromUtf16(c.column);
+        SCOPED_TRACE((table + u'.' + column + u' ' + key(c.row)).toStdString());
+        TestDatabase db;
+        fillOneOfEach(db);
+        ASSERT_EQ(db.execute(ado::Query(QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"Guid\" = ?")
+                                            .arg(ado::quoted(table), ado::quoted(column)),
+                                        {Value(QStringLiteral("𠮷")), Value(key(c.row))})),
+                  1);
+        const QString expected = QString::fromUtf8(c.named) + kRefused;
+
+        QString text = QStringLiteral("old");
+        EXPECT_EQ(Mdl_AccountDataExport::MakeAccountDataText(db.connection(), text), 2);
+        EXPECT_TRUE(text.isEmpty());
+        EXPECT_TRUE(Mdl_AccountDataExport::LastError().startsWith(expected))
+            << Mdl_AccountDataExport::LastError().toStdString();
+        EXPECT_FALSE(Mdl_AccountDataExport::LastError().contains(column))
+            << Mdl_AccountDataExport::LastError().toStdString();
+
+        // The writer straight into the file says the same.
+        Cp932File file = Mdl_AccountDataFile::OpenDataFile(db.folder() + QStringLiteral("/backup.txt"));
+        EXPECT_EQ(Mdl_AccountDataExport::WriteAccountData(db.connection(), file), 2);
+        EXPECT_TRUE(Mdl_AccountDataExport::LastError().startsWith(expected))
+            << Mdl_AccountDataExport::LastError().toStdString();
+    }
+}
+
+TEST(AccountDataExportCaptionTest, AMemberWithoutThePersonRowIsNamedByTheKey) {
+    TestDatabase db;
+    db.addNaturalPerson(NaturalPersonRow{.guid = key(9), .baptismalPlace = u"𠮷祥寺教会"});
+    QString text;
+    EXPECT_EQ(Mdl_AccountDataExport::MakeAccountDataText(db.connection(), text), 2);
+    EXPECT_TRUE(Mdl_AccountDataExport::LastError().startsWith(
+        QStringLiteral("会員の個人情報のキー%1の行の受洗場所").arg(key(9)) + kRefused))
+        << Mdl_AccountDataExport::LastError().toStdString();
+}
+
+} // namespace
