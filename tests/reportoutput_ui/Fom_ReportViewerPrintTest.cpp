@@ -202,7 +202,7 @@ TEST_F(Fom_ReportViewerPrintTest, TheRealPrintDialogOffersAPdfFileAndThePdfHolds
     ASSERT_EQ(viewer->PageCount(), 3);
     const QString expected = QDir(files.path()).filePath(u"会計報告書（簡易）.pdf"_s);
 
-    QString entries, chosen, fileName;
+    QString entries, chosen, fileName, printCaption;
     bool fileBoxEnabled = false;
     whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
         auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
@@ -215,6 +215,7 @@ TEST_F(Fom_ReportViewerPrintTest, TheRealPrintDialogOffersAPdfFileAndThePdfHolds
         chosen = printers->currentText();
         fileName = file->text();
         fileBoxEnabled = file->isEnabled() && file->isVisible();
+        printCaption = printButton(dialog)->text();
         printButton(dialog)->click();
     });
     click("CmdBtn_Prin");
@@ -223,6 +224,7 @@ TEST_F(Fom_ReportViewerPrintTest, TheRealPrintDialogOffersAPdfFileAndThePdfHolds
     EXPECT_EQ(chosen, u"PDF ファイルに出力"_s);
     EXPECT_EQ(fileName, expected);
     EXPECT_TRUE(fileBoxEnabled);
+    EXPECT_EQ(printCaption.toStdString(), "印刷(&P)");
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 
     // Same pages, and on each page exactly the preview's words: the same rows, broken alike.

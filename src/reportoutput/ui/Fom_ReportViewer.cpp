@@ -147,7 +147,10 @@ std::optional<QString> standardFileChooser(QWidget* i_obOwner,
 
 bool standardPrintChooser(QWidget* i_obOwner, QPrinter& io_rPrinter, int32_t i_loPageCount,
                           const QString& i_rstPdfPath) {
+    // Normally installed at start-up: a translator installed now has every window retranslate
+    // itself, which must happen before the dialog is made, or its 印刷 button turns to OK.
     InstallJapanesePrintTexts();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     // Qt's dialog lists a PDF printer under its PDF entry, chosen, with the file the
     // printer names (it is read when the dialog is made).
     const bool toPdf = io_rPrinter.outputFormat() == QPrinter::PdfFormat;
