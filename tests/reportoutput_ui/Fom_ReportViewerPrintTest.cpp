@@ -16,6 +16,7 @@
 #include "support/WidgetTestApp.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -203,7 +204,7 @@ TEST_F(Fom_ReportViewerPrintTest, TheRealPrintDialogOffersAPdfFileAndThePdfHolds
     const QString expected = QDir(files.path()).filePath(u"会計報告書（簡易）.pdf"_s);
 
     QString entries, chosen, fileName, printCaption;
-    bool fileBoxEnabled = false;
+    bool fileBoxEnabled = false, propertiesShown = true;
     whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
         auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
         auto* file = dialog->findChild<QLineEdit*>(u"filename"_s);
@@ -215,6 +216,7 @@ TEST_F(Fom_ReportViewerPrintTest, TheRealPrintDialogOffersAPdfFileAndThePdfHolds
         chosen = printers->currentText();
         fileName = file->text();
         fileBoxEnabled = file->isEnabled() && file->isVisible();
+        propertiesShown = dialog->findChild<QAbstractButton*>(u"properties"_s)->isVisible();
         printCaption = printButton(dialog)->text();
         printButton(dialog)->click();
     });
@@ -225,6 +227,7 @@ TEST_F(Fom_ReportViewerPrintTest, TheRealPrintDialogOffersAPdfFileAndThePdfHolds
     EXPECT_EQ(fileName, expected);
     EXPECT_TRUE(fileBoxEnabled);
     EXPECT_EQ(printCaption.toStdString(), "印刷(&P)");
+    EXPECT_FALSE(propertiesShown) << "a printer's paper and margins do not apply to the PDF";
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 
     // Same pages, and on each page exactly the preview's words: the same rows, broken alike.
@@ -238,6 +241,36 @@ TEST_F(Fom_ReportViewerPrintTest, TheRealPrintDialogOffersAPdfFileAndThePdfHolds
     // No work file is left beside it.
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{u"会計報告書（簡易）.pdf"_s});
+}
+
+TEST_F(Fom_ReportViewerPrintTest, ThePdfKeepsThePreviewsSheetAfterThePrinterPropertiesAreConfirmed) {
+    if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+    ASSERT_EQ(Mdl_Registory::SetExcelFolder(files.path()), 0);
+    ASSERT_EQ(open(report(120)), 2);
+    const QString path = QDir(files.path()).filePath(u"会計報告書（簡易）.pdf"_s);
+    QString propertiesShown;
+    whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+        // The properties dialog (hidden without a printer, shown beside one), confirmed as it
+        // opens, then 印刷.
+        QTimer::singleShot(50, [&, dialog] {
+            QWidget* properties = QApplication::activeModalWidget();
+            if (!properties || properties == dialog) return;
+            propertiesShown = properties->windowTitle();
+            properties->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        dialog->findChild<QAbstractButton*>(u"properties"_s)->click();
+        printButton(dialog)->click();
+    });
+    click("CmdBtn_Prin");
+    EXPECT_EQ(propertiesShown.toStdString(), "プリンタのプロパティ");
+    // The preview's sheet: 806.4 x 1140.48 display pixels at 96 per inch.
+    QProcess info;
+    info.start(QStandardPaths::findExecutable(u"pdfinfo"_s), {path});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression(u"Page size:\\s+605(\\.\\d+)? x 855(\\.\\d+)? pts"_s)))
+        << text.toStdString();
+    EXPECT_EQ(pdfPages(path), viewer->PageCount());
 }
 
 TEST_F(Fom_ReportViewerPrintTest, WithoutAnOutputFolderThePdfIsOfferedInTheHomeFolderOrTheDesktop) {
@@ -381,6 +414,28 @@ TEST_F(Fom_ReportViewerPrintTest, APdfIsCompleteOnlyWithItsCrossReferenceAndEndM
     moved.insert(at + 10, "1");
     writeFile(cut, moved);
     EXPECT_FALSE(PdfOutputFile::IsCompletePdf(cut));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PdfSheetTest, ThePdfSheetIsThePapersSizeUprightOrWideWhateverWasChosenBefore) {
+    const QSizeF sheets[] = {QSizeF(8.4, 11.88), QSizeF(11.88, 8.4)};
+    for (const QSizeF& inches : sheets) {
+        SCOPED_TRACE(inches.width());
+        const auto pdf = PrinterObject::PdfPrinter(inches);
+        QPrinter& printer = *pdf->Printer();
+        // As a properties dialog may leave it.
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        PrinterObject::SetPdfSheet(printer, inches);
+        const QRectF full = printer.pageLayout().fullRect(QPageLayout::Inch);
+        EXPECT_NEAR(full.width(), inches.width(), 0.01);
+        EXPECT_NEAR(full.height(), inches.height(), 0.01);
+        EXPECT_EQ(printer.pageLayout().margins(), QMarginsF(0, 0, 0, 0));
+    }
 }
 
 } // namespace

@@ -156,9 +156,13 @@ bool standardPrintChooser(QWidget* i_obOwner, QPrinter& io_rPrinter, int32_t i_l
     const bool toPdf = io_rPrinter.outputFormat() == QPrinter::PdfFormat;
     if (toPdf && io_rPrinter.outputFileName().isEmpty()) io_rPrinter.setOutputFileName(i_rstPdfPath);
     QPrintDialog dialog(&io_rPrinter, i_obOwner);
-    // PrintToFile adds the PDF entry beside the installed printers.
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
-                      QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+    // PrintToFile adds the PDF entry beside the installed printers. The properties (paper,
+    // orientation, margins) are a printer's: the PDF takes the preview's sheet.
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile |
+                                                       QAbstractPrintDialog::PrintPageRange |
+                                                       QAbstractPrintDialog::PrintCollateCopies;
+    if (!toPdf) options |= QAbstractPrintDialog::PrintShowPageSize;
+    dialog.setOptions(options);
     dialog.setMinMax(1, std::max(1, int(i_loPageCount)));
     if (!toPdf) {
         // A printer stays chosen; its file box would offer Qt's own name in the home folder.
@@ -606,10 +610,9 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
     // preview's paper, so that the file holds the pages as the preview shows them.
     std::unique_ptr<PrinterObject> pdf;
     const bool printerReady = services().IsPrinterReady && services().IsPrinterReady();
-    if (!printerReady || !m_printer || !m_printer->Printer()) {
-        const double dpi = m_pctReport->hDC()->LogicalDpiX();
-        pdf = PrinterObject::PdfPrinter(QSizeF(m_loPaperWidth / dpi, m_loPaperHeight / dpi));
-    }
+    const double dpi = m_pctReport->hDC()->LogicalDpiX();
+    const QSizeF paperInches(m_loPaperWidth / dpi, m_loPaperHeight / dpi);
+    if (!printerReady || !m_printer || !m_printer->Printer()) pdf = PrinterObject::PdfPrinter(paperInches);
     QPrinter& printer = *(pdf ? pdf : m_printer)->Printer();
     printer.setCopyCount(1);
     printer.setPrintRange(QPrinter::AllPages);
@@ -631,10 +634,14 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
             pages.push_back(p);
     }
 
-    if (printer.outputFormat() == QPrinter::PdfFormat)
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        // The file holds the preview's pages: its sheet is the preview's paper, whatever
+        // paper the printer's properties show (they offer Letter for a sheet of no name).
+        PrinterObject::SetPdfSheet(printer, paperInches);
         PrintPdf(pages);
-    else
+    } else {
         PrintPages(pages);
+    }
 }
 
 bool Fom_ReportViewer::PrintPages(const std::vector<int32_t>& i_raPages) {
