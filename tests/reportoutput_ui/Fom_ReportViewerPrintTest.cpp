@@ -298,6 +298,12 @@ TEST_F(Fom_ReportViewerPrintTest, ThroughTheRealDialogAFullDiskKeepsTheOldPdfAnd
     writeFile(path, old);
     disk.fillLeaving(0);
     ASSERT_EQ(open(report(120)), 2);
+    QStringList filesWhenTold;
+    MsgBox::SetResponder([&](const QString& title, const QString& prompt, int) {
+        messages << title + u'|' + prompt;
+        filesWhenTold = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return int(MsgBox::Ok);
+    });
 
     QString overwriteAsked;
     whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
@@ -317,6 +323,8 @@ TEST_F(Fom_ReportViewerPrintTest, ThroughTheRealDialogAFullDiskKeepsTheOldPdfAnd
     EXPECT_EQ(bytes(path), old);
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{u"filler"_s, u"会計報告書（簡易）.pdf"_s}));
+    EXPECT_EQ(filesWhenTold, (QStringList{u"filler"_s, u"会計報告書（簡易）.pdf"_s}))
+        << "the work file is gone before the user is told";
 }
 
 TEST_F(Fom_ReportViewerPrintTest, AnOutputThatCannotBeWrittenSaysWhyAndKeepsTheOldFile) {

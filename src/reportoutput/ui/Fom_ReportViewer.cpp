@@ -164,10 +164,11 @@ bool standardPrintChooser(QWidget* i_obOwner, QPrinter& io_rPrinter, int32_t i_l
     if (!toPdf) options |= QAbstractPrintDialog::PrintShowPageSize;
     dialog.setOptions(options);
     dialog.setMinMax(1, std::max(1, int(i_loPageCount)));
-    if (!toPdf) {
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
         // A printer stays chosen; its file box would offer Qt's own name in the home folder.
-        if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
-            file->setText(i_rstPdfPath);
+        if (!toPdf) file->setText(i_rstPdfPath);
+        // Wide enough for the whole name offered, within reason.
+        file->setMinimumWidth(std::min(file->fontMetrics().horizontalAdvance(file->text()) + 24, 560));
     }
     return dialog.exec() == QDialog::Accepted;
 }
@@ -674,17 +675,21 @@ void Fom_ReportViewer::PrintPdf(const std::vector<int32_t>& i_raPages) {
         MsgBox::Warning(this, path + QStringLiteral(" は\n他のアプリケーションが使用中です"));
         return;
     }
-    PdfOutputFile output(path);
-    bool written = output.isOpen();
-    if (written) {
-        printer.setOutputFileName(output.TemporaryPath());
-        PrintPages(i_raPages);
-        // The next print dialog offers the file chosen, not the work file.
-        printer.setOutputFileName(path);
-        written = output.Commit();
+    QString failure;
+    {
+        // The work file is gone once the output ends, before anything is said.
+        PdfOutputFile output(path);
+        if (output.isOpen()) {
+            printer.setOutputFileName(output.TemporaryPath());
+            PrintPages(i_raPages);
+            // The next print dialog offers the file chosen, not the work file.
+            printer.setOutputFileName(path);
+            output.Commit();
+        }
+        failure = output.Reason();
     }
-    if (!written)
-        MsgBox::Warning(this, path + QStringLiteral(" は\n書き込めませんでした。\n") + output.Reason());
+    if (!failure.isEmpty())
+        MsgBox::Warning(this, path + QStringLiteral(" は\n書き込めませんでした。\n") + failure);
 }
 
 // --- file output ---
