@@ -24,6 +24,8 @@
 #include "reports/Mdl_PlReport.h"
 #include "reports/Mdl_ReportFailure.h"
 
+#include <QAction>
+
 namespace {
 
 const QString NotBuilt = QStringLiteral("帳票を作成できませんでした。");
@@ -58,6 +60,8 @@ int Fom_AccountBook::ShowReport(const std::function<int(std::shared_ptr<Cls_Cell
     }
     Fom_ReportViewer viewer;
     viewer.SetCellMatrix(std::move(matrix));
+    // The menu entry that asked for the report names it (the print dialog's PDF file).
+    if (const auto* entry = qobject_cast<const QAction*>(sender())) viewer.SetReportName(entry->text());
     ShowDialog(&viewer);
     return 0;
 }

@@ -96,12 +96,13 @@ protected:
             if (!pdfPath.isEmpty()) return pdfPrinter(pdfPath);
             return std::make_unique<PrinterObject>(nullptr);
         };
-        s.ChoosePrint = [this](QWidget*, QPrinter& printer, int32_t pageCount) {
+        s.ChoosePrint = [this](QWidget*, QPrinter& printer, int32_t pageCount, const QString& pdfPath) {
             printDialogPages = pageCount;
+            offeredPdf = pdfPath;
             if (printFrom < 0) return false;
             // Without a printer the dialog offers Qt's PDF output and asks for the file.
             if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
-                printer.setOutputFileName(pdfChosen);
+                printer.setOutputFileName(pdfChosen.isEmpty() ? pdfPath : pdfChosen);
             if (printFrom > 0) {
                 printer.setPrintRange(QPrinter::PageRange);
                 printer.setFromTo(printFrom, printTo);
@@ -151,6 +152,7 @@ protected:
     bool printerReady = false;
     QString pdfPath;
     QString pdfChosen;              // the file named in the print dialog when it prints to PDF
+    QString offeredPdf;             // the PDF file the print dialog was asked to offer
     int printFrom = 0, printTo = 0; // -1: the print dialog is cancelled; 0: all pages
     int printDialogPages = -1;
     std::optional<QString> answer;
@@ -646,7 +648,7 @@ TEST_F(Fom_ReportViewerTest, AFileInUseIsNotTouched) {
     EXPECT_EQ(f.readAll(), QByteArray("held by another program"));
 }
 
-TEST_F(Fom_ReportViewerTest, AnEmptyReportDeletesTheChosenFileAndWritesNothing) {
+TEST_F(Fom_ReportViewerTest, AnEmptyReportWritesNothingAndKeepsTheChosenFile) {
     ASSERT_EQ(open(report(0)), 2);
     const QString path = file(QStringLiteral("old.csv"));
     {
@@ -656,7 +658,9 @@ TEST_F(Fom_ReportViewerTest, AnEmptyReportDeletesTheChosenFileAndWritesNothing) 
     }
     answer = path;
     click("CmdBtn_Csv");
-    EXPECT_FALSE(QFileInfo::exists(path));
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
     EXPECT_EQ(messages.size(), 1); // the CSV warning alone
 }
 

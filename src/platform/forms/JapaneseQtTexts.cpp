@@ -1,5 +1,7 @@
 #include "platform/forms/JapaneseQtTexts.h"
 
+#include "platform/forms/JapanesePrintTexts.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -27,6 +29,7 @@ bool InstallJapaneseQtTexts() {
         return false;
     }
     s_installed = QCoreApplication::installTranslator(translator);
+    if (s_installed) InstallJapanesePrintTexts();
     return s_installed;
 }
 

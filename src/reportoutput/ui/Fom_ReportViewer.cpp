@@ -2,6 +2,7 @@
 
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
+#include "platform/forms/JapanesePrintTexts.h"
 #include "platform/forms/JapaneseQtTexts.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
@@ -10,6 +11,7 @@
 #include "reportoutput/Mdl_CSV.h"
 #include "reportoutput/ui/Mdl_Excel.h"
 #include "reportoutput/ui/Mdl_Printer.h"
+#include "reportoutput/ui/PdfOutputFile.h"
 #include "reportoutput/ui/PrinterObject.h"
 #include "startup/Mdl_Misc_Files.h"
 #include "startup/Mdl_Registory.h"
@@ -18,9 +20,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -63,6 +65,13 @@ const QString WholePageKey = QStringLiteral("WholePage");
 std::shared_ptr<Cls_CellMatrix>& runMatrix() {
     static std::shared_ptr<Cls_CellMatrix> matrix;
     return matrix;
+}
+
+const QString DefaultReportName = QStringLiteral("帳票");
+
+QString& runReportName() {
+    static QString name = DefaultReportName;
+    return name;
 }
 
 Fom_ReportViewer::Services& services() {
@@ -136,11 +145,31 @@ std::optional<QString> standardFileChooser(QWidget* i_obOwner,
     return files.first();
 }
 
-bool standardPrintChooser(QWidget* i_obOwner, QPrinter& io_rPrinter, int32_t i_loPageCount) {
+bool standardPrintChooser(QWidget* i_obOwner, QPrinter& io_rPrinter, int32_t i_loPageCount,
+                          const QString& i_rstPdfPath) {
+    // Normally installed at start-up: a translator installed now has every window retranslate
+    // itself, which must happen before the dialog is made, or its 印刷 button turns to OK.
+    InstallJapanesePrintTexts();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    // Qt's dialog lists a PDF printer under its PDF entry, chosen, with the file the
+    // printer names (it is read when the dialog is made).
+    const bool toPdf = io_rPrinter.outputFormat() == QPrinter::PdfFormat;
+    if (toPdf && io_rPrinter.outputFileName().isEmpty()) io_rPrinter.setOutputFileName(i_rstPdfPath);
     QPrintDialog dialog(&io_rPrinter, i_obOwner);
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies |
-                      QAbstractPrintDialog::PrintShowPageSize);
+    // PrintToFile adds the PDF entry beside the installed printers. The properties (paper,
+    // orientation, margins) are a printer's: the PDF takes the preview's sheet.
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile |
+                                                       QAbstractPrintDialog::PrintPageRange |
+                                                       QAbstractPrintDialog::PrintCollateCopies;
+    if (!toPdf) options |= QAbstractPrintDialog::PrintShowPageSize;
+    dialog.setOptions(options);
     dialog.setMinMax(1, std::max(1, int(i_loPageCount)));
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+        // A printer stays chosen; its file box would offer Qt's own name in the home folder.
+        if (!toPdf) file->setText(i_rstPdfPath);
+        // Wide enough for the whole name offered, within reason.
+        file->setMinimumWidth(std::min(file->fontMetrics().horizontalAdvance(file->text()) + 24, 560));
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -236,7 +265,18 @@ QPushButton* Fom_ReportViewer::addButton(const char* i_stName, const QString& i_
 
 int Fom_ReportViewer::SetCellMatrix(std::shared_ptr<Cls_CellMatrix> o_rCellMatrix) {
     runMatrix() = std::move(o_rCellMatrix);
+    runReportName() = DefaultReportName;
     return 0;
+}
+
+void Fom_ReportViewer::SetReportName(const QString& i_rstName) {
+    // A name is a file name here: no folder separators, no leading dot that would hide it.
+    QString name = i_rstName;
+    name.replace(QLatin1Char('/'), QChar(0xFF0F)).remove(QChar(0));
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    name = name.trimmed();
+    runReportName() = name.isEmpty() ? DefaultReportName : name;
 }
 
 bool Fom_ReportViewer::IsWholePage() const {
@@ -571,15 +611,15 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
     // preview's paper, so that the file holds the pages as the preview shows them.
     std::unique_ptr<PrinterObject> pdf;
     const bool printerReady = services().IsPrinterReady && services().IsPrinterReady();
-    if (!printerReady || !m_printer || !m_printer->Printer()) {
-        const double dpi = m_pctReport->hDC()->LogicalDpiX();
-        pdf = PrinterObject::PdfPrinter(QSizeF(m_loPaperWidth / dpi, m_loPaperHeight / dpi));
-    }
+    const double dpi = m_pctReport->hDC()->LogicalDpiX();
+    const QSizeF paperInches(m_loPaperWidth / dpi, m_loPaperHeight / dpi);
+    if (!printerReady || !m_printer || !m_printer->Printer()) pdf = PrinterObject::PdfPrinter(paperInches);
     QPrinter& printer = *(pdf ? pdf : m_printer)->Printer();
     printer.setCopyCount(1);
     printer.setPrintRange(QPrinter::AllPages);
     printer.setPageRanges(QPageRanges());
-    if (!services().ChoosePrint || !services().ChoosePrint(this, printer, m_loPageNum)) return;
+    if (!services().ChoosePrint || !services().ChoosePrint(this, printer, m_loPageNum, OfferedPdfPath()))
+        return;
     if (pdf) {
         // The painter lets go of the printer it drew on before that printer goes.
         ReleasePainter();
@@ -595,15 +635,26 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
             pages.push_back(p);
     }
 
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        // The file holds the preview's pages: its sheet is the preview's paper, whatever
+        // paper the printer's properties show (they offer Letter for a sheet of no name).
+        PrinterObject::SetPdfSheet(printer, paperInches);
+        PrintPdf(pages);
+    } else {
+        PrintPages(pages);
+    }
+}
+
+bool Fom_ReportViewer::PrintPages(const std::vector<int32_t>& i_raPages) {
     HourglassCursor hourglass;
     // A painter bound to the printer as now chosen: its offsets place the pages.
     BindPainter();
     int32_t offsetX = 0, offsetY = 0;
     Mdl_Printer::InqMarginSize(offsetX, offsetY);
     Mdl_Printer::ResetPreviewMode();
-    Mdl_Printer::StartDoc();
+    const bool started = Mdl_Printer::StartDoc() == 0;
     CellMatrixCellArray cells;
-    for (const int32_t p : pages) {
+    for (const int32_t p : i_raPages) {
         if (m_matrix->InqPageCellArray(cells, p) != 0) cells.clear();
         Mdl_Printer::StartPage();
         m_printer->SetFontSize(m_matrix->FontSize());
@@ -613,6 +664,32 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
     }
     Mdl_Printer::EndDoc();
     Mdl_Printer::SetPreviewMode();
+    return started;
+}
+
+void Fom_ReportViewer::PrintPdf(const std::vector<int32_t>& i_raPages) {
+    QPrinter& printer = *m_printer->Printer();
+    const QString path = printer.outputFileName();
+    if (path.isEmpty()) return;
+    if (Mdl_Misc::IsFileExist(path) && Mdl_Misc::IsFileLocked(path)) {
+        MsgBox::Warning(this, path + QStringLiteral(" は\n他のアプリケーションが使用中です"));
+        return;
+    }
+    QString failure;
+    {
+        // The work file is gone once the output ends, before anything is said.
+        PdfOutputFile output(path);
+        if (output.isOpen()) {
+            printer.setOutputFileName(output.TemporaryPath());
+            PrintPages(i_raPages);
+            // The next print dialog offers the file chosen, not the work file.
+            printer.setOutputFileName(path);
+            output.Commit();
+        }
+        failure = output.Reason();
+    }
+    if (!failure.isEmpty())
+        MsgBox::Warning(this, path + QStringLiteral(" は\n書き込めませんでした。\n") + failure);
 }
 
 // --- file output ---
@@ -625,11 +702,23 @@ void Fom_ReportViewer::CmdBtn_Excel_Click() {
     OutputFile(true);
 }
 
-void Fom_ReportViewer::OutputFile(bool i_blExcel) {
-    const QString currentFolder = QDir::currentPath();
+QString Fom_ReportViewer::OfferedFolder() {
     QString folder;
     Mdl_Registory::InqExcelFolder(folder);
     if (folder.size() < 3) folder = Mdl_Misc::DesktopFolder();
+    return folder;
+}
+
+QString Fom_ReportViewer::OfferedPdfPath() {
+    QString folder = OfferedFolder();
+    // Without a desktop folder the file dialog starts where it likes; a file needs a folder.
+    if (folder.isEmpty()) folder = QDir::homePath();
+    return QDir(folder).filePath(runReportName() + QStringLiteral(".pdf"));
+}
+
+void Fom_ReportViewer::OutputFile(bool i_blExcel) {
+    const QString currentFolder = QDir::currentPath();
+    const QString folder = OfferedFolder();
 
     FileChoice choice;
     choice.Title = FileDialogTitle;
@@ -655,12 +744,11 @@ void Fom_ReportViewer::OutputFile(bool i_blExcel) {
     QDir::setCurrent(currentFolder);
     if (path.isEmpty()) return;
 
-    if (Mdl_Misc::IsFileExist(path)) {
-        if (Mdl_Misc::IsFileLocked(path)) {
-            MsgBox::Warning(this, path + QStringLiteral(" は\n他のアプリケーションが使用中です"));
-            return;
-        }
-        QFile::remove(path);
+    // An existing file is replaced only by a complete new one: the writers put their work
+    // file in its place when it is whole, and a failed output leaves it as it was.
+    if (Mdl_Misc::IsFileExist(path) && Mdl_Misc::IsFileLocked(path)) {
+        MsgBox::Warning(this, path + QStringLiteral(" は\n他のアプリケーションが使用中です"));
+        return;
     }
 
     QString failure;
@@ -673,8 +761,9 @@ void Fom_ReportViewer::OutputFile(bool i_blExcel) {
             if (Mdl_CSV::OutputCellMatrix(path, matrix) != 0) failure = Mdl_CSV::LastError();
         }
     }
-    // A report without rows writes nothing and says nothing; a file that could not be
-    // written is told, so that nobody takes its absence for the report.
+    // A report without rows writes nothing, leaves a file of the name as it was and says
+    // nothing; a file that could not be written is told, so that nobody takes an old file
+    // or its absence for the report.
     if (!failure.isEmpty())
         MsgBox::Warning(this, path + QStringLiteral(" は\n書き込めませんでした。\n") + failure);
 }

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Cls_CellMatrix;
 class Cls_Painter;
@@ -53,8 +54,12 @@ public:
         /// The printer object of the system's current printer.
         std::function<std::unique_ptr<PrinterObject>()> CurrentPrinter;
         /// The print dialog on the printer (page range 1 to i_loPageCount, copies, printer,
-        /// orientation, duplex chosen into it); true when the user chose to print.
-        std::function<bool(QWidget* i_obOwner, QPrinter& io_rPrinter, int32_t i_loPageCount)> ChoosePrint;
+        /// orientation, duplex chosen into it); true when the user chose to print. Beside the
+        /// installed printers it offers output to a PDF file, named i_rstPdfPath unless the
+        /// printer already names one; a PDF printer comes with that entry chosen.
+        std::function<bool(QWidget* i_obOwner, QPrinter& io_rPrinter, int32_t i_loPageCount,
+                           const QString& i_rstPdfPath)>
+            ChoosePrint;
         /// The name of the file to write, asking before an existing file is replaced; nullopt
         /// when cancelled.
         std::function<std::optional<QString>(QWidget* i_obOwner, const FileChoice& i_rChoice)> ChooseFile;
@@ -69,6 +74,9 @@ public:
     /// next call. The preview changes it only by its canvas and the heights of wrapping rows.
     /// Always 0.
     int SetCellMatrix(std::shared_ptr<Cls_CellMatrix> o_rCellMatrix);
+    /// The report's name, which the print dialog offers as the name of a PDF file; kept
+    /// like the matrix. "帳票" until an opener names it.
+    void SetReportName(const QString& i_rstName);
 
     // --- what the window shows, for its opener's tests ---
     /// Pages of the report as counted on loading.
@@ -118,6 +126,16 @@ private:
     int LayoutView(bool i_blWholePage);
     /// The file outputs' shared steps around the writer; i_blExcel picks the workbook.
     void OutputFile(bool i_blExcel);
+    /// The folder the file outputs and the PDF output start in.
+    static QString OfferedFolder();
+    /// The PDF file the print dialog offers: the report's name in the offered folder.
+    static QString OfferedPdfPath();
+    /// Draws the pages on the printer as broken for the preview; false when the print job
+    /// could not begin.
+    bool PrintPages(const std::vector<int32_t>& i_raPages);
+    /// Writes the pages to the PDF file the printer names, through a work file that takes
+    /// the file's place only when complete; a failure is told.
+    void PrintPdf(const std::vector<int32_t>& i_raPages);
     /// Binds the page renderer to this window's printer and page picture.
     void BindPainter();
     /// Drops the page renderer's painter when it is still the one this window made.

@@ -34,9 +34,17 @@ QPrinterInfo PrinterObject::CurrentPrinterInfo() {
 std::unique_ptr<PrinterObject> PrinterObject::PdfPrinter(const QSizeF& i_rPaperInches) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setPageSize(QPageSize(i_rPaperInches, QPageSize::Inch, QString(), QPageSize::ExactMatch));
-    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    SetPdfSheet(*printer, i_rPaperInches);
     return std::make_unique<PrinterObject>(std::move(printer));
+}
+
+void PrinterObject::SetPdfSheet(QPrinter& io_rPrinter, const QSizeF& i_rPaperInches) {
+    // Qt keeps a sheet's size upright and turns it by the orientation.
+    const bool wide = i_rPaperInches.width() > i_rPaperInches.height();
+    const QSizeF upright = wide ? i_rPaperInches.transposed() : i_rPaperInches;
+    io_rPrinter.setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
+    io_rPrinter.setPageSize(QPageSize(upright, QPageSize::Inch, QString(), QPageSize::ExactMatch));
+    io_rPrinter.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 bool PrinterObject::HasDeviceContext() const {

@@ -32,6 +32,9 @@ public:
     /// no unprintable border: what prints when no printer is installed. It has a device
     /// context once a file name is set (the print dialog asks for it).
     static std::unique_ptr<PrinterObject> PdfPrinter(const QSizeF& i_rPaperInches);
+    /// Gives a PDF printer a sheet of the given size in inches without unprintable border,
+    /// whatever paper or margins a dialog chose for it.
+    static void SetPdfSheet(QPrinter& io_rPrinter, const QSizeF& i_rPaperInches);
 
     /// True when drawing reaches a printer or an output file.
     bool HasDeviceContext() const;

@@ -1,0 +1,80 @@
+#include "reportoutput/ui/PdfOutputFile.h"
+
+#include "platform/FileCommit.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// A write that failed for want of room leaves less than one of the writer's blocks free.
+constexpr qint64 NearlyFullBytes = 64 * 1024;
+
+// The end of a PDF holds its trailer, the cross-reference offset and the end mark.
+constexpr qint64 TailBytes = 1024;
+
+bool isNearlyFull(const QString& i_rstFolder) {
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(i_rstFolder).constData(), &disk) != 0) return false;
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize) < NearlyFullBytes;
+}
+
+} // namespace
+
+PdfOutputFile::PdfOutputFile(const QString& i_rstPath) : m_path(i_rstPath) {
+    if (i_rstPath.isEmpty()) {
+        m_reason = FileCommit::ErrnoReason(ENOENT);
+        return;
+    }
+    // O_EXCL: a name taken meanwhile is never written into.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString candidate = FileCommit::TemporaryPathBeside(i_rstPath);
+        const int fd =
+            ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            m_temporary = candidate;
+            return;
+        }
+        if (errno != EEXIST) break;
+    }
+    m_reason = FileCommit::ErrnoReason(errno);
+}
+
+PdfOutputFile::~PdfOutputFile() {
+    if (!m_temporary.isEmpty()) QFile::remove(m_temporary);
+}
+
+bool PdfOutputFile::Commit() {
+    if (m_temporary.isEmpty()) return false;
+    if (!IsCompletePdf(m_temporary)) {
+        m_reason =
+            FileCommit::ErrnoReason(isNearlyFull(QFileInfo(m_temporary).absolutePath()) ? ENOSPC : EIO);
+        return false;
+    }
+    const QString temporary = std::exchange(m_temporary, QString());
+    return FileCommit::CommitFile(temporary, m_path, &m_reason);
+}
+
+bool PdfOutputFile::IsCompletePdf(const QString& i_rstPath) {
+    QFile file(i_rstPath);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = file.size();
+    if (size < 16 || !file.seek(std::max<qint64>(0, size - TailBytes))) return false;
+    const QByteArray tail = file.read(TailBytes);
+    static const QRegularExpression end(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+    const QRegularExpressionMatch match = end.match(QString::fromLatin1(tail));
+    if (!match.hasMatch()) return false;
+    bool ok = false;
+    const qint64 crossReference = match.captured(1).toLongLong(&ok);
+    if (!ok || crossReference < 0 || crossReference >= size || !file.seek(crossReference)) return false;
+    return file.read(4) == "xref";
+}
