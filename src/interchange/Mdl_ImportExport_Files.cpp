@@ -80,6 +80,17 @@ int readDataText(int i_loVersion, ado::ConnectionPtr& i_robWorkCnc, const QStrin
     }
 }
 
+// Why a backup text is no complete file: a backup cut short at a line end would read as a
+// smaller database. "" for a complete one.
+QString cutReason(const QString& i_rstText) {
+    if (!Mdl_AccountDataFormat::EndsWithEmptyLine(i_rstText))
+        return QStringLiteral("ファイルが途中で切れています（ファイルの最後に空行がありません）。");
+    const QStringList missing = Mdl_AccountDataFormat::MissingTags(i_rstText);
+    if (missing.isEmpty()) return QString();
+    return QStringLiteral("ファイルが途中で切れています（「%1」の区分がありません）。")
+        .arg(missing.join(QStringLiteral("」「")));
+}
+
 QString swapFailure(SwapOutcome i_enOutcome) {
     switch (i_enOutcome) {
     case SwapOutcome::Replaced:
@@ -160,10 +171,8 @@ int ImportFile(const QString& i_rstPath) {
         int read = 2;
         if (Mdl_AccountDataFile::ReadDataFile(i_rstPath, text) != 0)
             fail(Mdl_AccountDataFile::LastError());
-        else if (version == 2 && !Mdl_AccountDataFormat::IsCompleteText(text))
-            // A backup cut short at a line end would read as a smaller database.
-            fail(QStringLiteral(
-                "ファイルが途中で切れています（最後の「[LINE_ITEM]」の区分の後に空行がありません）。"));
+        else if (const QString cut = version == 2 ? cutReason(text) : QString(); !cut.isEmpty())
+            fail(cut);
         else
             read = readDataText(version, work, text);
         text = QString(); // not needed while the files are swapped
