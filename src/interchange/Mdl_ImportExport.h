@@ -10,8 +10,10 @@
 #include "platform/ado/Connection.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace Mdl_ImportExport {
 
@@ -30,8 +32,10 @@ int ExportFile(const QString& i_rstPath);
 /// Builds a new database from the backup or version-1 data file in the work file and puts
 /// it in place of the open database file (ReplaceDatabase). 0 when the new database is open;
 /// 2 for a file that is no data file, a work file another program holds, a file the reader
-/// refuses (the work file then stays on disk until the next restore or new fiscal year),
-/// and a replacement that did not happen; then the old database is open again, unchanged.
+/// refuses (the work file then stays on disk until the next restore or new fiscal year), a
+/// year the program cannot run on (MissingForProgram; found before anything is closed) and a
+/// replacement that did not happen; then the old database is open again, unchanged, and in
+/// the last two cases the work file is deleted (unless another program holds it).
 /// The database file and the work file themselves are refused, whatever name leads to them.
 /// LastFailure() tells why.
 int ImportFile(const QString& i_rstPath);
@@ -93,8 +97,12 @@ int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc);
 /// 0, or 2 when a file remains.
 int DeleteWorkFile();
 
-/// A database file the program can run on: it opens, and it holds a cash book, an item and
-/// the root of the member tree.
+/// What the database file lacks that the program needs to run on it, in the user's words:
+/// "出納帳（口座）" (a cash book), the root of the item tree, the root of the member tree (a row
+/// whose ParentGuid is the zero GUID); empty when it lacks nothing; nullopt for a file that
+/// does not open as a database of the program (missing, held by another program, no database).
+std::optional<QStringList> MissingForProgram(const QString& i_rstPath);
+/// A database file the program can run on: MissingForProgram finds nothing missing.
 bool IsCompleteDatabase(const QString& i_rstPath);
 
 /// What start-up found where the database file should be.

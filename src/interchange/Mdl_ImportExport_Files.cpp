@@ -80,6 +80,12 @@ int readDataText(int i_loVersion, ado::ConnectionPtr& i_robWorkCnc, const QStrin
     }
 }
 
+// A restore that was not put in place leaves no work file: it never was the books, and start-up
+// must not take it for them. One another program holds is that program's.
+void discardWorkFile() {
+    if (!Mdl_Misc::IsFileLocked(WorkFilePath())) DeleteWorkFile();
+}
+
 // Why a backup text is no complete file: a backup cut short at a line end would read as a
 // smaller database. "" for a complete one.
 QString cutReason(const QString& i_rstText) {
@@ -105,9 +111,7 @@ QString swapFailure(SwapOutcome i_enOutcome) {
         return QStringLiteral("会計ファイルを入れ替えられませんでした（ファイル名を変更できません）。"
                               "元のデータのままです。");
     case SwapOutcome::NewDatabaseRefused:
-        return QStringLiteral(
-            "読み込んだデータには口座・科目・会員のいずれかがないため、会計ファイルとして開けません。"
-            "元のデータのままです。");
+        return QStringLiteral("読み込んだデータは会計ファイルとして開けませんでした。元のデータのままです。");
     case SwapOutcome::NotReopened:
         return QStringLiteral(
             "会計ファイルを開き直せませんでした。プログラムを終了して、起動し直してください。");
@@ -178,8 +182,19 @@ int ImportFile(const QString& i_rstPath) {
         text = QString(); // not needed while the files are swapped
         Mdl_Ado::CloseConnection(work);
         if (read != 0) return 2;
+        // A year without a cash book or a tree's root would open with its windows shut.
+        const std::optional<QStringList> missing = MissingForProgram(WorkFilePath());
+        if (missing && !missing->isEmpty()) {
+            discardWorkFile();
+            return fail(QStringLiteral("読み込んだデータには%1がないため、会計ファイルとして使えません。"
+                                       "元のデータのままです。")
+                            .arg(missing->join(QStringLiteral("・"))));
+        }
         const SwapOutcome outcome = SwapDatabase(WorkFilePath());
-        if (outcome != SwapOutcome::Replaced) return fail(swapFailure(outcome));
+        if (outcome != SwapOutcome::Replaced) {
+            discardWorkFile();
+            return fail(swapFailure(outcome));
+        }
     } catch (const std::exception& e) {
         Mdl_Ado::CloseConnection(work);
         return fail(Mdl_FailureText::FailureReason(e));

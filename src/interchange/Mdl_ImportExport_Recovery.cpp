@@ -14,23 +14,34 @@
 
 namespace Mdl_ImportExport {
 
-namespace {} // namespace
-
-bool IsCompleteDatabase(const QString& i_rstPath) {
-    if (!Mdl_Misc::IsFileExist(i_rstPath) || Mdl_Misc::IsFileLocked(i_rstPath)) return false;
+std::optional<QStringList> MissingForProgram(const QString& i_rstPath) {
+    if (!Mdl_Misc::IsFileExist(i_rstPath) || Mdl_Misc::IsFileLocked(i_rstPath)) return std::nullopt;
     try {
         ado::Connection connection;
         connection.setConnectionString(QStringLiteral("Data Source=") + i_rstPath);
         connection.open();
-        ado::Statement counts(connection, QStringLiteral("SELECT (SELECT count(*) FROM \"AccountTable\"), "
-                                                         "(SELECT count(*) FROM \"ItemTable\"), "
-                                                         "(SELECT count(*) FROM \"PersonTable\" "
-                                                         "WHERE \"ParentGuid\" = ?)"));
-        counts.bind({Value(ado::ZeroGuid)});
-        return counts.next() && counts.integer(0) > 0 && counts.integer(1) > 0 && counts.integer(2) > 0;
+        // The cash book window needs a cash book; every tree of items or members (科目設定,
+        // 会員設定, the entry dialogs, the fiscal-year cache's congregation name) is built from
+        // its root, the row whose ParentGuid is the zero key.
+        ado::Statement found(
+            connection, QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"AccountTable\"), "
+                                       "EXISTS (SELECT 1 FROM \"ItemTable\" WHERE \"ParentGuid\" = ?), "
+                                       "EXISTS (SELECT 1 FROM \"PersonTable\" WHERE \"ParentGuid\" = ?)"));
+        found.bind({Value(ado::ZeroGuid), Value(ado::ZeroGuid)});
+        if (!found.next()) return std::nullopt;
+        QStringList missing;
+        if (found.integer(0) == 0) missing << QStringLiteral("出納帳（口座）");
+        if (found.integer(1) == 0) missing << QStringLiteral("科目の最上位（親のない科目）");
+        if (found.integer(2) == 0) missing << QStringLiteral("会員の最上位のグループ（親のないグループ）");
+        return missing;
     } catch (const std::exception&) {
-        return false;
+        return std::nullopt;
     }
+}
+
+bool IsCompleteDatabase(const QString& i_rstPath) {
+    const std::optional<QStringList> missing = MissingForProgram(i_rstPath);
+    return missing && missing->isEmpty();
 }
 
 namespace {
