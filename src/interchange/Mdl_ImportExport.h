@@ -75,7 +75,16 @@ enum class SwapOutcome {
 /// fiscal-year cache. At every instant the database path names the complete old file or the
 /// complete new one, also when the process is killed between two steps. When any step after
 /// the closing fails, the old file is put back in one step and opened again.
+/// A database path that is a symbolic link stays that link: the file it leads to
+/// (RealFilePath) is the one replaced, in its own folder, where the dated file is kept as
+/// well. A given file on another file system than that folder is first copied there (as the
+/// database file's name with ".new"), and removed once the copy is the database file.
 SwapOutcome SwapDatabase(const QString& i_rstPath);
+/// The file the path names once the symbolic links of its own name are followed (links in its
+/// folders stay as they are; they do not change where a rename acts): the path itself when it
+/// is no link, also when it names nothing; the missing target of a dangling link; "" for an
+/// empty path, a loop of links or a link that cannot be read.
+QString RealFilePath(const QString& i_rstPath);
 /// SwapDatabase as a status: 0 for Replaced, else 2.
 int ReplaceDatabase(const QString& i_rstPath);
 /// The path with the current local date and time "yyyyMMddHHmmss" inserted before the last
@@ -117,9 +126,10 @@ struct Recovery {
 /// path but a dated file of an earlier replacement lies beside it, a replacement was cut
 /// short (by a program of an earlier version, or a user who moved the file). The complete
 /// database is put back at the path: the work file Temp.mdb beside it when it is a complete
-/// database (the new data of the replacement), else the newest dated file that is (kept
-/// under its dated name as well). When none is complete, nothing is moved and the message
-/// says so before an empty database is made.
+/// database that was being put in place (written before the newest dated file took its name),
+/// else the newest dated file that is complete (kept under its dated name as well). When none
+/// is complete, nothing is moved and the message says so before an empty database is made.
+/// A database path that is a symbolic link is looked at, and put back, where it leads.
 Recovery RecoverDatabaseFile(const QString& i_rstDatabasePath);
 
 /// A test's seam: called with the name of each step of a restore, a new fiscal year and

@@ -7,8 +7,8 @@
 #include "platform/TextCodec.h"
 
 #include "seed/Mdl_MakeInitialMdb.h"
-#include <QElapsedTimer>
 #include <optional>
+#include <QElapsedTimer>
 
 using namespace Qt::StringLiterals;
 
