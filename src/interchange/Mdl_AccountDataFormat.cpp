@@ -93,13 +93,32 @@ int SectionOfTag(QStringView i_rstLine) {
     return -1;
 }
 
+bool EndsWithEmptyLine(QStringView i_rstText) {
+    return i_rstText.endsWith(u"\r\n\r\n");
+}
+
+QStringList MissingTags(QStringView i_rstText) {
+    const QList<Section>& sections = Sections();
+    QList<bool> found(sections.size(), false);
+    // Record lines hold no CR LF (the writer encodes line breaks), so every line found
+    // between two of them is a line of the file. The header is never a tag.
+    for (qsizetype start = 0; start < i_rstText.size();) {
+        qsizetype end = i_rstText.indexOf(u"\r\n", start);
+        if (end < 0) end = i_rstText.size();
+        if (i_rstText.at(start) == u'[') {
+            const int section = SectionOfTag(i_rstText.sliced(start, end - start));
+            if (section >= 0) found[section] = true;
+        }
+        start = end + 2;
+    }
+    QStringList missing;
+    for (int i = 0; i < sections.size(); ++i)
+        if (!found[i]) missing << sections[i].tag;
+    return missing;
+}
+
 bool IsCompleteText(QStringView i_rstText) {
-    if (!i_rstText.endsWith(u"\r\n\r\n")) return false;
-    // Record lines begin with a double quote: the last line that begins with "[" is a tag.
-    const qsizetype tag = i_rstText.lastIndexOf(u"\r\n[");
-    if (tag < 0) return false;
-    const qsizetype end = i_rstText.indexOf(u"\r\n", tag + 2);
-    return i_rstText.sliced(tag + 2, end - tag - 2) == Sections().last().tag;
+    return EndsWithEmptyLine(i_rstText) && MissingTags(i_rstText).isEmpty();
 }
 
 QString TableTitle(const QString& i_rstTable) {

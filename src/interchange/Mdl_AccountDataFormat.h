@@ -51,10 +51,15 @@ const QList<Section>& Sections();
 /// Index in Sections() of the section whose tag is exactly the line, or -1.
 int SectionOfTag(QStringView i_rstLine);
 
-/// True when the text ends as every written file ends: its last section tag line is that of
-/// the last section written ("[LINE_ITEM]"), and its last line is empty (the text ends with
-/// CR LF CR LF). A file cut short at any line end fails this: before the last tag its last
-/// tag is another, after it its last line is that tag or a record line.
+/// True when the text ends as every written file ends, with an empty last line (the text ends
+/// with CR LF CR LF).
+bool EndsWithEmptyLine(QStringView i_rstText);
+/// The tags of the sections that no line of the text is, in the order they are written; empty
+/// when each of the six tags is a line of the text, in whatever order and however often.
+QStringList MissingTags(QStringView i_rstText);
+/// True when the text ends with its empty last line and holds the tag line of each of the six
+/// sections. Every text the writer makes is complete and no cut of it at a line end is: the
+/// writer's empty lines before its last one all come before "[LINE_ITEM]", its last tag.
 bool IsCompleteText(QStringView i_rstText);
 
 /// What the table holds, as the user knows it: "会員情報" for PersonTable.

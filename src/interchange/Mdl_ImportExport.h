@@ -10,8 +10,10 @@
 #include "platform/ado/Connection.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace Mdl_ImportExport {
 
@@ -30,8 +32,10 @@ int ExportFile(const QString& i_rstPath);
 /// Builds a new database from the backup or version-1 data file in the work file and puts
 /// it in place of the open database file (ReplaceDatabase). 0 when the new database is open;
 /// 2 for a file that is no data file, a work file another program holds, a file the reader
-/// refuses (the work file then stays on disk until the next restore or new fiscal year),
-/// and a replacement that did not happen; then the old database is open again, unchanged.
+/// refuses (the work file then stays on disk until the next restore or new fiscal year), a
+/// year the program cannot run on (MissingForProgram; found before anything is closed) and a
+/// replacement that did not happen; then the old database is open again, unchanged, and in
+/// the last two cases the work file is deleted (unless another program holds it).
 /// The database file and the work file themselves are refused, whatever name leads to them.
 /// LastFailure() tells why.
 int ImportFile(const QString& i_rstPath);
@@ -71,7 +75,16 @@ enum class SwapOutcome {
 /// fiscal-year cache. At every instant the database path names the complete old file or the
 /// complete new one, also when the process is killed between two steps. When any step after
 /// the closing fails, the old file is put back in one step and opened again.
+/// A database path that is a symbolic link stays that link: the file it leads to
+/// (RealFilePath) is the one replaced, in its own folder, where the dated file is kept as
+/// well. A given file on another file system than that folder is first copied there (as the
+/// database file's name with ".new"), and removed once the copy is the database file.
 SwapOutcome SwapDatabase(const QString& i_rstPath);
+/// The file the path names once the symbolic links of its own name are followed (links in its
+/// folders stay as they are; they do not change where a rename acts): the path itself when it
+/// is no link, also when it names nothing; the missing target of a dangling link; "" for an
+/// empty path, a loop of links or a link that cannot be read.
+QString RealFilePath(const QString& i_rstPath);
 /// SwapDatabase as a status: 0 for Replaced, else 2.
 int ReplaceDatabase(const QString& i_rstPath);
 /// The path with the current local date and time "yyyyMMddHHmmss" inserted before the last
@@ -93,8 +106,12 @@ int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc);
 /// 0, or 2 when a file remains.
 int DeleteWorkFile();
 
-/// A database file the program can run on: it opens, and it holds a cash book, an item and
-/// the root of the member tree.
+/// What the database file lacks that the program needs to run on it, in the user's words:
+/// "出納帳（口座）" (a cash book), the root of the item tree, the root of the member tree (a row
+/// whose ParentGuid is the zero GUID); empty when it lacks nothing; nullopt for a file that
+/// does not open as a database of the program (missing, held by another program, no database).
+std::optional<QStringList> MissingForProgram(const QString& i_rstPath);
+/// A database file the program can run on: MissingForProgram finds nothing missing.
 bool IsCompleteDatabase(const QString& i_rstPath);
 
 /// What start-up found where the database file should be.
@@ -109,9 +126,10 @@ struct Recovery {
 /// path but a dated file of an earlier replacement lies beside it, a replacement was cut
 /// short (by a program of an earlier version, or a user who moved the file). The complete
 /// database is put back at the path: the work file Temp.mdb beside it when it is a complete
-/// database (the new data of the replacement), else the newest dated file that is (kept
-/// under its dated name as well). When none is complete, nothing is moved and the message
-/// says so before an empty database is made.
+/// database that was being put in place (written before the newest dated file took its name),
+/// else the newest dated file that is complete (kept under its dated name as well). When none
+/// is complete, nothing is moved and the message says so before an empty database is made.
+/// A database path that is a symbolic link is looked at, and put back, where it leads.
 Recovery RecoverDatabaseFile(const QString& i_rstDatabasePath);
 
 /// A test's seam: called with the name of each step of a restore, a new fiscal year and

@@ -80,6 +80,23 @@ int readDataText(int i_loVersion, ado::ConnectionPtr& i_robWorkCnc, const QStrin
     }
 }
 
+// A restore that was not put in place leaves no work file: it never was the books, and start-up
+// must not take it for them. One another program holds is that program's.
+void discardWorkFile() {
+    if (!Mdl_Misc::IsFileLocked(WorkFilePath())) DeleteWorkFile();
+}
+
+// Why a backup text is no complete file: a backup cut short at a line end would read as a
+// smaller database. "" for a complete one.
+QString cutReason(const QString& i_rstText) {
+    if (!Mdl_AccountDataFormat::EndsWithEmptyLine(i_rstText))
+        return QStringLiteral("ファイルが途中で切れています（ファイルの最後に空行がありません）。");
+    const QStringList missing = Mdl_AccountDataFormat::MissingTags(i_rstText);
+    if (missing.isEmpty()) return QString();
+    return QStringLiteral("ファイルが途中で切れています（「%1」の区分がありません）。")
+        .arg(missing.join(QStringLiteral("」「")));
+}
+
 QString swapFailure(SwapOutcome i_enOutcome) {
     switch (i_enOutcome) {
     case SwapOutcome::Replaced:
@@ -94,9 +111,7 @@ QString swapFailure(SwapOutcome i_enOutcome) {
         return QStringLiteral("会計ファイルを入れ替えられませんでした（ファイル名を変更できません）。"
                               "元のデータのままです。");
     case SwapOutcome::NewDatabaseRefused:
-        return QStringLiteral(
-            "読み込んだデータには口座・科目・会員のいずれかがないため、会計ファイルとして開けません。"
-            "元のデータのままです。");
+        return QStringLiteral("読み込んだデータは会計ファイルとして開けませんでした。元のデータのままです。");
     case SwapOutcome::NotReopened:
         return QStringLiteral(
             "会計ファイルを開き直せませんでした。プログラムを終了して、起動し直してください。");
@@ -160,17 +175,26 @@ int ImportFile(const QString& i_rstPath) {
         int read = 2;
         if (Mdl_AccountDataFile::ReadDataFile(i_rstPath, text) != 0)
             fail(Mdl_AccountDataFile::LastError());
-        else if (version == 2 && !Mdl_AccountDataFormat::IsCompleteText(text))
-            // A backup cut short at a line end would read as a smaller database.
-            fail(QStringLiteral(
-                "ファイルが途中で切れています（最後の「[LINE_ITEM]」の区分の後に空行がありません）。"));
+        else if (const QString cut = version == 2 ? cutReason(text) : QString(); !cut.isEmpty())
+            fail(cut);
         else
             read = readDataText(version, work, text);
         text = QString(); // not needed while the files are swapped
         Mdl_Ado::CloseConnection(work);
         if (read != 0) return 2;
+        // A year without a cash book or a tree's root would open with its windows shut.
+        const std::optional<QStringList> missing = MissingForProgram(WorkFilePath());
+        if (missing && !missing->isEmpty()) {
+            discardWorkFile();
+            return fail(QStringLiteral("読み込んだデータには%1がないため、会計ファイルとして使えません。"
+                                       "元のデータのままです。")
+                            .arg(missing->join(QStringLiteral("・"))));
+        }
         const SwapOutcome outcome = SwapDatabase(WorkFilePath());
-        if (outcome != SwapOutcome::Replaced) return fail(swapFailure(outcome));
+        if (outcome != SwapOutcome::Replaced) {
+            discardWorkFile();
+            return fail(swapFailure(outcome));
+        }
     } catch (const std::exception& e) {
         Mdl_Ado::CloseConnection(work);
         return fail(Mdl_FailureText::FailureReason(e));

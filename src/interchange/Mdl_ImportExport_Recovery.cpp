@@ -5,6 +5,7 @@
 #include "platform/ado/Statement.h"
 #include "startup/Mdl_Misc_Files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,23 +15,34 @@
 
 namespace Mdl_ImportExport {
 
-namespace {} // namespace
-
-bool IsCompleteDatabase(const QString& i_rstPath) {
-    if (!Mdl_Misc::IsFileExist(i_rstPath) || Mdl_Misc::IsFileLocked(i_rstPath)) return false;
+std::optional<QStringList> MissingForProgram(const QString& i_rstPath) {
+    if (!Mdl_Misc::IsFileExist(i_rstPath) || Mdl_Misc::IsFileLocked(i_rstPath)) return std::nullopt;
     try {
         ado::Connection connection;
         connection.setConnectionString(QStringLiteral("Data Source=") + i_rstPath);
         connection.open();
-        ado::Statement counts(connection, QStringLiteral("SELECT (SELECT count(*) FROM \"AccountTable\"), "
-                                                         "(SELECT count(*) FROM \"ItemTable\"), "
-                                                         "(SELECT count(*) FROM \"PersonTable\" "
-                                                         "WHERE \"ParentGuid\" = ?)"));
-        counts.bind({Value(ado::ZeroGuid)});
-        return counts.next() && counts.integer(0) > 0 && counts.integer(1) > 0 && counts.integer(2) > 0;
+        // The cash book window needs a cash book; every tree of items or members (科目設定,
+        // 会員設定, the entry dialogs, the fiscal-year cache's congregation name) is built from
+        // its root, the row whose ParentGuid is the zero key.
+        ado::Statement found(
+            connection, QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"AccountTable\"), "
+                                       "EXISTS (SELECT 1 FROM \"ItemTable\" WHERE \"ParentGuid\" = ?), "
+                                       "EXISTS (SELECT 1 FROM \"PersonTable\" WHERE \"ParentGuid\" = ?)"));
+        found.bind({Value(ado::ZeroGuid), Value(ado::ZeroGuid)});
+        if (!found.next()) return std::nullopt;
+        QStringList missing;
+        if (found.integer(0) == 0) missing << QStringLiteral("出納帳（口座）");
+        if (found.integer(1) == 0) missing << QStringLiteral("科目の最上位（親のない科目）");
+        if (found.integer(2) == 0) missing << QStringLiteral("会員の最上位のグループ（親のないグループ）");
+        return missing;
     } catch (const std::exception&) {
-        return false;
+        return std::nullopt;
     }
+}
+
+bool IsCompleteDatabase(const QString& i_rstPath) {
+    const std::optional<QStringList> missing = MissingForProgram(i_rstPath);
+    return missing && missing->isEmpty();
 }
 
 namespace {
@@ -59,13 +71,37 @@ bool linkOrCopy(const QString& i_rstFrom, const QString& i_rstTo) {
     return QFile::copy(i_rstFrom, i_rstTo);
 }
 
+// True when the work file was complete before the newest dated file took its name. A
+// replacement that renames the old file to its dated name before the new one takes the
+// database's (as programs of earlier versions did, and as a user would by hand) stamps that
+// name with the time of the rename, which comes after the work file was written: its work file
+// is the newest books. A work file written after the newest replacement (a restore or a new
+// year that was refused, or cut short before its swap) never was the books: every build
+// deletes the old work file first, and this program's replacement keeps a file at the
+// database path at every instant, so its own work file is never the only copy of the books.
+bool wasBeingPutInPlace(const QString& i_rstWork, const QString& i_rstNewestDated) {
+    const QFileInfo work(i_rstWork);
+    if (!work.exists()) return false;
+    const QString name = QFileInfo(i_rstNewestDated).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype end = dot > 0 ? dot : name.size();
+    if (end < 14) return false;
+    const QDateTime renamed =
+        QDateTime::fromString(name.sliced(end - 14, 14), QStringLiteral("yyyyMMddHHmmss"));
+    // The stamp counts whole seconds.
+    return renamed.isValid() && work.lastModified().toSecsSinceEpoch() <= renamed.toSecsSinceEpoch();
+}
+
 } // namespace
 
 Recovery RecoverDatabaseFile(const QString& i_rstDatabasePath) {
     Recovery recovery;
-    if (i_rstDatabasePath.isEmpty() || QFileInfo::exists(i_rstDatabasePath)) return recovery;
+    // A database path that is a symbolic link leads to the books in the link's target folder,
+    // where the replacement keeps its dated files: they are looked for, and put back, there.
+    const QString database = RealFilePath(i_rstDatabasePath);
+    if (database.isEmpty() || QFileInfo::exists(database)) return recovery;
     // Without a dated file no replacement ever ran here: the first start makes the file.
-    const QStringList dated = datedFiles(i_rstDatabasePath);
+    const QStringList dated = datedFiles(database);
     if (dated.isEmpty()) return recovery;
 
     const QString databaseName = QFileInfo(i_rstDatabasePath).fileName();
@@ -73,9 +109,11 @@ Recovery RecoverDatabaseFile(const QString& i_rstDatabasePath) {
                                         "会計ファイルの入れ替え（リストアまたは新規会計年度）が途中で終わった"
                                         "おそれがあります。\n")
                              .arg(databaseName);
-    // The new data of the replacement, complete in the work file, was about to take the name.
+    // The new data of a replacement cut short between its two renames, complete in the work
+    // file, was about to take the name.
     const QString work = QFileInfo(i_rstDatabasePath).absoluteDir().filePath(QStringLiteral("Temp.mdb"));
-    if (IsCompleteDatabase(work) && Mdl_Misc::RenameFile(work, i_rstDatabasePath) == 0) {
+    if (wasBeingPutInPlace(work, dated.first()) && IsCompleteDatabase(work) &&
+        Mdl_Misc::RenameFile(work, database) == 0) {
         recovery.Recovered = true;
         recovery.Message = lead + QStringLiteral("入れ替え先のデータ（%1）を会計ファイルとして開きます。\n"
                                                  "以前のデータは「%2」に残っています。")
@@ -83,7 +121,7 @@ Recovery RecoverDatabaseFile(const QString& i_rstDatabasePath) {
         return recovery;
     }
     for (const QString& earlier : dated) {
-        if (!IsCompleteDatabase(earlier) || !linkOrCopy(earlier, i_rstDatabasePath)) continue;
+        if (!IsCompleteDatabase(earlier) || !linkOrCopy(earlier, database)) continue;
         recovery.Recovered = true;
         recovery.Message = lead + QStringLiteral("以前のデータ「%1」を会計ファイルとして開きます。"
                                                  "このファイルは元の名前でも残っています。")

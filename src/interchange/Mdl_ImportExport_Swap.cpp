@@ -120,6 +120,14 @@ bool replace(const QString& i_rstFrom, const QString& i_rstTo) {
     return true;
 }
 
+// True when a file can be renamed into the folder: both are on one file system.
+bool onSameFileSystem(const QString& i_rstFile, const QString& i_rstFolder) {
+    struct stat file {};
+    struct stat folder {};
+    return ::stat(native(i_rstFile).constData(), &file) == 0 &&
+           ::stat(native(i_rstFolder).constData(), &folder) == 0 && file.st_dev == folder.st_dev;
+}
+
 // The table modules and the shared connection; the connection variable is empty afterwards.
 void closeAll() {
     try {
@@ -150,6 +158,24 @@ SwapOutcome reopenOld(SwapOutcome i_enOutcome) {
 }
 
 } // namespace
+
+QString RealFilePath(const QString& i_rstPath) {
+    // As the system itself gives up on a chain of links.
+    constexpr int MaxLinks = 40;
+    QString path = i_rstPath;
+    for (int links = 0; !path.isEmpty(); ++links) {
+        struct stat st {};
+        if (::lstat(native(path).constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (links == MaxLinks) return QString();
+        QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(native(path).constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size()) return QString();
+        target.truncate(n);
+        // A relative target is read from the link's own folder.
+        path = QDir::cleanPath(QFileInfo(path).absoluteDir().absoluteFilePath(QFile::decodeName(target)));
+    }
+    return path;
+}
 
 void SetStepHook(StepHook i_obHook) {
     stepHook() = std::move(i_obHook);
@@ -202,8 +228,12 @@ int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc) {
 
 SwapOutcome SwapDatabase(const QString& i_rstPath) {
     const QString database = Mdl_Main::DatabasePath();
-    if (database.isEmpty() || !Mdl_Misc::IsFileExist(i_rstPath) || Mdl_Misc::IsFileLocked(i_rstPath) ||
-        IsSameFile(i_rstPath, database) || QFileInfo::exists(journalOf(i_rstPath)))
+    // A database path that is a symbolic link (to a synced or shared folder) goes on leading
+    // to the books: the file it names is replaced in its own folder, and the old one is kept
+    // beside it. The path itself is only opened, never renamed.
+    const QString real = RealFilePath(database);
+    if (real.isEmpty() || !Mdl_Misc::IsFileExist(i_rstPath) || Mdl_Misc::IsFileLocked(i_rstPath) ||
+        IsSameFile(i_rstPath, real) || QFileInfo::exists(journalOf(i_rstPath)))
         return SwapOutcome::Refused;
     // The new file is on the disk before any name changes.
     if (!syncPath(i_rstPath)) return SwapOutcome::Refused;
@@ -211,39 +241,62 @@ SwapOutcome SwapDatabase(const QString& i_rstPath) {
     if (!IsCompleteDatabase(i_rstPath)) return SwapOutcome::NewDatabaseRefused;
 
     // Held by another program now, the database would be closed and perhaps not open again.
-    if (Mdl_Misc::IsFileLocked(database)) return SwapOutcome::DatabaseInUse;
+    if (Mdl_Misc::IsFileLocked(real)) return SwapOutcome::DatabaseInUse;
 
     step("close");
     closeAll();
     // A file another program holds open can still be renamed here, and that program would go
     // on writing to the dated file: its hold counts as a refused rename. A journal left
     // beside the database belongs to the old file and must not meet the new one.
-    if (Mdl_Misc::IsFileLocked(database)) return reopenOld(SwapOutcome::DatabaseInUse);
-    if (QFileInfo::exists(journalOf(database))) return reopenOld(SwapOutcome::NotRenamed);
+    if (Mdl_Misc::IsFileLocked(real)) return reopenOld(SwapOutcome::DatabaseInUse);
+    if (QFileInfo::exists(journalOf(real)) || QFileInfo::exists(journalOf(database)))
+        return reopenOld(SwapOutcome::NotRenamed);
+
+    // A rename cannot leave its file system: a new file on another one than the database's
+    // is first copied beside the database, complete and on disk.
+    QString incoming = i_rstPath;
+    const bool staged = !onSameFileSystem(i_rstPath, QFileInfo(real).absolutePath());
+    if (staged) {
+        incoming = real + QStringLiteral(".new");
+        step("stage new");
+        if (!removeFile(incoming) || !removeFile(incoming + QStringLiteral(".part")) ||
+            !copyUnder(i_rstPath, incoming)) {
+            QFile::remove(incoming);
+            return reopenOld(SwapOutcome::NotRenamed);
+        }
+    }
 
     // At every instant the database path names the complete old file or the complete new one:
     // the old file first takes its dated name as well, then the new one replaces it.
-    const QString dated = MakeBackupFileName(database);
+    const QString dated = MakeBackupFileName(real);
     step("keep old");
-    if (!keepUnder(database, dated)) return reopenOld(SwapOutcome::NotRenamed);
+    if (!keepUnder(real, dated)) {
+        if (staged) QFile::remove(incoming);
+        return reopenOld(SwapOutcome::NotRenamed);
+    }
     step("put new");
-    if (!replace(i_rstPath, database)) {
+    if (!replace(incoming, real)) {
         QFile::remove(dated); // the old file keeps its own name
+        if (staged) QFile::remove(incoming);
         return reopenOld(SwapOutcome::NotRenamed);
     }
     step("open new");
     if (openAll()) {
+        // The copy took the database's place: the given file is not needed any more.
+        if (staged) QFile::remove(i_rstPath);
         step("opened new");
         return SwapOutcome::Replaced;
     }
 
     // The new file is no database the program can run on: it goes back to its path (removed
-    // when it cannot go there), and the old one back to the database path in one step.
+    // when it cannot go there; a copy's original never left), and the old one back to the
+    // database path in one step.
     step("put new back");
-    if (::link(native(database).constData(), native(i_rstPath).constData()) != 0) QFile::remove(i_rstPath);
-    QFile::remove(journalOf(database)); // the new file's, should one be left
+    if (!staged && ::link(native(real).constData(), native(i_rstPath).constData()) != 0)
+        QFile::remove(i_rstPath);
+    QFile::remove(journalOf(real)); // the new file's, should one be left
     step("put old back");
-    if (!replace(dated, database)) return SwapOutcome::NotReopened;
+    if (!replace(dated, real)) return SwapOutcome::NotReopened;
     step("open old");
     return reopenOld(SwapOutcome::NewDatabaseRefused);
 }

@@ -1,6 +1,7 @@
 // A backup file is complete or not there, and a restore takes only a complete one: a file cut
-// at any line end is refused, every file the writer makes restores, a backup onto a full disk
-// fails and leaves the previous backup byte for byte, and each refusal says why in Japanese.
+// at any line end is refused, every file the writer makes restores, also with its sections in
+// another order or repeated, a backup onto a full disk fails and leaves the previous backup
+// byte for byte, and each refusal says why in Japanese.
 #include "DatabaseSwapFixture.h"
 
 #include "interchange/Mdl_AccountDataExport.h"
@@ -44,6 +45,8 @@ TEST_F(CompleteFileTest, ABackupCutAtAnyLineEndIsRefusedAndTheWholeOneRestores) 
         const QByteArray cut = whole.left(end + 2);
         SCOPED_TRACE(cut.right(60).toStdString());
         EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"cut.txt"_s, cut)), 2);
+        EXPECT_TRUE(Mdl_ImportExport::LastFailure().startsWith(u"ファイルが途中で切れています（"_s))
+            << Mdl_ImportExport::LastFailure().toStdString();
         EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
         ++cuts;
     }
@@ -75,12 +78,120 @@ TEST_F(CompleteFileTest, EveryTextTheWriterMakesIsCompleteAndNoCutOfItIs) {
             EXPECT_FALSE(Mdl_AccountDataFormat::IsCompleteText(QStringView(file).left(end + 2)))
                 << file.left(end + 2).right(40).toStdString();
     }
-    // Texts of the format that the writer does not make but that end as its files end.
-    EXPECT_TRUE(
-        Mdl_AccountDataFormat::IsCompleteText(u"[HED],QL DATA FORMAT,2.0\r\n[LINE_ITEM]\r\n\r\n\r\n"_s));
-    EXPECT_FALSE(Mdl_AccountDataFormat::IsCompleteText(u"[HED],QL DATA FORMAT,2.0\r\n[LINE_ITEM]\r\n"_s));
-    EXPECT_FALSE(Mdl_AccountDataFormat::IsCompleteText(u"[HED],QL DATA FORMAT,2.0\r\n[BUDGET]\r\n\r\n"_s));
-    EXPECT_FALSE(Mdl_AccountDataFormat::IsCompleteText(QString()));
+    // Texts the writer does not make: complete when they end with the empty line and hold the
+    // six tags as lines, in whatever order and however often.
+    const QString head = u"[HED],QL DATA FORMAT,2.0\r\n"_s;
+    const struct {
+        const char* name;
+        QString text;
+        bool complete;
+    } cases[] = {
+        {"the tags in another order",
+         head + u"[LINE_ITEM]\r\n[BUDGET]\r\n[ACCOUNT]\r\n[ITEM]\r\n[NATURALPERSON]\r\n[PERSON]\r\n\r\n"_s,
+         true},
+        {"a tag twice",
+         head + u"[PERSON]\r\n[NATURALPERSON]\r\n[ITEM]\r\n[ACCOUNT]\r\n[BUDGET]\r\n[LINE_ITEM]\r\n[PERSON]"
+                u"\r\n\r\n"_s,
+         true},
+        {"only the last tag", head + u"[LINE_ITEM]\r\n\r\n\r\n"_s, false},
+        {"one tag missing",
+         head + u"[PERSON]\r\n[NATURALPERSON]\r\n[ITEM]\r\n[ACCOUNT]\r\n[LINE_ITEM]\r\n\r\n"_s, false},
+        {"a tag with a blank",
+         head + u"[PERSON]\r\n[NATURALPERSON]\r\n[ITEM]\r\n[ACCOUNT]\r\n[BUDGET] \r\n[LINE_ITEM]\r\n\r\n"_s,
+         false},
+        {"no empty last line",
+         head + u"[PERSON]\r\n[NATURALPERSON]\r\n[ITEM]\r\n[ACCOUNT]\r\n[BUDGET]\r\n[LINE_ITEM]\r\n"_s,
+         false},
+        {"nothing", QString(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Mdl_AccountDataFormat::IsCompleteText(c.text), c.complete) << c.name;
+}
+
+// The written text of a backup as its sections: each tag with its record lines.
+struct SectionText {
+    QString tag;
+    QStringList rows;
+};
+
+QList<SectionText> SectionsOf(const QString& text) {
+    QList<SectionText> sections;
+    for (const QString& line : text.split(u"\r\n"_s)) {
+        if (line.startsWith(u'[') && Mdl_AccountDataFormat::SectionOfTag(line) >= 0)
+            sections.append({line, {}});
+        else if (!sections.isEmpty() && !line.isEmpty() && !line.startsWith(u'\''))
+            sections.last().rows << line;
+    }
+    return sections;
+}
+
+QByteArray FileOf(const QList<SectionText>& sections) {
+    QStringList lines{Mdl_AccountDataFormat::Header};
+    for (const SectionText& section : sections)
+        lines << section.tag << section.rows;
+    return *TextCodec::encodeCp932(lines.join(u"\r\n"_s) + u"\r\n\r\n"_s);
+}
+
+TEST_F(CompleteFileTest, ABackupWithItsSectionsReorderedOrRepeatedRestoresTheSameRows) {
+    const QString backup = InFolder(u"whole.txt"_s);
+    ASSERT_EQ(Mdl_ImportExport::ExportFile(backup), 0);
+    const QList<SectionText> written = SectionsOf(*TextCodec::decodeCp932(Bytes(backup)));
+    ASSERT_EQ(written.size(), 6);
+
+    QList<SectionText> reversed(written.rbegin(), written.rend());
+    // Each section in two places: the first half of its rows in the written order, the other
+    // half after all of them in the reverse order.
+    QList<SectionText> repeated;
+    for (const SectionText& section : written)
+        repeated.append({section.tag, section.rows.first(section.rows.size() / 2)});
+    for (const SectionText& section : reversed)
+        repeated.append({section.tag, section.rows.sliced(section.rows.size() / 2)});
+    const struct {
+        const char* name;
+        QList<SectionText> sections;
+    } cases[] = {{"reversed", reversed}, {"each section twice", repeated}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"sections.txt"_s, FileOf(c.sections))), 0)
+            << Mdl_ImportExport::LastFailure().toStdString();
+        Mdl_Main::CloseTables();
+        Mdl_Main::CloseDatabase();
+        EXPECT_EQ(Snapshot(db.path()), before);
+        for (const QString& name : DatedFiles()) // the next restore may come within the second
+            QFile::remove(InFolder(name));
+        ASSERT_EQ(Mdl_Main::OpenDatabase(), 0);
+        ASSERT_EQ(Mdl_Main::OpenTables(), 0);
+    }
+}
+
+TEST_F(CompleteFileTest, ABackupWithoutASectionOrItsEmptyLastLineIsRefusedAndSaysWhich) {
+    const QString backup = InFolder(u"whole.txt"_s);
+    ASSERT_EQ(Mdl_ImportExport::ExportFile(backup), 0);
+    const QByteArray whole = Bytes(backup);
+    QList<SectionText> withoutTwo = SectionsOf(*TextCodec::decodeCp932(whole));
+    withoutTwo.removeAt(4); // [BUDGET]
+    withoutTwo.removeAt(1); // [NATURALPERSON]
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        {"two sections missing", FileOf(withoutTwo),
+         u"ファイルが途中で切れています（「[NATURALPERSON]」「[BUDGET]」の区分がありません）。"_s},
+        {"no empty last line", whole.chopped(2),
+         u"ファイルが途中で切れています（ファイルの最後に空行がありません）。"_s},
+    };
+    const ado::ConnectionPtr connection = Mdl_Main::Connection();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"refused.txt"_s, c.bytes)), 2);
+        EXPECT_EQ(Mdl_ImportExport::LastFailure(), c.reason);
+        EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
+    }
+    EXPECT_EQ(DatedFiles(), QStringList());
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    EXPECT_EQ(Snapshot(db.path()), before);
 }
 
 TEST_F(CompleteFileTest, ABackupOntoAFullDiskFailsAndLeavesThePreviousBackupAsItWas) {
@@ -136,6 +247,9 @@ TEST_F(CompleteFileTest, RefusalsSayWhyInJapanese) {
         "[HED],QL DATA FORMAT,2.0\r\n"
         "[ACCOUNT]\r\n"
         "\"{00000000-0000-0000-0000-000000000001}\",\"現金\",0,\"2024/04/01\",12a,\"\"\r\n"
+        "[PERSON]\r\n"
+        "[NATURALPERSON]\r\n"
+        "[ITEM]\r\n"
         "[BUDGET]\r\n"
         "[LINE_ITEM]\r\n"
         "\r\n";

@@ -7,6 +7,7 @@
 #include "platform/TextCodec.h"
 
 #include "seed/Mdl_MakeInitialMdb.h"
+#include <optional>
 #include <QElapsedTimer>
 
 using namespace Qt::StringLiterals;
@@ -182,15 +183,30 @@ TEST_F(ImportFileTest, AWorkFileHeldByAnotherProgramFailsAtOnce) {
     ExpectOldDatabaseOpenAndIntact();
 }
 
-TEST_F(ImportFileTest, ADatabaseHeldByAnotherProgramIsKeptAndTheRestoreFails) {
+TEST_F(ImportFileTest, ADatabaseHeldByAnotherProgramIsKeptAndTheRestoreFailsWithoutAWorkFile) {
     const QString backup = InitialBackup();
-    FileHolder holder(db.path());
-    ASSERT_TRUE(holder.holds());
+    const QByteArray bytes = Bytes(db.path());
+    const ado::ConnectionPtr connection = Mdl_Main::Connection();
+    for (const bool transaction : {false, true}) {
+        SCOPED_TRACE(transaction ? "an open BEGIN EXCLUSIVE" : "a lock on the file");
+        std::optional<FileHolder> fileHolder;
+        std::optional<ExclusiveDatabaseHolder> databaseHolder;
+        if (transaction)
+            ASSERT_TRUE(databaseHolder.emplace(db.path()).holds());
+        else
+            ASSERT_TRUE(fileHolder.emplace(db.path()).holds());
 
-    EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 2);
-    // The restored database was built and waits in the work file.
-    EXPECT_TRUE(QFileInfo::exists(WorkPath()));
-    EXPECT_EQ(Snapshot(WorkPath())["ItemTable"].size(), 57u);
+        EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 2);
+        EXPECT_EQ(
+            Mdl_ImportExport::LastFailure(),
+            u"会計ファイルを他のプログラムが使用しているため、入れ替えられませんでした。元のデータのままです。"_s);
+        // The restore the user was told had not happened leaves nothing that start-up could
+        // take for the books.
+        EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+        EXPECT_FALSE(QFileInfo::exists(WorkPath() + u"-journal"_s));
+        EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
+        EXPECT_EQ(Bytes(db.path()), bytes);
+    }
     ExpectOldDatabaseOpenAndIntact();
 }
 
@@ -205,26 +221,58 @@ TEST_F(ImportFileTest, ATakenDatedNameFailsTheRestore) {
     ExpectOldDatabaseOpenAndIntact();
 }
 
-TEST_F(ImportFileTest, ARestoredDatabaseTheProgramCannotRunOnIsNotKept) {
-    // The reader accepts a file without cash books; the program cannot open such a year.
-    const QByteArray noAccounts = "[HED],QL DATA FORMAT,2.0\r\n"
-                                  "[PERSON]\r\n"
-                                  "\"{00000000-0000-0000-0000-000000000001}\",\"{00000000-0000-0000-0000-"
-                                  "000000000000}\",\"root\",\"\",\"\",\"\",\"\",\"\",\"\",0,\"\"\r\n"
-                                  "[ITEM]\r\n"
-                                  "\"{00000000-0000-0000-0000-000000000002}\",\"{00000000-0000-0000-0000-"
-                                  "000000000000}\",\"item\",,0,1,0,0,0,0,\"\"\r\n"
-                                  "[ACCOUNT]\r\n"
-                                  "[BUDGET]\r\n"
-                                  "[LINE_ITEM]\r\n"
-                                  "\r\n";
-    EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"noaccounts.txt"_s, noAccounts)), 2);
+TEST_F(ImportFileTest, ARestoredYearWithoutACashBookOrATreesRootIsRefusedBeforeTheSwap) {
+    // The reader takes such files (from another tool, or damaged); the program cannot run on
+    // them: the cash book window needs a cash book, every item or member tree its root.
+    const QByteArray person = "[PERSON]\r\n"
+                              "\"{00000000-0000-0000-0000-000000000001}\",\"{00000000-0000-0000-0000-"
+                              "000000000000}\",\"root\",\"\",\"\",\"\",\"\",\"\",\"\",0,\"\"\r\n";
+    const QByteArray personWithoutRoot =
+        "[PERSON]\r\n"
+        "\"{00000000-0000-0000-0000-000000000001}\",\"{00000000-0000-0000-0000-"
+        "000000000009}\",\"root\",\"\",\"\",\"\",\"\",\"\",\"\",0,\"\"\r\n";
+    const QByteArray item = "[ITEM]\r\n"
+                            "\"{00000000-0000-0000-0000-000000000002}\",\"{00000000-0000-0000-0000-"
+                            "000000000000}\",\"item\",,0,1,0,0,0,0,\"\"\r\n";
+    // Items from another tool: a tree whose top row names a parent that is not there.
+    const QByteArray itemWithoutRoot =
+        "[ITEM]\r\n"
+        "\"{00000000-0000-0000-0000-000000000002}\",\"{00000000-0000-0000-0000-"
+        "000000000009}\",\"科目\",,0,1,0,0,0,0,\"\"\r\n"
+        "\"{00000000-0000-0000-0000-000000000003}\",\"{00000000-0000-0000-0000-"
+        "000000000002}\",\"献金\",100,0,1,0,1,0,0,\"\"\r\n";
+    const QByteArray account =
+        "[ACCOUNT]\r\n"
+        "\"{00000000-0000-0000-0000-000000000004}\",\"現金\",0,\"2024/04/01\",0,\"\"\r\n";
+    const QByteArray head = "[HED],QL DATA FORMAT,2.0\r\n[NATURALPERSON]\r\n";
+    const QByteArray tail = "[BUDGET]\r\n[LINE_ITEM]\r\n\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString missing;
+    } cases[] = {
+        {"no item root", head + person + itemWithoutRoot + account + tail, u"科目の最上位（親のない科目）"_s},
+        {"no member root", head + personWithoutRoot + item + account + tail,
+         u"会員の最上位のグループ（親のないグループ）"_s},
+        {"no cash book", head + person + item + "[ACCOUNT]\r\n" + tail, u"出納帳（口座）"_s},
+        {"nothing but the tags", head + "[PERSON]\r\n[ITEM]\r\n[ACCOUNT]\r\n" + tail,
+         u"出納帳（口座）・科目の最上位（親のない科目）・会員の最上位のグループ（親のないグループ）"_s},
+    };
+    const QByteArray bytes = Bytes(db.path());
+    const ado::ConnectionPtr connection = Mdl_Main::Connection();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QByteArray> file = TextCodec::encodeCp932(QString::fromUtf8(c.bytes));
+        ASSERT_TRUE(file.has_value());
+        EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"rootless.txt"_s, *file)), 2);
+        EXPECT_EQ(Mdl_ImportExport::LastFailure(),
+                  u"読み込んだデータには"_s + c.missing +
+                      u"がないため、会計ファイルとして使えません。元のデータのままです。"_s);
+        EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
+        EXPECT_EQ(Bytes(db.path()), bytes);
+        EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+    }
     ExpectOldDatabaseOpenAndIntact();
-    // The refused database, read whole, is back in the work file, not lost and not in the way.
-    ASSERT_TRUE(QFileInfo::exists(WorkPath()));
-    const TableSnapshot refused = Snapshot(WorkPath());
-    EXPECT_EQ(refused.at("PersonTable").size(), 1u);
-    EXPECT_EQ(refused.at("ItemTable").size(), 1u);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "interchange/Mdl_AccountDataFile.h"
 #include "interchange/Mdl_NewFiscalYear.h"
 
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
 #include <csignal>
 #include <functional>
 #include <sys/wait.h>
@@ -33,14 +36,22 @@ protected:
         DatabaseSwapFixture::TearDown();
     }
 
-    /// The folder as before the action: the old books in KM.mdb, nothing else of a swap.
+    /// The folder as before the action: the old books in KM.mdb, nothing else of a swap. With
+    /// a linked folder, KM.mdb is a link to the books in that folder.
     void ResetFolder() {
         for (const QString& name : DatedFiles())
             QFile::remove(InFolder(name));
         for (const QString& path :
              {db.path(), db.path() + u"-journal"_s, WorkPath(), WorkPath() + u"-journal"_s})
             QFile::remove(path);
-        ASSERT_TRUE(QFile::copy(pristine, db.path()));
+        if (linkedFolder.isEmpty()) {
+            ASSERT_TRUE(QFile::copy(pristine, db.path()));
+            return;
+        }
+        for (const QString& name : QDir(linkedFolder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(linkedFolder + u"/"_s + name);
+        ASSERT_TRUE(QFile::copy(pristine, linkedFolder + u"/KM.mdb"_s));
+        ASSERT_TRUE(QFile::link(linkedFolder + u"/KM.mdb"_s, db.path()));
     }
 
     /// Runs the action in a child process on the program's open database; the child kills
@@ -104,12 +115,16 @@ protected:
             EXPECT_TRUE(Mdl_ImportExport::IsCompleteDatabase(db.path()));
             const TableSnapshot rows = NextStart();
             EXPECT_TRUE(rows == oldRows || rows == newRows) << "neither the old nor the new books";
+            if (!linkedFolder.isEmpty()) {
+                EXPECT_EQ(QFileInfo(db.path()).symLinkTarget(), linkedFolder + u"/KM.mdb"_s);
+            }
         }
         return int(steps.size());
     }
 
     QString pristine;
     TableSnapshot oldRows;
+    QString linkedFolder;
 };
 
 TEST_F(KillTest, ARestoreKilledAtAnyStepLeavesTheOldOrTheNewBooks) {
@@ -129,6 +144,32 @@ TEST_F(KillTest, ARestoreKilledAtAnyStepLeavesTheOldOrTheNewBooks) {
 
     const int steps = KillAtEveryStep([&] { return Mdl_ImportExport::ImportFile(backup) == 0; });
     EXPECT_GE(steps, 4);
+}
+
+TEST_F(KillTest, ARestoreAndANewYearThroughALinkToAnotherFileSystemKilledAtAnyStepLeaveWholeBooks) {
+    // The books on a mounted share, reached through KM.mdb as a link: the new file is copied
+    // beside them before it takes their name.
+    QTemporaryDir share(u"/dev/shm/km-kill-XXXXXX"_s);
+    if (!share.isValid() || QStorageInfo(share.path()).device() == QStorageInfo(db.folder()).device())
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    linkedFolder = share.path();
+    auto connection = std::make_shared<ado::Connection>();
+    connection->setConnectionString(u"Data Source="_s + pristine);
+    connection->open();
+    QString text;
+    ASSERT_EQ(Mdl_AccountDataExport::MakeAccountDataText(connection, text), 0);
+    connection->close();
+    const QString backup = InFolder(u"restore.txt"_s);
+    ASSERT_EQ(Mdl_AccountDataFile::WriteDataFile(backup, text.replace(u"献金"_s, u"礼拝献金"_s)), 0);
+
+    EXPECT_GE(KillAtEveryStep([&] { return Mdl_ImportExport::ImportFile(backup) == 0; }), 5);
+    EXPECT_GE(KillAtEveryStep([] {
+                  Mdl_NewFiscalYear::Fault fault = Mdl_NewFiscalYear::Fault::None;
+                  return Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"テスト教会"_s,
+                                                          Mdl_NewFiscalYear::TakeOver{true, true, true},
+                                                          fault) == Mdl_NewFiscalYear::Outcome::Created;
+              }),
+              5);
 }
 
 TEST_F(KillTest, ANewFiscalYearKilledAtAnyStepLeavesTheOldOrTheNewBooks) {

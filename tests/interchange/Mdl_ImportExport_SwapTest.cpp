@@ -165,15 +165,34 @@ TEST_F(SwapTest, ATakenDatedNameLeavesBothFilesWhereTheyWere) {
     ExpectOldDatabaseOpenAndIntact();
 }
 
-TEST_F(SwapTest, ANewFileThatCannotBeMovedInPutsTheOldOneBack) {
-    // A rename between two file systems is refused: the old file has gone to its dated
-    // name by then and must come back.
+TEST_F(SwapTest, ANewFileOnAnotherFileSystemIsCopiedBesideTheDatabaseAndPutInPlace) {
+    // A rename cannot leave its file system: the swap copies the file over first.
     QTemporaryDir other(u"/dev/shm/km-swap-XXXXXX"_s);
     if (!other.isValid() || QStorageInfo(other.path()).device() == QStorageInfo(db.folder()).device())
         GTEST_SKIP() << "no second file system at /dev/shm";
     const QString fresh = MakeNewDatabase(other.filePath(u"Temp.mdb"_s));
+    const TableSnapshot freshRows = Snapshot(fresh);
+    EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::Replaced);
+    EXPECT_TRUE(ProgramIsOpen());
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    EXPECT_FALSE(QFileInfo::exists(db.path() + u".new"_s));
+    const QStringList dated = DatedFiles();
+    ASSERT_EQ(dated.size(), 1);
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    EXPECT_EQ(Snapshot(db.path()), freshRows);
+    EXPECT_EQ(Snapshot(InFolder(dated.first())), before);
+}
+
+TEST_F(SwapTest, ANewFileThatCannotBeMovedInPutsTheOldOneBack) {
+    // The new file is gone when it should take the database's name: the old file has its
+    // dated name as well by then, which must go again.
+    const QString fresh = MakeNewDatabase(WorkPath());
+    Mdl_ImportExport::SetStepHook([&](const char* step) {
+        if (QByteArray(step) == "put new") QFile::remove(fresh);
+    });
     EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::NotRenamed);
-    EXPECT_TRUE(QFileInfo::exists(fresh));
+    Mdl_ImportExport::SetStepHook({});
     ExpectOldDatabaseOpenAndIntact();
 }
 

@@ -235,7 +235,7 @@ TEST_F(FileProgressFormTest, AFailedRestoreIsToldAndTheOldDatabaseStaysOpen) {
     EXPECT_EQ(messages[0].title, u"警告"_s);
     EXPECT_EQ(
         messages[0].prompt,
-        u"読み込みに失敗しました。\nファイルが途中で切れています（最後の「[LINE_ITEM]」の区分の後に空行がありません）。"_s);
+        u"読み込みに失敗しました。\nファイルが途中で切れています（ファイルの最後に空行がありません）。"_s);
     EXPECT_TRUE(ProgramIsOpen());
     EXPECT_EQ(Snapshot(db.path()), before);
 }

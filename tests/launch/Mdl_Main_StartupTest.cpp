@@ -388,6 +388,11 @@ TEST_F(LaunchFixture, BooksLeftByACutShortReplacementAreFoundAndTheUserIsTold) {
             Damage({u"UPDATE \"PersonTable\" SET \"Name\" = '新しい年度' WHERE \"ParentGuid\" = "
                     "'{00000000-0000-0000-0000-000000000000}'"_s});
             ASSERT_TRUE(QFile::rename(DbPath(), work));
+            // Written before the old books took their dated name, as by such a replacement.
+            QFile written(work);
+            ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(written.setFileTime(QDateTime(QDate(2024, 4, 1), QTime(9, 29)),
+                                            QFileDevice::FileModificationTime));
         }
         m_shown.clear();
 
