@@ -8,6 +8,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/UpDownButton.h"
+#include "platform/forms/WheelToScrollBar.h"
 #include "startup/ui/MoneyKeyFilter.h"
 
 #include <QKeyEvent>
@@ -93,6 +94,7 @@ Fom_LIA_TableMonthlyContribution::Fom_LIA_TableMonthlyContribution(QWidget* i_ob
     connect(m_txtInput, &QLineEdit::textChanged, this,
             &Fom_LIA_TableMonthlyContribution::TxtBox_Input_Change);
     connect(m_vscView, &QScrollBar::valueChanged, this, &Fom_LIA_TableMonthlyContribution::VScr_View_Change);
+    WheelToScrollBar::Install(m_picGettei, m_vscView);
     ConnectOk([this] { CmdBtn_Ok_Click(); });
 }
 
