@@ -249,6 +249,15 @@ TEST_F(TableMonthlyContributionTest, TheWheelScrollsTheWheelStepAndStopsAtTheEnd
     // The page follows: a press on its first row marks the person the bar stands on.
     PressMonth(table, 0, 0);
     EXPECT_EQ(Field(table, 2 * step, u"FlgPay00"_s), Value(int32_t(1)));
+    // An amount being typed when the wheel turns stays in its row and counts in the total.
+    PressMoney(table, 0);
+    auto* input = table.findChild<QLineEdit*>(u"TxtBox_Input"_s);
+    ASSERT_TRUE(input->isVisible());
+    QTest::keyClicks(input, u"2500"_s);
+    wheel(1);
+    EXPECT_FALSE(input->isVisible());
+    EXPECT_EQ(Field(table, 2 * step, u"Money"_s), Value(Currency::fromYen(2500)));
+    EXPECT_EQ(Total(table), u"2,500"_s);
     wheel(100);
     EXPECT_EQ(bar->value(), 0);
     wheel(-100);

@@ -286,8 +286,12 @@ void Fom_LIA_TableMonthlyContribution::TxtBox_Input_Change() {
 }
 
 void Fom_LIA_TableMonthlyContribution::VScr_View_Change(int) {
+    // The amount being typed stays in its row, and the total counts it as a press elsewhere
+    // does: a wheel turn or the bar must not leave a total without it.
+    const bool typing = m_txtInput->isVisible();
     m_txtInput->hide();
     DrawPage();
+    if (typing) ShowTotal();
 }
 
 void Fom_LIA_TableMonthlyContribution::PicBox_Gettei_KeyDown(int i_inKey) {
