@@ -13,6 +13,7 @@
 #include "platform/forms/HourglassCursor.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/PictureBox.h"
+#include "platform/forms/WheelToScrollBar.h"
 #include "platform/forms/WholeTextBox.h"
 #include "platform/gdi/ColorRef.h"
 #include "startup/ui/Mdl_Ado_Placement.h"
@@ -209,6 +210,7 @@ void Fom_AccountBook::BuildControls() {
     Forms::PlaceTwips(m_vscrData, 11175, 720, 255, 6060);
     m_vscrData->setRange(0, 0);
     connect(m_vscrData, &QScrollBar::valueChanged, this, [this](int v) { VScr_Data_Change(v); });
+    WheelToScrollBar::Install(m_picBoxData, m_vscrData);
 
     const QFont buttonFont = Forms::MakeFont(QStringLiteral("MS UI Gothic"), 9.75, false);
     for (int i = 0; i < FilterListCount; ++i) {

@@ -8,9 +8,11 @@
 #include "masterdata/Mdl_Pronunciation.h"
 #include "platform/DateTime.h"
 #include "platform/forms/Forms.h"
+#include "platform/HalfWidth.h"
 #include "startup/ui/KeyAscii.h"
 
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -229,6 +231,10 @@ int32_t MemberDialogForm::DefinedSize(const QObject* i_obBox) const {
     return -1;
 }
 
+bool MemberDialogForm::IsDigitsBox(const QObject* i_obBox) const {
+    return i_obBox == m_txtPostcode || i_obBox == m_txtTel;
+}
+
 bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
     if (i_obEvent->type() == QEvent::KeyPress) {
         const int ascii = KeyAscii(static_cast<QKeyEvent*>(i_obEvent));
@@ -240,8 +246,28 @@ bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
                 length = note->toPlainText().size();
             const int32_t size = DefinedSize(i_obWatched);
             if (size >= 0 && length >= size) return true;
-            const bool digitsOnly = i_obWatched == m_txtPostcode || i_obWatched == m_txtTel;
-            if (digitsOnly && ascii != '-' && (ascii < '0' || ascii > '9')) return true;
+            if (IsDigitsBox(i_obWatched)) {
+                // A full-width digit or minus from an input method is typed half-width.
+                const int typed = HalfWidth::DigitOrMinus(char16_t(ascii));
+                if (typed != '-' && (typed < '0' || typed > '9')) return true;
+                if (typed != ascii) {
+                    static_cast<QLineEdit*>(i_obWatched)->insert(QString(QChar(typed)));
+                    return true;
+                }
+            }
+        }
+    } else if (i_obEvent->type() == QEvent::InputMethod && IsDigitsBox(i_obWatched)) {
+        // Text an input method commits is typed as its keys would be: digits and "-" in
+        // their half-width forms, up to the column's size.
+        auto* input = static_cast<QInputMethodEvent*>(i_obEvent);
+        if (!input->commitString().isEmpty()) {
+            QString typed;
+            for (const QChar c : HalfWidth::DigitsAndMinus(input->commitString()))
+                if (c == u'-' || (c >= u'0' && c <= u'9')) typed += c;
+            const int32_t size = DefinedSize(i_obWatched);
+            const qsizetype length = static_cast<QLineEdit*>(i_obWatched)->text().size();
+            if (size >= 0) typed.truncate(std::max<qsizetype>(0, size - length));
+            input->setCommitString(typed, input->replacementStart(), input->replacementLength());
         }
     } else if (i_obEvent->type() == QEvent::FocusOut) {
         for (const DateBox& date : std::as_const(m_dateBoxes))

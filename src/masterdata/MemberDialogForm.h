@@ -39,6 +39,8 @@ protected:
     bool Load() override;
     void Form_Activate() override;
     bool eventFilter(QObject* i_obWatched, QEvent* i_obEvent) override;
+    /// The boxes that take digits and "-" only: the postcode and the telephone number.
+    bool IsDigitsBox(const QObject* i_obBox) const;
 
     /// The Guid of the chosen parent, or "" when none valid is chosen.
     QString ChosenParent() const;

@@ -1,6 +1,7 @@
 #include "platform/DateTime.h"
 
 #include "platform/PlainDigits.h"
+#include "platform/WrittenDate.h"
 
 #include <cmath>
 #include <cstdio>
@@ -103,7 +104,10 @@ std::optional<DateTime> DateTime::parse(const QString& text) {
     static const QRegularExpression re(QStringLiteral(
         R"(^\s*#?\s*(\d{1,4})[/-](\d{1,2})[/-](\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*#?\s*$)"));
     const auto m = re.match(text);
-    if (!m.hasMatch()) return std::nullopt;
+    if (!m.hasMatch()) {
+        const std::optional<QDate> written = WrittenDate::Read(text);
+        return written ? std::optional(fromDate(*written)) : std::nullopt;
+    }
     const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     if (!date.isValid() || date.year() < 100) return std::nullopt;
     const int h = m.captured(4).toInt(), mi = m.captured(5).toInt(), se = m.captured(6).toInt();

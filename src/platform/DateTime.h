@@ -35,7 +35,8 @@ public:
     static std::optional<DateTime> fromStorageText(const char* text, int length);
     QString toStorageText() const;
     /// Parses what a user or a filter text writes: "yyyy/m/d", "yyyy-m-d", "yyyy/m/d h:mm[:ss]",
-    /// also with "#" delimiters; the date must exist.
+    /// also with "#" delimiters, and a date alone as WrittenDate reads it ("2023年4月9日",
+    /// "令和5年4月9日", "R5.4.9", full-width digits); the date must exist.
     static std::optional<DateTime> parse(const QString& text);
 
     constexpr int64_t seconds() const { return m_seconds; }

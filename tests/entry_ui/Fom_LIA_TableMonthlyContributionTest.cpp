@@ -9,6 +9,7 @@
 #include "platform/forms/PictureBox.h"
 
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace EntryDialogs {
 namespace {
@@ -216,6 +217,53 @@ TEST_F(TableMonthlyContributionTest, KeysAndHeight) {
     table.resize(width, least + 200);
     QTest::qWait(20);
     EXPECT_GT(table.RowsPerPage(), 21);
+    table.close();
+}
+
+TEST_F(TableMonthlyContributionTest, TheWheelScrollsTheWheelStepAndStopsAtTheEnds) {
+    for (int n = 0; n < 40; ++n)
+        db.addPerson(K(400 + n), K(PersonRoot), u"会員%1"_s.arg(n, 2, 10, QChar(u'0')),
+                     u"かいいん%1"_s.arg(n));
+    OpenAll();
+    Fom_LIA_TableMonthlyContribution table;
+    ASSERT_EQ(OpenTable(table), 2);
+    QScrollBar* bar = table.findChild<QScrollBar*>(u"VScr_View"_s);
+    auto* canvas = table.findChild<PictureBox*>(u"PicBox_Gettei"_s);
+    ASSERT_EQ(bar->maximum(), 41);
+    const int step = QApplication::wheelScrollLines();
+    // A notch is 120; a turn of many notches moves the rows notch by notch.
+    const auto wheel = [canvas](int notches) {
+        const QPointF at(canvas->width() / 2.0, canvas->height() / 2.0);
+        for (int i = 0; i < std::abs(notches); ++i) {
+            QWheelEvent event(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, notches < 0 ? -120 : 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(canvas, &event);
+        }
+    };
+    wheel(-1);
+    EXPECT_EQ(bar->value(), step);
+    wheel(-2);
+    EXPECT_EQ(bar->value(), 3 * step);
+    wheel(1);
+    EXPECT_EQ(bar->value(), 2 * step);
+    // The page follows: a press on its first row marks the person the bar stands on.
+    PressMonth(table, 0, 0);
+    EXPECT_EQ(Field(table, 2 * step, u"FlgPay00"_s), Value(int32_t(1)));
+    // An amount being typed when the wheel turns stays in its row and counts in the total.
+    PressMoney(table, 0);
+    auto* input = table.findChild<QLineEdit*>(u"TxtBox_Input"_s);
+    ASSERT_TRUE(input->isVisible());
+    QTest::keyClicks(input, u"2500"_s);
+    wheel(1);
+    EXPECT_FALSE(input->isVisible());
+    EXPECT_EQ(Field(table, 2 * step, u"Money"_s), Value(Currency::fromYen(2500)));
+    EXPECT_EQ(Total(table), u"2,500"_s);
+    wheel(100);
+    EXPECT_EQ(bar->value(), 0);
+    wheel(-100);
+    EXPECT_EQ(bar->value(), 41);
+    wheel(-1);
+    EXPECT_EQ(bar->value(), 41);
     table.close();
 }
 

@@ -139,6 +139,66 @@ TEST_F(MemberDialogTest, TypingStopsAtTheColumnSizeAndPostcodeTakesDigitsAndDash
     EXPECT_EQ(name->text().size(), MdlTbl_Person::NameDefinedSize());
 }
 
+TEST_F(MemberDialogTest, DatesWrittenTheJapaneseWayRegisterAsTheirDate) {
+    OpenAll();
+    const struct {
+        QString written, shown;
+    } cases[] = {{u"令和5年4月9日"_s, u"2023/04/09"_s},
+                 {u"2023年4月9日"_s, u"2023/04/09"_s},
+                 {u"平成5年4月9日"_s, u"1993/04/09"_s},
+                 {u"Ｈ５．４．９"_s, u"1993/04/09"_s},
+                 {u"昭和64年1月7日"_s, u"1989/01/07"_s}};
+    for (const auto& c : cases) {
+        Fom_MemberAdder adder;
+        ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+        Box(adder, "TxtBox_Name")->insert(u"鈴木"_s);
+        Box(adder, "TxtBox_Pronunciation")->insert(u"スズキ"_s);
+        QLineEdit* baptism = Box(adder, "TxtBox_BaptismalDay");
+        baptism->setFocus();
+        Compose(baptism, c.written.left(2)); // composing, then committed by the input method
+        Compose(baptism, QString(), c.written);
+        EXPECT_EQ(baptism->text(), c.written);
+        EXPECT_EQ(Label(adder, "Lbl_BaptismalDay")->text(), u"受洗日："_s) << c.written.toStdString();
+        QPushButton* ok = Button(adder, "CmdBtn_Ok");
+        EXPECT_TRUE(ok->isEnabled()) << c.written.toStdString();
+        Box(adder, "TxtBox_Mail")->setFocus(); // leaving the date box writes it out
+        EXPECT_EQ(baptism->text(), c.shown);
+        ok->click();
+        const QString guid = adder.ExecutedGuid();
+        ASSERT_TRUE(Mdl_Guid::IsGuid(guid)) << c.written.toStdString();
+        EXPECT_EQ(StoredText("NaturalPersonTable", "BaptismalDay", guid), c.shown);
+    }
+    // Outside its era the date is none: the label is marked and 登録 stays off.
+    Fom_MemberAdder adder;
+    ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+    Box(adder, "TxtBox_Name")->insert(u"鈴木"_s);
+    Box(adder, "TxtBox_Pronunciation")->insert(u"スズキ"_s);
+    for (const QString& refused : {u"平成31年5月1日"_s, u"令和1年4月30日"_s, u"昭和64年1月8日"_s}) {
+        Box(adder, "TxtBox_BaptismalDay")->setText(refused);
+        EXPECT_EQ(Label(adder, "Lbl_BaptismalDay")->text(), u"受洗日ｘ"_s) << refused.toStdString();
+        EXPECT_FALSE(Button(adder, "CmdBtn_Ok")->isEnabled()) << refused.toStdString();
+    }
+}
+
+TEST_F(MemberDialogTest, FullWidthDigitsAndMinusReachThePostcodeHalfWidth) {
+    OpenAll();
+    Fom_MemberAdder adder;
+    ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+    QLineEdit* postcode = Box(adder, "TxtBox_Postcode");
+    postcode->setFocus();
+    // Keys that an input method types as full-width characters, one at a time.
+    for (const QChar c : u"１２ａ３－"_s) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(postcode, &press);
+    }
+    EXPECT_EQ(postcode->text(), u"123-"_s);
+    // A committed text: digits and minus half-width, the rest dropped, cut at the column's size.
+    Compose(postcode, u"４５"_s);
+    Compose(postcode, QString(), u"４５ｘ６７８９０"_s);
+    EXPECT_EQ(postcode->text(), u"123-4567"_s);
+    EXPECT_EQ(postcode->text().size(), MdlTbl_Person::PostcodeDefinedSize());
+}
+
 TEST_F(MemberDialogTest, ModifierShowsTheMemberAndAMoveRunsTheTreePassAtOnce) {
     db.addNaturalPerson({.guid = K(Yamada), .baptismalDay = Value(DateTime::fromDate(QDate(2001, 12, 24)))});
     OpenAll();

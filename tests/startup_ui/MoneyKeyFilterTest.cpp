@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -19,6 +20,8 @@
 #include <memory>
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 class MoneyBoxTest : public ::testing::Test {
 protected:
@@ -47,8 +50,8 @@ TEST_F(MoneyBoxTest, OnlyDigitsAreTyped) {
     QTest::keyClicks(box, QStringLiteral("12a3.4 ,+5Z"));
     EXPECT_EQ(text(), "12345");
     QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QStringLiteral("６"),
-                        Qt::NoModifier); // full-width
-    EXPECT_EQ(text(), "12345");
+                        Qt::NoModifier); // full-width, typed half-width
+    EXPECT_EQ(text(), "123456");
 }
 
 TEST_F(MoneyBoxTest, MinusTogglesTheLeadingSign) {
@@ -87,21 +90,60 @@ TEST_F(MoneyBoxTest, EditingKeysPass) {
     EXPECT_EQ(text(), "203");
 }
 
-TEST_F(MoneyBoxTest, PastingIsRefused) {
-    QGuiApplication::clipboard()->setText(QStringLiteral("9-8abc"));
+TEST_F(MoneyBoxTest, ThePasteKeysPasteAnAmountAndNothingElse) {
     QTest::keyClicks(box, QStringLiteral("12"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("9-8abc"));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(text(), "12");
+    EXPECT_EQ(text(), "12") << "a text that is no amount is refused";
+    QGuiApplication::clipboard()->setText(QStringLiteral("34"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text(), "1234");
+    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(text(), "123434");
     box->selectAll();
     QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(text(), "12") << "the cut shortcut is a control character too";
+    EXPECT_EQ(text(), "123434") << "the cut shortcut is a control character and is swallowed";
 
     std::unique_ptr<QMenu> menu(MoneyKeyFilter::MakeContextMenu(box));
     ASSERT_FALSE(menu->actions().isEmpty());
     for (QAction* action : menu->actions())
         EXPECT_NE(action->objectName(), QStringLiteral("edit-paste"));
-    EXPECT_FALSE(box->acceptDrops());
+    EXPECT_TRUE(box->acceptDrops()) << "drops are taken under the paste's rule";
+}
+
+TEST_F(MoneyBoxTest, ADropCopiesAndGoesWhereItIsDropped) {
+    box->setText(QStringLiteral("15"));
+    QMimeData mime;
+    mime.setText(QStringLiteral("0"));
+    box->setCursorPosition(1);
+    const QPoint between = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    box->setCursorPosition(2);
+    QDragEnterEvent enter(between, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << "the dragged text stays where it was";
+    QDropEvent drop(QPointF(between), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &drop);
+    EXPECT_EQ(text(), "105");
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+
+    mime.setText(QStringLiteral("-"));
+    QDragEnterEvent refused(between, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &refused);
+    EXPECT_FALSE(refused.isAccepted()) << "a minus inside the digits is no amount";
+}
+
+TEST_F(MoneyBoxTest, FullWidthDigitsAndMinusAreTypedHalfWidth) {
+    for (const QString& key : {u"１"_s, u"２"_s, u"ａ"_s, u"３"_s})
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, key, Qt::NoModifier);
+    EXPECT_EQ(text(), "123");
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, u"－"_s, Qt::NoModifier);
+    EXPECT_EQ(text(), "-123") << "the full-width minus toggles the sign";
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, u"−"_s, Qt::NoModifier);
+    EXPECT_EQ(text(), "123") << "and so does the minus sign";
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, u"ー"_s, Qt::NoModifier);
+    EXPECT_EQ(text(), "123") << "the long vowel mark is no minus";
 }
 
 TEST_F(MoneyBoxTest, ChangesAreCutAtASecondMinus) {
@@ -144,7 +186,7 @@ TEST_F(MoneyBoxTest, InstallTwiceKeepsOneFilter) {
 
 // Every road a text can take into an amount box, fed the same texts: only a form the key
 // rules allow arrives, and never more than 14 characters.
-enum class Route { Typing, MenuPaste, Drop, SelectionPaste };
+enum class Route { Typing, InputMethod, MenuPaste, CtrlV, ShiftInsert, Drop, SelectionPaste };
 
 void feed(QLineEdit* i_obBox, Route i_enRoute, const QString& i_rstText) {
     switch (i_enRoute) {
@@ -155,6 +197,22 @@ void feed(QLineEdit* i_obBox, Route i_enRoute, const QString& i_rstText) {
             else
                 QTest::sendKeyEvent(QTest::Click, i_obBox, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
+        break;
+    case Route::InputMethod: {
+        QInputMethodEvent compose(i_rstText, {});
+        QCoreApplication::sendEvent(i_obBox, &compose);
+        QInputMethodEvent commit;
+        commit.setCommitString(i_rstText);
+        QCoreApplication::sendEvent(i_obBox, &commit);
+        break;
+    }
+    case Route::CtrlV:
+        QGuiApplication::clipboard()->setText(i_rstText);
+        QTest::keyClick(i_obBox, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Route::ShiftInsert:
+        QGuiApplication::clipboard()->setText(i_rstText);
+        QTest::keyClick(i_obBox, Qt::Key_Insert, Qt::ShiftModifier);
         break;
     case Route::MenuPaste: {
         QGuiApplication::clipboard()->setText(i_rstText);
@@ -169,7 +227,7 @@ void feed(QLineEdit* i_obBox, Route i_enRoute, const QString& i_rstText) {
     case Route::Drop: {
         QMimeData mime;
         mime.setText(i_rstText);
-        const QPoint at = i_obBox->rect().center();
+        const QPoint at(i_obBox->width() - 3, i_obBox->height() / 2); // after the text
         QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(i_obBox, &enter);
         QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -190,32 +248,37 @@ TEST_F(MoneyBoxTest, EveryRouteKeepsToTheKeyRules) {
         const char* name;
         const char16_t* start;
         const char16_t* fed;
-        const char16_t* typed;  // what typing leaves
-        const char16_t* pasted; // what the menu's paste leaves
+        const char16_t* typed;  // what typing and an input method's commit leave
+        const char16_t* pasted; // what a paste or a drop leaves
     } cases[] = {
         {"digits", u"", u"123", u"123", u"123"},
         {"fifteen digits", u"", u"900000000000000", u"90000000000000", u""},
         {"letters", u"", u"abc", u"", u""},
         {"lone minus", u"", u"-", u"", u""},
         {"minus before digits", u"", u"-5", u"5", u"-5"},
-        {"full-width digits", u"", u"１２", u"", u""},
+        {"full-width digits", u"", u"１２", u"12", u"12"},
+        {"full-width minus", u"", u"－５", u"5", u"-5"},
+        {"minus sign", u"7", u"−", u"-7", u"7"},
+        {"long vowel mark", u"", u"ー５", u"5", u""},
         {"thousands separator", u"", u"1,000", u"1000", u""},
         {"minus after digits", u"12", u"-3", u"-123", u"12"},
         {"fourteenth character", u"1234567890123", u"4", u"12345678901234", u"12345678901234"},
         {"fifteenth character", u"12345678901234", u"5", u"12345678901234", u"12345678901234"},
         {"sign makes fifteen", u"-1234567890123", u"4", u"-1234567890123", u"-1234567890123"},
     };
-    const Route routes[] = {Route::Typing, Route::MenuPaste, Route::Drop, Route::SelectionPaste};
-    const char* routeNames[] = {"typing", "menu paste", "drop", "selection paste"};
+    const Route routes[] = {Route::Typing,      Route::InputMethod, Route::MenuPaste,     Route::CtrlV,
+                            Route::ShiftInsert, Route::Drop,        Route::SelectionPaste};
+    const char* routeNames[] = {"typing",       "input method", "menu paste",     "Ctrl+V",
+                                "Shift+Insert", "drop",         "selection paste"};
     for (const Case& c : cases) {
-        for (int r = 0; r < 4; ++r) {
+        for (int r = 0; r < int(std::size(routes)); ++r) {
             box->setText(QString::fromUtf16(c.start));
             box->setCursorPosition(static_cast<int>(box->text().size()));
             box->setFocus();
             feed(box, routes[r], QString::fromUtf16(c.fed));
-            const char16_t* expected = routes[r] == Route::Typing      ? c.typed
-                                       : routes[r] == Route::MenuPaste ? c.pasted
-                                                                       : c.start;
+            const char16_t* expected = routes[r] == Route::Typing || routes[r] == Route::InputMethod ? c.typed
+                                       : routes[r] == Route::SelectionPaste                          ? c.start
+                                                                            : c.pasted;
             EXPECT_EQ(box->text(), QString::fromUtf16(expected)) << c.name << " by " << routeNames[r];
             EXPECT_LE(box->text().size(), 14) << c.name << " by " << routeNames[r];
         }

@@ -8,6 +8,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/UpDownButton.h"
+#include "platform/forms/WheelToScrollBar.h"
 #include "startup/ui/MoneyKeyFilter.h"
 
 #include <QKeyEvent>
@@ -93,6 +94,7 @@ Fom_LIA_TableMonthlyContribution::Fom_LIA_TableMonthlyContribution(QWidget* i_ob
     connect(m_txtInput, &QLineEdit::textChanged, this,
             &Fom_LIA_TableMonthlyContribution::TxtBox_Input_Change);
     connect(m_vscView, &QScrollBar::valueChanged, this, &Fom_LIA_TableMonthlyContribution::VScr_View_Change);
+    WheelToScrollBar::Install(m_picGettei, m_vscView);
     ConnectOk([this] { CmdBtn_Ok_Click(); });
 }
 
@@ -284,8 +286,12 @@ void Fom_LIA_TableMonthlyContribution::TxtBox_Input_Change() {
 }
 
 void Fom_LIA_TableMonthlyContribution::VScr_View_Change(int) {
+    // The amount being typed stays in its row, and the total counts it as a press elsewhere
+    // does: a wheel turn or the bar must not leave a total without it.
+    const bool typing = m_txtInput->isVisible();
     m_txtInput->hide();
     DrawPage();
+    if (typing) ShowTotal();
 }
 
 void Fom_LIA_TableMonthlyContribution::PicBox_Gettei_KeyDown(int i_inKey) {
