@@ -368,8 +368,11 @@ QString Fom_AccountBook::ExecuteDialog(DialogForm* i_obForm, const QString& i_rs
     }
     const Extent owner = DialogForm::WindowExtent(this);
     i_obForm->SetOwnerExtent(owner.Left, owner.Top, owner.Width, owner.Height);
+    Mdl_LastRefusal::Clear();
     if (!DialogForm::Run(*i_obForm, this)) {
         i_obForm->Unload();
+        // An entry dialog that could not open (its row or a tree unreadable) says why once.
+        if (auto* entry = qobject_cast<EntryDialogForm*>(i_obForm)) entry->TellOpeningFailed(this);
         return Mdl_Guid::ZeroGuid();
     }
     return i_obForm->ExecutedGuid();
@@ -486,7 +489,9 @@ int Fom_AccountBook::ReopenAccountBook(int32_t i_loIndex) {
         }
         return 2;
     }
-    return ShowReopened(i_loIndex);
+    const int shown = ShowReopened(i_loIndex);
+    TellUnreadAccountBooks();
+    return shown;
 }
 
 void Fom_AccountBook::RetryReopen() {
@@ -513,6 +518,7 @@ void Fom_AccountBook::RetryReopen() {
         action->setEnabled(true);
     }
     ShowReopened(m_reopenIndex);
+    TellUnreadAccountBooks();
 }
 
 int Fom_AccountBook::ShowReopened(int32_t i_loIndex) {
