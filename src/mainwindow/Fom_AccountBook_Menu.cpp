@@ -328,8 +328,11 @@ void Fom_AccountBook::Mnu_HelpContents_Click() {
     HideFilterLists();
     const QString helpFile = Forms::HelpFile();
     if (!helpFile.isEmpty() && Mdl_Misc::IsFileExist(helpFile)) {
-        // Started without waiting; a viewer that fails says so itself.
-        (m_fileOpener ? m_fileOpener : desktopOpener)(helpFile);
+        // Started without waiting; a viewer that fails says so itself. When no program of the
+        // desktop takes the file, the user learns where the manual is.
+        if (!(m_fileOpener ? m_fileOpener : desktopOpener)(helpFile))
+            MsgBox::Show(this, Forms::HelpFileNotOpenedText(helpFile), MsgBox::OkOnly | MsgBox::Exclamation,
+                         Forms::HelpFileNotOpenedTitle());
         return;
     }
     MsgBox::Show(this, QStringLiteral("マニュアルファイルが見つかりません"), MsgBox::OkOnly,
