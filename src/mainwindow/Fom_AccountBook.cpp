@@ -412,7 +412,7 @@ int Fom_AccountBook::RefreshView(const QString& i_rstGuid) {
         m_accountBook.OpenActiveRecordSet();
     } catch (const std::exception& e) {
         // The book's empty view first, so that the message stands over the book it is about.
-        ShowUnreadBook(ts, te);
+        ShowUnreadBook(ts, te, !item.isEmpty() || !opponent.isEmpty() || !gs.isEmpty() || !ge.isEmpty());
         Mdl_FailureMessage::ShowRefusal(this, Mdl_FailureMessage::kNotRead, e);
         return 2;
     }
@@ -479,7 +479,7 @@ int Fom_AccountBook::RefreshView(const QString& i_rstGuid) {
 }
 
 void Fom_AccountBook::ShowUnreadBook(const QString& i_rstTransactDateStart,
-                                     const QString& i_rstTransactDateEnd) {
+                                     const QString& i_rstTransactDateEnd, bool i_blFiltered) {
     // An empty list of one column stands for the rows: the grid draws its title row alone.
     auto empty = std::make_shared<ado::Recordset>();
     empty->appendField(QStringLiteral("Guid"), ado::adGUID);
@@ -493,8 +493,15 @@ void Fom_AccountBook::ShowUnreadBook(const QString& i_rstTransactDateStart,
         m_vscrData->setRange(0, 0);
         m_vscrData->setValue(0);
     }
-    const bool dateRange = !i_rstTransactDateStart.isEmpty() || !i_rstTransactDateEnd.isEmpty();
-    ShowTotals(i_rstTransactDateStart, i_rstTransactDateEnd, false, dateRange, 0);
+    if (i_blFiltered) {
+        m_txtBoxBrought->setText(NoAmount);
+        m_txtBoxTotalIncome->setText(FailedAmount);
+        m_txtBoxTotalExpenditure->setText(FailedAmount);
+        m_txtBoxBalance->setText(NoAmount);
+    } else {
+        const bool dateRange = !i_rstTransactDateStart.isEmpty() || !i_rstTransactDateEnd.isEmpty();
+        ShowTotals(i_rstTransactDateStart, i_rstTransactDateEnd, false, dateRange, 0);
+    }
     if (m_grid) m_grid->MoveBookMark(m_lineItems, m_viewRowNum);
 }
 

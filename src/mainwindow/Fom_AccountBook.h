@@ -238,8 +238,10 @@ private:
     /// After the model failed to reopen: nothing may read its closed lists any more.
     void DisableClosedModel();
     /// The view of a chosen book whose list the file refused to read: the title row alone
-    /// and the totals the file can give.
-    void ShowUnreadBook(const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd);
+    /// and the totals the file can give (none under a filter of items, opponents or months,
+    /// whose sums come from the list).
+    void ShowUnreadBook(const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd,
+                        bool i_blFiltered);
     /// The timer's try to reopen the model the file refused while another program held it;
     /// once it opens, the window is enabled again and shows the book it was to show.
     void RetryReopen();

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -166,6 +167,11 @@ TEST_F(StartupStoredValueTest, AValueOfAnotherFormStopsStartUpOnlyWhereItMust) {
         EXPECT_EQ(m_shown[0].prompt, Mdl_FailureMessage::kNotRead + u'\n' + reason);
         EXPECT_EQ(Title(), u"預金出納帳"_s);
         EXPECT_EQ(window->AccountBook().ActiveRecordSetNum(), -1) << "nothing of the book was read";
+        if (c.column != u"TransactDate") {
+            auto* income = window->findChild<QLineEdit*>(u"TxtBox_TotalIncome"_s);
+            ASSERT_NE(income, nullptr);
+            EXPECT_EQ(income->text(), u"###,###,###,###,###"_s) << "no sum of a value of another form";
+        }
         Choose(u"現金"_s);
         EXPECT_TRUE(m_shown.empty());
         EXPECT_EQ(window->AccountBook().ActiveRecordSetNum(), 1);
