@@ -5,6 +5,8 @@
 #include "data/Mdl_Main.h"
 #include "data/MdlTbl_Account.h"
 
+#include <utility>
+
 namespace {
 
 // A filter date: the text converted to a date, without its time of day.
@@ -65,13 +67,47 @@ int Cls_AccountBook::Init() {
     m_accounts.clear();
     m_lineItems.clear();
     m_activeId = 0;
-    if (SyncRecordSets() != 0) {
+    const auto closeAll = [this] {
         for (LineItems& items : m_lineItems)
             Mdl_Ado::CloseRecordSet(items.list);
+    };
+    if (SyncRecordSets() != 0) {
+        closeAll();
         return 2;
+    }
+    // The active book is shown at once: a list of it that could not be read is a failed read.
+    // Its failure is the first noted, as the books are read in order.
+    if (!m_lineItems.empty() && !Mdl_Ado::IsRecordSetOpen(m_lineItems.front().list) && m_unread.failure) {
+        const std::exception_ptr failure = m_unread.failure;
+        m_unread = Unread();
+        closeAll();
+        std::rethrow_exception(failure);
     }
     m_state = 2;
     return 0;
+}
+
+Cls_AccountBook::Unread Cls_AccountBook::TakeUnread() {
+    return std::exchange(m_unread, Unread());
+}
+
+void Cls_AccountBook::NoteUnread(const QString& i_rstName) {
+    m_unread.names << i_rstName;
+    if (!m_unread.failure) m_unread.failure = std::current_exception();
+}
+
+int Cls_AccountBook::OpenActiveRecordSet() {
+    if (!HasActive()) return 2;
+    LineItems& items = m_lineItems[m_activeId];
+    if (Mdl_Ado::IsRecordSetOpen(items.list)) return 0;
+    ado::Query sql;
+    if (MakeSql(m_accounts[m_activeId].guid, sql) != 0) return 2;
+    ado::RecordsetPtr list;
+    if (OpenRecordSet(list, sql) != 0) return 2;
+    items.list = std::move(list);
+    items.readAt = CurrentStamp();
+    if (ApplyFilter(items.filter) != 0) items.filter = Filter();
+    return InqBookMarks(items.list, items.bookMarks);
 }
 
 int Cls_AccountBook::Term() {
@@ -190,7 +226,8 @@ int Cls_AccountBook::SetActiveRecordSetFilter(const QString& i_rstTransactDateSt
         return 2;
     const Filter filter{i_rstTransactDateStart, i_rstTransactDateEnd, i_rstItemGuid,
                         i_rstOpponentGuid,      i_rstTargetDateStart, i_rstTargetDateEnd};
-    if (ApplyFilter(filter) != 0) return 2;
+    // An unread list takes the filter when it is read.
+    if (Mdl_Ado::IsRecordSetOpen(m_lineItems[m_activeId].list) && ApplyFilter(filter) != 0) return 2;
     m_lineItems[m_activeId].filter = filter;
     return 0;
 }
@@ -317,6 +354,7 @@ int Cls_AccountBook::SyncRecordSets() {
         LineItems items;
         bool close = true;
     };
+    m_unread = Unread();
     std::vector<Remembered> remembered;
     remembered.reserve(m_accounts.size());
     for (size_t i = 0; i < m_accounts.size() && i < m_lineItems.size(); ++i)
@@ -362,12 +400,30 @@ int Cls_AccountBook::SyncRecordSets() {
                 items.list = found->items.list;
                 items.filter = found->items.filter;
                 items.readAt = found->items.readAt;
-                Reread(items);
+                try {
+                    Reread(items);
+                } catch (const ado::StoredValueError&) {
+                    // Another program wrote a value of another form: the rows read before stay.
+                    NoteUnread(accounts[i].name);
+                }
             } else {
                 ado::Query sql;
-                if (MakeSql(accounts[i].guid, sql) != 0 || OpenRecordSet(items.list, sql) != 0) {
+                if (MakeSql(accounts[i].guid, sql) != 0) {
                     finish();
                     return 2;
+                }
+                try {
+                    if (OpenRecordSet(items.list, sql) != 0) {
+                        finish();
+                        return 2;
+                    }
+                } catch (const ado::StoredValueError&) {
+                    // Another program wrote a value of another form: this book stays unread
+                    // until it is chosen, and the others are shown.
+                    Mdl_Ado::CloseRecordSet(items.list);
+                    items.bookMarks.assign(1, Value::integer(0));
+                    NoteUnread(accounts[i].name);
+                    continue;
                 }
                 items.readAt = CurrentStamp();
             }

@@ -10,8 +10,11 @@
 #include "platform/ado/Recordset.h"
 #include "platform/Value.h"
 
-#include <optional>
 #include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <optional>
 #include <vector>
 
 class Cls_AccountBook {
@@ -22,14 +25,30 @@ public:
     Cls_AccountBook(const Cls_AccountBook&) = delete;
     Cls_AccountBook& operator=(const Cls_AccountBook&) = delete;
 
+    /// The cash books whose lists could not be read for a value of another form in them
+    /// (written by another program), and the first such failure; empty when every list was read.
+    struct Unread {
+        QStringList names;
+        std::exception_ptr failure;
+    };
+
     /// Reads the cash books and opens their lists unfiltered; cash book 0 becomes active.
     /// 2 when initialised already, when the cash book table is not open, or when reading fails.
+    /// A list of another cash book that holds a value of another form stays unread (see
+    /// TakeUnread) and is read when its book is chosen; such a value in the active book's list
+    /// throws as any other failure to read.
     int Init();
     /// Closes every list; the cash book list, the active id and the filter texts stay.
     int Term();
     /// Re-reads the cash books after the cash book table changed: kept cash books keep their
     /// list (re-read) and filter, new ones get an unfiltered list. The active id is not moved.
+    /// A list that holds a value of another form stays unread, or keeps the rows read before.
     int Sync();
+    /// The lists the last Init or Sync left unread; taken, so that they are told once.
+    Unread TakeUnread();
+    /// Reads the active book's list when it is unread (its stored filter applied); 0 when it is
+    /// open, 2 when there is no cash book. Throws when the file refuses the read.
+    int OpenActiveRecordSet();
     int32_t Num() const;
     /// -1 when there is no cash book.
     int32_t ActiveId() const;
@@ -60,7 +79,8 @@ public:
                                  QString& o_rstTargetDateStart, QString& o_rstTargetDateEnd) const;
     /// Tests the six texts (dates that convert, keys of 38 characters; "" sets no condition)
     /// and, when every one passes, stores them and filters the active list by them. Both date
-    /// ranges include their end day. 2, with nothing changed, when a text is refused.
+    /// ranges include their end day. 2, with nothing changed, when a text is refused. An
+    /// unread list takes them when it is read.
     int SetActiveRecordSetFilter(const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd,
                                  const QString& i_rstItemGuid, const QString& i_rstOpponentGuid,
                                  const QString& i_rstTargetDateStart, const QString& i_rstTargetDateEnd);
@@ -106,8 +126,12 @@ private:
     /// would be the same): then only its first row becomes current, as after a re-read.
     static void Reread(LineItems& io_rItems);
 
+    /// Notes a list left unread by the value of another form being thrown now.
+    void NoteUnread(const QString& i_rstName);
+
     int32_t m_state = 0;
     int32_t m_activeId = 0;
+    Unread m_unread;
     std::vector<Account> m_accounts;
     std::vector<LineItems> m_lineItems; // parallel to m_accounts
 };

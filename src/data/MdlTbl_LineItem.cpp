@@ -24,12 +24,13 @@ const QStringList& requiredColumns() {
     return s_columns;
 }
 
-// One row at most is read, whatever the size of the table; an empty table still has its fields.
+// No row is read, whatever the size of the table: an empty result still has its fields, and
+// a value of another form in some row is not a missing column.
 int CheckColumns() {
     ScopedRecordSet recordSet;
     int result = 2;
     try {
-        if (OpenRecordSet(recordSet, ado::Query(QStringLiteral("SELECT * FROM \"LineItemTable\" LIMIT 1"))) ==
+        if (OpenRecordSet(recordSet, ado::Query(QStringLiteral("SELECT * FROM \"LineItemTable\" LIMIT 0"))) ==
             0) {
             result = 0;
             for (const QString& name : requiredColumns()) {

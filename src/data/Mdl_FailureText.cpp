@@ -8,6 +8,14 @@
 namespace Mdl_FailureText {
 
 QString FailureReason(const std::exception& i_rException) {
+    if (const auto* stored = dynamic_cast<const ado::StoredValueError*>(&i_rException)) {
+        const QString where =
+            stored->table().isEmpty()
+                ? QStringLiteral("列「%1」").arg(stored->column())
+                : QStringLiteral("表「%1」の列「%2」").arg(stored->table(), stored->column());
+        return QStringLiteral("データベースファイルの%1に、その列の形式ではない値「%2」があります。")
+            .arg(where, stored->value());
+    }
     if (const auto* error = dynamic_cast<const ado::Error*>(&i_rException)) {
         switch (error->cause()) {
         case ado::ErrorCause::Busy:
@@ -39,6 +47,18 @@ QString FailureReason(const std::exception& i_rException) {
 
 QString UnknownFailureReason() {
     return QStringLiteral("予期しないエラーが発生しました。");
+}
+
+QString ItemTreeFailureReason() {
+    return QStringLiteral("データベースファイルに最上位の科目がないため、科目の一覧を作れません。");
+}
+
+QString MemberTreeFailureReason() {
+    return QStringLiteral("データベースファイルに最上位のグループがないため、会員の一覧を作れません。");
+}
+
+QString AccountListFailureReason() {
+    return QStringLiteral("データベースファイルから出納帳の一覧を作れません。");
 }
 
 } // namespace Mdl_FailureText

@@ -9,8 +9,8 @@ namespace Mdl_TableInfoCache {
 
 /// True when the variable holds an open connection.
 bool IsConnectionOpen(const ado::ConnectionPtr& i_robCnc);
-/// Creates a connection in the empty variable and opens it; 0, or 2 (every error trapped).
-/// A failed open leaves the unopened connection in the variable.
+/// Creates a connection in the empty variable and opens it; 0, or 2 (every error trapped
+/// and noted in Mdl_LastRefusal). A failed open leaves the unopened connection in the variable.
 int CreateConnection(ado::ConnectionPtr& io_robCnc, const QString& i_rstConnectionString);
 
 /// Re-reads every value from the table modules; 0 or 2.

@@ -2,6 +2,8 @@
 // Mdl_TableInfoCache.cpp.
 #include "data/Mdl_TableInfoCache.h"
 
+#include "data/Mdl_LastRefusal.h"
+
 namespace Mdl_TableInfoCache {
 
 bool IsConnectionOpen(const ado::ConnectionPtr& i_robCnc) {
@@ -16,6 +18,8 @@ int CreateConnection(ado::ConnectionPtr& io_robCnc, const QString& i_rstConnecti
         io_robCnc->open();
         return io_robCnc->state() == ado::adStateOpen ? 0 : 2;
     } catch (...) {
+        // Why, for the caller that tells the user (another program holds the file, ...).
+        Mdl_LastRefusal::Note();
         return 2;
     }
 }

@@ -10,6 +10,10 @@ QString RefusalText(const QString& i_rstLead, const std::exception& i_rException
     return i_rstLead + u'\n' + Mdl_FailureText::FailureReason(i_rException);
 }
 
+void ShowReason(QWidget* i_obOwner, const QString& i_rstLead, const QString& i_rstReason) {
+    MsgBox::Warning(i_obOwner, i_rstLead + u'\n' + i_rstReason);
+}
+
 void ShowRefusal(QWidget* i_obOwner, const QString& i_rstLead, const std::exception& i_rException) {
     MsgBox::Warning(i_obOwner, RefusalText(i_rstLead, i_rException));
 }

@@ -18,6 +18,10 @@ inline const QString kNotRead = QStringLiteral("データを読み込めませ�
 /// The whole text shown: the lead, a line break, the reason.
 QString RefusalText(const QString& i_rstLead, const std::exception& i_rException);
 
+/// The same "警告" for a failure the window found itself rather than caught: the lead, a line
+/// break, the reason (one of Mdl_FailureText's).
+void ShowReason(QWidget* i_obOwner, const QString& i_rstLead, const QString& i_rstReason);
+
 /// Shows RefusalText in a "警告" box over i_obOwner.
 void ShowRefusal(QWidget* i_obOwner, const QString& i_rstLead, const std::exception& i_rException);
 

@@ -12,6 +12,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
 #include "platform/forms/JapaneseFonts.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/WheelToScrollBar.h"
 #include "platform/forms/WholeTextBox.h"
@@ -408,6 +409,15 @@ int Fom_AccountBook::RefreshView(const QString& i_rstGuid) {
     paint(m_cmdBtnFilter[TargetList], !opponent.isEmpty());
     paint(m_cmdBtnFilter[TargetDateList], !gs.isEmpty() || !ge.isEmpty());
 
+    try {
+        // A book left unread (a value of another form in it) is read now it is shown.
+        m_accountBook.OpenActiveRecordSet();
+    } catch (const std::exception& e) {
+        // The book's empty view first, so that the message stands over the book it is about.
+        ShowUnreadBook(ts, te, !item.isEmpty() || !opponent.isEmpty() || !gs.isEmpty() || !ge.isEmpty());
+        Mdl_FailureMessage::ShowRefusal(this, Mdl_FailureMessage::kNotRead, e);
+        return 2;
+    }
     ado::RecordsetPtr rs;
     if (m_accountBook.InqActiveRecordSetAlias(rs) != 0) return 0;
     m_lineItems = rs;
@@ -468,6 +478,45 @@ int Fom_AccountBook::RefreshView(const QString& i_rstGuid) {
     if (m_grid && m_grid->MoveBookMark(rs, m_viewRowNum, m_bookMarks[size_t(first)]) == 0 && n > 0)
         m_grid->SetRecordForcus(m_focusIndex - first);
     return status;
+}
+
+void Fom_AccountBook::ShowUnreadBook(const QString& i_rstTransactDateStart,
+                                     const QString& i_rstTransactDateEnd, bool i_blFiltered) {
+    // An empty list of one column stands for the rows: the grid draws its title row alone.
+    auto empty = std::make_shared<ado::Recordset>();
+    empty->appendField(QStringLiteral("Guid"), ado::adGUID);
+    empty->open();
+    m_lineItems = std::move(empty);
+    m_bookMarks = {Value::integer(0)};
+    m_focusIndex = 0;
+    m_scrollMax = -1;
+    {
+        const QSignalBlocker block(m_vscrData);
+        m_vscrData->setRange(0, 0);
+        m_vscrData->setValue(0);
+    }
+    if (i_blFiltered) {
+        m_txtBoxBrought->setText(NoAmount);
+        m_txtBoxTotalIncome->setText(FailedAmount);
+        m_txtBoxTotalExpenditure->setText(FailedAmount);
+        m_txtBoxBalance->setText(NoAmount);
+    } else {
+        const bool dateRange = !i_rstTransactDateStart.isEmpty() || !i_rstTransactDateEnd.isEmpty();
+        ShowTotals(i_rstTransactDateStart, i_rstTransactDateEnd, false, dateRange, 0);
+    }
+    if (m_grid) m_grid->MoveBookMark(m_lineItems, m_viewRowNum);
+}
+
+void Fom_AccountBook::TellUnreadAccountBooks() {
+    const Cls_AccountBook::Unread unread = m_accountBook.TakeUnread();
+    if (!unread.failure) return;
+    try {
+        std::rethrow_exception(unread.failure);
+    } catch (const std::exception& e) {
+        MsgBox::Warning(this, Mdl_FailureMessage::RefusalText(Mdl_FailureMessage::kNotRead, e) +
+                                  QStringLiteral("\n読み込めなかった出納帳：") +
+                                  unread.names.join(QStringLiteral("、")));
+    }
 }
 
 void Fom_AccountBook::ShowTotals(const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd,

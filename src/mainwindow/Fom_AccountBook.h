@@ -59,6 +59,9 @@ public:
     /// model, the grid or the cash book table's first row fails, so that start-up can
     /// report a damaged database instead of showing an unusable window.
     int Load();
+    /// Tells the user, once, of the cash books the model could not read (a value of another
+    /// form in them); they are read again when chosen. Nothing when every book was read.
+    void TellUnreadAccountBooks();
 
     /// Rebuilds the cash book menu, the title and the brought-forward box from the cash
     /// book table's current row; always 0.
@@ -234,6 +237,11 @@ private:
     template <class Window> void ShowModal(Window& io_rWindow);
     /// After the model failed to reopen: nothing may read its closed lists any more.
     void DisableClosedModel();
+    /// The view of a chosen book whose list the file refused to read: the title row alone
+    /// and the totals the file can give (none under a filter of items, opponents or months,
+    /// whose sums come from the list).
+    void ShowUnreadBook(const QString& i_rstTransactDateStart, const QString& i_rstTransactDateEnd,
+                        bool i_blFiltered);
     /// The timer's try to reopen the model the file refused while another program held it;
     /// once it opens, the window is enabled again and shows the book it was to show.
     void RetryReopen();

@@ -328,8 +328,11 @@ void Fom_AccountBook::Mnu_HelpContents_Click() {
     HideFilterLists();
     const QString helpFile = Forms::HelpFile();
     if (!helpFile.isEmpty() && Mdl_Misc::IsFileExist(helpFile)) {
-        // Started without waiting; a viewer that fails says so itself.
-        (m_fileOpener ? m_fileOpener : desktopOpener)(helpFile);
+        // Started without waiting; a viewer that fails says so itself. When no program of the
+        // desktop takes the file, the user learns where the manual is.
+        if (!(m_fileOpener ? m_fileOpener : desktopOpener)(helpFile))
+            MsgBox::Show(this, Forms::HelpFileNotOpenedText(helpFile), MsgBox::OkOnly | MsgBox::Exclamation,
+                         Forms::HelpFileNotOpenedTitle());
         return;
     }
     MsgBox::Show(this, QStringLiteral("マニュアルファイルが見つかりません"), MsgBox::OkOnly,
@@ -368,8 +371,11 @@ QString Fom_AccountBook::ExecuteDialog(DialogForm* i_obForm, const QString& i_rs
     }
     const Extent owner = DialogForm::WindowExtent(this);
     i_obForm->SetOwnerExtent(owner.Left, owner.Top, owner.Width, owner.Height);
+    Mdl_LastRefusal::Clear();
     if (!DialogForm::Run(*i_obForm, this)) {
         i_obForm->Unload();
+        // An entry dialog that could not open (its row or a tree unreadable) says why once.
+        if (auto* entry = qobject_cast<EntryDialogForm*>(i_obForm)) entry->TellOpeningFailed(this);
         return Mdl_Guid::ZeroGuid();
     }
     return i_obForm->ExecutedGuid();
@@ -486,7 +492,9 @@ int Fom_AccountBook::ReopenAccountBook(int32_t i_loIndex) {
         }
         return 2;
     }
-    return ShowReopened(i_loIndex);
+    const int shown = ShowReopened(i_loIndex);
+    TellUnreadAccountBooks();
+    return shown;
 }
 
 void Fom_AccountBook::RetryReopen() {
@@ -513,6 +521,7 @@ void Fom_AccountBook::RetryReopen() {
         action->setEnabled(true);
     }
     ShowReopened(m_reopenIndex);
+    TellUnreadAccountBooks();
 }
 
 int Fom_AccountBook::ShowReopened(int32_t i_loIndex) {

@@ -2,14 +2,17 @@
 // The main window's menu handlers that hand over to windows of other parts of the program,
 // written against those windows' result operations and instantiated where an entry is
 // connected (the menu table in Fom_AccountBook_Menu.cpp) or by tests with small stand-ins.
-// Every handler stops silently at a failed step; what it did before that step stays done.
+// Every handler stops at a failed step (silently, unless the window that failed says why);
+// what it did before that step stays done.
 
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_Guid.h"
+#include "data/Mdl_LastRefusal.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "data/MdlTbl_Account.h"
 #include "data/MdlTbl_LineItem.h"
 #include "dialogs/DialogForm.h"
+#include "entry/ui/EntryDialogForm.h"
 #include "mainwindow/Fom_AccountBook.h"
 
 #include <type_traits>
@@ -112,8 +115,11 @@ template <class Selector, class Table> void Fom_AccountBook::Mnu_TableMonthlyCon
         Table table;
         table.SetTargetAccountGuid(account);
         table.SetTargetItemGuid(item);
+        Mdl_LastRefusal::Clear();
         if (!DialogForm::Run(table, this)) {
             table.Unload();
+            // The year's offerings could not be read: said once.
+            if constexpr (std::is_base_of_v<EntryDialogForm, Table>) table.TellOpeningFailed(this);
             return;
         }
         executed = table.ExecutedGuid();

@@ -1,5 +1,6 @@
 #include "masterdata/Fom_Budget.h"
 
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_Misc_Values.h"
 #include "data/MdlTbl_Budget.h"
@@ -95,9 +96,16 @@ bool Fom_Budget::Load() {
     if (MdlTbl_Item::SetFilter(QString()) < 1) return false;
 
     QString select = CurrentItemGuid();
-    if (Mdl_BuildView::BuildItemTree(m_treItem, select) != 0) return false;
-    QTreeWidgetItem* selected = m_treItem->currentItem();
-    if (selected == nullptr) return false;
+    QTreeWidgetItem* selected =
+        Mdl_BuildView::BuildItemTree(m_treItem, select) == 0 ? m_treItem->currentItem() : nullptr;
+    if (selected == nullptr) {
+        // Said here, over the opener: the window is not shown.
+        Mdl_FailureMessage::ShowReason(parentWidget() != nullptr ? parentWidget() : this,
+                                       Mdl_FailureMessage::kNotRead,
+                                       Mdl_FailureText::ItemTreeFailureReason());
+        SetToldWhy(true);
+        return false;
+    }
     selected->setExpanded(true);
     m_treItem->scrollToItem(selected);
     TreViw_Item_NodeClick(selected);

@@ -1,8 +1,10 @@
 #include "masterdata/Fom_Item.h"
 
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Item.h"
 #include "dialogs/Mdl_BuildView.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "masterdata/Fom_ItemAdder.h"
 #include "masterdata/Fom_ItemDeleter.h"
 #include "masterdata/Fom_ItemModifier.h"
@@ -68,7 +70,14 @@ bool Fom_Item::Load() {
     SetTabOrder({m_treItem, m_cmdDetail, m_cmdAdd, m_cmdDelete, m_cmdCancel});
     SetState(3);
     if (!MdlTbl_Item::IsOpen()) return false;
-    if (RebuildTree(Mdl_Guid::ZeroGuid()) != 0) return false;
+    if (RebuildTree(Mdl_Guid::ZeroGuid()) != 0) {
+        // Said here, over the opener: the window is not shown.
+        Mdl_FailureMessage::ShowReason(parentWidget() != nullptr ? parentWidget() : this,
+                                       Mdl_FailureMessage::kNotRead,
+                                       Mdl_FailureText::ItemTreeFailureReason());
+        SetToldWhy(true);
+        return false;
+    }
     return RefreshCounts() == 0;
 }
 

@@ -1,8 +1,10 @@
 #include "masterdata/Fom_Member.h"
 
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Person.h"
 #include "dialogs/Mdl_BuildView.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "masterdata/Fom_MemberAdder.h"
 #include "masterdata/Fom_MemberDeleter.h"
 #include "masterdata/Fom_MemberGroupAdder.h"
@@ -69,7 +71,14 @@ bool Fom_Member::Load() {
     SetTabOrder({m_treMember, m_cmdDetail, m_cmdMemberAdd, m_cmdGroupAdd, m_cmdDelete, m_cmdCancel});
     SetState(3);
     if (!MdlTbl_Person::IsOpen()) return false;
-    if (RebuildTree(Mdl_Guid::ZeroGuid()) != 0) return false;
+    if (RebuildTree(Mdl_Guid::ZeroGuid()) != 0) {
+        // Said here, over the opener: the window is not shown.
+        Mdl_FailureMessage::ShowReason(parentWidget() != nullptr ? parentWidget() : this,
+                                       Mdl_FailureMessage::kNotRead,
+                                       Mdl_FailureText::MemberTreeFailureReason());
+        SetToldWhy(true);
+        return false;
+    }
     return RefreshCounts() == 0;
 }
 

@@ -434,6 +434,35 @@ TEST_F(MenuTest, HelpHandsTheManualToTheDesktopsOpenerAsOnePath) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// No program of the desktop takes the manual (no opener configured): the user reads that the
+// manual could not be opened and where it lies, and the window goes on.
+TEST_F(MenuTest, HelpThatNoProgramOpensSaysSoWithThePath) {
+    Open();
+    QTemporaryDir dir;
+    const QString manual = dir.filePath(u"manual/index.html"_s);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"manual"_s));
+    QFile f(manual);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Forms::SetHelpFile(manual);
+    int tries = 0;
+    window->SetFileOpener([&](const QString& path) {
+        EXPECT_EQ(path, manual);
+        ++tries;
+        return false;
+    });
+    RecordMessages(MsgBox::Ok);
+    Action(u"Mnu_HelpContents"_s)->trigger();
+    EXPECT_EQ(tries, 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], u"マニュアル表示エラー|マニュアルを開けませんでした。\n"_s +
+                               u"マニュアルを表示するプログラム（ブラウザーなど）が見つかりません。"_s +
+                               u"次のファイルをブラウザーで直接開いてください。\n"_s + manual + u"|"_s +
+                               QString::number(MsgBox::OkOnly | MsgBox::Exclamation));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->State(), 2);
+}
+
 TEST_F(MenuTest, AboutOpensTheVersionBoxOverTheWindow) {
     Open();
     QString shownClass;

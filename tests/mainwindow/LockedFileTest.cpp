@@ -252,11 +252,11 @@ TEST_F(LockedFileTest, EveryActionEndsCleanlyWhileAnotherProgramHoldsTheFile) {
          {WarnBusy(kNotSaved)},
          Left::Open,
          [this] { EXPECT_EQ(Added("LineItemTable"), 1); }},
-        // The change reads its line item at opening: refused, it does not open.
+        // The change reads its line item at opening: refused, it does not open and says why.
         {"change of a line item: opening",
          LockFrom::Start,
          [this] { Menu("Mnu_ModifyLineItem", {Cancel()}); },
-         {},
+         {WarnBusy(kNotRead)},
          Left::NoPress,
          opened("Fom_LineItemModifier")},
         {"change of a line item: 確定",
@@ -273,11 +273,12 @@ TEST_F(LockedFileTest, EveryActionEndsCleanlyWhileAnotherProgramHoldsTheFile) {
              EXPECT_EQ(Added("LineItemTable"), 0);
              EXPECT_NE(Amounts(), m_amounts) << "the amount is changed";
          }},
-        // The table reads the year's offerings at opening: refused, it does not open.
+        // The table reads the year's offerings at opening: refused, it does not open and
+        // says why.
         {"monthly offerings table: opening",
          LockFrom::Start,
          [this] { Menu("Mnu_TableMonthlyContribution", {Cancel()}); },
-         {},
+         {WarnBusy(kNotRead)},
          Left::NoPress,
          opened("Fom_LIA_TableMonthlyContribution")},
         {"monthly offerings table: booking",

@@ -54,12 +54,21 @@ public:
     /// The dialog's OK rule: leaves 確定 enabled exactly when its conditions hold; 0 or 2.
     virtual int UpdateOkButton() = 0;
 
+    /// After an opening that did not finish: says why once, over i_obOpener, in the one
+    /// "警告" (Mdl_FailureMessage::kNotRead and the reason): a tree or list the file cannot
+    /// give, else the refusal the data layer noted in Mdl_LastRefusal (the opener clears it
+    /// before the opening). Nothing when neither is known (the dialog said why itself).
+    void TellOpeningFailed(QWidget* i_obOpener);
+
 protected:
     /// Where the focus goes when the window shows.
     virtual void Form_Activate() = 0;
 
     /// The first steps of every opening: input-method modes, State 3.
     void BeginLoad();
+    /// Notes why the opening stops (one of Mdl_FailureText's reasons) for TellOpeningFailed;
+    /// the first note of an opening is kept.
+    void NoteOpeningFailure(const QString& i_rstReason);
     /// Sets up the date pair on the remembered month and day, empties the amount and the
     /// note and disables 確定; false when the date cannot be set (the opening stops).
     bool SetupEntryBoxes();
@@ -141,4 +150,5 @@ private:
     mutable std::shared_ptr<Cls_YearDate> m_entryDate;
     QHash<QLineEdit*, UpDownButton*> m_spinBoxes;
     QList<QPair<QWidget*, ImeMode>> m_imeBoxes;
+    QString m_openingFailure;
 };

@@ -1,5 +1,6 @@
 #include "entry/ui/Fom_LIA_MonthlyContribution.h"
 
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "data/MdlTbl_Item.h"
@@ -179,9 +180,12 @@ bool Fom_LIA_MonthlyContribution::Load() {
 bool Fom_LIA_MonthlyContribution::BuildMemberTree() {
     if (MdlTbl_Person::SetFilter(QString()) <= 0) return false;
     QString select = CurrentMemberGuid();
-    if (Mdl_BuildView::BuildPersonTree(m_treMember, select) != 0) return false;
-    QTreeWidgetItem* selected = m_treMember->currentItem();
-    if (selected == nullptr) return false;
+    QTreeWidgetItem* selected =
+        Mdl_BuildView::BuildPersonTree(m_treMember, select) == 0 ? m_treMember->currentItem() : nullptr;
+    if (selected == nullptr) {
+        NoteOpeningFailure(Mdl_FailureText::MemberTreeFailureReason());
+        return false;
+    }
     selected->setExpanded(true);
     m_treMember->scrollToItem(selected);
     return true;
@@ -197,7 +201,9 @@ bool Fom_LIA_MonthlyContribution::BuildItemCombo() {
         return true;
     }
     QString select = CurrentItemGuid();
-    return Mdl_BuildView::BuildItemCombo(m_cmbItem, m_itemGuids, select) == 0;
+    if (Mdl_BuildView::BuildItemCombo(m_cmbItem, m_itemGuids, select) == 0) return true;
+    NoteOpeningFailure(Mdl_FailureText::ItemTreeFailureReason());
+    return false;
 }
 
 void Fom_LIA_MonthlyContribution::SetInputsEnabled(bool i_blEnabled) {

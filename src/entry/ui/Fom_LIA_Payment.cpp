@@ -1,5 +1,6 @@
 #include "entry/ui/Fom_LIA_Payment.h"
 
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Item.h"
 #include "dialogs/Mdl_BuildView.h"
@@ -78,10 +79,14 @@ bool Fom_LIA_Payment::BuildItemTree() {
                                    QStringLiteral("＊＊支出科目が未登録です＊＊"), QStringLiteral("R"));
         m_treItem->setCurrentItem(placeholder);
     } else if (Mdl_BuildView::BuildItemTree(m_treItem, select) != 0) {
+        NoteOpeningFailure(Mdl_FailureText::ItemTreeFailureReason());
         return false;
     }
     QTreeWidgetItem* selected = m_treItem->currentItem();
-    if (selected == nullptr) return false;
+    if (selected == nullptr) {
+        NoteOpeningFailure(Mdl_FailureText::ItemTreeFailureReason());
+        return false;
+    }
     selected->setExpanded(true);
     m_treItem->scrollToItem(selected);
     return true;

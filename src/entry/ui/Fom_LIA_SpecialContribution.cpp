@@ -1,5 +1,6 @@
 #include "entry/ui/Fom_LIA_SpecialContribution.h"
 
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_Person.h"
@@ -83,9 +84,12 @@ bool Fom_LIA_SpecialContribution::Load() {
 bool Fom_LIA_SpecialContribution::BuildMemberTree() {
     if (MdlTbl_Person::SetFilter(QString()) <= 0) return false;
     QString select = CurrentMemberGuid();
-    if (Mdl_BuildView::BuildPersonTree(m_treMember, select) != 0) return false;
-    QTreeWidgetItem* selected = m_treMember->currentItem();
-    if (selected == nullptr) return false;
+    QTreeWidgetItem* selected =
+        Mdl_BuildView::BuildPersonTree(m_treMember, select) == 0 ? m_treMember->currentItem() : nullptr;
+    if (selected == nullptr) {
+        NoteOpeningFailure(Mdl_FailureText::MemberTreeFailureReason());
+        return false;
+    }
     selected->setExpanded(true);
     m_treMember->scrollToItem(selected);
     return true;
@@ -100,10 +104,14 @@ bool Fom_LIA_SpecialContribution::BuildItemList() {
                                    QStringLiteral("＊＊ 該当科目が未登録です ＊＊"), QStringLiteral("R"));
         m_treItem->setCurrentItem(placeholder);
     } else if (Mdl_BuildView::BuildFlatItemTree(m_treItem, select) != 0) {
+        NoteOpeningFailure(Mdl_FailureText::ItemTreeFailureReason());
         return false;
     }
     QTreeWidgetItem* selected = m_treItem->currentItem();
-    if (selected == nullptr) return false;
+    if (selected == nullptr) {
+        NoteOpeningFailure(Mdl_FailureText::ItemTreeFailureReason());
+        return false;
+    }
     selected->setExpanded(true);
     m_treItem->scrollToItem(selected);
     return true;

@@ -1,5 +1,6 @@
 #include "entry/ui/GeneralEntryForm.h"
 
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_Misc_Values.h"
 #include "data/MdlTbl_Account.h"
@@ -132,13 +133,18 @@ bool GeneralEntryForm::InqItemFlags(ItemFlags& o_rFlags) {
 bool GeneralEntryForm::BuildItemTree(const QString& i_rstItemGuid) {
     QString select = i_rstItemGuid;
     if (MdlTbl_Item::SetFilter(QString()) < 0) return false;
-    if (Mdl_BuildView::BuildItemTree(m_treItem, select) != 0 || !ShowSelected(m_treItem)) return false;
+    if (Mdl_BuildView::BuildItemTree(m_treItem, select) != 0 || !ShowSelected(m_treItem)) {
+        NoteOpeningFailure(Mdl_FailureText::ItemTreeFailureReason());
+        return false;
+    }
     return MdlTbl_Item::SetFilter(QString()) > 0 && MdlTbl_Person::SetFilter(QString()) > 0;
 }
 
 bool GeneralEntryForm::BuildMemberTree(const QString& i_rstMemberGuid) {
     QString select = i_rstMemberGuid;
-    return Mdl_BuildView::BuildPersonTree(m_treMember, select) == 0 && ShowSelected(m_treMember);
+    if (Mdl_BuildView::BuildPersonTree(m_treMember, select) == 0 && ShowSelected(m_treMember)) return true;
+    NoteOpeningFailure(Mdl_FailureText::MemberTreeFailureReason());
+    return false;
 }
 
 bool GeneralEntryForm::BuildAccountTree(const QString& i_rstAccountGuid) {
@@ -149,9 +155,14 @@ bool GeneralEntryForm::BuildAccountTree(const QString& i_rstAccountGuid) {
         m_treAccount->setCurrentItem(placeholder);
     } else {
         QString select = i_rstAccountGuid;
-        if (Mdl_BuildView::BuildOtherAccountTree(m_treAccount, select) != 0) return false;
+        if (Mdl_BuildView::BuildOtherAccountTree(m_treAccount, select) != 0) {
+            NoteOpeningFailure(Mdl_FailureText::AccountListFailureReason());
+            return false;
+        }
     }
-    return ShowSelected(m_treAccount);
+    if (ShowSelected(m_treAccount)) return true;
+    NoteOpeningFailure(Mdl_FailureText::AccountListFailureReason());
+    return false;
 }
 
 void GeneralEntryForm::SetupTargetPair(int i_inYear, int i_inMonth) {

@@ -1,5 +1,6 @@
 #include "entry/ui/TransferDialogForm.h"
 
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Account.h"
 #include "data/MdlTbl_Item.h"
@@ -172,6 +173,9 @@ bool TransferDialogForm::FillList(const List& i_rList, bool& io_rblAnyEmpty) {
         io_rblAnyEmpty = true;
     }
     // The modules are shared: their filters never outlive the opening.
+    if (!built)
+        NoteOpeningFailure(i_rList.item ? Mdl_FailureText::ItemTreeFailureReason()
+                                        : Mdl_FailureText::AccountListFailureReason());
     if (setFilter(QString()) <= 0 || !built) return false;
     i_rList.box->setCurrentIndex(-1);
     i_rList.box->setCurrentIndex(0);

@@ -75,6 +75,26 @@ private:
     ErrorCause m_cause;
 };
 
+/// A value another program stored in a form its column does not hold (a fraction or a text
+/// in an amount, a text in a date): the row cannot be read as it stands. Says where: the
+/// table (empty when the column is an expression), the column and the value as stored.
+class StoredValueError : public Error {
+public:
+    StoredValueError(const QString& table, const QString& column, const QString& value)
+        : Error(QStringLiteral("the value \"%1\" in column \"%2\" of table \"%3\" does not have the "
+                               "column's type")
+                    .arg(value, column, table)),
+          m_table(table), m_column(column), m_value(value) {}
+    const QString& table() const { return m_table; }
+    const QString& column() const { return m_column; }
+    const QString& value() const { return m_value; }
+
+private:
+    QString m_table;
+    QString m_column;
+    QString m_value;
+};
+
 /// An SQL text for SQLite with "?" placeholders and the values bound to them, in order.
 /// Identifiers are quoted in the text ("Index" is a keyword). A bare table name is
 /// read as every column of that table.

@@ -159,9 +159,12 @@ namespace {
 // amount, a text in a date): the file cannot be read as it stands, and the windows say so
 // rather than meet a value of the wrong type.
 [[noreturn]] void refuseStoredValue(sqlite3_stmt* s, int c) {
-    const char* column = sqlite3_column_name(s, c);
-    throw Error(QStringLiteral("the value \"%1\" in column \"%2\" does not have the column's type")
-                    .arg(columnText(s, c).left(40), QString::fromUtf8(column ? column : "")));
+    // The column's own name in its table, not the alias the query gave it.
+    const char* column = sqlite3_column_origin_name(s, c);
+    if (!column) column = sqlite3_column_name(s, c);
+    const char* table = sqlite3_column_table_name(s, c);
+    throw StoredValueError(QString::fromUtf8(table ? table : ""), QString::fromUtf8(column ? column : ""),
+                           columnText(s, c).left(40));
 }
 } // namespace
 

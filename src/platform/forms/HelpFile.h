@@ -11,4 +11,9 @@ namespace Forms {
 QString HelpFile();
 void SetHelpFile(const QString& i_rstPath);
 
+/// The caption and text the user reads when no program of the desktop took the help file:
+/// that the manual could not be opened, and where it lies, so that it can be opened by hand.
+QString HelpFileNotOpenedTitle();
+QString HelpFileNotOpenedText(const QString& i_rstPath);
+
 } // namespace Forms

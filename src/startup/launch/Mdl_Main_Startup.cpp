@@ -1,6 +1,7 @@
 #include "startup/launch/Mdl_Main_Startup.h"
 
 #include "data/Mdl_FailureText.h"
+#include "data/Mdl_LastRefusal.h"
 #include "interchange/Mdl_ImportExport.h"
 #include "mainwindow/Fom_AccountBook.h"
 #include "platform/forms/Forms.h"
@@ -44,6 +45,13 @@ QString& outsideReason() {
     return s_reason;
 }
 
+// What in the file stopped the last failed step, when a value of another form did (its
+// table, column and value); empty otherwise. It follows the step's own message.
+QString& damageDetail() {
+    static QString s_detail;
+    return s_detail;
+}
+
 bool liesOutsideTheFile(const std::exception& i_rException) {
     const auto* error = dynamic_cast<const ado::Error*>(&i_rException);
     if (!error) return dynamic_cast<const std::bad_alloc*>(&i_rException) != nullptr;
@@ -61,12 +69,33 @@ bool liesOutsideTheFile(const std::exception& i_rException) {
 // One step of start-up whose failure ends it. An error raised by the data layer (a damaged
 // file, a table missing, a file held by another program) is that step's failure, not the
 // end of the process.
+// A step that ends its failure as a status (2) and notes the error in Mdl_LastRefusal is
+// told the same way.
+void noteFailure(const char* i_szStep, const std::exception& i_rException) {
+    qWarning("KM start-up: %s failed: %s", i_szStep, i_rException.what());
+    if (liesOutsideTheFile(i_rException))
+        outsideReason() = Mdl_FailureText::FailureReason(i_rException);
+    else if (dynamic_cast<const ado::StoredValueError*>(&i_rException))
+        damageDetail() = Mdl_FailureText::FailureReason(i_rException);
+}
+
 template <typename Step> int guarded(const char* i_szStep, Step i_obStep) {
+    Mdl_LastRefusal::Clear();
     try {
-        return i_obStep();
+        const int status = i_obStep();
+        if (status != 0) {
+            if (const std::exception_ptr refusal = Mdl_LastRefusal::Take()) {
+                try {
+                    std::rethrow_exception(refusal);
+                } catch (const std::exception& e) {
+                    noteFailure(i_szStep, e);
+                } catch (...) {
+                }
+            }
+        }
+        return status;
     } catch (const std::exception& e) {
-        qWarning("KM start-up: %s failed: %s", i_szStep, e.what());
-        if (liesOutsideTheFile(e)) outsideReason() = Mdl_FailureText::FailureReason(e);
+        noteFailure(i_szStep, e);
         return 2;
     }
 }
@@ -86,9 +115,10 @@ void closeDatabase() {
 int fail(std::unique_ptr<Fom_Title>& io_robSplash, const char16_t* i_szMessage) {
     io_robSplash.reset();
     closeDatabase();
-    const QString message = outsideReason().isEmpty()
-                                ? QString::fromUtf16(i_szMessage)
-                                : QString::fromUtf16(MsgCannotStart) + u'\n' + outsideReason();
+    QString message = outsideReason().isEmpty()
+                          ? QString::fromUtf16(i_szMessage)
+                          : QString::fromUtf16(MsgCannotStart) + u'\n' + outsideReason();
+    if (outsideReason().isEmpty() && !damageDetail().isEmpty()) message += u'\n' + damageDetail();
     MsgBox::Show(nullptr, message, MsgBox::OkOnly);
     return 2;
 }
@@ -114,6 +144,7 @@ int Main() {
 int Main(const StartupSite& i_rstSite) {
     if (i_rstSite.PrevInstance && i_rstSite.PrevInstance()) return 2;
     outsideReason().clear();
+    damageDetail().clear();
 
     auto splash = std::make_unique<Fom_Title>();
     splash->show();
@@ -172,6 +203,8 @@ int Main(const StartupSite& i_rstSite) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     mainWindow() = window.release();
     mainWindow()->show();
+    // The books that could not be read are said once, over the window that shows the others.
+    mainWindow()->TellUnreadAccountBooks();
     return 0;
 }
 
