@@ -133,45 +133,6 @@ QString TableTitle(const QString& i_rstTable) {
     return titles.value(i_rstTable, i_rstTable);
 }
 
-QString ColumnLabel(const QString& i_rstColumn) {
-    static const QHash<QString, QString> labels{
-        {QStringLiteral("Guid"), QStringLiteral("キー")},
-        {QStringLiteral("ParentGuid"), QStringLiteral("親のキー")},
-        {QStringLiteral("Name"), QStringLiteral("名前")},
-        {QStringLiteral("Pronunciation"), QStringLiteral("フリガナ")},
-        {QStringLiteral("Postcode"), QStringLiteral("郵便番号")},
-        {QStringLiteral("Address"), QStringLiteral("住所")},
-        {QStringLiteral("Tel"), QStringLiteral("電話番号")},
-        {QStringLiteral("Birthday"), QStringLiteral("誕生日")},
-        {QStringLiteral("ExtinctionDay"), QStringLiteral("昇天日")},
-        {QStringLiteral("NaturalFlag"), QStringLiteral("個人か団体か")},
-        {QStringLiteral("Note"), QStringLiteral("備考")},
-        {QStringLiteral("Mail"), QStringLiteral("Eメール")},
-        {QStringLiteral("BaptismalDay"), QStringLiteral("受洗日")},
-        {QStringLiteral("BaptismalPlace"), QStringLiteral("受洗場所")},
-        {QStringLiteral("Code"), QStringLiteral("科目コード")},
-        {QStringLiteral("InsideFlag"), QStringLiteral("口座間の振替か")},
-        {QStringLiteral("OrdinaryFlag"), QStringLiteral("経常か")},
-        {QStringLiteral("PayFlag"), QStringLiteral("支出か")},
-        {QStringLiteral("RecordableFlag"), QStringLiteral("記帳できるか")},
-        {QStringLiteral("OpponentFlag"), QStringLiteral("相手先があるか")},
-        {QStringLiteral("MonthlyFlag"), QStringLiteral("月定献金か")},
-        {QStringLiteral("BankFlag"), QStringLiteral("銀行口座か")},
-        {QStringLiteral("StartDate"), QStringLiteral("開始日")},
-        {QStringLiteral("Balance"), QStringLiteral("前年度繰越金")},
-        {QStringLiteral("ItemGuid"), QStringLiteral("科目のキー")},
-        {QStringLiteral("Income"), QStringLiteral("収入")},
-        {QStringLiteral("Expenditure"), QStringLiteral("支出")},
-        {QStringLiteral("TransactDate"), QStringLiteral("取引日")},
-        {QStringLiteral("EntryDate"), QStringLiteral("入力日時")},
-        {QStringLiteral("AccountGuid"), QStringLiteral("口座のキー")},
-        {QStringLiteral("OpponentGuid"), QStringLiteral("相手先のキー")},
-        {QStringLiteral("TargetDate"), QStringLiteral("対象月")},
-    };
-    const auto found = labels.find(i_rstColumn);
-    return found == labels.end() ? i_rstColumn : QStringLiteral("%1（%2）").arg(*found, i_rstColumn);
-}
-
 QString CharacterText(char32_t i_chCharacter) {
     return QStringLiteral("「%1」（U+%2）")
         .arg(QString::fromUcs4(&i_chCharacter, 1),

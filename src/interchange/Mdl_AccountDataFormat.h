@@ -64,8 +64,6 @@ bool IsCompleteText(QStringView i_rstText);
 
 /// What the table holds, as the user knows it: "会員情報" for PersonTable.
 QString TableTitle(const QString& i_rstTable);
-/// A column as the user is shown it in a reason: "名前（Name）".
-QString ColumnLabel(const QString& i_rstColumn);
 /// A character as a user is shown it in a reason: 「𠮷」（U+20BB7）.
 QString CharacterText(char32_t i_chCharacter);
 

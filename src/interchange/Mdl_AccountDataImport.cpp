@@ -2,6 +2,7 @@
 
 #include "data/Mdl_FailureText.h"
 #include "data/Mdl_Misc_Values.h"
+#include "interchange/Mdl_AccountDataCaptions.h"
 #include "interchange/Mdl_AccountDataFormat.h"
 #include "platform/ado/Statement.h"
 #include "platform/ado/Storage.h"
@@ -228,6 +229,27 @@ bool checkField(const Field& field, const QString& text, Value& value, QString& 
     return false;
 }
 
+// True when the line is a group's row of PersonTable: its NaturalFlag field is "0". Read
+// again only for a refused line, whose fault may come before that field.
+bool isGroupLine(const Section& section, QStringView line) {
+    if (section.table != u"PersonTable") return false;
+    qsizetype position = 0;
+    QString text;
+    for (const Field& field : section.fields) {
+        const bool quoted = Mdl_AccountDataFormat::IsQuoted(field.kind);
+        if ((quoted ? ReadQuotedField(line, position, text) : ReadField(line, position, text)) != 0)
+            return false;
+        if (field.column == u"NaturalFlag") return stripped(text) == u"0";
+    }
+    return false;
+}
+
+// The column of a refused line by the caption of the box where the user sees it ("氏名" of a
+// member, "名称" of a group); a line that does not say which it is, is taken for a member's.
+QString caption(const Section& section, const Field& field, QStringView line) {
+    return Mdl_AccountDataCaptions::ColumnCaption(section.table, field.column, isGroupLine(section, line));
+}
+
 int readRecord(int sectionIndex, QStringView line) {
     ReadState& s = state();
     const Section& section = Mdl_AccountDataFormat::Sections()[sectionIndex];
@@ -242,13 +264,13 @@ int readRecord(int sectionIndex, QStringView line) {
         const bool quoted = Mdl_AccountDataFormat::IsQuoted(field.kind);
         if ((quoted ? ReadQuotedField(line, position, text) : ReadField(line, position, text)) != 0)
             return fault(QStringLiteral("%1の%2が読めません（%3）。")
-                             .arg(where(section), Mdl_AccountDataFormat::ColumnLabel(field.column),
+                             .arg(where(section), caption(section, field, line),
                                   quoted ? QStringLiteral("「\"」で囲まれた欄がありません")
                                          : QStringLiteral("「,」で終わる欄がありません")));
         QString reason;
         if (!checkField(field, text, values[i], reason))
-            return fault(QStringLiteral("%1の%2%3")
-                             .arg(where(section), Mdl_AccountDataFormat::ColumnLabel(field.column), reason));
+            return fault(
+                QStringLiteral("%1の%2%3").arg(where(section), caption(section, field, line), reason));
     }
 
     try {

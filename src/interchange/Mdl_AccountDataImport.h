@@ -21,7 +21,8 @@ namespace Mdl_AccountDataImport {
 /// tells the line and the field.
 int ReadAccountData(ado::ConnectionPtr& i_robCnc, const QString& i_rstText);
 /// Why the last ReadAccountData failed ("" after a success): the line number (the header
-/// is line 1), the section, the field and the reason.
+/// is line 1), the section, the column by the caption the windows show it under
+/// (Mdl_AccountDataCaptions) and the reason.
 QString LastError();
 
 /// Releases the six prepared row writers of a read; always 0.

@@ -105,6 +105,10 @@ int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc);
 /// Deletes the work file and its journal, as after a build that is not to be put in place;
 /// 0, or 2 when a file remains.
 int DeleteWorkFile();
+/// DeleteWorkFile after a build that was refused its place: the work file never was the
+/// books, and start-up must not take it for them. A work file another program holds is that
+/// program's and stays. 0, or 2 when a file remains.
+int DiscardWorkFile();
 
 /// What the database file lacks that the program needs to run on it, in the user's words:
 /// "出納帳（口座）" (a cash book), the root of the item tree, the root of the member tree (a row

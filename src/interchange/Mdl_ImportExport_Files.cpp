@@ -80,12 +80,6 @@ int readDataText(int i_loVersion, ado::ConnectionPtr& i_robWorkCnc, const QStrin
     }
 }
 
-// A restore that was not put in place leaves no work file: it never was the books, and start-up
-// must not take it for them. One another program holds is that program's.
-void discardWorkFile() {
-    if (!Mdl_Misc::IsFileLocked(WorkFilePath())) DeleteWorkFile();
-}
-
 // Why a backup text is no complete file: a backup cut short at a line end would read as a
 // smaller database. "" for a complete one.
 QString cutReason(const QString& i_rstText) {
@@ -185,14 +179,14 @@ int ImportFile(const QString& i_rstPath) {
         // A year without a cash book or a tree's root would open with its windows shut.
         const std::optional<QStringList> missing = MissingForProgram(WorkFilePath());
         if (missing && !missing->isEmpty()) {
-            discardWorkFile();
+            DiscardWorkFile();
             return fail(QStringLiteral("読み込んだデータには%1がないため、会計ファイルとして使えません。"
                                        "元のデータのままです。")
                             .arg(missing->join(QStringLiteral("・"))));
         }
         const SwapOutcome outcome = SwapDatabase(WorkFilePath());
         if (outcome != SwapOutcome::Replaced) {
-            discardWorkFile();
+            DiscardWorkFile();
             return fail(swapFailure(outcome));
         }
     } catch (const std::exception& e) {

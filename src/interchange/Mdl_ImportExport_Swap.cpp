@@ -212,6 +212,12 @@ int DeleteWorkFile() {
     return removeFile(journalOf(work)) && removed ? 0 : 2;
 }
 
+int DiscardWorkFile() {
+    const QString work = WorkFilePath();
+    if (work.isEmpty() || Mdl_Misc::IsFileLocked(work)) return 2;
+    return DeleteWorkFile();
+}
+
 int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc) {
     if (o_robWorkCnc) return 2;
     const QString work = WorkFilePath();

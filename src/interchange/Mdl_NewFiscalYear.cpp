@@ -243,7 +243,11 @@ Outcome CreateNewYear(const DateTime& i_dtStartDate, const QString& i_rstName, c
         Mdl_ImportExport::DeleteWorkFile();
         return Outcome::NotBuilt;
     }
-    switch (Mdl_ImportExport::SwapDatabase(Mdl_ImportExport::WorkFilePath())) {
+    const Mdl_ImportExport::SwapOutcome swapped =
+        Mdl_ImportExport::SwapDatabase(Mdl_ImportExport::WorkFilePath());
+    // A year the user is told was not made leaves nothing start-up could take for the books.
+    if (swapped != Mdl_ImportExport::SwapOutcome::Replaced) Mdl_ImportExport::DiscardWorkFile();
+    switch (swapped) {
     case Mdl_ImportExport::SwapOutcome::Replaced:
         return Outcome::Created;
     case Mdl_ImportExport::SwapOutcome::DatabaseInUse:

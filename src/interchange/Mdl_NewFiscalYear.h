@@ -53,13 +53,14 @@ enum class Outcome {
     /// A table could not be opened or taken over (see the fault): the work file is deleted,
     /// the open database unchanged.
     NotBuilt,
-    /// Another program holds the database file: the new year stays in the work file, the old
-    /// database is open again, unchanged.
+    /// Another program holds the database file: the old database is open again, unchanged,
+    /// and the work file is discarded (Mdl_ImportExport::DiscardWorkFile).
     DatabaseInUse,
     /// The replacement failed at a rename or at opening the new file: the old database is
-    /// open again, unchanged.
+    /// open again, unchanged, and the work file is discarded.
     NotReplaced,
-    /// The old database could not be opened again: no database is open.
+    /// The old database could not be opened again: no database is open. The work file is
+    /// discarded.
     NotReopened,
 };
 

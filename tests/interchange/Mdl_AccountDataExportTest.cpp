@@ -184,6 +184,30 @@ TEST(AccountDataExportTest, AMissingTableFails) {
     EXPECT_NE(LastError().indexOf(QStringLiteral("BudgetTable")), -1) << LastError().toStdString();
 }
 
+TEST(AccountDataExportTest, AMissingColumnIsNamedByItsCaption) {
+    const struct {
+        const char* table;
+        const char* column;
+        const char* refusal;
+    } cases[] = {
+        {"PersonTable", "Pronunciation",
+         "会員情報の表にフリガナの列がありません（データベースファイルが異常です）。"},
+        {"AccountTable", "Balance",
+         "口座情報の表に前年度繰越金の列がありません（データベースファイルが異常です）。"},
+        {"LineItemTable", "Note", "取引データの表に備考の列がありません（データベースファイルが異常です）。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        TestDatabase db;
+        db.execute(ado::Query(QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"")
+                                  .arg(QString::fromUtf8(c.table), QString::fromUtf8(c.column))));
+        QString text;
+        EXPECT_EQ(MakeAccountDataText(db.connection(), text), 2);
+        EXPECT_TRUE(text.isEmpty());
+        EXPECT_EQ(LastError(), QString::fromUtf8(c.refusal));
+    }
+}
+
 TEST(AccountDataFileTest, WritesTheTextWithOneMoreLineEnd) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("b.txt"));

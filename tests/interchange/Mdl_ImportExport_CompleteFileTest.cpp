@@ -257,9 +257,8 @@ TEST_F(CompleteFileTest, RefusalsSayWhyInJapanese) {
         TextCodec::encodeCp932(QString::fromUtf8(badBalance), TextCodec::Fidelity::SameJisCharacter);
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"bad.txt"_s, *bytes)), 2);
-    EXPECT_EQ(
-        Mdl_ImportExport::LastFailure(),
-        u"3行目：[ACCOUNT]（口座情報）の前年度繰越金（Balance）の「12a」は扱える範囲の金額ではありません。"_s);
+    EXPECT_EQ(Mdl_ImportExport::LastFailure(),
+              u"3行目：[ACCOUNT]（口座情報）の前年度繰越金の「12a」は扱える範囲の金額ではありません。"_s);
     EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"plain.txt"_s, "no data file at all\r\n")), 2);
     EXPECT_EQ(Mdl_ImportExport::LastFailure(), u"データファイルではありません。"_s);
     EXPECT_TRUE(ProgramIsOpen());

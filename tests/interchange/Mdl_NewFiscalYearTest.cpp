@@ -6,6 +6,7 @@
 #include "data/Mdl_Guid.h"
 #include "interchange/Mdl_NewFiscalYear.h"
 
+#include <optional>
 #include <QElapsedTimer>
 
 using namespace Qt::StringLiterals;
@@ -282,15 +283,72 @@ TEST_F(NewFiscalYearTest, AWorkFileHeldByAnotherProgramStopsBeforeAnything) {
     ExpectOldDatabaseOpenAndIntact();
 }
 
-TEST_F(NewFiscalYearTest, ADatabaseHeldByAnotherProgramStaysInPlaceWithTheNewYearInTheWorkFile) {
-    FileHolder holder(db.path());
-    ASSERT_TRUE(holder.holds());
-    Fault fault = Fault::AccountOpen;
+TEST_F(NewFiscalYearTest, ADatabaseHeldByAnotherProgramStaysInPlaceAndTheWorkFileIsGone) {
+    const QByteArray bytes = Bytes(db.path());
+    const ado::ConnectionPtr connection = Mdl_Main::Connection();
+    const struct {
+        const char* name;
+        bool transaction; // else a lock on the file
+        Outcome outcome;
+        Fault fault;
+        QString reason;
+    } cases[] = {
+        // Built, then refused its place.
+        {"a lock on the file", false, Outcome::DatabaseInUse, Fault::None, QString()},
+        // The cash books cannot even be opened for the new year: it is never built.
+        {"an open BEGIN EXCLUSIVE", true, Outcome::NotBuilt, Fault::AccountOpen,
+         u"データベースファイルを他のプログラムが使用しています。しばらくしてからもう一度お試しください。"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FileHolder> fileHolder;
+        std::optional<ExclusiveDatabaseHolder> databaseHolder;
+        if (c.transaction)
+            ASSERT_TRUE(databaseHolder.emplace(db.path()).holds());
+        else
+            ASSERT_TRUE(fileHolder.emplace(db.path()).holds());
+
+        Fault fault = Fault::MemberOpen;
+        EXPECT_EQ(Mdl_NewFiscalYear::CreateNewYear(Start, u"x"_s, TakeOver{true, true, true}, fault),
+                  c.outcome);
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_EQ(Mdl_NewFiscalYear::LastFaultReason(), c.reason);
+        // The year the user is told was not made leaves nothing that start-up could take for
+        // the books, should the database file later go missing.
+        EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+        EXPECT_FALSE(QFileInfo::exists(WorkPath() + u"-journal"_s));
+        EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
+        EXPECT_EQ(Bytes(db.path()), bytes);
+        EXPECT_EQ(DatedFiles(), QStringList());
+    }
+    ExpectOldDatabaseOpenAndIntact();
+
+    // Once the other program lets go, the same year is made.
+    OpenProgram();
+    Fault fault = Fault::MemberOpen;
     EXPECT_EQ(Mdl_NewFiscalYear::CreateNewYear(Start, u"x"_s, TakeOver{true, true, true}, fault),
-              Outcome::DatabaseInUse);
+              Outcome::Created);
     EXPECT_EQ(fault, Fault::None);
+    EXPECT_TRUE(ProgramIsOpen());
+    EXPECT_EQ(Mdl_TableInfoCache::MonthStartDate(0), D(2025, 4, 1));
+    EXPECT_EQ(MdlTbl_Account::Search(u"Guid = "_s + K(SwapKeys::Cash)), 0);
+    EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+    EXPECT_EQ(DatedFiles().size(), 1);
+}
+
+TEST_F(NewFiscalYearTest, AWorkFileHeldByAnotherProgramAfterItsBuildIsLeftToThatProgram) {
+    // The work file is built, then held by another program before the swap: the swap refuses
+    // it, and the file is not taken from under that program.
+    Fill(TakeOver{true, true, true});
     ASSERT_TRUE(QFileInfo::exists(WorkPath()));
-    EXPECT_EQ(Column(WorkPath(), u"AccountTable"_s, u"StartDate"_s, K(SwapKeys::Cash)), Value(Start));
+    const QByteArray built = Bytes(WorkPath());
+    FileHolder holder(WorkPath());
+    ASSERT_TRUE(holder.holds());
+    const ado::ConnectionPtr connection = Mdl_Main::Connection();
+    EXPECT_EQ(Mdl_ImportExport::SwapDatabase(WorkPath()), Mdl_ImportExport::SwapOutcome::Refused);
+    EXPECT_NE(Mdl_ImportExport::DiscardWorkFile(), 0);
+    EXPECT_EQ(Bytes(WorkPath()), built);
+    EXPECT_EQ(Mdl_Main::Connection(), connection);
     ExpectOldDatabaseOpenAndIntact();
 }
 

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
 #include <ostream>
 
 using namespace Qt::StringLiterals;
@@ -339,9 +340,10 @@ TEST_F(FileCreatorTest, CreatesTheNewYearAndClosesRefusingToCloseMeanwhile) {
     EXPECT_EQ(DatedFiles().size(), 1);
 }
 
-TEST_F(FileCreatorTest, ADatabaseHeldByAnotherProgramIsNamedInTheWarningAndKept) {
+TEST_F(FileCreatorTest, ADatabaseHeldByAnotherProgramIsNamedInTheWarningAndKeptWithoutAWorkFile) {
     FileHolder holder(db.path());
     ASSERT_TRUE(holder.holds());
+    const QByteArray bytes = Bytes(db.path());
     Fom_FileCreator d;
     QTimer::singleShot(0, &d, [&] { QTest::mouseClick(Ok(d), Qt::LeftButton); });
     ASSERT_TRUE(DialogForm::Run(d, nullptr));
@@ -352,8 +354,43 @@ TEST_F(FileCreatorTest, ADatabaseHeldByAnotherProgramIsNamedInTheWarningAndKept)
     EXPECT_EQ(messages[0].style, MsgBox::OkOnly | MsgBox::Exclamation);
     EXPECT_FALSE(d.isVisible());
     EXPECT_FALSE(d.IsCancel());
-    EXPECT_TRUE(QFileInfo::exists(WorkPath())); // built, not put in place
+    // Built, refused its place, and gone: start-up never takes it for the books.
+    EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+    EXPECT_FALSE(QFileInfo::exists(WorkPath() + u"-journal"_s));
+    EXPECT_EQ(Bytes(db.path()), bytes);
     ExpectOldDatabaseOpenAndIntact();
+}
+
+TEST_F(FileCreatorTest, ADatabaseInAnotherProgramsTransactionIsToldAndTheDialogStaysOpen) {
+    std::optional<ExclusiveDatabaseHolder> holder(std::in_place, db.path());
+    ASSERT_TRUE(holder->holds());
+    const QByteArray bytes = Bytes(db.path());
+    Fom_FileCreator d;
+    ASSERT_EQ(Open(d), 2);
+    QTest::mouseClick(Ok(d), Qt::LeftButton);
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, u"警告"_s);
+    EXPECT_EQ(messages[0].prompt, u"口座情報のオープンに失敗しました。\n"
+                                  u"データベースファイルを他のプログラムが使用しています。"
+                                  u"しばらくしてからもう一度お試しください。"_s);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(Ok(d)->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+    EXPECT_FALSE(QFileInfo::exists(WorkPath() + u"-journal"_s));
+    EXPECT_EQ(Bytes(db.path()), bytes);
+
+    // Once the other program lets go, 作成 makes the year.
+    holder.reset();
+    messages.clear();
+    QTest::mouseClick(Ok(d), Qt::LeftButton);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.State(), 2);
+    EXPECT_TRUE(ProgramIsOpen());
+    EXPECT_EQ(Mdl_TableInfoCache::MonthStartDate(0), D(2025, 4, 1));
+    EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+    EXPECT_EQ(DatedFiles().size(), 1);
 }
 
 TEST_F(FileCreatorTest, ATableThatCannotBeTakenOverIsToldAndTheDialogStaysOpen) {

@@ -1,8 +1,8 @@
-#include "interchange/Mdl_AccountDataExport_Captions.h"
+#include "interchange/Mdl_AccountDataCaptions.h"
 
 #include <QHash>
 
-namespace Mdl_AccountDataExport {
+namespace Mdl_AccountDataCaptions {
 
 namespace {
 
@@ -108,4 +108,4 @@ QString ColumnCaption(const QString& i_rstTable, const QString& i_rstColumn, boo
     return QString::fromUtf16(caption);
 }
 
-} // namespace Mdl_AccountDataExport
+} // namespace Mdl_AccountDataCaptions
