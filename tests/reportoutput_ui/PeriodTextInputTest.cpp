@@ -1,7 +1,7 @@
 // The period texts of the report option dialogs as a Japanese user fills them: full-width
 // digits and "／" typed or committed by an input method arrive half-width under the key rule
-// (digits and "/", ten characters), the rest of such a text is dropped, and a pasted date
-// written the Japanese way is read like "yyyy/mm/dd".
+// (digits and "/", ten characters), the rest of such a text is dropped, and a date written
+// the Japanese way and pasted (context menu, Ctrl+V, Shift+Insert) is read like "yyyy/mm/dd".
 
 #include "reportoutput/ui/Fom_ReportDateSelector.h"
 #include "reportoutput/ui/Fom_ReportLineItemTermSelector.h"
@@ -18,12 +18,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
 using namespace Qt::StringLiterals;
 
-enum class Route { Keys, Commit, Paste };
+enum class Route { Keys, Commit, Paste, CtrlV, ShiftInsert };
 
 // What reaches the text by each route: a key per character (as an input method that is on
 // types them), one commit after a composition, or the clipboard pasted.
@@ -46,6 +47,14 @@ void Enter(QLineEdit* i_obText, Route i_enRoute, const QString& i_rstText) {
     case Route::Paste:
         QGuiApplication::clipboard()->setText(i_rstText);
         i_obText->paste(); // the context menu's paste
+        break;
+    case Route::CtrlV:
+        QGuiApplication::clipboard()->setText(i_rstText);
+        QTest::keyClick(i_obText, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Route::ShiftInsert:
+        QGuiApplication::clipboard()->setText(i_rstText);
+        QTest::keyClick(i_obText, Qt::Key_Insert, Qt::ShiftModifier);
         break;
     }
 }
@@ -85,6 +94,9 @@ TEST_F(PeriodTextInputTest, FullWidthDigitsAndSlashesArriveHalfWidthAndOtherChar
         {"pasted era", Route::Paste, u"令和6年7月1日"_s, u"令和6年7月1日"_s, true},
         {"pasted full-width", Route::Paste, u"２０２４／７／１"_s, u"２０２４／７／１"_s, true},
         {"pasted out of its era", Route::Paste, u"平成31年7月1日"_s, u"平成31年7月1日"_s, false},
+        {"Ctrl+V", Route::CtrlV, u"令和6年7月1日"_s, u"令和6年7月1日"_s, true},
+        {"Ctrl+V of a slashed date", Route::CtrlV, u"2024/07/01"_s, u"2024/07/01"_s, true},
+        {"Shift+Insert", Route::ShiftInsert, u"2024年7月1日"_s, u"2024年7月1日"_s, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

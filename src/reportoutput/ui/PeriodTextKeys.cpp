@@ -32,7 +32,10 @@ bool FilterPeriodTextEvent(QLineEdit* i_obText, QEvent* i_obEvent) {
         return false;
     }
     if (i_obEvent->type() != QEvent::KeyPress) return false;
-    const int code = KeyAscii(static_cast<QKeyEvent*>(i_obEvent));
+    auto* key = static_cast<QKeyEvent*>(i_obEvent);
+    // Ctrl+V pastes as Shift+Insert and the context menu do: the text reads what it is given.
+    if (key->matches(QKeySequence::Paste)) return false;
+    const int code = KeyAscii(key);
     if (code == 0 || code == 8) return false;
     const char16_t folded = HalfWidth::DigitOrSlash(char16_t(code));
     if (i_obText->text().size() < kMaxLength && IsPeriodCharacter(folded)) {

@@ -4,7 +4,8 @@
 // digit or "／" that an input method types counts as its half-width form and is typed so;
 // text an input method commits is typed character by character under the same rule, the
 // rest of it dropped. 年, 月, 日 and era names are not typed: a date written so reaches the
-// text only by a paste, and is read like any other.
+// text by a paste (the context menu, Ctrl+V or Shift+Insert, all alike and not filtered), and
+// is read like any other.
 
 class QEvent;
 class QLineEdit;
