@@ -100,6 +100,12 @@ template <class Selector, class Table> void Fom_AccountBook::Mnu_TableMonthlyCon
             // The choice builds its tree from the item recordset as filtered here.
             Selector selector;
             if (ShowDialog(&selector) != 0) return;
+            if (selector.State() != 2) {
+                // The items could not be offered: said once.
+                if constexpr (requires { selector.TellOpeningFailed(this); })
+                    selector.TellOpeningFailed(this);
+                return;
+            }
             item = selector.SelectedItemGuid();
         }
         filterOff.on = false;

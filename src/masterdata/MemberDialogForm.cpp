@@ -11,7 +11,9 @@
 #include "platform/HalfWidth.h"
 #include "startup/ui/KeyAscii.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,6 +36,15 @@ bool EmptyOrDate(const QLineEdit* i_obBox) {
 
 bool Fits(const QString& i_rstText, int32_t i_loSize) {
     return i_loSize < 0 || i_rstText.size() <= i_loSize;
+}
+
+// What typing i_rstText gives in the postcode or telephone box: its digits and "-" in their
+// half-width forms, the other characters dropped, as the keys of each would be.
+QString DigitsBoxText(const QString& i_rstText) {
+    QString typed;
+    for (const QChar c : HalfWidth::DigitsAndMinus(i_rstText))
+        if (c == u'-' || (c >= u'0' && c <= u'9')) typed += c;
+    return typed;
 }
 
 } // namespace
@@ -237,6 +248,10 @@ bool MemberDialogForm::IsDigitsBox(const QObject* i_obBox) const {
 
 bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
     if (i_obEvent->type() == QEvent::KeyPress) {
+        if (IsDigitsBox(i_obWatched) && static_cast<QKeyEvent*>(i_obEvent)->matches(QKeySequence::Paste)) {
+            PasteDigits(static_cast<QLineEdit*>(i_obWatched));
+            return true;
+        }
         const int ascii = KeyAscii(static_cast<QKeyEvent*>(i_obEvent));
         if (ascii != 0 && ascii != 8) {
             qsizetype length = 0;
@@ -261,9 +276,7 @@ bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
         // their half-width forms, up to the column's size.
         auto* input = static_cast<QInputMethodEvent*>(i_obEvent);
         if (!input->commitString().isEmpty()) {
-            QString typed;
-            for (const QChar c : HalfWidth::DigitsAndMinus(input->commitString()))
-                if (c == u'-' || (c >= u'0' && c <= u'9')) typed += c;
+            QString typed = DigitsBoxText(input->commitString());
             const int32_t size = DefinedSize(i_obWatched);
             const qsizetype length = static_cast<QLineEdit*>(i_obWatched)->text().size();
             if (size >= 0) typed.truncate(std::max<qsizetype>(0, size - length));
@@ -274,6 +287,16 @@ bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
             if (date.box == i_obWatched) DateBox_LostFocus(date);
     }
     return MasterDialogForm::eventFilter(i_obWatched, i_obEvent);
+}
+
+void MemberDialogForm::PasteDigits(QLineEdit* i_obBox) {
+    if (i_obBox->isReadOnly()) return;
+    QString typed = DigitsBoxText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+    // The paste replaces the selection; the box then holds no more than its column takes.
+    const int32_t size = DefinedSize(i_obBox);
+    const qsizetype kept = i_obBox->text().size() - i_obBox->selectedText().size();
+    if (size >= 0) typed.truncate(std::max<qsizetype>(0, size - kept));
+    if (!typed.isEmpty()) i_obBox->insert(typed);
 }
 
 void MemberDialogForm::DateBox_Change(const DateBox& i_rDate) {

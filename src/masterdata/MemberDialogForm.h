@@ -41,6 +41,10 @@ protected:
     bool eventFilter(QObject* i_obWatched, QEvent* i_obEvent) override;
     /// The boxes that take digits and "-" only: the postcode and the telephone number.
     bool IsDigitsBox(const QObject* i_obBox) const;
+    /// The paste keys (Ctrl+V, Shift+Insert) in such a box: the clipboard's text typed as
+    /// its keys would be (digits and "-", full-width ones half-width, the rest dropped) over
+    /// the selection, cut where the box would hold more than its column's size.
+    void PasteDigits(QLineEdit* i_obBox);
 
     /// The Guid of the chosen parent, or "" when none valid is chosen.
     QString ChosenParent() const;

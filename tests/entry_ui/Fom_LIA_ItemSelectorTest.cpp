@@ -5,6 +5,9 @@
 
 #include "EntryDialogFixture.h"
 
+#include "data/Mdl_FailureText.h"
+#include "dialogs/Mdl_FailureMessage.h"
+
 namespace EntryDialogs {
 namespace {
 
@@ -96,6 +99,36 @@ TEST_F(ItemSelectorTest, AnOpeningThatStopsHasChosenNothing) {
         EXPECT_EQ(selector.SelectedItemGuid(), Mdl_Guid::ZeroGuid());
         ASSERT_EQ(MdlTbl_Item::Open(db.connection()), 0);
     }
+}
+
+TEST_F(ItemSelectorTest, AChoiceThatCannotListItsItemsSaysWhyOnce) {
+    // The monthly items stay, their top item is gone: none of them lies in the tree.
+    db.execute(ado::Query(u"DELETE FROM \"ItemTable\" WHERE \"Guid\" = ?"_s, {Value(K(ItemRoot))}));
+    MdlTbl_Item::Close();
+    ASSERT_EQ(MdlTbl_Item::Open(db.connection()), 0);
+    ASSERT_EQ(MdlTbl_Item::SetFilter(kMonthlyFilter), 2);
+    Fom_LIA_ItemSelector selector;
+    EXPECT_EQ(OpenSelector(selector), 3);
+    EXPECT_FALSE(selector.isVisible());
+    EXPECT_EQ(selector.SelectedItemGuid(), Mdl_Guid::ZeroGuid());
+    m_shown.clear();
+    selector.TellOpeningFailed(nullptr);
+    selector.TellOpeningFailed(nullptr); // once
+    EXPECT_EQ(m_shown, std::vector<QString>{u"警告|"_s + Mdl_FailureMessage::kNotRead + u'\n' +
+                                            Mdl_FailureText::ItemTreeFailureReason()});
+}
+
+TEST_F(ItemSelectorTest, AnOpeningThatFinishedOrHadNothingToOfferSaysNothing) {
+    Fom_LIA_ItemSelector selector;
+    ASSERT_EQ(OpenSelector(selector), 2);
+    Click(Button(selector, "CmdBtn_Cancel"));
+    MdlTbl_Item::SetFilter(u"Code = 9999"_s);
+    Fom_LIA_ItemSelector empty;
+    EXPECT_EQ(OpenSelector(empty), 3);
+    m_shown.clear();
+    selector.TellOpeningFailed(nullptr);
+    empty.TellOpeningFailed(nullptr);
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front().toStdString();
 }
 
 } // namespace

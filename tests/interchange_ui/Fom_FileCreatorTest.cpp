@@ -11,6 +11,8 @@
 #include "support/WidgetTestApp.h"
 
 #include <QCheckBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -262,6 +264,44 @@ TEST_F(FileCreatorTest, ArrowKeysInAStartBoxStepItsValueAndNothingIsTyped) {
     Cancel(d)->setFocus();
     EXPECT_EQ(month->palette().color(QPalette::Active, QPalette::Base), system.color(QPalette::Base));
     EXPECT_EQ(month->palette().color(QPalette::Active, QPalette::Text), system.color(QPalette::WindowText));
+}
+
+TEST_F(FileCreatorTest, TheStartBoxesTakeNoTypedOrCommittedTextOnlyTheirUpDowns) {
+    // Whatever an input method types or commits, half-width or full-width, a start box
+    // keeps the up-down's value: the start is never read from typed text.
+    Fom_FileCreator d;
+    ASSERT_EQ(Open(d), 2);
+    const struct {
+        const char* name;
+        bool commit;
+        QString text;
+    } cases[] = {
+        {"half-width keys", false, u"2030"_s},        {"full-width keys", false, u"２０３０"_s},
+        {"a full-width commit", true, u"２０３０"_s}, {"a half-width commit", true, u"12"_s},
+        {"a date commit", true, u"２０３０年"_s},
+    };
+    for (const char* boxName : {"TxtBox_StartYear", "TxtBox_StartMonth", "TxtBox_StartDay"}) {
+        QLineEdit* box = Child<QLineEdit>(d, boxName);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(boxName) + ": " + c.name);
+            box->setFocus();
+            if (c.commit) {
+                QInputMethodEvent compose(c.text.left(1), {});
+                QCoreApplication::sendEvent(box, &compose);
+                QInputMethodEvent commit;
+                commit.setCommitString(c.text);
+                QCoreApplication::sendEvent(box, &commit);
+            } else {
+                for (const QChar ch : c.text) {
+                    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                    QCoreApplication::sendEvent(box, &press);
+                }
+            }
+            EXPECT_EQ(Start(d), u"2025/4/1"_s);
+            EXPECT_EQ(End(d), u"2026/3/31"_s);
+            EXPECT_TRUE(Ok(d)->isEnabled());
+        }
+    }
 }
 
 TEST_F(FileCreatorTest, CancelAndEscCloseWithoutChangingAnything) {

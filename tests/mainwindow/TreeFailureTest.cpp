@@ -20,6 +20,13 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         db.execute(ado::Query(u"DELETE FROM \"ItemTable\" WHERE \"Guid\" = ?"_s, {Value(ItemRoot)}));
+        // A second monthly offering item: 月定献金(一覧) first offers the choice of the item.
+        db.addItem({.guid = K(17),
+                    .parentGuid = IncomeGroup,
+                    .name = u"月定献金(婦人会)"_s,
+                    .code = 13,
+                    .opponentFlag = true,
+                    .monthlyFlag = true});
         db.addLineItems({Line(1, D(2024, 4, 10), Office, Value::null(), Yen(500)),
                          Line(2, D(2024, 4, 15), Special, Yen(3000), Value::null(), Sato)});
         Open();
@@ -50,9 +57,13 @@ TEST_F(TreeFailureTest, AWindowThatCannotBuildItsItemTreeSaysWhyOnce) {
         const char* entry;
         const char* caption;
     } cases[] = {
-        {"Mnu_ItemSetting", "科目設定"}, {"Mnu_AddLineItem", "取引データ入力"},
-        {"Mnu_Payment", "支出"},         {"Mnu_SpecialContribution", "特別献金"},
-        {"Mnu_Budget", "予算"},          {"Mnu_ModifyLineItem", "取引データ変更"},
+        {"Mnu_ItemSetting", "科目設定"},
+        {"Mnu_AddLineItem", "取引データ入力"},
+        {"Mnu_Payment", "支出"},
+        {"Mnu_SpecialContribution", "特別献金"},
+        {"Mnu_Budget", "予算"},
+        {"Mnu_ModifyLineItem", "取引データ変更"},
+        {"Mnu_TableMonthlyContribution", "月定献金(一覧)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);

@@ -8,7 +8,9 @@
 #include "masterdata/Mdl_Pronunciation.h"
 #include "platform/forms/MsgBox.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 
 namespace MasterData {
@@ -197,6 +199,47 @@ TEST_F(MemberDialogTest, FullWidthDigitsAndMinusReachThePostcodeHalfWidth) {
     Compose(postcode, QString(), u"４５ｘ６７８９０"_s);
     EXPECT_EQ(postcode->text(), u"123-4567"_s);
     EXPECT_EQ(postcode->text().size(), MdlTbl_Person::PostcodeDefinedSize());
+}
+
+TEST_F(MemberDialogTest, ThePasteKeysTypeTheClipboardIntoPostcodeAndTelephoneUnderTheirKeyRule) {
+    OpenAll();
+    const QString tel(MdlTbl_Person::TelDefinedSize() - 2, u'0');
+    const struct {
+        const char* name;
+        const char* box;
+        QString before;
+        bool selectAll;
+        QString clipboard, after;
+    } cases[] = {
+        {"a postcode", "TxtBox_Postcode", u""_s, false, u"123-4567"_s, u"123-4567"_s},
+        {"full-width with its mark", "TxtBox_Postcode", u""_s, false, u"〒１５０－０００１"_s, u"150-0001"_s},
+        {"no digit at all", "TxtBox_Postcode", u"12"_s, false, u"abc"_s, u"12"_s},
+        {"cut at the column size", "TxtBox_Postcode", u"12"_s, false, u"3456789012"_s, u"12345678"_s},
+        {"over the selection", "TxtBox_Postcode", u"999-9999"_s, true, u"100-0001"_s, u"100-0001"_s},
+        {"a full box takes nothing", "TxtBox_Postcode", u"999-9999"_s, false, u"1"_s, u"999-9999"_s},
+        {"a telephone number", "TxtBox_Tel", u""_s, false, u"03-1234-5678"_s, u"03-1234-5678"_s},
+        {"a written telephone number", "TxtBox_Tel", u""_s, false, u"TEL：０３（１２３４）５６７８"_s,
+         u"0312345678"_s},
+        {"telephone cut at its size", "TxtBox_Tel", tel, false, u"1-2-3"_s, tel + u"1-"_s},
+    };
+    for (const auto& [keyName, key, modifiers] : {std::tuple{"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
+                                                  {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(keyName) + ": " + c.name);
+            Fom_MemberAdder adder;
+            ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+            QLineEdit* box = Box(adder, c.box);
+            box->setText(c.before);
+            box->setFocus();
+            if (c.selectAll) box->selectAll();
+            QGuiApplication::clipboard()->setText(c.clipboard);
+
+            QTest::keyClick(box, key, modifiers);
+
+            EXPECT_EQ(box->text(), c.after);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard); // a paste, never a cut
+        }
+    }
 }
 
 TEST_F(MemberDialogTest, ModifierShowsTheMemberAndAMoveRunsTheTreePassAtOnce) {

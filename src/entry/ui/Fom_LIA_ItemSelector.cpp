@@ -1,8 +1,10 @@
 #include "entry/ui/Fom_LIA_ItemSelector.h"
 
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Item.h"
 #include "dialogs/Mdl_BuildView.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "platform/forms/Forms.h"
 
 #include <QLabel>
@@ -75,18 +77,27 @@ bool Fom_LIA_ItemSelector::Load() {
     SetState(3);
     // Reset first: a dialog that does not open has chosen nothing.
     Store().Values.insert(kSelected, Mdl_Guid::ZeroGuid());
-    if (!MdlTbl_Item::IsOpen()) return false;
+    m_openingFailure.clear();
     m_treItem->clear();
-    if (MdlTbl_Item::RecordNum() > 0) {
-        if (MdlTbl_Item::MoveFirst() != 0) return false;
-        QString select = CurrentItem();
-        if (Mdl_BuildView::BuildFlatItemTree(m_treItem, select) != 0) return false;
+    // Nothing to choose from: the caller offers the choice only among two items or more.
+    if (!MdlTbl_Item::IsOpen() || MdlTbl_Item::RecordNum() < 1) return false;
+    QString select = CurrentItem();
+    // Rows that cannot be read, or none under the top item (a file without it).
+    if (MdlTbl_Item::MoveFirst() != 0 || Mdl_BuildView::BuildFlatItemTree(m_treItem, select) != 0 ||
+        m_treItem->currentItem() == nullptr) {
+        m_openingFailure = Mdl_FailureText::ItemTreeFailureReason();
+        return false;
     }
     QTreeWidgetItem* selected = m_treItem->currentItem();
-    if (selected == nullptr) return false;
     m_treItem->scrollToItem(selected);
     SetCurrentItem(Mdl_BuildView::NodeKey(selected));
     return true;
+}
+
+void Fom_LIA_ItemSelector::TellOpeningFailed(QWidget* i_obOpener) {
+    if (m_openingFailure.isEmpty()) return;
+    Mdl_FailureMessage::ShowReason(i_obOpener, Mdl_FailureMessage::kNotRead, m_openingFailure);
+    m_openingFailure.clear();
 }
 
 void Fom_LIA_ItemSelector::showEvent(QShowEvent* i_obEvent) {

@@ -443,6 +443,11 @@ bool Fom_FileCreator::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
         if (startBox) return StartBoxKey(box, key->key());
         break;
     }
+    case QEvent::InputMethod:
+        // A QLineEdit takes an input method's text even when it is read-only; the start boxes
+        // are locked to their up-downs, whose values 作成 reads back from them.
+        if (startBox) return true;
+        break;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         if (startBox) PaintStartBox(box, i_obEvent->type() == QEvent::FocusIn);

@@ -1,6 +1,7 @@
 #pragma once
 // The dialog "新規会計年度" that starts a new fiscal year: the congregation's name, the start
-// of the new year (year, month and day on up-down controls; the end follows), and the choice
+// of the new year (year, month and day on up-down controls, shown in locked boxes that take
+// neither typed keys nor an input method's text; the end follows), and the choice
 // to take over the members, the cash books (balances carried forward) and the items. 作成
 // builds the new database in the work file and puts it in place of the database file, whose
 // old file stays beside it under its dated name (Mdl_NewFiscalYear). The main window runs it

@@ -66,7 +66,7 @@ void ReportOptionsForm::done(int i_inResult) {
 
 bool ReportOptionsForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
     if (i_obWatched && (i_obWatched == m_txtStart || i_obWatched == m_txtEnd) &&
-        RefusePeriodTextKey(static_cast<QLineEdit*>(i_obWatched), i_obEvent))
+        FilterPeriodTextEvent(static_cast<QLineEdit*>(i_obWatched), i_obEvent))
         return true;
     return DialogForm::eventFilter(i_obWatched, i_obEvent);
 }

@@ -1,0 +1,147 @@
+// The period texts of the report option dialogs as a Japanese user fills them: full-width
+// digits and "／" typed or committed by an input method arrive half-width under the key rule
+// (digits and "/", ten characters), the rest of such a text is dropped, and a date written
+// the Japanese way and pasted (context menu, Ctrl+V, Shift+Insert) is read like "yyyy/mm/dd".
+
+#include "reportoutput/ui/Fom_ReportDateSelector.h"
+#include "reportoutput/ui/Fom_ReportLineItemTermSelector.h"
+
+#include "data/Cls_AccountBook.h"
+#include "data/Mdl_Main.h"
+#include "support/EntryFixture.h"
+#include "support/WidgetTestApp.h"
+
+#include <gtest/gtest.h>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+enum class Route { Keys, Commit, Paste, CtrlV, ShiftInsert };
+
+// What reaches the text by each route: a key per character (as an input method that is on
+// types them), one commit after a composition, or the clipboard pasted.
+void Enter(QLineEdit* i_obText, Route i_enRoute, const QString& i_rstText) {
+    switch (i_enRoute) {
+    case Route::Keys:
+        for (const QChar c : i_rstText) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(i_obText, &press);
+        }
+        break;
+    case Route::Commit: {
+        QInputMethodEvent compose(i_rstText.left(2), {});
+        QCoreApplication::sendEvent(i_obText, &compose);
+        QInputMethodEvent commit;
+        commit.setCommitString(i_rstText);
+        QCoreApplication::sendEvent(i_obText, &commit);
+        break;
+    }
+    case Route::Paste:
+        QGuiApplication::clipboard()->setText(i_rstText);
+        i_obText->paste(); // the context menu's paste
+        break;
+    case Route::CtrlV:
+        QGuiApplication::clipboard()->setText(i_rstText);
+        QTest::keyClick(i_obText, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Route::ShiftInsert:
+        QGuiApplication::clipboard()->setText(i_rstText);
+        QTest::keyClick(i_obText, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    }
+}
+
+class PeriodTextInputTest : public EntryFixture {
+protected:
+    static void SetUpTestSuite() { EnsureWidgetApp(); }
+    void SetUp() override {
+        EntryFixture::SetUp();
+        DialogForm::ForgetRunStores();
+        Mdl_Main::Connection() = db.connection();
+        OpenAll();
+    }
+    void TearDown() override {
+        Mdl_Main::Connection() = nullptr;
+        EntryFixture::TearDown();
+    }
+};
+
+TEST_F(PeriodTextInputTest, FullWidthDigitsAndSlashesArriveHalfWidthAndOtherCharactersAreNotTyped) {
+    const struct {
+        const char* name;
+        Route route;
+        QString entered, held;
+        bool ok;
+    } cases[] = {
+        {"full-width keys", Route::Keys, u"２０２４／０７／０１"_s, u"2024/07/01"_s, true},
+        {"half-width keys", Route::Keys, u"2024/07/01"_s, u"2024/07/01"_s, true},
+        {"full-width keys past ten", Route::Keys, u"２０２４／０７／０１５"_s, u"2024/07/01"_s, true},
+        {"年月日 keys", Route::Keys, u"2024年7月1日"_s, u"202471"_s, false},
+        {"an era name and minus keys", Route::Keys, u"令和６－７－１"_s, u"671"_s, false},
+        {"full-width commit", Route::Commit, u"２０２４／０７／０１"_s, u"2024/07/01"_s, true},
+        {"commit without leading zeros", Route::Commit, u"２０２４／７／１"_s, u"2024/7/1"_s, true},
+        {"commit past ten", Route::Commit, u"２０２４／０７／０１２３"_s, u"2024/07/01"_s, true},
+        {"年月日 commit", Route::Commit, u"２０２４年７月１日"_s, u"202471"_s, false},
+        {"pasted 年月日", Route::Paste, u"2024年7月1日"_s, u"2024年7月1日"_s, true},
+        {"pasted era", Route::Paste, u"令和6年7月1日"_s, u"令和6年7月1日"_s, true},
+        {"pasted full-width", Route::Paste, u"２０２４／７／１"_s, u"２０２４／７／１"_s, true},
+        {"pasted out of its era", Route::Paste, u"平成31年7月1日"_s, u"平成31年7月1日"_s, false},
+        {"Ctrl+V", Route::CtrlV, u"令和6年7月1日"_s, u"令和6年7月1日"_s, true},
+        {"Ctrl+V of a slashed date", Route::CtrlV, u"2024/07/01"_s, u"2024/07/01"_s, true},
+        {"Shift+Insert", Route::ShiftInsert, u"2024年7月1日"_s, u"2024年7月1日"_s, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fom_ReportDateSelector form;
+        ASSERT_EQ(form.LoadForm(), 2);
+        form.show();
+        auto* start = form.findChild<QLineEdit*>(u"TxtBox_StartTransactDate"_s);
+        auto* end = form.findChild<QLineEdit*>(u"TxtBox_EndTransactDate"_s);
+        auto* ok = form.findChild<QPushButton*>(u"CmdBtn_Ok"_s);
+        ASSERT_TRUE(start && end && ok);
+        end->setText(u"2024/09/30"_s);
+        start->clear();
+        start->setFocus();
+
+        Enter(start, c.route, c.entered);
+
+        EXPECT_EQ(start->text(), c.held);
+        EXPECT_EQ(ok->isEnabled(), c.ok);
+        if (c.ok) {
+            ok->click();
+            DateTime from, to;
+            ASSERT_EQ(form.SelectedDate(from, to), 0);
+            EXPECT_EQ(from.date(), QDate(2024, 7, 1));
+        }
+    }
+}
+
+TEST_F(PeriodTextInputTest, TheCashBookReportTakesFullWidthDigitsTheSameWay) {
+    Cls_AccountBook books;
+    ASSERT_EQ(books.Init(), 0);
+    Fom_ReportLineItemTermSelector form;
+    form.SetDefault(books);
+    ASSERT_EQ(form.LoadForm(), 2);
+    form.show();
+    for (const char* name : {"TxtBox_StartTransactDate", "TxtBox_EndTransactDate"}) {
+        SCOPED_TRACE(name);
+        auto* text = form.findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(text, nullptr);
+        text->clear();
+        text->setFocus();
+        Enter(text, Route::Keys, u"２０２４／０６／"_s);
+        Enter(text, Route::Commit, u"１５日"_s);
+        EXPECT_EQ(text->text(), u"2024/06/15"_s);
+    }
+    EXPECT_TRUE(form.findChild<QPushButton*>(u"CmdBtn_Ok"_s)->isEnabled());
+}
+
+} // namespace
