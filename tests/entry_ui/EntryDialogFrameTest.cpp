@@ -11,6 +11,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/ImeMode.h"
 
+#include <QInputMethodEvent>
 #include <QListWidget>
 
 namespace EntryDialogs {
@@ -92,6 +93,20 @@ TEST_F(FrameTest, KeysOfTheDateBoxes) {
         QTest::keyClick(s.box, s.key);
         EXPECT_EQ(ShownDate(dialog), s.shown) << QKeySequence(s.key).toString().toStdString();
     }
+    // Text an input method commits changes neither box: the date is the up-downs' alone.
+    for (QLineEdit* box : {day, month}) {
+        for (const QString& text : {u"１２"_s, u"12"_s, u"２０３０年"_s}) {
+            box->setFocus();
+            QInputMethodEvent compose(text.left(1), {});
+            QCoreApplication::sendEvent(box, &compose);
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(box, &commit);
+            EXPECT_EQ(ShownDate(dialog), u"2024年06月 15日"_s) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(day->text(), u"15日"_s);
+    EXPECT_EQ(month->text(), u"2024年06月"_s);
     EXPECT_EQ(InqImeMode(day), ImeMode::Disable);
     EXPECT_EQ(InqImeMode(Box(dialog, "TxtBox_Money")), ImeMode::Disable);
     EXPECT_EQ(InqImeMode(Note(dialog)), ImeMode::Hiragana);

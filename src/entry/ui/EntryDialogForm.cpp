@@ -409,6 +409,11 @@ bool EntryDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
         if (spinBox) return SpinBoxKey(box, key->key());
         break;
     }
+    case QEvent::InputMethod:
+        // A read-only QLineEdit still takes an input method's text; the date boxes show only
+        // what their up-downs hold.
+        if (spinBox) return true;
+        break;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         if (spinBox) PaintSpinBox(box, i_obEvent->type() == QEvent::FocusIn);
