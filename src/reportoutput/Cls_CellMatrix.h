@@ -158,7 +158,8 @@ public:
     /// The cells of page i_loPageNum (from 0), or of all rows for -1 and -2, with positions
     /// relative to the page and merged rectangles folded into their top-left cells. 2, the
     /// array untouched, when not initialised, for a page number below -2, or when the page
-    /// (or the matrix) has no rows.
+    /// (or the matrix) has no rows. A page leaves out the columns past the canvas width
+    /// (blank cells, merged rectangles narrowed); all rows keep every column.
     int InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_loPageNum) const;
     /// The columns whose right edge passes the canvas width, so that a page cuts them, each
     /// named by the first text standing in it alone (a heading); columns without such text

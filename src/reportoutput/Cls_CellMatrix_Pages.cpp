@@ -4,6 +4,7 @@
 // report costs only that page's rows.
 
 #include "reportoutput/Cls_CellMatrix.h"
+#include "reportoutput/PageColumnsOnCanvas.h"
 
 #include <algorithm>
 
@@ -135,6 +136,8 @@ int Cls_CellMatrix::InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_l
         }
         y += rowHeight;
     }
+    // A drawn page holds the columns the canvas holds; all rows (the files) hold every column.
+    if (i_loPageNum >= 0) PageColumnsOnCanvas::KeepColumnsWithin(cells, m_loColumnNum, m_loCanvasWidth);
     o_raCells = std::move(cells);
     return 0;
 }

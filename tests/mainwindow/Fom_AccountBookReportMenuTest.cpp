@@ -177,7 +177,7 @@ TEST_F(ReportMenuTest, AMemberListWiderThanThePaperNamesTheColumnsLeftOut) {
         {"the default columns fit", false, {}},
         {"all eleven columns",
          true,
-         {u"KM|"
+         {u"情報|"
           u"用紙の幅に収まらない列があります。次の列はプレビューと印刷には含まれません（CSV出力とExcel出力に"
           u"は含まれます）。\n"
           u"電話番号、メールアドレス、誕生日、昇天日、受洗日、受洗場所、備考"_s}},

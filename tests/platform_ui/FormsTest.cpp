@@ -115,6 +115,37 @@ TEST_F(FormsTest, MessageBoxStyles) {
     EXPECT_EQ(shown.style, MsgBox::OkCancel | MsgBox::Exclamation);
     answer = MsgBox::Ok;
     EXPECT_TRUE(MsgBox::Confirm(nullptr, QStringLiteral("削除しますか？")));
+
+    // Every box of one kind bears the same title; a title of its own comes first.
+    const struct {
+        const char* name;
+        std::function<void()> show;
+        QString title;
+        int style;
+    } kinds[] = {
+        {"untitled, no icon", [] { MsgBox::Show(nullptr, QStringLiteral("a")); }, QStringLiteral("KM"),
+         MsgBox::OkOnly},
+        {"untitled notice",
+         [] { MsgBox::Show(nullptr, QStringLiteral("a"), MsgBox::OkOnly | MsgBox::Information); },
+         QStringLiteral("情報"), MsgBox::OkOnly | MsgBox::Information},
+        {"notice", [] { MsgBox::Notice(nullptr, QStringLiteral("a")); }, QStringLiteral("情報"),
+         MsgBox::OkOnly | MsgBox::Information},
+        {"titled question with the information icon",
+         [] {
+             MsgBox::Show(nullptr, QStringLiteral("a"), MsgBox::YesNo | MsgBox::Information,
+                          QStringLiteral("旧バージョンの会計データ読み込み"));
+         },
+         QStringLiteral("旧バージョンの会計データ読み込み"), MsgBox::YesNo | MsgBox::Information},
+        {"untitled warning icon", [] { MsgBox::Show(nullptr, QStringLiteral("a"), MsgBox::Exclamation); },
+         QStringLiteral("KM"), MsgBox::Exclamation},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        shown = {};
+        k.show();
+        EXPECT_EQ(shown.title, k.title);
+        EXPECT_EQ(shown.style, k.style);
+    }
 }
 
 /// Runs a real box and, once it shows, hands it to the check and then to the action.
@@ -149,6 +180,17 @@ TEST_F(FormsTest, RealMessageBoxes) {
                             EXPECT_EQ(box->buttons().size(), 1);
                             QTest::keyClick(box, Qt::Key_Escape);
                         });
+    EXPECT_EQ(result, MsgBox::Ok);
+
+    // A notice: OK alone, information icon, the title of every notice.
+    result =
+        runBox([] { return MsgBox::Notice(nullptr, QStringLiteral("用紙の幅に収まらない列があります。")); },
+               [](QMessageBox* box) {
+                   EXPECT_EQ(box->windowTitle(), QStringLiteral("情報"));
+                   EXPECT_EQ(box->icon(), QMessageBox::Information);
+                   EXPECT_EQ(box->buttons().size(), 1);
+                   QTest::keyClick(box, Qt::Key_Escape);
+               });
     EXPECT_EQ(result, MsgBox::Ok);
 
     // The confirmation: OK and Cancel, warning icon; Esc is Cancel, OK is OK.

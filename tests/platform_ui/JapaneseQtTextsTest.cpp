@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,7 +21,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -103,6 +109,118 @@ TEST_F(JapaneseQtTextsTest, FileDialogReadsJapanese) {
     EXPECT_TRUE(
         date.contains(QLocale(QLocale::Japanese).toString(QDate::currentDate(), QLocale::ShortFormat)))
         << date.toStdString();
+}
+
+// Waits until the list shows an entry of that name; its index in the first column.
+QModelIndex entryNamed(const QAbstractItemModel* i_obList, const QString& i_rstName) {
+    for (int tries = 0; tries < 100; ++tries) {
+        const QModelIndexList found = i_obList->match(i_obList->index(0, 0, QModelIndex()), Qt::DisplayRole,
+                                                      i_rstName, 1, Qt::MatchRecursive | Qt::MatchExactly);
+        if (!found.isEmpty()) return found.first();
+        QTest::qWait(20);
+    }
+    return {};
+}
+
+TEST_F(JapaneseQtTextsTest, FileListColumnsReadJapaneseAndShowTheirTextsWhole) {
+    ASSERT_TRUE(InstallJapaneseQtTexts());
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("会計データ")));
+    QFile csv(dir.filePath(QStringLiteral("会員名簿.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write(QByteArray(76000, 'x'));
+    csv.close();
+    QFile plain(dir.filePath(QStringLiteral("README")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    // The toolkit keeps the column widths a dialog last had; start from its own defaults.
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+        .remove(QStringLiteral("FileDialog/treeViewHeader"));
+    QFileDialog dialog(nullptr, QStringLiteral("ファイルを指定してください"), dir.path());
+    ShowJapaneseFileDetails(&dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.resize(800, 500);
+    dialog.show();
+    const QAbstractItemModel* list = dialog.proxyModel();
+    ASSERT_NE(list, nullptr);
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+
+    const QDateTime modified = QFileInfo(csv.fileName()).lastModified();
+    const struct {
+        QString name, size, type;
+    } entries[] = {
+        {QStringLiteral("会計データ"), QString(), QStringLiteral("フォルダー")},
+        {QStringLiteral("会員名簿.csv"), QStringLiteral("74.2 KB"), QStringLiteral("CSV ファイル")},
+        {QStringLiteral("README"), JapaneseFileSize(0), QStringLiteral("ファイル")},
+    };
+    const QFontMetrics metrics(view->font());
+    QHeaderView* header = view->header();
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name.toStdString());
+        const QModelIndex entry = entryNamed(list, e.name);
+        ASSERT_TRUE(entry.isValid());
+        const QString size = list->index(entry.row(), 1, entry.parent()).data().toString();
+        const QString type = list->index(entry.row(), 2, entry.parent()).data().toString();
+        const QString date = list->index(entry.row(), 3, entry.parent()).data().toString();
+        EXPECT_EQ(type, e.type);
+        EXPECT_EQ(size, e.size);
+        EXPECT_FALSE(readsEnglish(size)) << size.toStdString();
+        EXPECT_FALSE(date.isEmpty());
+    }
+    // Each text fits its column whole, as the list's delegate draws it (margins and icon
+    // included): no "74…iB", no "2026/1… 15:17".
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.decorationSize = view->iconSize().isValid()
+                                ? view->iconSize()
+                                : QSize(view->style()->pixelMetric(QStyle::PM_SmallIconSize),
+                                        view->style()->pixelMetric(QStyle::PM_SmallIconSize));
+    for (const auto& e : entries) {
+        const QModelIndex entry = entryNamed(list, e.name);
+        for (int column = 0; column < 4; ++column) {
+            const QModelIndex cell = list->index(entry.row(), column, entry.parent());
+            EXPECT_GE(header->sectionSize(column),
+                      view->itemDelegateForIndex(cell)->sizeHint(option, cell).width())
+                << column << " " << cell.data().toString().toStdString();
+        }
+    }
+    keep(&dialog, QStringLiteral("file_dialog_details.png"));
+    EXPECT_EQ(JapaneseFileDate(modified), list->index(entryNamed(list, entries[1].name).row(), 3,
+                                                      entryNamed(list, entries[1].name).parent())
+                                              .data()
+                                              .toString());
+    QStringList captions;
+    for (int column = 0; column < 4; ++column)
+        captions << list->headerData(column, Qt::Horizontal).toString();
+    for (const QString& caption : captions) {
+        EXPECT_FALSE(readsEnglish(caption)) << captions.join(u'|').toStdString();
+        EXPECT_LT(metrics.horizontalAdvance(caption) + 8, header->sectionSize(captions.indexOf(caption)));
+    }
+}
+
+TEST_F(JapaneseQtTextsTest, FileSizesAndTypesInJapanese) {
+    const struct {
+        qint64 bytes;
+        QString text;
+    } sizes[] = {{0, QStringLiteral("0 バイト")},
+                 {76000, QStringLiteral("74.2 KB")},
+                 {5 * 1024 * 1024, QStringLiteral("5.0 MB")}};
+    for (const auto& c : sizes)
+        EXPECT_EQ(JapaneseFileSize(c.bytes), c.text) << c.bytes;
+    QTemporaryDir dir;
+    const struct {
+        QString path, type;
+    } types[] = {{dir.path(), QStringLiteral("フォルダー")},
+                 {QStringLiteral("/tmp/a.xlsx"), QStringLiteral("XLSX ファイル")},
+                 {QStringLiteral("/tmp/backup.txt"), QStringLiteral("TXT ファイル")},
+                 {QStringLiteral("/tmp/README"), QStringLiteral("ファイル")}};
+    for (const auto& c : types)
+        EXPECT_EQ(JapaneseFileType(QFileInfo(c.path)), c.type) << c.path.toStdString();
+    EXPECT_EQ(JapaneseFileDate(QDateTime(QDate(2026, 1, 5), QTime(15, 17))),
+              QStringLiteral("2026/01/05 15:17"));
 }
 
 TEST_F(JapaneseQtTextsTest, PrintDialogReadsJapanese) {

@@ -2,6 +2,8 @@
 
 #include "ReportFixture.h"
 
+#include "reportoutput/Mdl_CSV.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -98,6 +100,90 @@ TEST_F(Mdl_MemberListReportTest, MembersInReadingOrderWithEmptyCellsForNull) {
     EXPECT_FALSE(At(cells, *cm, 4, 2).TextLeftFlag); // postcodes centred
     EXPECT_EQ(At(cells, *cm, 4, 0).FontSize, 11);
     EXPECT_EQ(At(cells, *cm, 4, 0).BottomLineWidth, 2);
+}
+
+TEST_F(Mdl_MemberListReportTest, ColumnsPastThePaperAreNotDrawnAndTheFilesKeepThem) {
+    member(41, u"山田"_s, u"ヤマダ"_s);
+    db.execute(ado::Query(u"UPDATE \"PersonTable\" SET \"Postcode\" = ?, \"Address\" = ?, \"Tel\" = ?, "
+                          u"\"Birthday\" = ? WHERE \"Guid\" = ?"_s,
+                          {Value(u"100-0001"_s), Value(u"東京都千代田区1-1"_s), Value(u"03-1234-5678"_s),
+                           Value(D(1970, 1, 2)), key(41)}));
+    // The preview's canvas: the paper less the report's left margin on both sides.
+    const int a4Portrait = 794, a4Landscape = 1123;
+    const struct {
+        const char* name;
+        std::array<bool, 11> flags;
+        int paper;
+        QString drawn;   // headings on the page
+        QStringList cut; // named by the preview's message, not drawn
+    } cases[] = {
+        {"name, reading, postcode, address, telephone, birthday",
+         {1, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0},
+         a4Portrait,
+         u"名前|フリガナ|郵便番号|住所||"_s,
+         {u"電話番号"_s, u"誕生日"_s}},
+        {"the same on landscape paper",
+         {1, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0},
+         a4Landscape,
+         u"名前|フリガナ|郵便番号|住所|電話番号|誕生日"_s,
+         {}},
+        {"the dialog's first choice",
+         {1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0},
+         a4Portrait,
+         u"名前|郵便番号|住所|電話番号"_s,
+         {}},
+        {"address, telephone, mail, birthday",
+         {0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0},
+         a4Portrait,
+         u"住所|電話番号|メールアドレス|誕生日"_s,
+         {}},
+        {"all eleven",
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         a4Portrait,
+         u"名前|フリガナ|郵便番号|住所|||||||"_s,
+         {u"電話番号"_s, u"メールアドレス"_s, u"誕生日"_s, u"昇天日"_s, u"受洗日"_s, u"受洗場所"_s,
+          u"備考"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cm = Build(c.flags);
+        ASSERT_TRUE(cm);
+        const int columns = cm->ColumnNum();
+        cm->SetCanvasSize(c.paper - 2 * cm->LeftMargin(), 1123 - 2 * cm->TopMargin());
+        EXPECT_EQ(cm->ColumnsPastCanvas(), c.cut) << "the message names what the page leaves out";
+
+        CellMatrixCellArray page;
+        ASSERT_EQ(cm->InqPageCellArray(page, 0), 0);
+        EXPECT_EQ(Row(page, *cm, 2), c.drawn);
+        const int kept = columns - int(c.cut.size());
+        int keptWidth = 0;
+        for (int col = 0; col < kept; ++col)
+            keptWidth += cm->ColumnWidth(col);
+        // The title stands centred over the columns drawn.
+        EXPECT_EQ(At(page, *cm, 0, 0).X, 0);
+        EXPECT_EQ(At(page, *cm, 0, 0).Width, keptWidth);
+        EXPECT_EQ(At(page, *cm, 1, 0).Width, keptWidth) << "the date ends at the last column drawn";
+        for (int row = 2; row < cm->RowNum(); ++row) {
+            EXPECT_EQ(At(page, *cm, row, kept - 1).RightLineWidth, 2) << "the frame closes at row " << row;
+            for (int col = kept; col < columns; ++col) {
+                const CellMatrixCell& cell = At(page, *cm, row, col);
+                EXPECT_EQ(Text(page, *cm, row, col), QString()) << row << "," << col;
+                EXPECT_EQ(cell.LeftLineWidth + cell.RightLineWidth + cell.TopLineWidth + cell.BottomLineWidth,
+                          0)
+                    << row << "," << col;
+            }
+        }
+
+        // The files read all rows: every chosen column with its heading and values.
+        const CellMatrixCellArray all = Cells(*cm);
+        EXPECT_FALSE(Row(all, *cm, 2).split(u'|').contains(QString())) << Row(all, *cm, 2).toStdString();
+        const QString csv = Mdl_CSV::CsvText(all, cm->RowNum(), columns);
+        for (const QString& heading : c.cut)
+            EXPECT_TRUE(csv.contains(heading)) << heading.toStdString();
+        EXPECT_EQ(At(all, *cm, 0, 0).UnionColumnNum, columns - 1);
+        EXPECT_EQ(csv.contains(u"03-1234-5678"_s), c.flags[4]);
+        EXPECT_EQ(csv.contains(u"1970/01/02"_s), c.flags[6]);
+    }
 }
 
 TEST_F(Mdl_MemberListReportTest, PagesWithAMessageWithoutColumnsOrMembers) {

@@ -3,6 +3,14 @@
 #include "platform/forms/JapanesePrintTexts.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTreeView>
+
+#include <algorithm>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
@@ -35,7 +43,18 @@ bool InstallJapaneseQtTexts() {
 
 namespace {
 
-// The file list's size and date columns in the default (Japanese) locale.
+// Whole numbers of pixels of a text in a view's font, with the room a header section
+// leaves around its text.
+int sectionWidthFor(const QWidget* i_obView, const QStringList& i_rastSamples) {
+    const QFontMetrics metrics(i_obView->font());
+    int widest = 0;
+    for (const QString& sample : i_rastSamples)
+        widest = std::max(widest, metrics.horizontalAdvance(sample));
+    const int margin = i_obView->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, i_obView);
+    return widest + 4 * std::max(margin, 4);
+}
+
+// The file list's size, type and date columns in the default (Japanese) locale.
 class JapaneseFileDetails : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -46,9 +65,11 @@ public:
         const QModelIndex source = mapToSource(i_rIndex);
         switch (i_rIndex.column()) {
         case 1: // size
-            return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
+            return files->isDir(source) ? QString() : JapaneseFileSize(files->size(source));
+        case 2: // type
+            return JapaneseFileType(files->fileInfo(source));
         case 3: // date modified
-            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            return JapaneseFileDate(files->lastModified(source));
         default:
             return QIdentityProxyModel::data(i_rIndex, i_inRole);
         }
@@ -57,8 +78,46 @@ public:
 
 } // namespace
 
+QString JapaneseFileSize(qint64 i_loBytes) {
+    // "KB", "MB" as Japanese users read them, not "KiB".
+    return QLocale(QLocale::Japanese, QLocale::Japan)
+        .formattedDataSize(i_loBytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+QString JapaneseFileType(const QFileInfo& i_rInfo) {
+    if (i_rInfo.isDir()) return QStringLiteral("フォルダー");
+    const QString suffix = i_rInfo.suffix();
+    if (suffix.isEmpty()) return QStringLiteral("ファイル");
+    return suffix.toUpper() + QStringLiteral(" ファイル");
+}
+
+QString JapaneseFileDate(const QDateTime& i_rdtModified) {
+    return QLocale(QLocale::Japanese, QLocale::Japan).toString(i_rdtModified, QLocale::ShortFormat);
+}
+
 void ShowJapaneseFileDetails(QFileDialog* io_obDialog) {
     if (!io_obDialog) return;
     io_obDialog->setOption(QFileDialog::DontUseNativeDialog);
     io_obDialog->setProxyModel(new JapaneseFileDetails(io_obDialog));
+
+    // The detail list sizes its columns for short English texts; the Japanese ones are
+    // measured on the widest texts they can take, without reading the folder's rows.
+    auto* view = io_obDialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return;
+    QHeaderView* header = view->header();
+    const QDateTime widestDate(QDate(2000, 12, 28), QTime(23, 58));
+    const int size = sectionWidthFor(view, {JapaneseFileSize(Q_INT64_C(1023) * 1024 * 1024 * 1024 / 10 * 9),
+                                            header->model()->headerData(1, Qt::Horizontal).toString()});
+    const int type = sectionWidthFor(
+        view, {JapaneseFileType(QFileInfo(QStringLiteral("/nonexistent/a.xlsx"))),
+               QStringLiteral("フォルダー"), header->model()->headerData(2, Qt::Horizontal).toString()});
+    const int date = sectionWidthFor(
+        view, {JapaneseFileDate(widestDate), header->model()->headerData(3, Qt::Horizontal).toString()});
+    header->resizeSection(1, size);
+    header->resizeSection(2, type);
+    header->resizeSection(3, date);
+    // The name takes what the other columns leave, at least room for a long name.
+    const int name = std::max(sectionWidthFor(view, {QStringLiteral("会計データ_2026年度_バックアップ.txt")}),
+                              view->viewport()->width() - size - type - date);
+    header->resizeSection(0, name);
 }

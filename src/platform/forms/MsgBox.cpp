@@ -31,7 +31,8 @@ QMessageBox::Icon iconOf(int style) {
 } // namespace
 
 int MsgBox::Show(QWidget* i_obOwner, const QString& i_rstPrompt, int i_inStyle, const QString& i_rstTitle) {
-    const QString title = i_rstTitle.isEmpty() ? ProgramTitle() : i_rstTitle;
+    QString title = i_rstTitle;
+    if (title.isEmpty()) title = (i_inStyle & 0x70) == Information ? InformationTitle() : ProgramTitle();
     if (responder()) return responder()(title, i_rstPrompt, i_inStyle);
 
     QMessageBox box(iconOf(i_inStyle), title, i_rstPrompt, QMessageBox::NoButton,
@@ -74,6 +75,10 @@ int MsgBox::Show(QWidget* i_obOwner, const QString& i_rstPrompt, int i_inStyle, 
 
 int MsgBox::Warning(QWidget* i_obOwner, const QString& i_rstPrompt) {
     return Show(i_obOwner, i_rstPrompt, OkOnly | Exclamation, QStringLiteral("警告"));
+}
+
+int MsgBox::Notice(QWidget* i_obOwner, const QString& i_rstPrompt) {
+    return Show(i_obOwner, i_rstPrompt, OkOnly | Information);
 }
 
 bool MsgBox::Confirm(QWidget* i_obOwner, const QString& i_rstPrompt) {
