@@ -201,6 +201,28 @@ TEST_F(JapaneseQtTextsTest, FileListColumnsReadJapaneseAndShowTheirTextsWhole) {
     }
 }
 
+TEST_F(JapaneseQtTextsTest, FileDialogOpensWithEveryColumnInSight) {
+    // As the program opens it, at the size the toolkit chooses: the date column is not left
+    // past the list's right edge.
+    ASSERT_TRUE(InstallJapaneseQtTexts());
+    QTemporaryDir dir;
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+        .remove(QStringLiteral("FileDialog/treeViewHeader"));
+    QFileDialog dialog(nullptr, QStringLiteral("ファイルを指定してください"), dir.path());
+    dialog.setViewMode(QFileDialog::Detail);
+    ShowJapaneseFileDetails(&dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    QHeaderView* header = view->header();
+    EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), view->viewport()->width())
+        << "the dialog is " << dialog.width() << " wide";
+    EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
+    keep(&dialog, QStringLiteral("file_dialog_opened.png"));
+}
+
 TEST_F(JapaneseQtTextsTest, FileSizesAndTypesInJapanese) {
     const struct {
         qint64 bytes;

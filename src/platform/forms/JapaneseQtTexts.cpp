@@ -4,19 +4,21 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QStyle>
-#include <QTreeView>
-
-#include <algorithm>
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
+#include <QStyle>
 #include <QTranslator>
+#include <QTreeView>
+
+#include <algorithm>
 
 bool InstallJapaneseQtTexts() {
     static bool s_installed = false;
@@ -53,6 +55,36 @@ int sectionWidthFor(const QWidget* i_obView, const QStringList& i_rastSamples) {
     const int margin = i_obView->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, i_obView);
     return widest + 4 * std::max(margin, 4);
 }
+
+// On the dialog's first showing: widens the dialog, within the screen, until the name's
+// least width and the other columns fit beside the places list (a date column past the
+// right edge reads as no date at all), then gives the name what the others leave.
+class FitFileColumnsOnShow : public QObject {
+public:
+    FitFileColumnsOnShow(QWidget* i_obDialog, QTreeView* i_obView, int i_inOthers, int i_inLeastName)
+        : QObject(i_obDialog), m_dialog(i_obDialog), m_view(i_obView), m_others(i_inOthers),
+          m_leastName(i_inLeastName) {}
+
+    bool eventFilter(QObject* i_obWatched, QEvent* i_obEvent) override {
+        if (i_obWatched != m_dialog || i_obEvent->type() != QEvent::Show) return false;
+        m_dialog->removeEventFilter(this);
+        const int scrollBar = m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+        const int viewport = m_view->viewport()->width();
+        int wanted = m_dialog->width() - viewport + m_leastName + m_others + scrollBar;
+        if (const QScreen* screen = m_dialog->screen())
+            wanted = std::min(wanted, screen->availableGeometry().width());
+        const int widened = std::max(0, wanted - m_dialog->width());
+        if (widened > 0) m_dialog->resize(m_dialog->width() + widened, m_dialog->height());
+        m_view->header()->resizeSection(0, std::max(m_leastName, viewport + widened - m_others - scrollBar));
+        return false;
+    }
+
+private:
+    QWidget* m_dialog;
+    QTreeView* m_view;
+    int m_others;
+    int m_leastName;
+};
 
 // The file list's size, type and date columns in the default (Japanese) locale.
 class JapaneseFileDetails : public QIdentityProxyModel {
@@ -116,8 +148,9 @@ void ShowJapaneseFileDetails(QFileDialog* io_obDialog) {
     header->resizeSection(1, size);
     header->resizeSection(2, type);
     header->resizeSection(3, date);
-    // The name takes what the other columns leave, at least room for a long name.
-    const int name = std::max(sectionWidthFor(view, {QStringLiteral("会計データ_2026年度_バックアップ.txt")}),
-                              view->viewport()->width() - size - type - date);
-    header->resizeSection(0, name);
+    // The name and the dialog's width wait for the first showing, when the layout has
+    // placed the list.
+    io_obDialog->installEventFilter(new FitFileColumnsOnShow(
+        io_obDialog, view, size + type + date,
+        sectionWidthFor(view, {QStringLiteral("会計データ_2026年度_バックアップ.txt")})));
 }
