@@ -1,5 +1,6 @@
 #include "data/Mdl_FailureText.h"
 
+#include "data/Mdl_ColumnCaptions.h"
 #include "platform/ado/Ado.h"
 
 #include <new>
@@ -9,10 +10,19 @@ namespace Mdl_FailureText {
 
 QString FailureReason(const std::exception& i_rException) {
     if (const auto* stored = dynamic_cast<const ado::StoredValueError*>(&i_rException)) {
-        const QString where =
+        // Named as the windows name them, with the stored names for whoever mends the file
+        // with another tool.
+        const QString column =
             stored->table().isEmpty()
                 ? QStringLiteral("列「%1」").arg(stored->column())
-                : QStringLiteral("表「%1」の列「%2」").arg(stored->table(), stored->column());
+                : QStringLiteral("%1（%2）")
+                      .arg(Mdl_ColumnCaptions::ColumnCaption(stored->table(), stored->column(), false),
+                           stored->column());
+        const QString where =
+            stored->table().isEmpty()
+                ? column
+                : QStringLiteral("%1（%2）の%3")
+                      .arg(Mdl_ColumnCaptions::TableCaption(stored->table()), stored->table(), column);
         return QStringLiteral("データベースファイルの%1に、その列の形式ではない値「%2」があります。")
             .arg(where, stored->value());
     }

@@ -1,8 +1,8 @@
 #include "interchange/Mdl_AccountDataExport.h"
 
+#include "data/Mdl_ColumnCaptions.h"
 #include "data/Mdl_FailureText.h"
 #include "data/Mdl_Misc_Values.h"
-#include "interchange/Mdl_AccountDataCaptions.h"
 #include "interchange/Mdl_AccountDataExport_Rows.h"
 #include "interchange/Mdl_AccountDataFormat.h"
 #include "platform/ado/Statement.h"
@@ -219,10 +219,9 @@ TableRows::TableRows(ado::Connection& connection, const Section& section)
         for (int c = 0; c < columns && found < 0; ++c)
             if (m_statement.columnName(c) == field.column) found = c;
         if (found < 0)
-            throw Refusal{
-                QStringLiteral("%1の表に%2の列がありません（データベースファイルが異常です）。")
-                    .arg(Mdl_AccountDataFormat::TableTitle(section.table),
-                         Mdl_AccountDataCaptions::ColumnCaption(section.table, field.column, false))};
+            throw Refusal{QStringLiteral("%1の表に%2の列がありません（データベースファイルが異常です）。")
+                              .arg(Mdl_ColumnCaptions::TableCaption(section.table),
+                                   Mdl_ColumnCaptions::ColumnCaption(section.table, field.column, false))};
         ado::DataType type = ado::adEmpty;
         int size = 0;
         if (!ado::typeFromDeclared(m_statement.declaredType(found), type, size)) type = ado::adEmpty;
@@ -257,13 +256,13 @@ int WriteAll(ado::ConnectionPtr& i_robCnc, RecordSink& io_rSink) {
                 } catch (const FieldFault& fault) {
                     const QString key = FieldText(rows.value(0));
                     // The column by the caption of the window where the user can change it.
-                    throw Refusal{
-                        QStringLiteral("%1の%2の%3%4")
-                            .arg(Mdl_AccountDataFormat::TableTitle(section.table),
-                                 rowText(*i_robCnc, section, rows, key),
-                                 Mdl_AccountDataCaptions::ColumnCaption(
-                                     section.table, section.fields[field].column, isGroupRow(section, rows)),
-                                 fault.text)};
+                    throw Refusal{QStringLiteral("%1の%2の%3%4")
+                                      .arg(Mdl_ColumnCaptions::TableCaption(section.table),
+                                           rowText(*i_robCnc, section, rows, key),
+                                           Mdl_ColumnCaptions::ColumnCaption(section.table,
+                                                                             section.fields[field].column,
+                                                                             isGroupRow(section, rows)),
+                                           fault.text)};
                 }
             }
         }

@@ -121,18 +121,6 @@ bool IsCompleteText(QStringView i_rstText) {
     return EndsWithEmptyLine(i_rstText) && MissingTags(i_rstText).isEmpty();
 }
 
-QString TableTitle(const QString& i_rstTable) {
-    static const QHash<QString, QString> titles{
-        {QStringLiteral("PersonTable"), QStringLiteral("会員情報")},
-        {QStringLiteral("NaturalPersonTable"), QStringLiteral("会員の個人情報")},
-        {QStringLiteral("ItemTable"), QStringLiteral("科目情報")},
-        {QStringLiteral("AccountTable"), QStringLiteral("口座情報")},
-        {QStringLiteral("BudgetTable"), QStringLiteral("予算")},
-        {QStringLiteral("LineItemTable"), QStringLiteral("取引データ")},
-    };
-    return titles.value(i_rstTable, i_rstTable);
-}
-
 QString CharacterText(char32_t i_chCharacter) {
     return QStringLiteral("「%1」（U+%2）")
         .arg(QString::fromUcs4(&i_chCharacter, 1),

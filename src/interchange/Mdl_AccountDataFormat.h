@@ -62,8 +62,6 @@ QStringList MissingTags(QStringView i_rstText);
 /// writer's empty lines before its last one all come before "[LINE_ITEM]", its last tag.
 bool IsCompleteText(QStringView i_rstText);
 
-/// What the table holds, as the user knows it: "会員情報" for PersonTable.
-QString TableTitle(const QString& i_rstTable);
 /// A character as a user is shown it in a reason: 「𠮷」（U+20BB7）.
 QString CharacterText(char32_t i_chCharacter);
 

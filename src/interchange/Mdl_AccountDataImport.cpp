@@ -1,8 +1,8 @@
 #include "interchange/Mdl_AccountDataImport.h"
 
+#include "data/Mdl_ColumnCaptions.h"
 #include "data/Mdl_FailureText.h"
 #include "data/Mdl_Misc_Values.h"
-#include "interchange/Mdl_AccountDataCaptions.h"
 #include "interchange/Mdl_AccountDataFormat.h"
 #include "platform/ado/Statement.h"
 #include "platform/ado/Storage.h"
@@ -48,7 +48,7 @@ int fault(const QString& reason) {
 
 // The section as the user reads it in the file and in the program: "[PERSON]（会員情報）".
 QString where(const Section& section) {
-    return QStringLiteral("%1（%2）").arg(section.tag, Mdl_AccountDataFormat::TableTitle(section.table));
+    return QStringLiteral("%1（%2）").arg(section.tag, Mdl_ColumnCaptions::TableCaption(section.table));
 }
 
 // Why the database refused a row: its cause when it has one (a full disk), else what the
@@ -247,7 +247,7 @@ bool isGroupLine(const Section& section, QStringView line) {
 // The column of a refused line by the caption of the box where the user sees it ("氏名" of a
 // member, "名称" of a group); a line that does not say which it is, is taken for a member's.
 QString caption(const Section& section, const Field& field, QStringView line) {
-    return Mdl_AccountDataCaptions::ColumnCaption(section.table, field.column, isGroupLine(section, line));
+    return Mdl_ColumnCaptions::ColumnCaption(section.table, field.column, isGroupLine(section, line));
 }
 
 int readRecord(int sectionIndex, QStringView line) {

@@ -22,7 +22,7 @@ namespace Mdl_AccountDataImport {
 int ReadAccountData(ado::ConnectionPtr& i_robCnc, const QString& i_rstText);
 /// Why the last ReadAccountData failed ("" after a success): the line number (the header
 /// is line 1), the section, the column by the caption the windows show it under
-/// (Mdl_AccountDataCaptions) and the reason.
+/// (Mdl_ColumnCaptions) and the reason.
 QString LastError();
 
 /// Releases the six prepared row writers of a read; always 0.

@@ -73,3 +73,21 @@ TEST(Mdl_FailureTextTest, EveryReasonIsJapaneseAndNeverEmpty) {
 }
 
 } // namespace
+
+TEST(Mdl_FailureTextTest, AValueOfAnotherFormIsNamedAsTheWindowsNameItAndAsStored) {
+    const struct {
+        QString table, column, value, reason;
+    } cases[] = {
+        {u"LineItemTable"_s, u"Income"_s, u"12345.5"_s,
+         u"データベースファイルの取引データ（LineItemTable）の収入（Income）に、その列の形式ではない値「12345.5」があります。"_s},
+        {u"AccountTable"_s, u"Balance"_s, u"ゼロ"_s,
+         u"データベースファイルの口座情報（AccountTable）の前年度繰越金（Balance）に、その列の形式ではない値「ゼロ」があります。"_s},
+        {u"PersonTable"_s, u"Birthday"_s, u"昨日"_s,
+         u"データベースファイルの会員情報（PersonTable）の誕生日（Birthday）に、その列の形式ではない値「昨日」があります。"_s},
+        {QString(), u"Income"_s, u"x"_s,
+         u"データベースファイルの列「Income」に、その列の形式ではない値「x」があります。"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Mdl_FailureText::FailureReason(ado::StoredValueError(c.table, c.column, c.value)),
+                  c.reason);
+}

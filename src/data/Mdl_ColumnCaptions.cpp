@@ -1,8 +1,8 @@
-#include "interchange/Mdl_AccountDataCaptions.h"
+#include "data/Mdl_ColumnCaptions.h"
 
 #include <QHash>
 
-namespace Mdl_AccountDataCaptions {
+namespace Mdl_ColumnCaptions {
 
 namespace {
 
@@ -108,4 +108,16 @@ QString ColumnCaption(const QString& i_rstTable, const QString& i_rstColumn, boo
     return QString::fromUtf16(caption);
 }
 
-} // namespace Mdl_AccountDataCaptions
+QString TableCaption(const QString& i_rstTable) {
+    static const QHash<QString, QString> titles{
+        {QStringLiteral("PersonTable"), QStringLiteral("会員情報")},
+        {QStringLiteral("NaturalPersonTable"), QStringLiteral("会員の個人情報")},
+        {QStringLiteral("ItemTable"), QStringLiteral("科目情報")},
+        {QStringLiteral("AccountTable"), QStringLiteral("口座情報")},
+        {QStringLiteral("BudgetTable"), QStringLiteral("予算")},
+        {QStringLiteral("LineItemTable"), QStringLiteral("取引データ")},
+    };
+    return titles.value(i_rstTable, i_rstTable);
+}
+
+} // namespace Mdl_ColumnCaptions
