@@ -102,9 +102,11 @@ void ShowJapaneseFileDetails(QFileDialog* io_obDialog) {
     auto* view = io_obDialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view) return;
     QHeaderView* header = view->header();
+    // Four digits and a decimal ("1023.9 MB"), and a date of two-digit month, day and hour.
+    const qint64 kWidestSize = Q_INT64_C(1023) * 1024 * 1024 + 943718;
     const QDateTime widestDate(QDate(2000, 12, 28), QTime(23, 58));
-    const int size = sectionWidthFor(view, {JapaneseFileSize(Q_INT64_C(1023) * 1024 * 1024 * 1024 / 10 * 9),
-                                            header->model()->headerData(1, Qt::Horizontal).toString()});
+    const int size = sectionWidthFor(
+        view, {JapaneseFileSize(kWidestSize), header->model()->headerData(1, Qt::Horizontal).toString()});
     const int type = sectionWidthFor(
         view, {JapaneseFileType(QFileInfo(QStringLiteral("/nonexistent/a.xlsx"))),
                QStringLiteral("フォルダー"), header->model()->headerData(2, Qt::Horizontal).toString()});
@@ -113,8 +115,8 @@ void ShowJapaneseFileDetails(QFileDialog* io_obDialog) {
     header->resizeSection(1, size);
     header->resizeSection(2, type);
     header->resizeSection(3, date);
-    // The name takes what the other columns leave, at least room for a long name.
-    const int name = std::max(sectionWidthFor(view, {QStringLiteral("会計データ_2026年度_バックアップ.txt")}),
-                              view->viewport()->width() - size - type - date);
-    header->resizeSection(0, name);
+    // The name takes what the other columns leave, so that the date is in view without
+    // scrolling sideways in a dialog of the usual size.
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
