@@ -219,6 +219,10 @@ TEST_F(JapaneseQtTextsTest, FileDialogOpensWithEveryColumnInSight) {
     QHeaderView* header = view->header();
     EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), view->viewport()->width())
         << "the dialog is " << dialog.width() << " wide";
+    EXPECT_GE(
+        header->sectionSize(0),
+        QFontMetrics(view->font()).horizontalAdvance(QStringLiteral("会計データ_2026年度_バックアップ.txt")))
+        << "a long name has room";
     EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
     keep(&dialog, QStringLiteral("file_dialog_opened.png"));
 }

@@ -57,8 +57,7 @@ int sectionWidthFor(const QWidget* i_obView, const QStringList& i_rastSamples) {
 }
 
 // On the dialog's first showing: widens the dialog, within the screen, until the name's
-// least width and the other columns fit beside the places list (a date column past the
-// right edge reads as no date at all), then gives the name what the others leave.
+// least width and the other columns fit beside the places list.
 class FitFileColumnsOnShow : public QObject {
 public:
     FitFileColumnsOnShow(QWidget* i_obDialog, QTreeView* i_obView, int i_inOthers, int i_inLeastName)
@@ -75,7 +74,6 @@ public:
             wanted = std::min(wanted, screen->availableGeometry().width());
         const int widened = std::max(0, wanted - m_dialog->width());
         if (widened > 0) m_dialog->resize(m_dialog->width() + widened, m_dialog->height());
-        m_view->header()->resizeSection(0, std::max(m_leastName, viewport + widened - m_others - scrollBar));
         return false;
     }
 
@@ -137,9 +135,11 @@ void ShowJapaneseFileDetails(QFileDialog* io_obDialog) {
     auto* view = io_obDialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view) return;
     QHeaderView* header = view->header();
+    // Four digits and a decimal ("1023.9 MB"), and a date of two-digit month, day and hour.
+    const qint64 kWidestSize = Q_INT64_C(1023) * 1024 * 1024 + 943718;
     const QDateTime widestDate(QDate(2000, 12, 28), QTime(23, 58));
-    const int size = sectionWidthFor(view, {JapaneseFileSize(Q_INT64_C(1023) * 1024 * 1024 * 1024 / 10 * 9),
-                                            header->model()->headerData(1, Qt::Horizontal).toString()});
+    const int size = sectionWidthFor(
+        view, {JapaneseFileSize(kWidestSize), header->model()->headerData(1, Qt::Horizontal).toString()});
     const int type = sectionWidthFor(
         view, {JapaneseFileType(QFileInfo(QStringLiteral("/nonexistent/a.xlsx"))),
                QStringLiteral("フォルダー"), header->model()->headerData(2, Qt::Horizontal).toString()});
@@ -148,8 +148,11 @@ void ShowJapaneseFileDetails(QFileDialog* io_obDialog) {
     header->resizeSection(1, size);
     header->resizeSection(2, type);
     header->resizeSection(3, date);
-    // The name and the dialog's width wait for the first showing, when the layout has
-    // placed the list.
+    // The name takes what the other columns leave, so that the date stays in view as the
+    // dialog is resized; on its first showing the dialog is widened, within the screen,
+    // until a long name has room too.
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
     io_obDialog->installEventFilter(new FitFileColumnsOnShow(
         io_obDialog, view, size + type + date,
         sectionWidthFor(view, {QStringLiteral("会計データ_2026年度_バックアップ.txt")})));
