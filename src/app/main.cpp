@@ -4,11 +4,11 @@
 // the program. The application object holds the last-resort net for failures that escape
 // a window (dialogs/KmApplication.h).
 
+#include "app/launch/Mdl_Main_Startup.h"
 #include "dialogs/KmApplication.h"
 #include "mainwindow/Fom_AccountBook.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/JapaneseQtTexts.h"
-#include "startup/launch/Mdl_Main_Startup.h"
 
 int main(int argc, char** argv) {
     KmApplication app(argc, argv);

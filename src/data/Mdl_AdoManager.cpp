@@ -2,7 +2,7 @@
 
 #include "data/Mdl_Ado.h"
 #include "platform/adox/Catalog.h"
-#include "startup/Mdl_Misc_Files.h"
+#include "platform/Mdl_Misc_Files.h"
 
 #include <optional>
 #include <QFile>

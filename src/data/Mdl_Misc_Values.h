@@ -1,6 +1,6 @@
 #pragma once
 // Small conversions between user input, database values and text, and the
-// recursive worker of the tree pass. (File and folder services: startup/Mdl_Misc.h.)
+// recursive worker of the tree pass. (File and folder services: platform/Mdl_Misc_Files.h.)
 
 #include "platform/ado/Recordset.h"
 #include "platform/Value.h"

@@ -3,7 +3,7 @@
 #include "data/Mdl_Guid.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/JapaneseFonts.h"
-#include "startup/ui/Mdl_Ado_Placement.h"
+#include "platform/forms/Mdl_Ado_Placement.h"
 
 #include <QKeyEvent>
 

@@ -14,7 +14,7 @@
 // close box does, unless the subclass refuses Esc.
 // All member functions are to be called from the main thread only.
 
-#include "startup/Extent.h"
+#include "platform/forms/Extent.h"
 
 #include <QDialog>
 #include <QVariantHash>

@@ -2,7 +2,7 @@
 
 #include "data/MdlTbl_Item.h"
 #include "platform/forms/Forms.h"
-#include "startup/ui/Mdl_Misc_WorkArea.h"
+#include "platform/forms/Mdl_Misc_WorkArea.h"
 
 #include <QKeyEvent>
 #include <QListWidget>

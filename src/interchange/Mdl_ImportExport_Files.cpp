@@ -10,7 +10,7 @@
 #include "interchange/Mdl_AccountDataImport.h"
 #include "interchange/Mdl_AccountDataImport12.h"
 #include "platform/Cp932File.h"
-#include "startup/Mdl_Misc_Files.h"
+#include "platform/Mdl_Misc_Files.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "interchange/Mdl_ImportExport.h"
 
 #include "platform/ado/Statement.h"
-#include "startup/Mdl_Misc_Files.h"
+#include "platform/Mdl_Misc_Files.h"
 
 #include <QDateTime>
 #include <QDir>

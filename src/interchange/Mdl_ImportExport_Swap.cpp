@@ -5,7 +5,7 @@
 #include "data/Mdl_AdoManager.h"
 #include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
-#include "startup/Mdl_Misc_Files.h"
+#include "platform/Mdl_Misc_Files.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

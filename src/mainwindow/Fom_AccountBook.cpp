@@ -12,12 +12,12 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
 #include "platform/forms/JapaneseFonts.h"
+#include "platform/forms/Mdl_Ado_Placement.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/WheelToScrollBar.h"
 #include "platform/forms/WholeTextBox.h"
 #include "platform/gdi/ColorRef.h"
-#include "startup/ui/Mdl_Ado_Placement.h"
 
 #include <cmath>
 #include <QApplication>

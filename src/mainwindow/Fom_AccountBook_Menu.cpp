@@ -21,6 +21,7 @@
 #include "interchange/ui/Fom_FileCreator.h"
 #include "interchange/ui/Fom_FileExport.h"
 #include "interchange/ui/Fom_FileImport.h"
+#include "mainwindow/Fom_VersionInformation.h"
 #include "masterdata/Fom_AccountAdder.h"
 #include "masterdata/Fom_AccountDeleter.h"
 #include "masterdata/Fom_AccountModifier.h"
@@ -32,9 +33,8 @@
 #include "platform/forms/JapaneseQtTexts.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
-#include "startup/Mdl_Misc_Files.h"
-#include "startup/Mdl_Registory.h"
-#include "startup/windows/Fom_VersionInformation.h"
+#include "platform/Mdl_Misc_Files.h"
+#include "platform/Mdl_Registory.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -6,7 +6,7 @@
 #include "masterdata/Mdl_MasterForm.h"
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"
-#include "startup/ui/MoneyKeyFilter.h"
+#include "platform/forms/MoneyKeyFilter.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -11,7 +11,7 @@
 #include "masterdata/Mdl_MasterForm.h"
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"
-#include "startup/ui/MoneyKeyFilter.h"
+#include "platform/forms/MoneyKeyFilter.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "data/MdlTbl_Item.h"
 #include "masterdata/Mdl_MasterForm.h"
 #include "platform/forms/Forms.h"
-#include "startup/ui/KeyAscii.h"
+#include "platform/forms/KeyAscii.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -8,8 +8,8 @@
 #include "masterdata/Mdl_Pronunciation.h"
 #include "platform/DateTime.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/KeyAscii.h"
 #include "platform/HalfWidth.h"
-#include "startup/ui/KeyAscii.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "data/ScopedRecordSet.h"
-#include "startup/Mdl_Misc_Files.h"
+#include "platform/Mdl_Misc_Files.h"
 
 #include <exception>
 #include <QDir>

@@ -6,6 +6,7 @@
 // are answered and recorded. Every test ends with the main window closed and the
 // program-wide database state closed.
 
+#include "app/launch/Mdl_Main_Startup.h"
 #include "data/Mdl_Main.h"
 #include "data/MdlTbl_Account.h"
 #include "data/MdlTbl_Budget.h"
@@ -17,7 +18,6 @@
 #include "platform/forms/InstanceLock.h"
 #include "platform/forms/MsgBox.h"
 #include "seed/Mdl_MakeInitialMdb.h"
-#include "startup/launch/Mdl_Main_Startup.h"
 #include "support/WidgetTestApp.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "LaunchFixture.h"
 
+#include "app/launch/Fom_Title.h"
 #include "data/Mdl_FailureText.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "platform/forms/HelpFile.h"
-#include "startup/Mdl_Timer.h"
-#include "startup/windows/Fom_Title.h"
+#include "platform/Mdl_Timer.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -7,8 +7,8 @@
 #include "StandInDialog.h"
 
 #include "mainwindow/Fom_AccountBook_Menu.h"
-#include "startup/Mdl_Misc_Files.h"
-#include "startup/Mdl_Registory.h"
+#include "platform/Mdl_Misc_Files.h"
+#include "platform/Mdl_Registory.h"
 
 #include <QDir>
 #include <QFileDialog>

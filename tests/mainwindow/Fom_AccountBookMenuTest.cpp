@@ -6,8 +6,8 @@
 
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Account.h"
+#include "mainwindow/Fom_VersionInformation.h"
 #include "platform/forms/HelpFile.h"
-#include "startup/windows/Fom_VersionInformation.h"
 
 #include <QAction>
 #include <QDir>

@@ -7,11 +7,11 @@
 
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/Mdl_Registory.h"
 #include "reportoutput/Cls_CellMatrix.h"
 #include "reportoutput/ui/Mdl_Printer.h"
 #include "reportoutput/ui/PdfOutputFile.h"
 #include "reportoutput/ui/PrinterObject.h"
-#include "startup/Mdl_Registory.h"
 #include "support/SmallDisk.h"
 #include "support/WidgetTestApp.h"
 

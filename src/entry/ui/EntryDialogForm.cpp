@@ -12,9 +12,9 @@
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/ImeMode.h"
+#include "platform/forms/MoneyKeyFilter.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/UpDownButton.h"
-#include "startup/ui/MoneyKeyFilter.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -6,10 +6,10 @@
 #include "data/MdlTbl_Person.h"
 #include "dialogs/Cls_Grid.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/MoneyKeyFilter.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/UpDownButton.h"
 #include "platform/forms/WheelToScrollBar.h"
-#include "startup/ui/MoneyKeyFilter.h"
 
 #include <QKeyEvent>
 #include <QLabel>

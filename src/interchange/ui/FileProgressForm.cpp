@@ -4,8 +4,8 @@
 #include "interchange/Mdl_ImportExport.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
+#include "platform/forms/Mdl_Ado_Placement.h"
 #include "platform/forms/MsgBox.h"
-#include "startup/ui/Mdl_Ado_Placement.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "reportoutput/ui/Fom_DateSelector.h"
 
 #include "dialogs/DialogForm.h"
+#include "platform/forms/Extent.h"
 #include "platform/forms/Forms.h"
-#include "startup/Extent.h"
-#include "startup/ui/Mdl_Ado_Placement.h"
+#include "platform/forms/Mdl_Ado_Placement.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -9,9 +9,9 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
 #include "platform/forms/ImeMode.h"
+#include "platform/forms/Mdl_Misc_WorkArea.h"
 #include "reportoutput/ui/Fom_DateSelector.h"
 #include "reportoutput/ui/Fom_MultiItemSelector.h"
-#include "startup/ui/Mdl_Misc_WorkArea.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 
 #include "data/MdlTbl_Account.h"
 #include "dialogs/DialogForm.h"
+#include "platform/forms/Extent.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/JapaneseFonts.h"
-#include "startup/Extent.h"
-#include "startup/ui/Mdl_Ado_Placement.h"
+#include "platform/forms/Mdl_Ado_Placement.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -4,18 +4,18 @@
 #include "platform/forms/HourglassCursor.h"
 #include "platform/forms/JapanesePrintTexts.h"
 #include "platform/forms/JapaneseQtTexts.h"
+#include "platform/forms/Mdl_Ado_Placement.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/gdi/ColorRef.h"
+#include "platform/Mdl_Misc_Files.h"
+#include "platform/Mdl_Registory.h"
 #include "reportoutput/Cls_CellMatrix.h"
 #include "reportoutput/Mdl_CSV.h"
 #include "reportoutput/ui/Mdl_Excel.h"
 #include "reportoutput/ui/Mdl_Printer.h"
 #include "reportoutput/ui/PdfOutputFile.h"
 #include "reportoutput/ui/PrinterObject.h"
-#include "startup/Mdl_Misc_Files.h"
-#include "startup/Mdl_Registory.h"
-#include "startup/ui/Mdl_Ado_Placement.h"
 
 #include <QApplication>
 #include <QDir>

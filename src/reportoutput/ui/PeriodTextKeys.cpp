@@ -1,7 +1,7 @@
 #include "reportoutput/ui/PeriodTextKeys.h"
 
+#include "platform/forms/KeyAscii.h"
 #include "platform/HalfWidth.h"
-#include "startup/ui/KeyAscii.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "startup/Cls_Timer.h"
+#include "platform/Cls_Timer.h"
 
-#include "startup/Mdl_Timer.h"
+#include "platform/Mdl_Timer.h"
 
 Cls_Timer::~Cls_Timer() {
     Mdl_Timer::KillTimer();

@@ -1,6 +1,6 @@
 // The two remembered folders in the user's settings file, which the program never creates.
 
-#include "startup/Mdl_Registory.h"
+#include "platform/Mdl_Registory.h"
 
 #include <QDir>
 #include <QFile>

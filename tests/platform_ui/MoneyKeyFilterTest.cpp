@@ -1,6 +1,6 @@
 // The amount box as a user types into it.
 
-#include "startup/ui/MoneyKeyFilter.h"
+#include "platform/forms/MoneyKeyFilter.h"
 #include "support/WidgetTestApp.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // File and folder services: existence tests, nearest folder, no-replace rename, in-use test.
 
-#include "startup/Mdl_Misc_Files.h"
+#include "platform/Mdl_Misc_Files.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Where dialogs open (centred on the owner or the screen) and how pop-ups fit the work area.
 
 #include "platform/forms/Forms.h"
-#include "startup/ui/Mdl_Ado_Placement.h"
-#include "startup/ui/Mdl_Misc_WorkArea.h"
+#include "platform/forms/Mdl_Ado_Placement.h"
+#include "platform/forms/Mdl_Misc_WorkArea.h"
 #include "support/WidgetTestApp.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The tick counter that keeps the splash window up.
 
-#include "startup/Cls_Timer.h"
-#include "startup/Mdl_Timer.h"
+#include "platform/Cls_Timer.h"
+#include "platform/Mdl_Timer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

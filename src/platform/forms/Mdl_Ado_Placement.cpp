@@ -1,4 +1,4 @@
-#include "startup/ui/Mdl_Ado_Placement.h"
+#include "platform/forms/Mdl_Ado_Placement.h"
 
 #include "platform/forms/Forms.h"
 

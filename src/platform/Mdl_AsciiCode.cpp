@@ -1,4 +1,4 @@
-#include "startup/Mdl_AsciiCode.h"
+#include "platform/Mdl_AsciiCode.h"
 
 namespace Mdl_AsciiCode {
 

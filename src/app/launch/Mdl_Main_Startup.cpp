@@ -1,17 +1,17 @@
-#include "startup/launch/Mdl_Main_Startup.h"
+#include "app/launch/Mdl_Main_Startup.h"
 
+#include "app/launch/Fom_Title.h"
 #include "data/Mdl_FailureText.h"
 #include "data/Mdl_LastRefusal.h"
 #include "interchange/Mdl_ImportExport.h"
 #include "mainwindow/Fom_AccountBook.h"
+#include "platform/Cls_Timer.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/HelpFile.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/Mdl_Misc_Files.h"
+#include "platform/Mdl_Timer.h"
 #include "seed/Mdl_MakeInitialMdb.h"
-#include "startup/Cls_Timer.h"
-#include "startup/Mdl_Misc_Files.h"
-#include "startup/Mdl_Timer.h"
-#include "startup/windows/Fom_Title.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

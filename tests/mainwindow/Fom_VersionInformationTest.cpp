@@ -1,6 +1,6 @@
 // The About box: its texts, where it opens, and the three ways it closes.
 
-#include "startup/windows/Fom_VersionInformation.h"
+#include "mainwindow/Fom_VersionInformation.h"
 #include "platform/forms/Forms.h"
 #include "support/WidgetTestApp.h"
 

@@ -1,4 +1,4 @@
-#include "startup/ui/Mdl_Misc_WorkArea.h"
+#include "platform/forms/Mdl_Misc_WorkArea.h"
 
 #include "platform/forms/Forms.h"
 

@@ -1,4 +1,4 @@
-#include "startup/Mdl_Misc_Files.h"
+#include "platform/Mdl_Misc_Files.h"
 
 #include <QDir>
 #include <QFileInfo>

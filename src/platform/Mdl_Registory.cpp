@@ -1,4 +1,4 @@
-#include "startup/Mdl_Registory.h"
+#include "platform/Mdl_Registory.h"
 
 #include <QFileInfo>
 #include <QSettings>

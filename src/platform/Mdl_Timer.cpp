@@ -1,4 +1,4 @@
-#include "startup/Mdl_Timer.h"
+#include "platform/Mdl_Timer.h"
 
 #include <QCoreApplication>
 #include <QPointer>

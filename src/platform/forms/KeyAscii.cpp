@@ -1,4 +1,4 @@
-#include "startup/ui/KeyAscii.h"
+#include "platform/forms/KeyAscii.h"
 
 #include <QKeyEvent>
 

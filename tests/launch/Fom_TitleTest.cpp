@@ -1,6 +1,6 @@
 // The splash window: borderless, the picture's size, centred on the screen.
 
-#include "startup/windows/Fom_Title.h"
+#include "app/launch/Fom_Title.h"
 #include "platform/forms/Forms.h"
 #include "support/WidgetTestApp.h"
 

@@ -1,4 +1,4 @@
-#include "startup/windows/Fom_VersionInformation.h"
+#include "mainwindow/Fom_VersionInformation.h"
 
 #include "platform/forms/Forms.h"
 

@@ -3,7 +3,7 @@
 // starting off the screen's top or left edge (centring on the owner only). The screen is
 // the primary screen's full size in twips.
 
-#include "startup/Extent.h"
+#include "platform/forms/Extent.h"
 
 namespace Mdl_Ado {
 

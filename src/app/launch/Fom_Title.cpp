@@ -1,9 +1,9 @@
-#include "startup/windows/Fom_Title.h"
+#include "app/launch/Fom_Title.h"
 
 #include "dialogs/DialogForm.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/JapaneseFonts.h"
-#include "startup/ui/Mdl_Ado_Placement.h"
+#include "platform/forms/Mdl_Ado_Placement.h"
 
 #include <QLabel>
 #include <QLinearGradient>

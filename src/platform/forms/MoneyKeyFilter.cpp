@@ -1,9 +1,9 @@
-#include "startup/ui/MoneyKeyFilter.h"
+#include "platform/forms/MoneyKeyFilter.h"
 
 #include "platform/forms/ImeMode.h"
+#include "platform/forms/KeyAscii.h"
 #include "platform/HalfWidth.h"
-#include "startup/Mdl_AsciiCode.h"
-#include "startup/ui/KeyAscii.h"
+#include "platform/Mdl_AsciiCode.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 // The key rules of amount boxes and the key-code tests.
 
-#include "startup/Mdl_AsciiCode.h"
+#include "platform/Mdl_AsciiCode.h"
 
 #include <gtest/gtest.h>
 
