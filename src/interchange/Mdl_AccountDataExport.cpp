@@ -10,6 +10,7 @@
 #include "platform/TextCodec.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace Mdl_AccountDataExport {
@@ -102,13 +103,12 @@ QString renderField(const Field& field, const Value& value) {
     case FieldKind::Note: {
         if (!value.isString()) throw refuse();
         const QString& text = value.asString();
-        if (TextCodec::firstUnencodable(text, TextCodec::Fidelity::SameJisCharacter) >= 0) {
-            TextCodec::Fault fault;
-            TextCodec::encodeCp932(text, TextCodec::Fidelity::SameJisCharacter, &fault);
+        if (const std::optional<TextCodec::Fault> fault =
+                TextCodec::firstUnencodableCharacter(text, TextCodec::Fidelity::SameJisCharacter)) {
             throw FieldFault{
                 QStringLiteral("に、ファイルの文字コード（Shift_JIS）で書けない文字%1があります。"
                                "この文字を別の文字に書き換えてから、もう一度書き出してください。")
-                    .arg(Mdl_AccountDataFormat::CharacterText(fault.character))};
+                    .arg(Mdl_AccountDataFormat::CharacterText(fault->character))};
         }
         return EscapedFieldText(value);
     }

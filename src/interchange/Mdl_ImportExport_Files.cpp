@@ -176,17 +176,17 @@ int ImportFile(const QString& i_rstPath) {
         text = QString(); // not needed while the files are swapped
         Mdl_Ado::CloseConnection(work);
         if (read != 0) return 2;
-        // A year without a cash book or a tree's root would open with its windows shut.
-        const std::optional<QStringList> missing = MissingForProgram(WorkFilePath());
-        if (missing && !missing->isEmpty()) {
-            DiscardWorkFile();
-            return fail(QStringLiteral("読み込んだデータには%1がないため、会計ファイルとして使えません。"
-                                       "元のデータのままです。")
-                            .arg(missing->join(QStringLiteral("・"))));
-        }
         const SwapOutcome outcome = SwapDatabase(WorkFilePath());
         if (outcome != SwapOutcome::Replaced) {
+            // The swap refuses a year without a cash book or a tree's root (it would open with
+            // its windows shut) before anything is closed; the user is told what it lacks.
+            const std::optional<QStringList> missing =
+                outcome == SwapOutcome::NewDatabaseRefused ? MissingForProgram(WorkFilePath()) : std::nullopt;
             DiscardWorkFile();
+            if (missing && !missing->isEmpty())
+                return fail(QStringLiteral("読み込んだデータには%1がないため、会計ファイルとして使えません。"
+                                           "元のデータのままです。")
+                                .arg(missing->join(QStringLiteral("・"))));
             return fail(swapFailure(outcome));
         }
     } catch (const std::exception& e) {

@@ -12,9 +12,12 @@
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_NaturalPerson.h"
 #include "data/MdlTbl_Person.h"
+#include "interchange/Mdl_AccountDataExport.h"
+#include "interchange/Mdl_AccountDataFile.h"
 #include "interchange/Mdl_ImportExport.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Storage.h"
+#include "seed/Mdl_MakeInitialMdb.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +282,33 @@ protected:
         }
         connection->close();
         return snapshot;
+    }
+
+    /// The backup text of the database file at the path, as the backup makes it.
+    static QString BackupTextOf(const QString& databasePath) {
+        auto connection = std::make_shared<ado::Connection>();
+        connection->setConnectionString(QStringLiteral("Data Source=") + databasePath);
+        connection->open();
+        QString text;
+        EXPECT_EQ(Mdl_AccountDataExport::MakeAccountDataText(connection, text), 0);
+        connection->close();
+        return text;
+    }
+    /// A backup file of the database file at the path, as the backup writes it.
+    QString BackupOf(const QString& databasePath, const QString& backupName) const {
+        const QString path = InFolder(backupName);
+        EXPECT_EQ(Mdl_AccountDataFile::WriteDataFile(path, BackupTextOf(databasePath)), 0);
+        return path;
+    }
+    /// A backup file of a new installation's database ("教会", 57 items, one cash book), with
+    /// the rows it restores.
+    QString InitialBackup(TableSnapshot* o_rows = nullptr) const {
+        const QString source = InFolder(QStringLiteral("source.mdb"));
+        EXPECT_EQ(Mdl_MakeInitialMdb::MakeInitialMdb(source), 0);
+        if (o_rows) *o_rows = Snapshot(source);
+        const QString backup = BackupOf(source, QStringLiteral("initial.txt"));
+        QFile::remove(source);
+        return backup;
     }
 
     /// Files whose name the dated copy of the database may take from now for a few seconds,

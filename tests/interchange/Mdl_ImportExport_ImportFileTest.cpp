@@ -2,11 +2,8 @@
 // and every way it can fail, after which the old database is open and unchanged.
 #include "DatabaseSwapFixture.h"
 
-#include "interchange/Mdl_AccountDataExport.h"
-#include "interchange/Mdl_AccountDataFile.h"
 #include "platform/TextCodec.h"
 
-#include "seed/Mdl_MakeInitialMdb.h"
 #include <optional>
 #include <QElapsedTimer>
 
@@ -22,27 +19,6 @@ protected:
         before = Snapshot(db.path());
     }
 
-    /// A backup file of the database file at the path, as the backup writes it.
-    QString BackupOf(const QString& databasePath, const QString& backupName) {
-        auto connection = std::make_shared<ado::Connection>();
-        connection->setConnectionString(u"Data Source="_s + databasePath);
-        connection->open();
-        QString text;
-        EXPECT_EQ(Mdl_AccountDataExport::MakeAccountDataText(connection, text), 0);
-        connection->close();
-        const QString path = InFolder(backupName);
-        EXPECT_EQ(Mdl_AccountDataFile::WriteDataFile(path, text), 0);
-        return path;
-    }
-    /// A backup file of a new installation's database ("教会", 57 items, one cash book).
-    QString InitialBackup(TableSnapshot* o_rows = nullptr) {
-        const QString source = InFolder(u"source.mdb"_s);
-        EXPECT_EQ(Mdl_MakeInitialMdb::MakeInitialMdb(source), 0);
-        if (o_rows) *o_rows = Snapshot(source);
-        const QString backup = BackupOf(source, u"initial.txt"_s);
-        QFile::remove(source);
-        return backup;
-    }
     QString TextFile(const QString& name, const QByteArray& bytes) {
         const QString path = InFolder(name);
         QFile file(path);

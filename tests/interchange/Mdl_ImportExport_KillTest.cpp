@@ -153,12 +153,8 @@ TEST_F(KillTest, ARestoreAndANewYearThroughALinkToAnotherFileSystemKilledAtAnySt
     if (!share.isValid() || QStorageInfo(share.path()).device() == QStorageInfo(db.folder()).device())
         GTEST_SKIP() << "no second file system at /dev/shm";
     linkedFolder = share.path();
-    auto connection = std::make_shared<ado::Connection>();
-    connection->setConnectionString(u"Data Source="_s + pristine);
-    connection->open();
-    QString text;
-    ASSERT_EQ(Mdl_AccountDataExport::MakeAccountDataText(connection, text), 0);
-    connection->close();
+    QString text = BackupTextOf(pristine);
+    ASSERT_FALSE(HasFailure());
     const QString backup = InFolder(u"restore.txt"_s);
     ASSERT_EQ(Mdl_AccountDataFile::WriteDataFile(backup, text.replace(u"献金"_s, u"礼拝献金"_s)), 0);
 

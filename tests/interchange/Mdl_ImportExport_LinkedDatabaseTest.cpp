@@ -3,10 +3,7 @@
 // the old books beside it as a file of their own, and leave the link as it was.
 #include "DatabaseSwapFixture.h"
 
-#include "interchange/Mdl_AccountDataExport.h"
-#include "interchange/Mdl_AccountDataFile.h"
 #include "interchange/Mdl_NewFiscalYear.h"
-#include "seed/Mdl_MakeInitialMdb.h"
 
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -34,23 +31,6 @@ protected:
         return QFile::rename(db.path(), target) && QFile::link(target, db.path());
     }
 
-    /// A backup file of a new installation's database, with the rows it restores.
-    QString InitialBackup(TableSnapshot& o_rows) {
-        const QString source = InFolder(u"source.mdb"_s);
-        EXPECT_EQ(Mdl_MakeInitialMdb::MakeInitialMdb(source), 0);
-        o_rows = Snapshot(source);
-        auto connection = std::make_shared<ado::Connection>();
-        connection->setConnectionString(u"Data Source="_s + source);
-        connection->open();
-        QString text;
-        EXPECT_EQ(Mdl_AccountDataExport::MakeAccountDataText(connection, text), 0);
-        connection->close();
-        QFile::remove(source);
-        const QString backup = InFolder(u"initial.txt"_s);
-        EXPECT_EQ(Mdl_AccountDataFile::WriteDataFile(backup, text), 0);
-        return backup;
-    }
-
     /// The names of the files in the folder, links and hidden files too.
     static QStringList FilesIn(const QString& folder) {
         return QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
@@ -62,7 +42,7 @@ protected:
 
 TEST_F(LinkedDatabaseTest, ARestoreAndANewYearReplaceTheFileTheLinkLeadsTo) {
     TableSnapshot restored;
-    const QString backup = InitialBackup(restored);
+    const QString backup = InitialBackup(&restored);
     // The target on the program's file system, and on another one (a mounted share).
     QTemporaryDir otherDisk(u"/dev/shm/km-link-XXXXXX"_s);
     const bool hasOtherDisk =
@@ -140,7 +120,7 @@ TEST_F(LinkedDatabaseTest, ARefusedRestoreLeavesTheLinkAndItsFileAsTheyWere) {
     ASSERT_EQ(Mdl_Main::OpenDatabase(), 0);
     ASSERT_EQ(Mdl_Main::OpenTables(), 0);
     TableSnapshot restored;
-    const QString backup = InitialBackup(restored);
+    const QString backup = InitialBackup(&restored);
     const QByteArray bytes = Bytes(target);
     {
         ExclusiveDatabaseHolder holder(target);
