@@ -2,7 +2,6 @@
 
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
-#include "platform/forms/JapanesePrintTexts.h"
 #include "platform/forms/JapaneseQtTexts.h"
 #include "platform/forms/Mdl_Ado_Placement.h"
 #include "platform/forms/MsgBox.h"
@@ -161,10 +160,6 @@ std::optional<QString> standardFileChooser(QWidget* i_obOwner,
 
 bool standardPrintChooser(QWidget* i_obOwner, QPrinter& io_rPrinter, int32_t i_loPageCount,
                           const QString& i_rstPdfPath) {
-    // Normally installed at start-up: a translator installed now has every window retranslate
-    // itself, which must happen before the dialog is made, or its 印刷 button turns to OK.
-    InstallJapanesePrintTexts();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     // Qt's dialog lists a PDF printer under its PDF entry, chosen, with the file the
     // printer names (it is read when the dialog is made).
     const bool toPdf = io_rPrinter.outputFormat() == QPrinter::PdfFormat;
