@@ -86,6 +86,18 @@ void syncFolderOf(const QString& path) {
     ::close(fd);
 }
 
+// A new file beside the path, made with O_EXCL so that a name taken meanwhile is never
+// written into: its descriptor with its name in `temporary`, or -1 with errno set.
+int openNewFileBeside(const QString& path, QString& temporary) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temporary = TemporaryPathBeside(path);
+        const int fd =
+            ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 int renameOver(const QString& from, const QString& to) {
     if (const int error = injected("rename")) return error;
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
@@ -133,18 +145,27 @@ QString TemporaryPathBeside(const QString& path) {
     }
 }
 
+QString CreateFileBeside(const QString& path, QString* reason) {
+    if (path.isEmpty()) {
+        setReason(reason, ENOENT);
+        return QString();
+    }
+    QString temporary;
+    const int fd = openNewFileBeside(path, temporary);
+    if (fd < 0) {
+        setReason(reason, errno);
+        return QString();
+    }
+    ::close(fd);
+    return temporary;
+}
+
 Writer::Writer(const QString& path) : m_path(path) {
     if (path.isEmpty()) {
         fail(ENOENT);
         return;
     }
-    // O_EXCL: a name taken meanwhile is never written into.
-    for (int attempt = 0; attempt < 8 && m_fd < 0; ++attempt) {
-        m_temporary = TemporaryPathBeside(path);
-        m_fd =
-            ::open(QFile::encodeName(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (m_fd < 0 && errno != EEXIST) break;
-    }
+    m_fd = openNewFileBeside(path, m_temporary);
     if (m_fd < 0) {
         const int error = errno;
         m_temporary.clear();

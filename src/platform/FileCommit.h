@@ -50,6 +50,11 @@ private:
 /// place), that no file has yet.
 QString TemporaryPathBeside(const QString& path);
 
+/// Makes a new empty file beside the path, as a writer does, for output that a library
+/// writes by its name; then CommitFile() puts it in place, or the caller removes it. Its
+/// name, or empty with the reason.
+QString CreateFileBeside(const QString& path, QString* reason = nullptr);
+
 /// Puts a file that a writer has finished at `temporary` in place of the file at `path`:
 /// syncs it to disk and renames it over the path, then syncs the folder. On failure the
 /// temporary file is removed and the path holds what it held; false with the reason.

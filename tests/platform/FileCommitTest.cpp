@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -65,6 +66,36 @@ TEST(FileCommitTest, AWriterEndedWithoutCommitLeavesNothing) {
     FileCommit::Writer writer(dir.filePath(u"gone/report.csv"_s));
     EXPECT_FALSE(writer.isOpen());
     EXPECT_EQ(writer.reason(), u"保存先のフォルダーが見つかりません。"_s);
+}
+
+TEST(FileCommitTest, AFileMadeBesideForAnotherWriterIsNewAndTakesThePlaceOnCommit) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"report.pdf"_s);
+    ASSERT_TRUE(FileCommit::WriteFile(path, "the previous report"));
+    QString reason;
+    const QString temporary = FileCommit::CreateFileBeside(path, &reason);
+    ASSERT_FALSE(temporary.isEmpty()) << reason.toStdString();
+    EXPECT_EQ(QFileInfo(temporary).absolutePath(), QFileInfo(path).absolutePath());
+    EXPECT_NE(temporary, path);
+    EXPECT_TRUE(QFileInfo(temporary).exists());
+    EXPECT_EQ(QFileInfo(temporary).size(), 0);
+    EXPECT_EQ(Bytes(path), QByteArray("the previous report"));
+    {
+        QFile file(temporary);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the new report");
+    }
+    ASSERT_TRUE(FileCommit::CommitFile(temporary, path, &reason)) << reason.toStdString();
+    EXPECT_EQ(Bytes(path), QByteArray("the new report"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"report.pdf"_s});
+
+    reason.clear();
+    EXPECT_TRUE(FileCommit::CreateFileBeside(dir.filePath(u"gone/report.pdf"_s), &reason).isEmpty());
+    EXPECT_EQ(reason, u"保存先のフォルダーが見つかりません。"_s);
+    reason.clear();
+    EXPECT_TRUE(FileCommit::CreateFileBeside(QString(), &reason).isEmpty());
+    EXPECT_EQ(reason, u"保存先のフォルダーが見つかりません。"_s);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "reportoutput/ui/Fom_ReportViewer.h"
 
+#include "FramedReport.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/Mdl_Registory.h"
@@ -46,23 +47,7 @@ namespace {
 // A framed table of `rows` rows: a row number, "献金" and an amount of 1,000 yen times the
 // number, each a single word, so that a page's words are exactly its cells' texts.
 std::shared_ptr<Cls_CellMatrix> report(int rows) {
-    auto m = std::make_shared<Cls_CellMatrix>();
-    m->SetColumnNum(3);
-    m->Init();
-    for (int c = 0; c < 3; ++c)
-        m->SetColumnWidth(c, 150);
-    const int32_t box = m->OpenGridBox(0, 2);
-    m->SetGridBoxFrameWidth(box, 1);
-    m->SetGridBoxInnerWidth(box, 1);
-    for (int i = 0; i < rows; ++i) {
-        m->AddNewRow();
-        if (i == 0) m->StartGridBox(box);
-        m->SetCellValue(0, Value(int32_t(i + 1)), QString());
-        m->SetCellValue(1, u"献金"_s, QString());
-        m->SetCellValue(2, Currency::fromYen(1000 * (i + 1)), u"#,##0"_s);
-    }
-    if (rows > 0) m->EndGridBox(box);
-    return m;
+    return framedReport(rows, 3);
 }
 
 QByteArray bytes(const QString& path) {

@@ -3,6 +3,7 @@
 
 #include "reportoutput/ui/Fom_ReportViewer.h"
 
+#include "FramedReport.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/MsgBox.h"
@@ -43,23 +44,7 @@ constexpr QRgb ViewGrey = 0xFF606060;
 // its first cell. On the A4 sheet that stands in without a printer (806 x 1140 display
 // pixels) and the default margins of 95, a page holds 47 rows.
 std::shared_ptr<Cls_CellMatrix> report(int rows) {
-    auto m = std::make_shared<Cls_CellMatrix>();
-    m->SetColumnNum(4);
-    m->Init();
-    for (int c = 0; c < 4; ++c)
-        m->SetColumnWidth(c, 150);
-    const int32_t box = m->OpenGridBox(0, 3);
-    m->SetGridBoxFrameWidth(box, 1);
-    m->SetGridBoxInnerWidth(box, 1);
-    for (int i = 0; i < rows; ++i) {
-        m->AddNewRow();
-        if (i == 0) m->StartGridBox(box);
-        m->SetCellValue(0, Value(int32_t(i + 1)), QString());
-        m->SetCellValue(1, QStringLiteral("献金"), QString());
-        m->SetCellValue(2, Currency::fromYen(1000 * (i + 1)), QStringLiteral("#,##0"));
-    }
-    if (rows > 0) m->EndGridBox(box);
-    return m;
+    return framedReport(rows, 4);
 }
 
 // A PDF file standing in for a printer.

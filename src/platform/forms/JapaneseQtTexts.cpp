@@ -36,10 +36,12 @@ bool InstallJapaneseQtTexts() {
         qWarning("KM: Qt's Japanese texts (qtbase_ja.qm) are not installed; the toolkit's dialogs stay in "
                  "English");
         delete translator;
+        InstallJapanesePrintTexts();
         return false;
     }
     s_installed = QCoreApplication::installTranslator(translator);
-    if (s_installed) InstallJapanesePrintTexts();
+    // After the catalogue, so that the print dialog's texts are looked up here first.
+    InstallJapanesePrintTexts();
     return s_installed;
 }
 

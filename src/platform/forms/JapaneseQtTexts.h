@@ -11,8 +11,9 @@ class QDateTime;
 class QFileDialog;
 class QFileInfo;
 
-/// Installs the catalogue once per process; later calls only report. True when the
-/// Japanese catalogue is installed (false when Qt's translations are not on the machine).
+/// Installs the catalogue once per process, and after it the print dialog's texts that the
+/// catalogue lacks (JapanesePrintTexts.h); later calls only report. True when the Japanese
+/// catalogue is installed (false when Qt's translations are not on the machine).
 bool InstallJapaneseQtTexts();
 
 /// Makes the file dialog (Qt's own, not the desktop's) show the sizes, types and dates of

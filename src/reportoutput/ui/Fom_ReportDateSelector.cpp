@@ -11,7 +11,6 @@
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -39,7 +38,6 @@ Fom_ReportDateSelector::Fom_ReportDateSelector(QWidget* i_obOwner) : ReportOptio
     setWindowTitle(u"集計期間の選択"_s);
     SetFixedClientSizeTwips(5130, 1560);
 
-    const QFont plain = Forms::MakeFont(FontName, 11.25, false);
     const QFont bold = Forms::MakeFont(FontName, 11.25, true);
 
     const PeriodButtons calendars = BuildPeriodRow(240, 300, FontName);

@@ -2,7 +2,6 @@
 
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
-#include "platform/forms/JapanesePrintTexts.h"
 #include "platform/forms/JapaneseQtTexts.h"
 #include "platform/forms/Mdl_Ado_Placement.h"
 #include "platform/forms/MsgBox.h"
@@ -130,6 +129,20 @@ QImage shrinkKeepingInk(const QImage& i_rSource, const QRect& i_rSourceRect, con
     return shrunk;
 }
 
+// The steps every file output takes around its writer: a file another program holds is not
+// touched; otherwise the writer runs and its failure (the reason, empty when it wrote the
+// file or had nothing to write) is told with the path, so that nobody takes an old file or
+// its absence for the report.
+void writeUserFile(QWidget* i_obOwner, const QString& i_rstPath, const std::function<QString()>& i_rWrite) {
+    if (Mdl_Misc::IsFileExist(i_rstPath) && Mdl_Misc::IsFileLocked(i_rstPath)) {
+        MsgBox::Warning(i_obOwner, i_rstPath + QStringLiteral(" は\n他のアプリケーションが使用中です"));
+        return;
+    }
+    const QString failure = i_rWrite();
+    if (!failure.isEmpty())
+        MsgBox::Warning(i_obOwner, i_rstPath + QStringLiteral(" は\n書き込めませんでした。\n") + failure);
+}
+
 std::optional<QString> standardFileChooser(QWidget* i_obOwner,
                                            const Fom_ReportViewer::FileChoice& i_rChoice) {
     QFileDialog dialog(i_obOwner, i_rChoice.Title, i_rChoice.Folder);
@@ -147,10 +160,6 @@ std::optional<QString> standardFileChooser(QWidget* i_obOwner,
 
 bool standardPrintChooser(QWidget* i_obOwner, QPrinter& io_rPrinter, int32_t i_loPageCount,
                           const QString& i_rstPdfPath) {
-    // Normally installed at start-up: a translator installed now has every window retranslate
-    // itself, which must happen before the dialog is made, or its 印刷 button turns to OK.
-    InstallJapanesePrintTexts();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     // Qt's dialog lists a PDF printer under its PDF entry, chosen, with the file the
     // printer names (it is read when the dialog is made).
     const bool toPdf = io_rPrinter.outputFormat() == QPrinter::PdfFormat;
@@ -671,12 +680,7 @@ void Fom_ReportViewer::PrintPdf(const std::vector<int32_t>& i_raPages) {
     QPrinter& printer = *m_printer->Printer();
     const QString path = printer.outputFileName();
     if (path.isEmpty()) return;
-    if (Mdl_Misc::IsFileExist(path) && Mdl_Misc::IsFileLocked(path)) {
-        MsgBox::Warning(this, path + QStringLiteral(" は\n他のアプリケーションが使用中です"));
-        return;
-    }
-    QString failure;
-    {
+    writeUserFile(this, path, [&] {
         // The work file is gone once the output ends, before anything is said.
         PdfOutputFile output(path);
         if (output.isOpen()) {
@@ -686,10 +690,8 @@ void Fom_ReportViewer::PrintPdf(const std::vector<int32_t>& i_raPages) {
             printer.setOutputFileName(path);
             output.Commit();
         }
-        failure = output.Reason();
-    }
-    if (!failure.isEmpty())
-        MsgBox::Warning(this, path + QStringLiteral(" は\n書き込めませんでした。\n") + failure);
+        return output.Reason();
+    });
 }
 
 // --- file output ---
@@ -745,25 +747,13 @@ void Fom_ReportViewer::OutputFile(bool i_blExcel) {
     if (path.isEmpty()) return;
 
     // An existing file is replaced only by a complete new one: the writers put their work
-    // file in its place when it is whole, and a failed output leaves it as it was.
-    if (Mdl_Misc::IsFileExist(path) && Mdl_Misc::IsFileLocked(path)) {
-        MsgBox::Warning(this, path + QStringLiteral(" は\n他のアプリケーションが使用中です"));
-        return;
-    }
-
-    QString failure;
-    {
+    // file in its place when it is whole, and a failed output leaves it as it was. A report
+    // without rows writes nothing, leaves a file of the name as it was and says nothing.
+    writeUserFile(this, path, [&] {
         HourglassCursor hourglass;
         const Cls_CellMatrix* matrix = m_matrix.get();
-        if (i_blExcel) {
-            if (Mdl_Excel::OutputCellMatrix(path, matrix, 1, 1) != 0) failure = Mdl_Excel::LastError();
-        } else {
-            if (Mdl_CSV::OutputCellMatrix(path, matrix) != 0) failure = Mdl_CSV::LastError();
-        }
-    }
-    // A report without rows writes nothing, leaves a file of the name as it was and says
-    // nothing; a file that could not be written is told, so that nobody takes an old file
-    // or its absence for the report.
-    if (!failure.isEmpty())
-        MsgBox::Warning(this, path + QStringLiteral(" は\n書き込めませんでした。\n") + failure);
+        if (i_blExcel)
+            return Mdl_Excel::OutputCellMatrix(path, matrix, 1, 1) != 0 ? Mdl_Excel::LastError() : QString();
+        return Mdl_CSV::OutputCellMatrix(path, matrix) != 0 ? Mdl_CSV::LastError() : QString();
+    });
 }

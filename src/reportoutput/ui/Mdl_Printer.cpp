@@ -187,10 +187,6 @@ void shrinkToFit(const CellMatrixCell& i_rCell, const QString& i_rstLine) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // The lines of a text at the width and at line breaks; with i_blWholeTokens a line ends
 // before a figure, a date text or a word that the width would cut (LineBreakRule).
 int splitText(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLines, int32_t i_loMaxLines,

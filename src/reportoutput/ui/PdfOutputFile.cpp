@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -30,23 +28,7 @@ bool isNearlyFull(const QString& i_rstFolder) {
 } // namespace
 
 PdfOutputFile::PdfOutputFile(const QString& i_rstPath) : m_path(i_rstPath) {
-    if (i_rstPath.isEmpty()) {
-        m_reason = FileCommit::ErrnoReason(ENOENT);
-        return;
-    }
-    // O_EXCL: a name taken meanwhile is never written into.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString candidate = FileCommit::TemporaryPathBeside(i_rstPath);
-        const int fd =
-            ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            ::close(fd);
-            m_temporary = candidate;
-            return;
-        }
-        if (errno != EEXIST) break;
-    }
-    m_reason = FileCommit::ErrnoReason(errno);
+    m_temporary = FileCommit::CreateFileBeside(i_rstPath, &m_reason);
 }
 
 PdfOutputFile::~PdfOutputFile() {
