@@ -10,13 +10,6 @@ namespace {
 
 class WheelTest : public Fixture {
 protected:
-    void AddLines(int n) {
-        std::vector<LineItemRow> rows;
-        for (int i = 0; i < n; ++i)
-            rows.push_back(
-                Line(i, DateTime::fromDate(QDate(2024, 4, 1).addDays(i)), Office, Value::null(), Yen(i + 1)));
-        db.addLineItems(rows);
-    }
     /// Turns the wheel notch by notch over the middle of the grid; positive is away from the user.
     void Wheel(int notches) {
         PictureBox* canvas = Canvas();
