@@ -26,6 +26,12 @@ protected:
         }
         return state;
     }
+    /// Forty more members under the root, "会員00" to "会員39": more rows than a page shows.
+    void AddFortyMembers() {
+        for (int n = 0; n < 40; ++n)
+            db.addPerson(K(400 + n), K(PersonRoot), u"会員%1"_s.arg(n, 2, 10, QChar(u'0')),
+                         u"かいいん%1"_s.arg(n));
+    }
     void Paid(int member, const QDate& target, int64_t yen) {
         static int n = 300;
         db.addLineItem({.guid = K(++n),
@@ -185,9 +191,7 @@ TEST_F(TableMonthlyContributionTest, BookingUsesTheDateOfEachMark) {
 }
 
 TEST_F(TableMonthlyContributionTest, KeysAndHeight) {
-    for (int n = 0; n < 40; ++n)
-        db.addPerson(K(400 + n), K(PersonRoot), u"会員%1"_s.arg(n, 2, 10, QChar(u'0')),
-                     u"かいいん%1"_s.arg(n));
+    AddFortyMembers();
     OpenAll();
     Fom_LIA_TableMonthlyContribution table;
     ASSERT_EQ(OpenTable(table), 2);
@@ -221,9 +225,7 @@ TEST_F(TableMonthlyContributionTest, KeysAndHeight) {
 }
 
 TEST_F(TableMonthlyContributionTest, TheWheelScrollsTheWheelStepAndStopsAtTheEnds) {
-    for (int n = 0; n < 40; ++n)
-        db.addPerson(K(400 + n), K(PersonRoot), u"会員%1"_s.arg(n, 2, 10, QChar(u'0')),
-                     u"かいいん%1"_s.arg(n));
+    AddFortyMembers();
     OpenAll();
     Fom_LIA_TableMonthlyContribution table;
     ASSERT_EQ(OpenTable(table), 2);
