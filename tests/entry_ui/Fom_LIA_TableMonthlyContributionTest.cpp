@@ -7,9 +7,9 @@
 
 #include "EntryDialogFixture.h"
 #include "platform/forms/PictureBox.h"
+#include "support/WheelTurns.h"
 
 #include <QScrollBar>
-#include <QWheelEvent>
 
 namespace EntryDialogs {
 namespace {
@@ -234,14 +234,7 @@ TEST_F(TableMonthlyContributionTest, TheWheelScrollsTheWheelStepAndStopsAtTheEnd
     ASSERT_EQ(bar->maximum(), 41);
     const int step = QApplication::wheelScrollLines();
     // A notch is 120; a turn of many notches moves the rows notch by notch.
-    const auto wheel = [canvas](int notches) {
-        const QPointF at(canvas->width() / 2.0, canvas->height() / 2.0);
-        for (int i = 0; i < std::abs(notches); ++i) {
-            QWheelEvent event(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, notches < 0 ? -120 : 120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(canvas, &event);
-        }
-    };
+    const auto wheel = [canvas](int notches) { TurnWheel(canvas, notches); };
     wheel(-1);
     EXPECT_EQ(bar->value(), step);
     wheel(-2);

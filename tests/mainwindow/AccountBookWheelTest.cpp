@@ -3,7 +3,7 @@
 
 #include "AccountBookWindowFixture.h"
 
-#include <QWheelEvent>
+#include "support/WheelTurns.h"
 
 namespace AccountBookWindow {
 namespace {
@@ -12,13 +12,7 @@ class WheelTest : public Fixture {
 protected:
     /// Turns the wheel notch by notch over the middle of the grid; positive is away from the user.
     void Wheel(int notches) {
-        PictureBox* canvas = Canvas();
-        const QPointF at(canvas->width() / 2.0, canvas->height() / 2.0);
-        for (int i = 0; i < std::abs(notches); ++i) {
-            QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, notches < 0 ? -120 : 120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(canvas, &wheel);
-        }
+        TurnWheel(Canvas(), notches);
         QApplication::processEvents();
     }
 };
