@@ -1,6 +1,7 @@
 #include "dialogs/DialogForm.h"
 
 #include "data/Mdl_Guid.h"
+#include "dialogs/Mdl_FailureMessage.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/Mdl_Ado_Placement.h"
@@ -67,9 +68,21 @@ void DialogForm::SetExecutedGuid(const QString& i_rstGuid) {
 
 int DialogForm::LoadForm() {
     Store().ExecutedGuid = Mdl_Guid::ZeroGuid();
+    m_openingFailure.clear();
     m_state = Load() ? 2 : 3;
     if (m_state == 2) PlaceOnLoad();
     return m_state;
+}
+
+void DialogForm::NoteOpeningFailure(const QString& i_rstReason) {
+    if (m_openingFailure.isEmpty()) m_openingFailure = i_rstReason;
+}
+
+bool DialogForm::TellNotedOpeningFailure(QWidget* i_obOpener) {
+    if (m_openingFailure.isEmpty()) return false;
+    Mdl_FailureMessage::ShowReason(i_obOpener, Mdl_FailureMessage::kNotRead, m_openingFailure);
+    m_openingFailure.clear();
+    return true;
 }
 
 void DialogForm::PlaceOnLoad() {

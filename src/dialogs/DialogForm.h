@@ -48,8 +48,8 @@ public:
     /// The key of the record the dialog wrote or deleted at its last opening, or the zero GUID.
     QString ExecutedGuid() const;
 
-    /// Loads the dialog: clears ExecutedGuid, runs Load(), sets State, and places the
-    /// dialog when it is ready. Returns State.
+    /// Loads the dialog: clears ExecutedGuid and any noted opening failure, runs Load(), sets
+    /// State, and places the dialog when it is ready. Returns State.
     int LoadForm();
     /// Closes the dialog as its close box would (a subclass may refuse in closeEvent).
     void Unload();
@@ -80,6 +80,12 @@ protected:
     void SetFixedClientSizeTwips(int32_t i_loWidth, int32_t i_loHeight);
     /// Moves the dialog's frame to a place given in twips.
     void MoveTwips(int32_t i_loLeft, int32_t i_loTop);
+    /// Notes why the opening stops (one of Mdl_FailureText's reasons) for the opener to be
+    /// told by TellNotedOpeningFailure; the first note of an opening is kept.
+    void NoteOpeningFailure(const QString& i_rstReason);
+    /// After an opening that did not finish: says the noted reason once, over i_obOpener, in
+    /// the one "警告" (Mdl_FailureMessage::kNotRead and the reason); false when none was noted.
+    bool TellNotedOpeningFailure(QWidget* i_obOpener);
 
     void done(int i_inResult) override;
     void keyPressEvent(QKeyEvent* i_obEvent) override;
@@ -87,4 +93,5 @@ protected:
 private:
     QString m_targetGuid;
     int m_state = 3;
+    QString m_openingFailure; ///< why the last opening stopped; empty when it did not
 };

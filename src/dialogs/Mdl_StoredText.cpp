@@ -54,18 +54,14 @@ QString CharacterText(char32_t i_chCharacter) {
 }
 
 namespace {
+// Why a text cannot be stored under the caption ("氏名"): "氏名に、バックアップファイルに
+// 書けない文字「𠮷」（U+20BB7）が含まれています。…".
 QString RefusalText(const QString& i_rstCaption, char32_t i_chCharacter) {
     return QStringLiteral("%1に、バックアップファイルに書けない文字%2が含まれています。"
                           "この文字を別の文字に書き換えてください。")
         .arg(i_rstCaption, CharacterText(i_chCharacter));
 }
 } // namespace
-
-QString Refusal(const QString& i_rstCaption, QStringView i_rstText) {
-    const std::optional<TextCodec::Fault> fault =
-        TextCodec::firstUnencodableCharacter(i_rstText, FileFidelity);
-    return fault ? RefusalText(i_rstCaption, fault->character) : QString();
-}
 
 QString Caption(const QLabel* i_obLabel) {
     if (i_obLabel == nullptr) return QString();

@@ -8,7 +8,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringView>
 
 class QLabel;
 class QWidget;
@@ -24,9 +23,6 @@ struct Box {
 /// A character as a message shows it: "「𠮷」（U+20BB7）"; a surrogate without its partner
 /// by its code alone: "（U+D842）".
 QString CharacterText(char32_t i_chCharacter);
-/// Why the text cannot be stored under the caption ("氏名"): "氏名に、バックアップファイルに
-/// 書けない文字「𠮷」（U+20BB7）が含まれています。…"; "" when every character can be written.
-QString Refusal(const QString& i_rstCaption, QStringView i_rstText);
 /// The caption of a label as a message names it: its text without the closing "：".
 QString Caption(const QLabel* i_obLabel);
 

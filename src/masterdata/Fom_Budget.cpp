@@ -99,11 +99,7 @@ bool Fom_Budget::Load() {
     QTreeWidgetItem* selected =
         Mdl_BuildView::BuildItemTree(m_treItem, select) == 0 ? m_treItem->currentItem() : nullptr;
     if (selected == nullptr) {
-        // Said here, over the opener: the window is not shown.
-        Mdl_FailureMessage::ShowReason(parentWidget() != nullptr ? parentWidget() : this,
-                                       Mdl_FailureMessage::kNotRead,
-                                       Mdl_FailureText::ItemTreeFailureReason());
-        SetToldWhy(true);
+        TellOpeningFailed(Mdl_FailureText::ItemTreeFailureReason());
         return false;
     }
     selected->setExpanded(true);

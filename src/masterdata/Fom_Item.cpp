@@ -4,7 +4,6 @@
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Item.h"
 #include "dialogs/Mdl_BuildView.h"
-#include "dialogs/Mdl_FailureMessage.h"
 #include "masterdata/Fom_ItemAdder.h"
 #include "masterdata/Fom_ItemDeleter.h"
 #include "masterdata/Fom_ItemModifier.h"
@@ -71,11 +70,7 @@ bool Fom_Item::Load() {
     SetState(3);
     if (!MdlTbl_Item::IsOpen()) return false;
     if (RebuildTree(Mdl_Guid::ZeroGuid()) != 0) {
-        // Said here, over the opener: the window is not shown.
-        Mdl_FailureMessage::ShowReason(parentWidget() != nullptr ? parentWidget() : this,
-                                       Mdl_FailureMessage::kNotRead,
-                                       Mdl_FailureText::ItemTreeFailureReason());
-        SetToldWhy(true);
+        TellOpeningFailed(Mdl_FailureText::ItemTreeFailureReason());
         return false;
     }
     return RefreshCounts() == 0;

@@ -4,7 +4,6 @@
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Person.h"
 #include "dialogs/Mdl_BuildView.h"
-#include "dialogs/Mdl_FailureMessage.h"
 #include "masterdata/Fom_MemberAdder.h"
 #include "masterdata/Fom_MemberDeleter.h"
 #include "masterdata/Fom_MemberGroupAdder.h"
@@ -72,11 +71,7 @@ bool Fom_Member::Load() {
     SetState(3);
     if (!MdlTbl_Person::IsOpen()) return false;
     if (RebuildTree(Mdl_Guid::ZeroGuid()) != 0) {
-        // Said here, over the opener: the window is not shown.
-        Mdl_FailureMessage::ShowReason(parentWidget() != nullptr ? parentWidget() : this,
-                                       Mdl_FailureMessage::kNotRead,
-                                       Mdl_FailureText::MemberTreeFailureReason());
-        SetToldWhy(true);
+        TellOpeningFailed(Mdl_FailureText::MemberTreeFailureReason());
         return false;
     }
     return RefreshCounts() == 0;

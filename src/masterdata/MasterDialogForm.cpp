@@ -97,3 +97,9 @@ void MasterDialogForm::TellOpeningFailed(const std::exception& i_rException) {
     Mdl_FailureMessage::ShowRefusal(owner, Mdl_FailureMessage::kNotRead, i_rException);
     m_toldWhy = true;
 }
+
+void MasterDialogForm::TellOpeningFailed(const QString& i_rstReason) {
+    QWidget* owner = parentWidget() != nullptr ? parentWidget() : this;
+    Mdl_FailureMessage::ShowReason(owner, Mdl_FailureMessage::kNotRead, i_rstReason);
+    m_toldWhy = true;
+}

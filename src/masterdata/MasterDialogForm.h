@@ -49,6 +49,8 @@ protected:
     /// Shows the one "警告" for a read that failed while the window opened, so that the
     /// opener does not add a message of its own.
     void TellOpeningFailed(const std::exception& i_rException);
+    /// The same for a reason the window found itself (one of Mdl_FailureText's reasons).
+    void TellOpeningFailed(const QString& i_rstReason);
     void SetToldWhy(bool i_blToldWhy) { m_toldWhy = i_blToldWhy; }
 
     void done(int i_inResult) override;

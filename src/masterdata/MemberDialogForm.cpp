@@ -275,13 +275,9 @@ bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
         // Text an input method commits is typed as its keys would be: digits and "-" in
         // their half-width forms, up to the column's size.
         auto* input = static_cast<QInputMethodEvent*>(i_obEvent);
-        if (!input->commitString().isEmpty()) {
-            QString typed = DigitsBoxText(input->commitString());
-            const int32_t size = DefinedSize(i_obWatched);
-            const qsizetype length = static_cast<QLineEdit*>(i_obWatched)->text().size();
-            if (size >= 0) typed.truncate(std::max<qsizetype>(0, size - length));
-            input->setCommitString(typed, input->replacementStart(), input->replacementLength());
-        }
+        if (!input->commitString().isEmpty())
+            input->setCommitString(DigitsThatFit(static_cast<QLineEdit*>(i_obWatched), input->commitString()),
+                                   input->replacementStart(), input->replacementLength());
     } else if (i_obEvent->type() == QEvent::FocusOut) {
         for (const DateBox& date : std::as_const(m_dateBoxes))
             if (date.box == i_obWatched) DateBox_LostFocus(date);
@@ -289,13 +285,18 @@ bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
     return MasterDialogForm::eventFilter(i_obWatched, i_obEvent);
 }
 
-void MemberDialogForm::PasteDigits(QLineEdit* i_obBox) {
-    if (i_obBox->isReadOnly()) return;
-    QString typed = DigitsBoxText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
-    // The paste replaces the selection; the box then holds no more than its column takes.
+QString MemberDialogForm::DigitsThatFit(const QLineEdit* i_obBox, const QString& i_rstText) const {
+    QString typed = DigitsBoxText(i_rstText);
+    // The text replaces the selection; the box then holds no more than its column takes.
     const int32_t size = DefinedSize(i_obBox);
     const qsizetype kept = i_obBox->text().size() - i_obBox->selectedText().size();
     if (size >= 0) typed.truncate(std::max<qsizetype>(0, size - kept));
+    return typed;
+}
+
+void MemberDialogForm::PasteDigits(QLineEdit* i_obBox) {
+    if (i_obBox->isReadOnly()) return;
+    const QString typed = DigitsThatFit(i_obBox, QGuiApplication::clipboard()->text(QClipboard::Clipboard));
     if (!typed.isEmpty()) i_obBox->insert(typed);
 }
 

@@ -45,6 +45,10 @@ protected:
     /// its keys would be (digits and "-", full-width ones half-width, the rest dropped) over
     /// the selection, cut where the box would hold more than its column's size.
     void PasteDigits(QLineEdit* i_obBox);
+    /// What typing i_rstText over the selection of such a box puts in: its digits and "-",
+    /// full-width ones half-width, the rest dropped, cut where the box would hold more than
+    /// its column's size. The paste keys and an input method's committed text both type this.
+    QString DigitsThatFit(const QLineEdit* i_obBox, const QString& i_rstText) const;
 
     /// The Guid of the chosen parent, or "" when none valid is chosen.
     QString ChosenParent() const;

@@ -7,9 +7,9 @@
 
 #include "EntryDialogFixture.h"
 #include "platform/forms/PictureBox.h"
+#include "support/WheelTurns.h"
 
 #include <QScrollBar>
-#include <QWheelEvent>
 
 namespace EntryDialogs {
 namespace {
@@ -25,6 +25,12 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&table));
         }
         return state;
+    }
+    /// Forty more members under the root, "会員00" to "会員39": more rows than a page shows.
+    void AddFortyMembers() {
+        for (int n = 0; n < 40; ++n)
+            db.addPerson(K(400 + n), K(PersonRoot), u"会員%1"_s.arg(n, 2, 10, QChar(u'0')),
+                         u"かいいん%1"_s.arg(n));
     }
     void Paid(int member, const QDate& target, int64_t yen) {
         static int n = 300;
@@ -185,9 +191,7 @@ TEST_F(TableMonthlyContributionTest, BookingUsesTheDateOfEachMark) {
 }
 
 TEST_F(TableMonthlyContributionTest, KeysAndHeight) {
-    for (int n = 0; n < 40; ++n)
-        db.addPerson(K(400 + n), K(PersonRoot), u"会員%1"_s.arg(n, 2, 10, QChar(u'0')),
-                     u"かいいん%1"_s.arg(n));
+    AddFortyMembers();
     OpenAll();
     Fom_LIA_TableMonthlyContribution table;
     ASSERT_EQ(OpenTable(table), 2);
@@ -221,9 +225,7 @@ TEST_F(TableMonthlyContributionTest, KeysAndHeight) {
 }
 
 TEST_F(TableMonthlyContributionTest, TheWheelScrollsTheWheelStepAndStopsAtTheEnds) {
-    for (int n = 0; n < 40; ++n)
-        db.addPerson(K(400 + n), K(PersonRoot), u"会員%1"_s.arg(n, 2, 10, QChar(u'0')),
-                     u"かいいん%1"_s.arg(n));
+    AddFortyMembers();
     OpenAll();
     Fom_LIA_TableMonthlyContribution table;
     ASSERT_EQ(OpenTable(table), 2);
@@ -232,14 +234,7 @@ TEST_F(TableMonthlyContributionTest, TheWheelScrollsTheWheelStepAndStopsAtTheEnd
     ASSERT_EQ(bar->maximum(), 41);
     const int step = QApplication::wheelScrollLines();
     // A notch is 120; a turn of many notches moves the rows notch by notch.
-    const auto wheel = [canvas](int notches) {
-        const QPointF at(canvas->width() / 2.0, canvas->height() / 2.0);
-        for (int i = 0; i < std::abs(notches); ++i) {
-            QWheelEvent event(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, notches < 0 ? -120 : 120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(canvas, &event);
-        }
-    };
+    const auto wheel = [canvas](int notches) { TurnWheel(canvas, notches); };
     wheel(-1);
     EXPECT_EQ(bar->value(), step);
     wheel(-2);

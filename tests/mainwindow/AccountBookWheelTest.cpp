@@ -3,29 +3,16 @@
 
 #include "AccountBookWindowFixture.h"
 
-#include <QWheelEvent>
+#include "support/WheelTurns.h"
 
 namespace AccountBookWindow {
 namespace {
 
 class WheelTest : public Fixture {
 protected:
-    void AddLines(int n) {
-        std::vector<LineItemRow> rows;
-        for (int i = 0; i < n; ++i)
-            rows.push_back(
-                Line(i, DateTime::fromDate(QDate(2024, 4, 1).addDays(i)), Office, Value::null(), Yen(i + 1)));
-        db.addLineItems(rows);
-    }
     /// Turns the wheel notch by notch over the middle of the grid; positive is away from the user.
     void Wheel(int notches) {
-        PictureBox* canvas = Canvas();
-        const QPointF at(canvas->width() / 2.0, canvas->height() / 2.0);
-        for (int i = 0; i < std::abs(notches); ++i) {
-            QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, notches < 0 ? -120 : 120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(canvas, &wheel);
-        }
+        TurnWheel(Canvas(), notches);
         QApplication::processEvents();
     }
 };

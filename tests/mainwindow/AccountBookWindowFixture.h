@@ -108,6 +108,14 @@ protected:
                            .note = Value(QStringLiteral("備考%1").arg(n))};
     }
     static QString L(int n) { return K(1000 + n); }
+    /// n line items of the cash book, one a day from 2024/04/01, notes "備考0" ... in that order.
+    void AddLines(int n) {
+        std::vector<LineItemRow> rows;
+        for (int i = 0; i < n; ++i)
+            rows.push_back(
+                Line(i, DateTime::fromDate(QDate(2024, 4, 1).addDays(i)), Office, Value::null(), Yen(i + 1)));
+        db.addLineItems(rows);
+    }
 
     /// Opens the table modules and loads and shows the window.
     void Open(bool show = true) {

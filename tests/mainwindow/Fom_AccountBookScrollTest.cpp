@@ -10,14 +10,6 @@ namespace {
 
 class ScrollTest : public Fixture {
 protected:
-    /// n line items, one a day from 2024/04/01, notes "備考0" ... in that order.
-    void AddLines(int n) {
-        std::vector<LineItemRow> rows;
-        for (int i = 0; i < n; ++i)
-            rows.push_back(
-                Line(i, DateTime::fromDate(QDate(2024, 4, 1).addDays(i)), Office, Value::null(), Yen(i + 1)));
-        db.addLineItems(rows);
-    }
     int First() const { return Scroll()->value(); }
     void Keys(int key, int times) {
         for (int i = 0; i < times; ++i)

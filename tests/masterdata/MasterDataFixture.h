@@ -9,6 +9,7 @@
 #include "data/MdlTbl_Item.h"
 #include "dialogs/DialogForm.h"
 #include "dialogs/Mdl_BuildView.h"
+#include "platform/forms/MsgBox.h"
 #include "support/EntryFixture.h"
 #include "support/WidgetTestApp.h"
 
@@ -21,6 +22,13 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <ostream>
+
+// Readable texts in the messages of failed expectations.
+inline void PrintTo(const QString& i_rstText, std::ostream* o_obStream) {
+    *o_obStream << '"' << i_rstText.toStdString() << '"';
+}
 
 namespace MasterData {
 
@@ -109,6 +117,24 @@ protected:
         box->setFocus();
         QTest::keyClicks(box, text);
     }
+};
+
+/// The fixture with every message box recorded in m_boxes as "title|text" and answered OK.
+class BoxRecordingFixture : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        MsgBox::SetResponder([this](const QString& title, const QString& prompt, int) {
+            m_boxes << title + QStringLiteral("|") + prompt;
+            return int(MsgBox::Ok);
+        });
+    }
+    void TearDown() override {
+        MsgBox::SetResponder({});
+        Fixture::TearDown();
+    }
+
+    QStringList m_boxes;
 };
 
 } // namespace MasterData

@@ -199,6 +199,15 @@ TEST_F(MemberDialogTest, FullWidthDigitsAndMinusReachThePostcodeHalfWidth) {
     Compose(postcode, QString(), u"４５ｘ６７８９０"_s);
     EXPECT_EQ(postcode->text(), u"123-4567"_s);
     EXPECT_EQ(postcode->text().size(), MdlTbl_Person::PostcodeDefinedSize());
+    // A full box with its text selected: the committed text replaces the selection, whether
+    // it was composed first or committed at once.
+    postcode->selectAll();
+    Compose(postcode, u"１"_s);
+    Compose(postcode, QString(), u"１００－０００１"_s);
+    EXPECT_EQ(postcode->text(), u"100-0001"_s);
+    postcode->selectAll();
+    Compose(postcode, QString(), u"２２２－２２２２"_s);
+    EXPECT_EQ(postcode->text(), u"222-2222"_s);
 }
 
 TEST_F(MemberDialogTest, ThePasteKeysTypeTheClipboardIntoPostcodeAndTelephoneUnderTheirKeyRule) {

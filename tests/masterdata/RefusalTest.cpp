@@ -15,11 +15,6 @@
 #include "masterdata/Fom_MemberModifier.h"
 #include "platform/forms/MsgBox.h"
 
-// Readable texts in the messages of failed expectations.
-inline void PrintTo(const QString& i_rstText, std::ostream* o_obStream) {
-    *o_obStream << '"' << i_rstText.toStdString() << '"';
-}
-
 namespace MasterData {
 namespace {
 
@@ -28,20 +23,12 @@ using namespace Qt::StringLiterals;
 const QString kNotSaved = u"保存できませんでした。"_s;
 const QString kNotDeleted = u"削除できませんでした。"_s;
 
-class RefusalTest : public Fixture {
+class RefusalTest : public BoxRecordingFixture {
 protected:
     void SetUp() override {
-        Fixture::SetUp();
+        BoxRecordingFixture::SetUp();
         db.addNaturalPerson({.guid = K(Yamada), .mail = Value(u"yamada@example.jp"_s)});
         db.addNaturalPerson({.guid = K(Sato)});
-        MsgBox::SetResponder([this](const QString& title, const QString& prompt, int) {
-            m_boxes << title + u"|"_s + prompt;
-            return int(MsgBox::Ok);
-        });
-    }
-    void TearDown() override {
-        MsgBox::SetResponder({});
-        Fixture::TearDown();
     }
 
     /// The one box shown: "警告" with the lead and the reason.
@@ -65,8 +52,6 @@ protected:
     QString StoredName(const char* table, int n) {
         return Stored(QString::fromLatin1(table), u"Name"_s, K(n)).toString();
     }
-
-    QStringList m_boxes;
 };
 
 TEST_F(RefusalTest, MemberChangedByAnotherProgramIsNotOverwritten) {

@@ -21,11 +21,6 @@
 #include <functional>
 #include <memory>
 
-// Readable texts in the messages of failed expectations.
-inline void PrintTo(const QString& i_rstText, std::ostream* o_obStream) {
-    *o_obStream << '"' << i_rstText.toStdString() << '"';
-}
-
 namespace MasterData {
 namespace {
 
@@ -37,20 +32,12 @@ QString Warning(const QString& caption, const QString& character) {
            character + u"が含まれています。この文字を別の文字に書き換えてください。"_s;
 }
 
-class StoredTextTest : public Fixture {
+class StoredTextTest : public BoxRecordingFixture {
 protected:
     void SetUp() override {
-        Fixture::SetUp();
+        BoxRecordingFixture::SetUp();
         db.addNaturalPerson({.guid = K(Yamada)});
         db.addNaturalPerson({.guid = K(Sato)});
-        MsgBox::SetResponder([this](const QString& title, const QString& prompt, int) {
-            m_boxes << title + u"|"_s + prompt;
-            return int(MsgBox::Ok);
-        });
-    }
-    void TearDown() override {
-        MsgBox::SetResponder({});
-        Fixture::TearDown();
     }
 
     QByteArray FileBytes() {
@@ -97,8 +84,6 @@ protected:
         EXPECT_EQ(FileBytes(), before) << "nothing written";
         m_boxes.clear();
     }
-
-    QStringList m_boxes;
 };
 
 TEST_F(StoredTextTest, TheMemberDialogRefusesACharacterOfAnyBoxThatGoesIntoTheBackup) {

@@ -160,20 +160,11 @@ void EntryDialogForm::BeginLoad() {
     // A QLineEdit turns its input method on again when it becomes read-only: modes go last.
     for (const auto& [box, mode] : m_imeBoxes)
         SetImeMode(box, mode);
-    m_openingFailure.clear();
     SetState(3);
 }
 
-void EntryDialogForm::NoteOpeningFailure(const QString& i_rstReason) {
-    if (m_openingFailure.isEmpty()) m_openingFailure = i_rstReason;
-}
-
 void EntryDialogForm::TellOpeningFailed(QWidget* i_obOpener) {
-    if (!m_openingFailure.isEmpty()) {
-        Mdl_FailureMessage::ShowReason(i_obOpener, Mdl_FailureMessage::kNotRead, m_openingFailure);
-        m_openingFailure.clear();
-        return;
-    }
+    if (TellNotedOpeningFailure(i_obOpener)) return;
     if (const std::exception_ptr refusal = Mdl_LastRefusal::Take()) {
         try {
             std::rethrow_exception(refusal);

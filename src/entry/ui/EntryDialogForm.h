@@ -66,9 +66,6 @@ protected:
 
     /// The first steps of every opening: input-method modes, State 3.
     void BeginLoad();
-    /// Notes why the opening stops (one of Mdl_FailureText's reasons) for TellOpeningFailed;
-    /// the first note of an opening is kept.
-    void NoteOpeningFailure(const QString& i_rstReason);
     /// Sets up the date pair on the remembered month and day, empties the amount and the
     /// note and disables 確定; false when the date cannot be set (the opening stops).
     bool SetupEntryBoxes();
@@ -150,5 +147,4 @@ private:
     mutable std::shared_ptr<Cls_YearDate> m_entryDate;
     QHash<QLineEdit*, UpDownButton*> m_spinBoxes;
     QList<QPair<QWidget*, ImeMode>> m_imeBoxes;
-    QString m_openingFailure;
 };

@@ -4,7 +4,6 @@
 #include "data/Mdl_Guid.h"
 #include "data/MdlTbl_Item.h"
 #include "dialogs/Mdl_BuildView.h"
-#include "dialogs/Mdl_FailureMessage.h"
 #include "platform/forms/Forms.h"
 
 #include <QLabel>
@@ -77,7 +76,6 @@ bool Fom_LIA_ItemSelector::Load() {
     SetState(3);
     // Reset first: a dialog that does not open has chosen nothing.
     Store().Values.insert(kSelected, Mdl_Guid::ZeroGuid());
-    m_openingFailure.clear();
     m_treItem->clear();
     // Nothing to choose from: the caller offers the choice only among two items or more.
     if (!MdlTbl_Item::IsOpen() || MdlTbl_Item::RecordNum() < 1) return false;
@@ -85,7 +83,7 @@ bool Fom_LIA_ItemSelector::Load() {
     // Rows that cannot be read, or none under the top item (a file without it).
     if (MdlTbl_Item::MoveFirst() != 0 || Mdl_BuildView::BuildFlatItemTree(m_treItem, select) != 0 ||
         m_treItem->currentItem() == nullptr) {
-        m_openingFailure = Mdl_FailureText::ItemTreeFailureReason();
+        NoteOpeningFailure(Mdl_FailureText::ItemTreeFailureReason());
         return false;
     }
     QTreeWidgetItem* selected = m_treItem->currentItem();
@@ -95,9 +93,7 @@ bool Fom_LIA_ItemSelector::Load() {
 }
 
 void Fom_LIA_ItemSelector::TellOpeningFailed(QWidget* i_obOpener) {
-    if (m_openingFailure.isEmpty()) return;
-    Mdl_FailureMessage::ShowReason(i_obOpener, Mdl_FailureMessage::kNotRead, m_openingFailure);
-    m_openingFailure.clear();
+    TellNotedOpeningFailure(i_obOpener);
 }
 
 void Fom_LIA_ItemSelector::showEvent(QShowEvent* i_obEvent) {

@@ -40,5 +40,4 @@ private:
     QTreeWidget* m_treItem;
     QPushButton* m_cmdOk;
     QPushButton* m_cmdCancel;
-    QString m_openingFailure; ///< why the last opening stopped; empty when it did not
 };

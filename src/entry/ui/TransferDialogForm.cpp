@@ -172,10 +172,10 @@ bool TransferDialogForm::FillList(const List& i_rList, bool& io_rblAnyEmpty) {
         *i_rList.keys = QStringList{Mdl_Guid::ZeroGuid()};
         io_rblAnyEmpty = true;
     }
-    // The modules are shared: their filters never outlive the opening.
     if (!built)
         NoteOpeningFailure(i_rList.item ? Mdl_FailureText::ItemTreeFailureReason()
                                         : Mdl_FailureText::AccountListFailureReason());
+    // The modules are shared: their filters never outlive the opening.
     if (setFilter(QString()) <= 0 || !built) return false;
     i_rList.box->setCurrentIndex(-1);
     i_rList.box->setCurrentIndex(0);
