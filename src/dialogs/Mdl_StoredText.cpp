@@ -40,18 +40,7 @@ void ShowCharacter(QWidget* i_obBox, qsizetype i_loPosition, qsizetype i_loLengt
     }
 }
 
-bool IsSurrogate(char32_t i_chCharacter) {
-    return i_chCharacter >= 0xD800 && i_chCharacter <= 0xDFFF;
-}
-
 } // namespace
-
-QString CharacterText(char32_t i_chCharacter) {
-    const QString code = QStringLiteral("（U+%1）")
-                             .arg(QString::number(uint(i_chCharacter), 16).toUpper().rightJustified(4, u'0'));
-    if (IsSurrogate(i_chCharacter)) return code;
-    return QStringLiteral("「%1」").arg(QString::fromUcs4(&i_chCharacter, 1)) + code;
-}
 
 namespace {
 // Why a text cannot be stored under the caption ("氏名"): "氏名に、バックアップファイルに
@@ -59,7 +48,7 @@ namespace {
 QString RefusalText(const QString& i_rstCaption, char32_t i_chCharacter) {
     return QStringLiteral("%1に、バックアップファイルに書けない文字%2が含まれています。"
                           "この文字を別の文字に書き換えてください。")
-        .arg(i_rstCaption, CharacterText(i_chCharacter));
+        .arg(i_rstCaption, TextCodec::characterText(i_chCharacter));
 }
 } // namespace
 

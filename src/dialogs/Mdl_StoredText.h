@@ -20,9 +20,6 @@ struct Box {
     const QLabel* label;
 };
 
-/// A character as a message shows it: "「𠮷」（U+20BB7）"; a surrogate without its partner
-/// by its code alone: "（U+D842）".
-QString CharacterText(char32_t i_chCharacter);
 /// The caption of a label as a message names it: its text without the closing "：".
 QString Caption(const QLabel* i_obLabel);
 

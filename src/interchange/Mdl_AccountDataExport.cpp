@@ -108,7 +108,7 @@ QString renderField(const Field& field, const Value& value) {
             throw FieldFault{
                 QStringLiteral("に、ファイルの文字コード（Shift_JIS）で書けない文字%1があります。"
                                "この文字を別の文字に書き換えてから、もう一度書き出してください。")
-                    .arg(Mdl_AccountDataFormat::CharacterText(fault->character))};
+                    .arg(TextCodec::characterText(fault->character))};
         }
         return EscapedFieldText(value);
     }

@@ -33,7 +33,7 @@ int CommitDataFile(Cp932File& io_rFile) {
     io_rFile.putAscii("\r\n"); // the file's final empty line
     if (const auto& refused = io_rFile.refused())
         return fail(QStringLiteral("文字%1はファイルの文字コード（Shift_JIS）で書けません。")
-                        .arg(Mdl_AccountDataFormat::CharacterText(refused->character)));
+                        .arg(TextCodec::characterText(refused->character)));
     // Written beside the target, synced, and renamed over it only when complete.
     if (!io_rFile.commit()) return fail(io_rFile.reason());
     return 0;

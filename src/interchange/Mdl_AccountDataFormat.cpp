@@ -121,10 +121,4 @@ bool IsCompleteText(QStringView i_rstText) {
     return EndsWithEmptyLine(i_rstText) && MissingTags(i_rstText).isEmpty();
 }
 
-QString CharacterText(char32_t i_chCharacter) {
-    return QStringLiteral("「%1」（U+%2）")
-        .arg(QString::fromUcs4(&i_chCharacter, 1),
-             QStringLiteral("%1").arg(uint(i_chCharacter), 4, 16, QLatin1Char('0')).toUpper());
-}
-
 } // namespace Mdl_AccountDataFormat

@@ -62,7 +62,4 @@ QStringList MissingTags(QStringView i_rstText);
 /// writer's empty lines before its last one all come before "[LINE_ITEM]", its last tag.
 bool IsCompleteText(QStringView i_rstText);
 
-/// A character as a user is shown it in a reason: 「𠮷」（U+20BB7）.
-QString CharacterText(char32_t i_chCharacter);
-
 } // namespace Mdl_AccountDataFormat

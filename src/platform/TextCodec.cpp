@@ -284,6 +284,13 @@ std::optional<QString> decodeCp932(QByteArrayView bytes, Fault* fault) {
     return out;
 }
 
+QString characterText(char32_t character) {
+    const QString code = QStringLiteral("（U+%1）")
+                             .arg(QString::number(uint(character), 16).toUpper().rightJustified(4, u'0'));
+    if (character >= 0xD800 && character <= 0xDFFF) return code;
+    return QStringLiteral("「%1」").arg(QString::fromUcs4(&character, 1)) + code;
+}
+
 QString crLfLines(const QStringList& lines) {
     QString text;
     qsizetype size = 0;

@@ -62,6 +62,10 @@ qsizetype firstUnencodable(QStringView text, Fidelity fidelity = Fidelity::Exact
 /// As cheap as firstUnencodable: for checking what a user typed before it is stored.
 std::optional<Fault> firstUnencodableCharacter(QStringView text, Fidelity fidelity = Fidelity::Exact);
 
+/// A character as a message shows it: "「𠮷」（U+20BB7）"; a surrogate without its partner
+/// by its code alone: "（U+D842）".
+QString characterText(char32_t character);
+
 /// The lines, each followed by CR LF.
 QString crLfLines(const QStringList& lines);
 

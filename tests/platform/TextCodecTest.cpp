@@ -274,6 +274,20 @@ TEST(TextCodecTest, EncodingIntoABufferStopsAtTheFirstCharacterRefused) {
     EXPECT_EQ(encodeCp932Into(buffer, u"〜", Fidelity::Exact), nullptr);
 }
 
+TEST(TextCodecTest, ACharacterIsShownWithItsCodePoint) {
+    const struct {
+        char32_t character;
+        QString shown;
+    } cases[] = {
+        {U'\U00020BB7', QStringLiteral("「𠮷」（U+20BB7）")},
+        {U'①', QStringLiteral("「①」（U+2460）")},
+        {U'A', QStringLiteral("「A」（U+0041）")},
+        {0xD842, QStringLiteral("（U+D842）")}, // a surrogate without its partner
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(characterText(c.character), c.shown);
+}
+
 TEST(TextCodecTest, CrLfLinesEndEveryLine) {
     EXPECT_EQ(crLfLines({QStringLiteral("a"), QString(), QStringLiteral("b")}),
               QStringLiteral("a\r\n\r\nb\r\n"));
