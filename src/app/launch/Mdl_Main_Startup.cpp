@@ -162,8 +162,7 @@ int Main(const StartupSite& i_rstSite) {
     // A replacement of the database file cut short leaves the books under another name: they
     // are put back and the user told, rather than an empty database made in their place.
     const Mdl_ImportExport::Recovery recovery = Mdl_ImportExport::RecoverDatabaseFile(DatabasePath());
-    if (!recovery.Message.isEmpty())
-        MsgBox::Show(nullptr, recovery.Message, MsgBox::OkOnly | MsgBox::Information);
+    if (!recovery.Message.isEmpty()) MsgBox::Notice(nullptr, recovery.Message);
 
     // An existing file is used as it is: its contents are first looked at when it opens.
     if (!Mdl_Misc::IsFileExist(DatabasePath()) &&

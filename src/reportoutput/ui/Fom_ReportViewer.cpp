@@ -363,11 +363,10 @@ void Fom_ReportViewer::TellColumnsPastPaper() {
     // preview and the print leave out, and that the files keep them.
     const QStringList cut = m_matrix->ColumnsPastCanvas();
     if (cut.isEmpty()) return;
-    MsgBox::Show(this,
-                 QStringLiteral("用紙の幅に収まらない列があります。次の列はプレビューと印刷には含まれません"
-                                "（CSV出力とExcel出力には含まれます）。\n") +
-                     cut.join(QStringLiteral("、")),
-                 MsgBox::OkOnly | MsgBox::Information);
+    MsgBox::Notice(this,
+                   QStringLiteral("用紙の幅に収まらない列があります。次の列はプレビューと印刷には含まれません"
+                                  "（CSV出力とExcel出力には含まれます）。\n") +
+                       cut.join(QStringLiteral("、")));
 }
 
 void Fom_ReportViewer::PlaceOnLoad() {
