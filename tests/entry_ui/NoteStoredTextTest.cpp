@@ -16,17 +16,13 @@ const QString kRow = u"{6F9619FF-8B86-D011-B42D-00C04FC964FF}"_s;
 
 class NoteStoredTextTest : public Fixture {
 protected:
-    QByteArray FileBytes() {
-        QFile file(db.path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     /// 確定 with the note and the refusal the user then sees: the one warning, the dialog
     /// open, the note as it was, the character selected in the focused note, the file as it was.
     void ExpectRefused(EntryDialogForm& dialog, const QString& note, const QString& character,
                        const QString& code) {
         Note(dialog)->setPlainText(note);
         ASSERT_TRUE(Button(dialog, "CmdBtn_Ok")->isEnabled());
-        const QByteArray before = FileBytes();
+        const QByteArray before = db.fileBytes();
         m_shown.clear();
         Click(Button(dialog, "CmdBtn_Ok"));
         EXPECT_EQ(m_shown,
@@ -39,7 +35,7 @@ protected:
         EXPECT_EQ(QApplication::focusWidget(), Note(dialog));
         EXPECT_EQ(Note(dialog)->textCursor().selectedText(), character);
         EXPECT_EQ(dialog.ExecutedGuid(), Mdl_Guid::ZeroGuid());
-        EXPECT_EQ(FileBytes(), before) << "nothing written";
+        EXPECT_EQ(db.fileBytes(), before) << "nothing written";
         m_shown.clear();
     }
 };

@@ -76,10 +76,6 @@ protected:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString());
     }
 
-    QByteArray FileBytes() const {
-        QFile file(db.path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     /// A number the file holds, read through a connection of the test's own (the program's
     /// connection changes with a restore or a new year).
     int Stored(const QString& sql) const {
@@ -101,7 +97,7 @@ protected:
     // --- the lock ---
 
     void Hold() {
-        m_before = FileBytes();
+        m_before = db.fileBytes();
         m_lock = std::make_unique<ExclusiveLock>(db.path());
         ASSERT_TRUE(m_lock->holds());
     }
@@ -109,7 +105,7 @@ protected:
     /// moves to m_told.
     void Release() {
         if (!m_lock) return;
-        EXPECT_EQ(FileBytes(), m_before) << "the file is byte for byte as it was";
+        EXPECT_EQ(db.fileBytes(), m_before) << "the file is byte for byte as it was";
         m_lock.reset();
         m_told = m_messages;
         m_messages.clear();

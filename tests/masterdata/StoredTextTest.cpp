@@ -40,10 +40,6 @@ protected:
         db.addNaturalPerson({.guid = K(Sato)});
     }
 
-    QByteArray FileBytes() {
-        QFile file(db.path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     static QString BoxText(QWidget* box) {
         if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
         return qobject_cast<QPlainTextEdit*>(box)->toPlainText();
@@ -65,7 +61,7 @@ protected:
     void ExpectRefused(DialogForm& dialog, QWidget* box, const QString& text, const QString& caption,
                        const QString& character) {
         SetBoxText(box, text);
-        const QByteArray before = FileBytes();
+        const QByteArray before = db.fileBytes();
         const int64_t changes = Changes();
         m_boxes.clear();
         Button(dialog, "CmdBtn_Ok")->click();
@@ -81,7 +77,7 @@ protected:
         }
         EXPECT_EQ(dialog.ExecutedGuid(), ado::ZeroGuid);
         EXPECT_EQ(Changes(), changes);
-        EXPECT_EQ(FileBytes(), before) << "nothing written";
+        EXPECT_EQ(db.fileBytes(), before) << "nothing written";
         m_boxes.clear();
     }
 };

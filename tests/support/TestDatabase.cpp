@@ -4,6 +4,7 @@
 #include "platform/ado/Statement.h"
 #include "platform/ado/Storage.h"
 
+#include <QFile>
 #include <stdexcept>
 
 namespace {
@@ -29,6 +30,11 @@ TestDatabase::TestDatabase(const QString& fileName) {
 
 TestDatabase::~TestDatabase() {
     close();
+}
+
+QByteArray TestDatabase::fileBytes() const {
+    QFile file(m_path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString TestDatabase::folder() const {

@@ -95,6 +95,9 @@ public:
     /// The temporary folder (no trailing "/") and the database file in it.
     QString folder() const;
     QString path() const { return m_path; }
+    /// The database file's bytes as they stand (empty when it cannot be read), for checking
+    /// that a refused action left the file as it was.
+    QByteArray fileBytes() const;
     /// "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" followed by the path.
     QString connectionString() const;
     /// The open connection; nullptr after close().
