@@ -295,7 +295,7 @@ Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate&
     const QString source = i_rstCandidate.Path;
     const QString failed =
         lead + QStringLiteral("「%1」を会計ファイルとして戻せませんでした。").arg(fileName(source));
-    const QString advice = QStringLiteral("\nファイルはどれも変更していません。");
+    QString advice = QStringLiteral("\nファイルはどれも変更していません。");
     // Held since the look, or written to: it is not what was looked at.
     if (QFileInfo::exists(journalOf(source)) ? heldWithoutTouching(source) : Mdl_Misc::IsFileLocked(source))
         return stopped(HeldFileText(i_rstDatabasePath, source));
@@ -320,7 +320,11 @@ Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate&
                 QStringLiteral("\nこのファイルを別のフォルダーに移してから、もう一度起動してください。"));
         setAside << fileName(aside);
     }
-    if (!setAside.isEmpty()) syncToDisk(QFileInfo(database).absolutePath(), true);
+    if (!setAside.isEmpty()) {
+        syncToDisk(QFileInfo(database).absolutePath(), true);
+        advice = QStringLiteral("\n途中で終わった保存の記録は「%1」として残しました。")
+                     .arg(setAside.join(QStringLiteral("」「")));
+    }
 
     // The work file moves in one step where it can; a dated copy is copied so that it stays
     // the snapshot it was, and a work file on another file system is copied too.
