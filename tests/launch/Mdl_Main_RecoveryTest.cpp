@@ -6,6 +6,7 @@
 
 #include "data/Mdl_TableInfoCache.h"
 #include "support/ExclusiveLock.h"
+#include "support/HotJournal.h"
 
 #include <QFileInfo>
 
@@ -137,6 +138,39 @@ TEST_F(RecoveryStartTest, TheUserChoosesTheBooksOrStopsWithTheFilesNamed) {
         EXPECT_EQ(Bytes(Dated()), dated);
         EXPECT_TRUE(QFileInfo::exists(Work()));
     }
+}
+
+TEST_F(RecoveryStartTest, AStaleJournalIsSetAsideAndTheBooksOpenWhole) {
+    // A save cut short in KM.mdb, which was then moved aside: its journal stays at the path.
+    PutDatabase();
+    Damage({u"UPDATE \"PersonTable\" SET \"Name\" = '古い年度' WHERE \"ParentGuid\" = "
+            "'{00000000-0000-0000-0000-000000000000}'"_s});
+    ASSERT_TRUE(QFile::rename(DbPath(), Dated()));
+    const QString crashed = Folder() + u"/crashed.mdb"_s;
+    ASSERT_TRUE(QFile::copy(Dated(), crashed));
+    ASSERT_TRUE(LeaveHotJournal(crashed));
+    ASSERT_TRUE(QFile::rename(crashed + u"-journal"_s, DbPath() + u"-journal"_s));
+    ASSERT_TRUE(QFile::remove(crashed));
+    const QByteArray dated = Bytes(Dated());
+    m_shown.clear();
+
+    ASSERT_EQ(Start(), 0);
+
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_NE(
+        m_shown[0].prompt.indexOf(u"以前のデータ「KM20240401093000.mdb」を会計ファイルとして開きます。"_s),
+        -1);
+    EXPECT_NE(m_shown[0].prompt.indexOf(
+                  u"途中で終わった保存の記録は、この会計ファイルには使わず「KM.mdb-journal.stale-"_s),
+              -1)
+        << m_shown[0].prompt.toStdString();
+    ASSERT_NE(Mdl_Main::MainWindow(), nullptr);
+    EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"古い年度"_s);
+    Mdl_Main::MainWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(IntegrityCheck(DbPath()), u"ok"_s);
+    EXPECT_EQ(Bytes(Dated()), dated);
+    EXPECT_FALSE(QFileInfo::exists(DbPath() + u"-journal"_s));
 }
 
 } // namespace
