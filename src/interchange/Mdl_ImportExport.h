@@ -118,24 +118,6 @@ std::optional<QStringList> MissingForProgram(const QString& i_rstPath);
 /// A database file the program can run on: MissingForProgram finds nothing missing.
 bool IsCompleteDatabase(const QString& i_rstPath);
 
-/// What start-up found where the database file should be.
-struct Recovery {
-    /// The database file is at its path again, taken from the file named in the message.
-    bool Recovered = false;
-    /// For the user, in Japanese: what happened and which file is now used; "" when start-up
-    /// found nothing to tell (the database file is there, or no replacement ever ran here).
-    QString Message;
-};
-/// Start-up's look before it would create a new database: when no file is at the database
-/// path but a dated file of an earlier replacement lies beside it, a replacement was cut
-/// short (by a program of an earlier version, or a user who moved the file). The complete
-/// database is put back at the path: the work file Temp.mdb beside it when it is a complete
-/// database that was being put in place (written before the newest dated file took its name),
-/// else the newest dated file that is complete (kept under its dated name as well). When none
-/// is complete, nothing is moved and the message says so before an empty database is made.
-/// A database path that is a symbolic link is looked at, and put back, where it leads.
-Recovery RecoverDatabaseFile(const QString& i_rstDatabasePath);
-
 /// A test's seam: called with the name of each step of a restore, a new fiscal year and
 /// the replacement of the database file, just before the step ("close", "keep old",
 /// "put new", "open new", ...). Empty (the default) calls nothing.

@@ -6,6 +6,7 @@
 
 #include "interchange/Mdl_AccountDataExport.h"
 #include "interchange/Mdl_AccountDataFile.h"
+#include "interchange/Mdl_ImportExport_Recovery.h"
 #include "interchange/Mdl_NewFiscalYear.h"
 
 #include <QStorageInfo>

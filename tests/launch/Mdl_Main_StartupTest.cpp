@@ -1,4 +1,5 @@
 #include "LaunchFixture.h"
+#include "RecoveryChoiceAnswer.h"
 
 #include "app/launch/Fom_Title.h"
 #include "data/Mdl_FailureText.h"
@@ -358,15 +359,21 @@ TEST_F(LaunchFixture, BooksLeftByACutShortReplacementAreFoundAndTheUserIsTold) {
         const char* name;
         bool newBooks;        // a complete new database waits in the work file
         bool oldBooks;        // the dated file holds the old books
+        int chosen;           // the file the user chooses when asked (-1: not asked)
         const char* books;    // the member root's name of the books opened
         const char16_t* told; // a fragment of the one message
     };
     const Case cases[] = {
-        {"new books in the work file", true, true, "新しい年度",
+        // Both complete: which is newer cannot be told from times; the user chooses.
+        {"new books in the work file, chosen", true, true, 0, "新しい年度",
          u"入れ替え先のデータ（Temp.mdb）を会計ファイルとして開きます。"},
-        {"only the old books", false, true, "古い年度",
+        {"new books in the work file, the old ones chosen", true, true, 1, "古い年度",
          u"以前のデータ「KM20240401093000.mdb」を会計ファイルとして開きます。"},
-        {"nothing that opens", false, false, "教会", u"新しい空の会計ファイルを作成します。"},
+        {"new books in the work file, the old ones unreadable", true, false, -1, "新しい年度",
+         u"入れ替え先のデータ（Temp.mdb）を会計ファイルとして開きます。"},
+        {"only the old books", false, true, -1, "古い年度",
+         u"以前のデータ「KM20240401093000.mdb」を会計ファイルとして開きます。"},
+        {"nothing that opens", false, false, -1, "教会", u"新しい空の会計ファイルを作成します。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,8 +403,10 @@ TEST_F(LaunchFixture, BooksLeftByACutShortReplacementAreFoundAndTheUserIsTold) {
         }
         m_shown.clear();
 
+        RecoveryChoiceAnswer answer(c.chosen);
         ASSERT_EQ(Start(), 0);
 
+        EXPECT_EQ(answer.opened, c.chosen >= 0 ? 1 : 0);
         ASSERT_EQ(m_shown.size(), 1u);
         EXPECT_NE(m_shown[0].prompt.indexOf(u"会計ファイル（KM.mdb）が見つかりません。"_s), -1);
         EXPECT_NE(m_shown[0].prompt.indexOf(QString::fromUtf16(c.told)), -1)
@@ -405,7 +414,7 @@ TEST_F(LaunchFixture, BooksLeftByACutShortReplacementAreFoundAndTheUserIsTold) {
         ASSERT_NE(Mdl_Main::MainWindow(), nullptr);
         EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), QString::fromUtf8(c.books));
         EXPECT_TRUE(QFileInfo::exists(dated)); // the old books keep their dated name
-        EXPECT_FALSE(QFileInfo::exists(work));
+        EXPECT_EQ(QFileInfo::exists(work), c.newBooks && c.chosen == 1); // moved when taken
         Mdl_Main::MainWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

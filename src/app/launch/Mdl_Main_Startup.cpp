@@ -1,9 +1,9 @@
 #include "app/launch/Mdl_Main_Startup.h"
 
 #include "app/launch/Fom_Title.h"
+#include "app/launch/Mdl_Main_Recovery.h"
 #include "data/Mdl_FailureText.h"
 #include "data/Mdl_LastRefusal.h"
-#include "interchange/Mdl_ImportExport.h"
 #include "mainwindow/Fom_AccountBook.h"
 #include "platform/Cls_Timer.h"
 #include "platform/forms/Forms.h"
@@ -161,8 +161,12 @@ int Main(const StartupSite& i_rstSite) {
 
     // A replacement of the database file cut short leaves the books under another name: they
     // are put back and the user told, rather than an empty database made in their place.
-    const Mdl_ImportExport::Recovery recovery = Mdl_ImportExport::RecoverDatabaseFile(DatabasePath());
-    if (!recovery.Message.isEmpty()) MsgBox::Notice(nullptr, recovery.Message);
+    QString recoveryStop;
+    if (!RecoverBooks(DatabasePath(), splash.get(), recoveryStop)) {
+        splash.reset();
+        MsgBox::Show(nullptr, recoveryStop, MsgBox::OkOnly);
+        return 2;
+    }
 
     // An existing file is used as it is: its contents are first looked at when it opens.
     if (!Mdl_Misc::IsFileExist(DatabasePath()) &&

@@ -1,0 +1,33 @@
+#pragma once
+// The window in which the user chooses the books when the database file is missing and both
+// a complete work file and a complete dated copy lie beside it: which one holds the newer
+// books cannot be told for certain from the files' times. Each file is named with its last
+// write, fiscal year and number of line items; "開く" stays disabled until one is chosen,
+// and "起動しない" (or closing the window) chooses none. Start-up runs it modally.
+
+#include "interchange/Mdl_ImportExport_Recovery.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QPushButton;
+
+class Fom_RecoveryChoice : public QDialog {
+    Q_OBJECT
+public:
+    /// i_rstLead: what start-up found, shown above the files.
+    Fom_RecoveryChoice(const QString& i_rstLead,
+                       const QList<Mdl_ImportExport::BooksCandidate>& i_rstCandidates,
+                       QWidget* i_obParent = nullptr);
+
+    /// The index of the file chosen; -1 when none was (also before the window closed).
+    int Chosen() const { return m_chosen; }
+
+    /// Runs the window modally: the index of the file chosen, or -1.
+    static int Ask(const QString& i_rstLead, const QList<Mdl_ImportExport::BooksCandidate>& i_rstCandidates);
+
+private:
+    QButtonGroup* m_files = nullptr;
+    QPushButton* m_open = nullptr;
+    int m_chosen = -1;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// Start-up's step before it would make a missing database file: the books that a cut-short
+// replacement, a user or a sync tool left beside it under another name are put back and the
+// user told; where it is not certain which file holds them, the user chooses
+// (Fom_RecoveryChoice). A file another program holds, or a choice of none, stops start-up
+// with nothing changed. Called from the main thread, with a QApplication made.
+
+#include <QString>
+
+class QWidget;
+
+namespace Mdl_Main {
+
+/// True when start-up goes on (a file is at the database path again, or none is to be put
+/// there); false when it stops, with the text to show in o_rstStop. The splash window is
+/// hidden while the user chooses.
+bool RecoverBooks(const QString& i_rstDatabasePath, QWidget* i_obSplash, QString& o_rstStop);
+
+} // namespace Mdl_Main

@@ -1,0 +1,176 @@
+// Start-up with the database file missing and the books beside it under other names: a file
+// another program holds stops start-up with that reason and nothing changed; a choice of
+// none stops it with the files named and what to do; a choice opens the file chosen.
+#include "LaunchFixture.h"
+#include "RecoveryChoiceAnswer.h"
+
+#include "data/Mdl_TableInfoCache.h"
+#include "support/ExclusiveLock.h"
+#include "support/HotJournal.h"
+
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecoveryStartTest : public LaunchFixture {
+protected:
+    /// The old books under a dated name, new books of another congregation name in the work file.
+    void PutBothBooks() {
+        PutDatabase();
+        Damage({u"UPDATE \"PersonTable\" SET \"Name\" = '古い年度' WHERE \"ParentGuid\" = "
+                "'{00000000-0000-0000-0000-000000000000}'"_s});
+        ASSERT_TRUE(QFile::rename(DbPath(), Dated()));
+        PutDatabase();
+        Damage({u"UPDATE \"PersonTable\" SET \"Name\" = '新しい年度' WHERE \"ParentGuid\" = "
+                "'{00000000-0000-0000-0000-000000000000}'"_s});
+        ASSERT_TRUE(QFile::rename(DbPath(), Work()));
+    }
+    QString Dated() const { return Folder() + u"/KM20240401093000.mdb"_s; }
+    QString Work() const { return Folder() + u"/Temp.mdb"_s; }
+};
+
+TEST_F(RecoveryStartTest, AHeldFileStopsStartUpWithTheReasonAndChangesNothing) {
+    PutBothBooks();
+    const struct {
+        const char* name;
+        bool exclusive; // a SQLite connection inside BEGIN EXCLUSIVE, else flock()
+        QString held;
+    } cases[] = {
+        {"the dated copy under flock", false, Dated()},
+        {"the dated copy in BEGIN EXCLUSIVE", true, Dated()},
+        {"the work file in BEGIN EXCLUSIVE", true, Work()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = Entries();
+        const QByteArray bytes = Bytes(c.held);
+        std::optional<ExclusiveLock> exclusive;
+        int fd = -1;
+        if (c.exclusive) {
+            exclusive.emplace(c.held);
+            ASSERT_TRUE(exclusive->holds());
+        } else {
+            fd = ::open(QFile::encodeName(c.held).constData(), O_RDONLY);
+            ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        }
+        m_shown.clear();
+        RecoveryChoiceAnswer answer(0);
+
+        EXPECT_EQ(Start(), 2);
+
+        EXPECT_EQ(answer.opened, 0);
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_EQ(m_shown[0].title, u"KM"_s);
+        EXPECT_NE(m_shown[0].prompt.indexOf(u"会計ファイル（KM.mdb）が見つかりません。"_s), -1);
+        EXPECT_NE(m_shown[0].prompt.indexOf(
+                      u"代わりとなる「%1」を他のプログラムが使用しているため、起動できません。"_s.arg(
+                          QFileInfo(c.held).fileName())),
+                  -1)
+            << m_shown[0].prompt.toStdString();
+        EXPECT_NE(m_shown[0].prompt.indexOf(u"そのプログラムを終了してから、もう一度起動してください。"_s),
+                  -1);
+        EXPECT_EQ(Mdl_Main::MainWindow(), nullptr);
+        ExpectAllClosed();
+        EXPECT_EQ(Entries(), before); // no database made, nothing moved
+        exclusive.reset();
+        if (fd >= 0) ::close(fd);
+        EXPECT_EQ(Bytes(c.held), bytes);
+    }
+}
+
+TEST_F(RecoveryStartTest, TheUserChoosesTheBooksOrStopsWithTheFilesNamed) {
+    PutBothBooks();
+    const QStringList before = Entries();
+
+    // None chosen: start-up stops, names the files and says what to do.
+    {
+        RecoveryChoiceAnswer answer(-1);
+        EXPECT_EQ(Start(), 2);
+        EXPECT_EQ(answer.opened, 1);
+        EXPECT_EQ(answer.title, u"会計ファイルの選択"_s);
+        EXPECT_NE(answer.message.indexOf(u"会計ファイル（KM.mdb）が見つかりません。"_s), -1);
+        EXPECT_NE(
+            answer.message.indexOf(u"どちらが新しい会計データかは、ファイルの日時からは確かめられません。"_s),
+            -1);
+        ASSERT_EQ(answer.files.size(), 2);
+        const QString workWritten = QFileInfo(Work()).lastModified().toString(u"yyyy/MM/dd HH:mm:ss"_s);
+        EXPECT_EQ(answer.files[0],
+                  u"「Temp.mdb」入れ替え先のデータ（最終更新 %1、"_s.arg(workWritten) +
+                      u"%1年度、明細 0件）"_s.arg(QDate::currentDate().year() -
+                                                  (QDate::currentDate().month() < 4 ? 1 : 0)))
+            << answer.files[0].toStdString();
+        EXPECT_TRUE(answer.files[1].startsWith(u"「KM20240401093000.mdb」以前のデータ（最終更新 "_s));
+        EXPECT_TRUE(answer.openWaited);
+        ASSERT_EQ(m_shown.size(), 1u);
+        const QString& told = m_shown[0].prompt;
+        EXPECT_NE(told.indexOf(u"開くファイルが選ばれなかったため、起動を中止しました。"_s), -1)
+            << told.toStdString();
+        EXPECT_NE(told.indexOf(u"・「Temp.mdb」入れ替え先のデータ"_s), -1);
+        EXPECT_NE(told.indexOf(u"・「KM20240401093000.mdb」以前のデータ"_s), -1);
+        EXPECT_NE(
+            told.indexOf(
+                u"使うファイルを選んで「KM.mdb」という名前でコピーしてから、もう一度起動してください。"_s),
+            -1);
+        EXPECT_EQ(Mdl_Main::MainWindow(), nullptr);
+        EXPECT_EQ(Entries(), before);
+    }
+    // The dated copy chosen: its books open, and it stays under its own name as it was.
+    {
+        const QByteArray dated = Bytes(Dated());
+        m_shown.clear();
+        RecoveryChoiceAnswer answer(1);
+        ASSERT_EQ(Start(), 0);
+        EXPECT_EQ(answer.opened, 1);
+        ASSERT_NE(Mdl_Main::MainWindow(), nullptr);
+        EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"古い年度"_s);
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_NE(m_shown[0].prompt.indexOf(
+                      u"以前のデータ「KM20240401093000.mdb」を会計ファイルとして開きます。"_s),
+                  -1);
+        Mdl_Main::MainWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(Bytes(Dated()), dated);
+        EXPECT_TRUE(QFileInfo::exists(Work()));
+    }
+}
+
+TEST_F(RecoveryStartTest, AStaleJournalIsSetAsideAndTheBooksOpenWhole) {
+    // A save cut short in KM.mdb, which was then moved aside: its journal stays at the path.
+    PutDatabase();
+    Damage({u"UPDATE \"PersonTable\" SET \"Name\" = '古い年度' WHERE \"ParentGuid\" = "
+            "'{00000000-0000-0000-0000-000000000000}'"_s});
+    ASSERT_TRUE(QFile::rename(DbPath(), Dated()));
+    const QString crashed = Folder() + u"/crashed.mdb"_s;
+    ASSERT_TRUE(QFile::copy(Dated(), crashed));
+    ASSERT_TRUE(LeaveHotJournal(crashed));
+    ASSERT_TRUE(QFile::rename(crashed + u"-journal"_s, DbPath() + u"-journal"_s));
+    ASSERT_TRUE(QFile::remove(crashed));
+    const QByteArray dated = Bytes(Dated());
+    m_shown.clear();
+
+    ASSERT_EQ(Start(), 0);
+
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_NE(
+        m_shown[0].prompt.indexOf(u"以前のデータ「KM20240401093000.mdb」を会計ファイルとして開きます。"_s),
+        -1);
+    EXPECT_NE(m_shown[0].prompt.indexOf(
+                  u"途中で終わった保存の記録は、この会計ファイルには使わず「KM.mdb-journal.stale-"_s),
+              -1)
+        << m_shown[0].prompt.toStdString();
+    ASSERT_NE(Mdl_Main::MainWindow(), nullptr);
+    EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"古い年度"_s);
+    Mdl_Main::MainWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(IntegrityCheck(DbPath()), u"ok"_s);
+    EXPECT_EQ(Bytes(Dated()), dated);
+    EXPECT_FALSE(QFileInfo::exists(DbPath() + u"-journal"_s));
+}
+
+} // namespace

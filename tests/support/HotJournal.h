@@ -1,0 +1,66 @@
+#pragma once
+// A rollback journal left by a save cut short, and SQLite's own check of a file.
+// LeaveHotJournal: later work is saved in the file (a table of 1,000 rows with an index), then
+// a child process rewrites some of those rows inside one transaction, with a page cache too
+// small to hold the changes, so that SQLite writes changed pages into the file and keeps
+// their old contents in "<path>-journal"; the child dies before it commits. The journal is then hot: the next
+// connection to a file of that name plays it back. Made by SQLite itself, as a crash leaves it.
+// IntegrityCheck: "ok", or what PRAGMA integrity_check finds, read without changing the file.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+/// True when a hot journal of the file is left beside it (the file is then half changed).
+inline bool LeaveHotJournal(const QString& i_path) {
+    const QByteArray name = QFile::encodeName(i_path);
+    // Rows enough that a rewrite of them spills out of a cache of a few pages.
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return false;
+    const int filled =
+        sqlite3_exec(db,
+                     "CREATE TABLE \"Filler\" (\"n\" INTEGER, \"text\" TEXT);"
+                     "CREATE INDEX \"FillerText\" ON \"Filler\" (\"text\");"
+                     "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 1000) "
+                     "INSERT INTO \"Filler\" SELECT i, hex(randomblob(40)) FROM k;",
+                     nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+    if (filled != SQLITE_OK) return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sqlite3* cut = nullptr;
+        if (sqlite3_open_v2(name.constData(), &cut, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(2);
+        sqlite3_exec(cut,
+                     "PRAGMA cache_size = 2; BEGIN;"
+                     "UPDATE \"Filler\" SET \"text\" = hex(randomblob(40)) WHERE \"n\" <= 400;",
+                     nullptr, nullptr, nullptr);
+        ::_exit(0); // no commit, no rollback: as a crash
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+    return QFileInfo(i_path + QStringLiteral("-journal")).size() > 0;
+}
+
+inline QString IntegrityCheck(const QString& i_path) {
+    sqlite3* db = nullptr;
+    QString result = QStringLiteral("does not open");
+    if (sqlite3_open_v2(QFile::encodeName(i_path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK) {
+            QStringList lines;
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            result = lines.isEmpty() ? sqlite3_errmsg(db) : lines.join(QLatin1Char('\n'));
+        } else {
+            result = QString::fromUtf8(sqlite3_errmsg(db));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(db);
+    return result;
+}
