@@ -178,4 +178,41 @@ TEST_F(KillTest, ANewFiscalYearKilledAtAnyStepLeavesTheOldOrTheNewBooks) {
     EXPECT_GE(steps, 4);
 }
 
+TEST_F(KillTest, ANewFileThatDoesNotOpenNeverTakesTheBooksNameWhereverItIsKilled) {
+    // The file has a cash book and both roots, but no line items table: it opens under no
+    // name. It is tried under its own name and refused before any rename, so no kill can
+    // leave it at the database path.
+    const QString refused = InFolder(u"refused.mdb"_s);
+    const auto makeRefused = [&] {
+        QFile::remove(refused);
+        ASSERT_TRUE(QFile::copy(pristine, refused));
+        auto connection = std::make_shared<ado::Connection>();
+        connection->setConnectionString(u"Data Source="_s + refused);
+        connection->open();
+        connection->execute(ado::Query(u"DROP TABLE \"LineItemTable\""_s));
+        connection->close();
+    };
+    const auto action = [&] {
+        return Mdl_ImportExport::SwapDatabase(refused) == Mdl_ImportExport::SwapOutcome::NewDatabaseRefused;
+    };
+    ResetFolder();
+    makeRefused();
+    ASSERT_TRUE(Mdl_ImportExport::IsCompleteDatabase(refused)) << "the file must pass the first look";
+    QStringList steps;
+    ASSERT_EQ(RunChild(action, -1, &steps), 0) << steps.join(u", "_s).toStdString();
+    std::printf("killed at each of: %s\n", qPrintable(steps.join(u", "_s)));
+    EXPECT_TRUE(steps.contains(u"try new"_s));
+    EXPECT_FALSE(steps.contains(u"keep old"_s));
+    EXPECT_FALSE(steps.contains(u"put new"_s));
+    for (int i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("killed before \"" + steps[i].toStdString() + "\"");
+        ResetFolder();
+        makeRefused();
+        EXPECT_EQ(RunChild(action, i), -SIGKILL);
+        EXPECT_EQ(Snapshot(db.path()), oldRows);
+        EXPECT_EQ(DatedFiles(), QStringList());
+        EXPECT_TRUE(QFileInfo::exists(refused));
+    }
+}
+
 } // namespace
