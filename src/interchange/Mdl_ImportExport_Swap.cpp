@@ -123,8 +123,8 @@ QString numbered(const QString& i_rstDated, int i_inNumber) {
 // that a file has already is passed over for the next numbered one. The name taken, or ""
 // when none can be made.
 QString keepUnder(const QString& i_rstDatabase) {
-    // Far more replacements than a second can hold: a folder that refuses them all is full
-    // of names nobody should have to look through.
+    // No one replaces the books a hundred times within one second: the bound only keeps a
+    // folder whose names are all taken from holding the swap up.
     constexpr int MaxNumber = 100;
     const QString dated = MakeBackupFileName(i_rstDatabase);
     for (int number = 1; number <= MaxNumber; ++number) {

@@ -328,6 +328,23 @@ protected:
         return paths;
     }
 
+    /// After a replacement while OccupyDatedNames() held the dated names: the files there are
+    /// untouched (and removed now), and the old books, as they were, lie under the next
+    /// numbered name "-2". The program is closed first.
+    void ExpectOldBooksUnderTheNextNumber(const QStringList& occupied, const TableSnapshot& old) {
+        Mdl_Main::CloseTables();
+        Mdl_Main::CloseDatabase();
+        QStringList numbered;
+        for (const QString& name : DatedFiles())
+            if (name.endsWith(QStringLiteral("-2.mdb"))) numbered << name;
+        EXPECT_EQ(numbered.size(), 1) << DatedFiles().join(QStringLiteral(", ")).toStdString();
+        if (numbered.size() == 1) EXPECT_EQ(Snapshot(InFolder(numbered.first())), old);
+        for (const QString& path : occupied) {
+            EXPECT_EQ(Bytes(path), QByteArray("x")) << path.toStdString();
+            QFile::remove(path);
+        }
+    }
+
     static QByteArray Bytes(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -193,17 +193,7 @@ TEST_F(ImportFileTest, ATakenDatedNameKeepsTheOldBooksUnderTheNextNumber) {
     const QStringList occupied = OccupyDatedNames();
     EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 0) << Mdl_ImportExport::LastFailure().toStdString();
     EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"教会"_s);
-    Mdl_Main::CloseTables();
-    Mdl_Main::CloseDatabase();
-    QStringList dated;
-    for (const QString& name : DatedFiles())
-        if (name.endsWith(u"-2.mdb"_s)) dated << name;
-    ASSERT_EQ(dated.size(), 1) << DatedFiles().join(u", "_s).toStdString();
-    EXPECT_EQ(Snapshot(InFolder(dated.first())), before);
-    for (const QString& path : occupied) {
-        EXPECT_EQ(Bytes(path), QByteArray("x"));
-        QFile::remove(path);
-    }
+    ExpectOldBooksUnderTheNextNumber(occupied, before);
 }
 
 TEST_F(ImportFileTest, AWorkFileTakenByAnotherProgramDuringTheSwapIsToldAsSuch) {

@@ -37,6 +37,29 @@ protected:
         return QFile::rename(db.path(), target) && QFile::link(target, db.path());
     }
 
+    /// Opens the program on the database path, runs a restore of the backup or a new fiscal
+    /// year, expects the new books open, and closes them.
+    void ReplaceThroughTheLink(bool restore, const QString& backup) {
+        Mdl_Main::SetDatabasePath(db.path());
+        Mdl_ImportExport::SetProgramFolder(db.folder());
+        ASSERT_EQ(Mdl_Main::OpenDatabase(), 0);
+        ASSERT_EQ(Mdl_Main::OpenTables(), 0);
+        if (restore) {
+            ASSERT_EQ(Mdl_ImportExport::ImportFile(backup), 0)
+                << Mdl_ImportExport::LastFailure().toStdString();
+        } else {
+            Mdl_NewFiscalYear::Fault fault = Mdl_NewFiscalYear::Fault::None;
+            ASSERT_EQ(Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"新しい年度の教会"_s,
+                                                       Mdl_NewFiscalYear::TakeOver{}, fault),
+                      Mdl_NewFiscalYear::Outcome::Created)
+                << Mdl_NewFiscalYear::LastFaultReason().toStdString();
+        }
+        EXPECT_TRUE(ProgramIsOpen());
+        EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), restore ? u"教会"_s : u"新しい年度の教会"_s);
+        Mdl_Main::CloseTables();
+        Mdl_Main::CloseDatabase();
+    }
+
     /// The names of the files in the folder, links and hidden files too.
     static QStringList FilesIn(const QString& folder) {
         return QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
@@ -76,24 +99,8 @@ TEST_F(LinkedDatabaseTest, ARestoreAndANewYearReplaceTheFileTheLinkLeadsTo) {
         const QString folder =
             (c.otherFileSystem ? otherDisk.path() : db.folder()) + u"/shared"_s + QString::number(ran++);
         ASSERT_TRUE(LinkInto(folder));
-        Mdl_Main::SetDatabasePath(db.path());
-        Mdl_ImportExport::SetProgramFolder(db.folder());
-        ASSERT_EQ(Mdl_Main::OpenDatabase(), 0);
-        ASSERT_EQ(Mdl_Main::OpenTables(), 0);
-
-        if (c.restore) {
-            ASSERT_EQ(Mdl_ImportExport::ImportFile(backup), 0)
-                << Mdl_ImportExport::LastFailure().toStdString();
-        } else {
-            Mdl_NewFiscalYear::Fault fault = Mdl_NewFiscalYear::Fault::None;
-            ASSERT_EQ(Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"新しい年度の教会"_s,
-                                                       Mdl_NewFiscalYear::TakeOver{}, fault),
-                      Mdl_NewFiscalYear::Outcome::Created);
-        }
-        EXPECT_TRUE(ProgramIsOpen());
-        EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), c.restore ? u"教会"_s : u"新しい年度の教会"_s);
-        Mdl_Main::CloseTables();
-        Mdl_Main::CloseDatabase();
+        ReplaceThroughTheLink(c.restore, backup);
+        if (HasFatalFailure()) return;
 
         // The link is still the link, to the same file, which holds the new books.
         const QFileInfo link(db.path());
@@ -180,25 +187,8 @@ TEST_F(LinkedDatabaseTest, AChainThroughAFolderLinkReplacesTheBooksWhereTheChain
         ASSERT_TRUE(QFile::link(u"../books/KM.mdb"_s, top + u"/real/deep/dir/KM.mdb"_s));
         QFile::remove(db.path());
         ASSERT_TRUE(QFile::link(top + u"/alias/KM.mdb"_s, db.path()));
-        Mdl_Main::SetDatabasePath(db.path());
-        Mdl_ImportExport::SetProgramFolder(db.folder());
-        ASSERT_EQ(Mdl_Main::OpenDatabase(), 0);
-        ASSERT_EQ(Mdl_Main::OpenTables(), 0);
-
-        if (c.restore) {
-            EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 0)
-                << Mdl_ImportExport::LastFailure().toStdString();
-        } else {
-            Mdl_NewFiscalYear::Fault fault = Mdl_NewFiscalYear::Fault::None;
-            EXPECT_EQ(Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"新しい年度の教会"_s,
-                                                       Mdl_NewFiscalYear::TakeOver{}, fault),
-                      Mdl_NewFiscalYear::Outcome::Created)
-                << Mdl_NewFiscalYear::LastFaultReason().toStdString();
-        }
-        EXPECT_TRUE(ProgramIsOpen());
-        EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), c.restore ? u"教会"_s : u"新しい年度の教会"_s);
-        Mdl_Main::CloseTables();
-        Mdl_Main::CloseDatabase();
+        ReplaceThroughTheLink(c.restore, backup);
+        if (HasFatalFailure()) return;
 
         // Every link is as it was; the new books are where the chain ends, the old ones
         // beside them under their dated name; the other file is untouched.

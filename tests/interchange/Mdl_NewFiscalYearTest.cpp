@@ -357,17 +357,7 @@ TEST_F(NewFiscalYearTest, ATakenDatedNameKeepsTheOldBooksUnderTheNextNumber) {
     Fault fault = Fault::AccountOpen;
     EXPECT_EQ(Mdl_NewFiscalYear::CreateNewYear(Start, u"x"_s, TakeOver{true, true, true}, fault),
               Outcome::Created);
-    Mdl_Main::CloseTables();
-    Mdl_Main::CloseDatabase();
-    QStringList dated;
-    for (const QString& name : DatedFiles())
-        if (name.endsWith(u"-2.mdb"_s)) dated << name;
-    ASSERT_EQ(dated.size(), 1) << DatedFiles().join(u", "_s).toStdString();
-    EXPECT_EQ(Snapshot(InFolder(dated.first())), before);
-    for (const QString& path : occupied) {
-        EXPECT_EQ(Bytes(path), QByteArray("x"));
-        QFile::remove(path);
-    }
+    ExpectOldBooksUnderTheNextNumber(occupied, before);
 }
 
 TEST_F(NewFiscalYearTest, TheNextBuildRemovesWhatAKilledOneLeft) {
