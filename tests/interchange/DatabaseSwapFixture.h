@@ -338,7 +338,9 @@ protected:
         for (const QString& name : DatedFiles())
             if (name.endsWith(QStringLiteral("-2.mdb"))) numbered << name;
         EXPECT_EQ(numbered.size(), 1) << DatedFiles().join(QStringLiteral(", ")).toStdString();
-        if (numbered.size() == 1) EXPECT_EQ(Snapshot(InFolder(numbered.first())), old);
+        if (numbered.size() == 1) {
+            EXPECT_EQ(Snapshot(InFolder(numbered.first())), old);
+        }
         for (const QString& path : occupied) {
             EXPECT_EQ(Bytes(path), QByteArray("x")) << path.toStdString();
             QFile::remove(path);

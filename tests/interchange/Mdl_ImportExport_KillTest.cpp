@@ -97,6 +97,31 @@ protected:
         return opened ? Snapshot(db.path()) : TableSnapshot();
     }
 
+    /// Every SQLite file in the folder and in the linked folder passes PRAGMA integrity_check.
+    void ExpectEveryDatabaseFileSound() {
+        for (const QString& folder : {db.folder(), linkedFolder}) {
+            if (folder.isEmpty()) continue;
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+                const QString path = folder + u"/"_s + name;
+                if (!Bytes(path).startsWith("SQLite format 3")) continue;
+                sqlite3* file = nullptr;
+                QByteArray verdict;
+                if (sqlite3_open_v2(QFile::encodeName(path).constData(), &file, SQLITE_OPEN_READONLY,
+                                    nullptr) == SQLITE_OK) {
+                    sqlite3_exec(
+                        file, "PRAGMA integrity_check",
+                        [](void* out, int, char** values, char**) {
+                            static_cast<QByteArray*>(out)->append(values[0] ? values[0] : "");
+                            return 0;
+                        },
+                        &verdict, nullptr);
+                }
+                sqlite3_close_v2(file);
+                EXPECT_EQ(verdict, QByteArray("ok")) << name.toStdString();
+            }
+        }
+    }
+
     /// Kills the action at each of its steps in turn; after each, the next start opens the old
     /// books or the new ones whole. Returns the number of steps.
     int KillAtEveryStep(const std::function<bool()>& action) {
@@ -111,8 +136,10 @@ protected:
             SCOPED_TRACE("killed before \"" + steps[i].toStdString() + "\"");
             ResetFolder();
             EXPECT_EQ(RunChild(action, i), -SIGKILL);
-            // At the moment of the kill the database path held complete books, before any look.
+            // At the moment of the kill the database path held complete books, before any look,
+            // and every database file the kill left is sound.
             EXPECT_TRUE(Mdl_ImportExport::IsCompleteDatabase(db.path()));
+            ExpectEveryDatabaseFileSound();
             const TableSnapshot rows = NextStart();
             EXPECT_TRUE(rows == oldRows || rows == newRows) << "neither the old nor the new books";
             if (!linkedFolder.isEmpty()) {
@@ -209,6 +236,7 @@ TEST_F(KillTest, ANewFileThatDoesNotOpenNeverTakesTheBooksNameWhereverItIsKilled
         ResetFolder();
         makeRefused();
         EXPECT_EQ(RunChild(action, i), -SIGKILL);
+        ExpectEveryDatabaseFileSound();
         EXPECT_EQ(Snapshot(db.path()), oldRows);
         EXPECT_EQ(DatedFiles(), QStringList());
         EXPECT_TRUE(QFileInfo::exists(refused));
