@@ -9,6 +9,7 @@
 #include "data/MdlTbl_LineItem.h"
 #include "data/MdlTbl_NaturalPerson.h"
 #include "data/MdlTbl_Person.h"
+#include "platform/Mdl_Misc_Links.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -50,7 +51,8 @@ bool IsDatabaseWritable() {
     if (!Connection() || Connection()->state() != ado::adStateOpen) return false;
     // SQLite opens a write-protected file for reading only, without a word.
     if (Connection()->isReadOnly()) return false;
-    const QFileInfo file(DatabasePath());
+    // SQLite writes its journal beside the file a link leads to, not beside the link.
+    const QFileInfo file(Mdl_Misc::RealFilePath(DatabasePath()));
     return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
 }
 

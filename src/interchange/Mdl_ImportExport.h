@@ -8,6 +8,7 @@
 // All functions are to be called from the main thread only.
 
 #include "platform/ado/Connection.h"
+#include "platform/Mdl_Misc_Links.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,9 @@ int ExportFile(const QString& i_rstPath);
 int ImportFile(const QString& i_rstPath);
 /// Why the last ExportFile or ImportFile failed, in Japanese for the user ("" after a success).
 QString LastFailure();
+/// Why OpenWorkDatabase refused, in Japanese for the user: another program holds the work
+/// file, or it cannot be made.
+QString WorkFileRefusal();
 
 /// True when both paths name one and the same file (the same device and file number), also
 /// through another name of it (a link); false when either names no file.
@@ -51,16 +55,18 @@ bool IsSameFile(const QString& i_rstPathA, const QString& i_rstPathB);
 enum class SwapOutcome {
     /// The new file is the database file, open with its table modules.
     Replaced,
-    /// The given file is missing or held by another program: nothing was closed.
+    /// The given file is missing or held by another program: nothing renamed, the old
+    /// database open (closed and opened again when the hold began after the first look).
     Refused,
     /// Another program holds the database file: nothing renamed, the old database open.
     DatabaseInUse,
-    /// A rename failed (a file of the dated name exists): the old database open, the given
-    /// file where it was.
+    /// A rename failed (the folder takes no new name, a journal lies beside the database): the
+    /// old database open, the given file where it was.
     NotRenamed,
     /// The new file is no database the program can run on (found before anything was closed,
-    /// or when it did not open): it stays, or is back, at the given path (removed when it
-    /// cannot go there), the old database open.
+    /// or when it did not open under its own name): it stays at the given path, the old
+    /// database open. When it opened under its own name but not under the database's, it is
+    /// back at the given path (removed when it cannot go there).
     NewDatabaseRefused,
     /// The old database could not be opened again: no connection is open. Its file lies at
     /// the database path, or under its dated name when it could not go back.
@@ -68,23 +74,27 @@ enum class SwapOutcome {
 };
 
 /// Puts the complete database file at the path in place of the open database file: syncs it
-/// to disk, closes the table modules and the shared connection, gives the database file its
-/// dated name as a second name (MakeBackupFileName; a copy where the file system has no
-/// second names), renames the given file over the database path in one step, and opens the
-/// connection and the table modules again, which recomputes the tree columns and refills the
-/// fiscal-year cache. At every instant the database path names the complete old file or the
-/// complete new one, also when the process is killed between two steps. When any step after
-/// the closing fails, the old file is put back in one step and opened again.
+/// to disk, closes the table modules and the shared connection, opens the given file under
+/// its own name as start-up opens the database and closes it again (a file that fails there
+/// is never renamed), gives the database file its dated name as a second name
+/// (MakeBackupFileName, with "-2", "-3", ... before the extension when a file has that name
+/// already; a copy where the file system has no second names), renames the given file over
+/// the database path in one step, and opens the connection and the table modules again,
+/// which recomputes the tree columns and refills the fiscal-year cache. At every instant the
+/// database path names the complete old file or the complete new one, also when the process
+/// is killed between two steps. When any step after the closing fails, the old file is put
+/// back in one step and opened again.
 /// A database path that is a symbolic link stays that link: the file it leads to
 /// (RealFilePath) is the one replaced, in its own folder, where the dated file is kept as
 /// well. A given file on another file system than that folder is first copied there (as the
 /// database file's name with ".new"), and removed once the copy is the database file.
 SwapOutcome SwapDatabase(const QString& i_rstPath);
-/// The file the path names once the symbolic links of its own name are followed (links in its
-/// folders stay as they are; they do not change where a rename acts): the path itself when it
-/// is no link, also when it names nothing; the missing target of a dangling link; "" for an
-/// empty path, a loop of links or a link that cannot be read.
-QString RealFilePath(const QString& i_rstPath);
+/// Where the database path really leads (Mdl_Misc_Links.h), for the swap and start-up's look.
+using Mdl_Misc::RealFilePath;
+/// Why SwapDatabase did not replace the database file, in Japanese for the user: the outcome's
+/// reason, and for NewDatabaseRefused what the new file lacks (MissingForProgram); "" for
+/// Replaced.
+QString SwapFailure(SwapOutcome i_enOutcome, const QString& i_rstNewFile);
 /// SwapDatabase as a status: 0 for Replaced, else 2.
 int ReplaceDatabase(const QString& i_rstPath);
 /// The path with the current local date and time "yyyyMMddHHmmss" inserted before the last
@@ -100,7 +110,10 @@ void SetProgramFolder(const QString& i_rstFolder);
 /// Makes a new empty database (the six tables) in the work file and opens a connection of
 /// its own on it into the empty variable: 0, or 2 when another program holds the work file,
 /// an old work file cannot be deleted, or the database or its connection cannot be made
-/// (the variable is then empty). An old work file is deleted first, with its journal.
+/// (the variable is then empty; WorkFileRefusal tells why). An old work file is deleted
+/// first, with its journal, and so are the files a killed build or replacement left: the
+/// work database being created ("Temp.mdb.creating-*", with its journal) and the unfinished
+/// copy of the old books under a dated name (its ".part", beside the database file).
 int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc);
 /// Deletes the work file and its journal, as after a build that is not to be put in place;
 /// 0, or 2 when a file remains.

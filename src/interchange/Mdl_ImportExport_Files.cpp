@@ -91,7 +91,13 @@ QString cutReason(const QString& i_rstText) {
         .arg(missing.join(QStringLiteral("」「")));
 }
 
-QString swapFailure(SwapOutcome i_enOutcome) {
+} // namespace
+
+QString LastFailure() {
+    return lastFailure();
+}
+
+QString SwapFailure(SwapOutcome i_enOutcome, const QString& i_rstNewFile) {
     switch (i_enOutcome) {
     case SwapOutcome::Replaced:
         return QString();
@@ -105,6 +111,13 @@ QString swapFailure(SwapOutcome i_enOutcome) {
         return QStringLiteral("会計ファイルを入れ替えられませんでした（ファイル名を変更できません）。"
                               "元のデータのままです。");
     case SwapOutcome::NewDatabaseRefused:
+        // A year without a cash book or a tree's root would open with its windows shut; the
+        // user is told what it lacks.
+        if (const std::optional<QStringList> missing = MissingForProgram(i_rstNewFile);
+            missing && !missing->isEmpty())
+            return QStringLiteral("読み込んだデータには%1がないため、会計ファイルとして使えません。"
+                                  "元のデータのままです。")
+                .arg(missing->join(QStringLiteral("・")));
         return QStringLiteral("読み込んだデータは会計ファイルとして開けませんでした。元のデータのままです。");
     case SwapOutcome::NotReopened:
         return QStringLiteral(
@@ -113,10 +126,11 @@ QString swapFailure(SwapOutcome i_enOutcome) {
     return QString();
 }
 
-} // namespace
-
-QString LastFailure() {
-    return lastFailure();
+QString WorkFileRefusal() {
+    if (Mdl_Misc::IsFileLocked(WorkFilePath()))
+        return QStringLiteral("作業ファイル（Temp.mdb）を他のプログラムが使用しているため、作成できません。");
+    return QStringLiteral("作業ファイル（Temp.mdb）を作成できません。フォルダーに書き込めないか、"
+                          "ディスクに空きがありません。");
 }
 
 bool IsSameFile(const QString& i_rstPathA, const QString& i_rstPathB) {
@@ -162,9 +176,7 @@ int ImportFile(const QString& i_rstPath) {
 
     ado::ConnectionPtr work;
     try {
-        if (OpenWorkDatabase(work) != 0)
-            return fail(QStringLiteral("作業ファイル（Temp.mdb）を作成できません。"
-                                       "他のプログラムが使用しているか、フォルダーに書き込めません。"));
+        if (OpenWorkDatabase(work) != 0) return fail(WorkFileRefusal());
         QString text;
         int read = 2;
         if (Mdl_AccountDataFile::ReadDataFile(i_rstPath, text) != 0)
@@ -178,16 +190,9 @@ int ImportFile(const QString& i_rstPath) {
         if (read != 0) return 2;
         const SwapOutcome outcome = SwapDatabase(WorkFilePath());
         if (outcome != SwapOutcome::Replaced) {
-            // The swap refuses a year without a cash book or a tree's root (it would open with
-            // its windows shut) before anything is closed; the user is told what it lacks.
-            const std::optional<QStringList> missing =
-                outcome == SwapOutcome::NewDatabaseRefused ? MissingForProgram(WorkFilePath()) : std::nullopt;
+            const QString reason = SwapFailure(outcome, WorkFilePath());
             DiscardWorkFile();
-            if (missing && !missing->isEmpty())
-                return fail(QStringLiteral("読み込んだデータには%1がないため、会計ファイルとして使えません。"
-                                           "元のデータのままです。")
-                                .arg(missing->join(QStringLiteral("・"))));
-            return fail(swapFailure(outcome));
+            return fail(reason);
         }
     } catch (const std::exception& e) {
         Mdl_Ado::CloseConnection(work);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -47,6 +48,15 @@ QByteArray native(const QString& i_rstPath) {
 // played back into whatever file next takes the name, so it goes with its file.
 QString journalOf(const QString& i_rstPath) {
     return i_rstPath + QStringLiteral("-journal");
+}
+
+// The text inserted before the last "." of the path's file name, or at its end when the name
+// has none: a "." in a folder's name is no extension.
+QString beforeExtension(const QString& i_rstPath, const QString& i_rstText) {
+    const qsizetype slash = i_rstPath.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = i_rstPath.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash) return i_rstPath + i_rstText;
+    return i_rstPath.left(dot) + i_rstText + i_rstPath.mid(dot);
 }
 
 bool removeFile(const QString& i_rstPath) {
@@ -102,14 +112,31 @@ bool copyUnder(const QString& i_rstFrom, const QString& i_rstTo) {
     return copied;
 }
 
+// The dated name with "-2", "-3", ... before its extension, for a second replacement within
+// the same second.
+QString numbered(const QString& i_rstDated, int i_inNumber) {
+    return i_inNumber < 2 ? i_rstDated : beforeExtension(i_rstDated, QStringLiteral("-%1").arg(i_inNumber));
+}
+
 // The old database file also under its dated name, while it keeps its own: a second name of
-// the same file, or a complete copy where the file system has no second names. False when
-// the dated name is taken or neither can be made.
-bool keepUnder(const QString& i_rstDatabase, const QString& i_rstDated) {
-    if (::link(native(i_rstDatabase).constData(), native(i_rstDated).constData()) != 0) {
-        if (errno == EEXIST || !copyUnder(i_rstDatabase, i_rstDated)) return false;
+// the same file, or a complete copy where the file system has no second names. A dated name
+// that a file has already is passed over for the next numbered one. The name taken, or ""
+// when none can be made.
+QString keepUnder(const QString& i_rstDatabase) {
+    // No one replaces the books a hundred times within one second: the bound only keeps a
+    // folder whose names are all taken from holding the swap up.
+    constexpr int MaxNumber = 100;
+    const QString dated = MakeBackupFileName(i_rstDatabase);
+    for (int number = 1; number <= MaxNumber; ++number) {
+        const QString name = numbered(dated, number);
+        if (::link(native(i_rstDatabase).constData(), native(name).constData()) == 0)
+            return syncFolderOf(name) ? name : QString();
+        if (errno == EEXIST) continue;
+        if (QFileInfo::exists(name) || QFileInfo::exists(name + QStringLiteral(".part"))) continue;
+        if (!copyUnder(i_rstDatabase, name)) return QString();
+        return syncFolderOf(name) ? name : QString();
     }
-    return syncFolderOf(i_rstDated);
+    return QString();
 }
 
 // Puts the file in place of the one at the target path in one step: at every instant the
@@ -157,25 +184,50 @@ SwapOutcome reopenOld(SwapOutcome i_enOutcome) {
     return openAll() ? i_enOutcome : SwapOutcome::NotReopened;
 }
 
-} // namespace
-
-QString RealFilePath(const QString& i_rstPath) {
-    // As the system itself gives up on a chain of links.
-    constexpr int MaxLinks = 40;
-    QString path = i_rstPath;
-    for (int links = 0; !path.isEmpty(); ++links) {
-        struct stat st {};
-        if (::lstat(native(path).constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        if (links == MaxLinks) return QString();
-        QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-        const ssize_t n = ::readlink(native(path).constData(), target.data(), size_t(target.size()));
-        if (n <= 0 || n >= target.size()) return QString();
-        target.truncate(n);
-        // A relative target is read from the link's own folder.
-        path = QDir::cleanPath(QFileInfo(path).absoluteDir().absoluteFilePath(QFile::decodeName(target)));
-    }
-    return path;
+// Opens the file under its own name as start-up opens the database (the connection, a file
+// it can write, the table modules with the tree columns and the fiscal-year cache), and
+// closes it again: a file that passes opens the same way under the database's name. The
+// table modules and the shared connection are closed before and after.
+bool opensAsTheBooks(const QString& i_rstPath) {
+    const QString database = Mdl_Main::DatabasePath();
+    Mdl_Main::SetDatabasePath(i_rstPath);
+    bool opened = openAll();
+    if (opened) opened = !Mdl_Main::Connection()->isReadOnly();
+    closeAll();
+    Mdl_Main::SetDatabasePath(database);
+    return opened;
 }
+
+// Whole files that a killed build or replacement left, which no later step takes up: the
+// work database while it was being created ("Temp.mdb.creating-" and eight hex digits, with
+// its journal) and the unfinished copy of the old books under a dated name (".part", where
+// the file system has no second names). A file another program holds stays.
+void removeLeftovers(const QString& i_rstWork, const QString& i_rstDatabase) {
+    const auto removeMatching = [](const QString& i_rstFolder, const QRegularExpression& i_rName) {
+        const QDir folder(i_rstFolder);
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (!i_rName.match(name).hasMatch()) continue;
+            const QString path = folder.filePath(name);
+            if (!QFileInfo(path).isSymLink() && !Mdl_Misc::IsFileLocked(path)) QFile::remove(path);
+        }
+    };
+    const QFileInfo work(i_rstWork);
+    removeMatching(work.absolutePath(),
+                   QRegularExpression(QStringLiteral("^%1\\.creating-[0-9A-F]{8}(-journal)?$")
+                                          .arg(QRegularExpression::escape(work.fileName()))));
+    if (i_rstDatabase.isEmpty()) return;
+    const QFileInfo database(i_rstDatabase);
+    const QString name = database.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot < 0 ? name : name.left(dot);
+    const QString extension = dot < 0 ? QString() : name.mid(dot);
+    removeMatching(database.absolutePath(),
+                   QRegularExpression(
+                       QStringLiteral("^%1\\d{14}(-\\d+)?%2\\.part$")
+                           .arg(QRegularExpression::escape(stem), QRegularExpression::escape(extension))));
+}
+
+} // namespace
 
 void SetStepHook(StepHook i_obHook) {
     stepHook() = std::move(i_obHook);
@@ -183,12 +235,8 @@ void SetStepHook(StepHook i_obHook) {
 
 QString MakeBackupFileName(const QString& i_rstPath) {
     if (i_rstPath.isEmpty()) return QString();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    // A "." in a folder's name is no extension.
-    const qsizetype slash = i_rstPath.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = i_rstPath.lastIndexOf(QLatin1Char('.'));
-    if (dot <= slash) return i_rstPath + stamp;
-    return i_rstPath.left(dot) + stamp + i_rstPath.mid(dot);
+    return beforeExtension(i_rstPath,
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
 }
 
 void SetProgramFolder(const QString& i_rstFolder) {
@@ -224,6 +272,7 @@ int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc) {
     if (work.isEmpty() || Mdl_Misc::IsFileLocked(work) || IsSameFile(work, Mdl_Main::DatabasePath()))
         return 2;
     if (DeleteWorkFile() != 0) return 2;
+    removeLeftovers(work, RealFilePath(Mdl_Main::DatabasePath()));
     if (Mdl_AdoManager::CreateDatabase(work) != 0) return 2;
     if (Mdl_TableInfoCache::CreateConnection(o_robWorkCnc, ConnectionPrefix + work) != 0) {
         Mdl_Ado::CloseConnection(o_robWorkCnc); // also empties the variable
@@ -243,8 +292,11 @@ SwapOutcome SwapDatabase(const QString& i_rstPath) {
         return SwapOutcome::Refused;
     // The new file is on the disk before any name changes.
     if (!syncPath(i_rstPath)) return SwapOutcome::Refused;
+    step("look at new");
     // A file the program cannot run on never takes the database's name, not even for a moment.
-    if (!IsCompleteDatabase(i_rstPath)) return SwapOutcome::NewDatabaseRefused;
+    // A file another program took meanwhile does not open either: that is its reason.
+    if (!IsCompleteDatabase(i_rstPath))
+        return Mdl_Misc::IsFileLocked(i_rstPath) ? SwapOutcome::Refused : SwapOutcome::NewDatabaseRefused;
 
     // Held by another program now, the database would be closed and perhaps not open again.
     if (Mdl_Misc::IsFileLocked(real)) return SwapOutcome::DatabaseInUse;
@@ -257,6 +309,17 @@ SwapOutcome SwapDatabase(const QString& i_rstPath) {
     if (Mdl_Misc::IsFileLocked(real)) return reopenOld(SwapOutcome::DatabaseInUse);
     if (QFileInfo::exists(journalOf(real)) || QFileInfo::exists(journalOf(database)))
         return reopenOld(SwapOutcome::NotRenamed);
+
+    // The new file opens under its own name as it is to open under the database's, before
+    // any name changes: a file that fails there would otherwise have to be put back, and a
+    // kill in that moment would leave it as the books. Its opening may store the tree
+    // columns, so it goes to the disk again afterwards.
+    step("try new");
+    if (!opensAsTheBooks(i_rstPath))
+        return reopenOld(Mdl_Misc::IsFileLocked(i_rstPath) ? SwapOutcome::Refused
+                                                           : SwapOutcome::NewDatabaseRefused);
+    if (Mdl_Misc::IsFileLocked(i_rstPath) || QFileInfo::exists(journalOf(i_rstPath)) || !syncPath(i_rstPath))
+        return reopenOld(SwapOutcome::Refused);
 
     // A rename cannot leave its file system: a new file on another one than the database's
     // is first copied beside the database, complete and on disk.
@@ -274,9 +337,9 @@ SwapOutcome SwapDatabase(const QString& i_rstPath) {
 
     // At every instant the database path names the complete old file or the complete new one:
     // the old file first takes its dated name as well, then the new one replaces it.
-    const QString dated = MakeBackupFileName(real);
     step("keep old");
-    if (!keepUnder(real, dated)) {
+    const QString dated = keepUnder(real);
+    if (dated.isEmpty()) {
         if (staged) QFile::remove(incoming);
         return reopenOld(SwapOutcome::NotRenamed);
     }
@@ -294,9 +357,9 @@ SwapOutcome SwapDatabase(const QString& i_rstPath) {
         return SwapOutcome::Replaced;
     }
 
-    // The new file is no database the program can run on: it goes back to its path (removed
-    // when it cannot go there; a copy's original never left), and the old one back to the
-    // database path in one step.
+    // The new file opened under its own name but not under the database's (the disk failed
+    // in between): it goes back to its path (removed when it cannot go there; a copy's
+    // original never left), and the old one back to the database path in one step.
     step("put new back");
     if (!staged && ::link(native(real).constData(), native(i_rstPath).constData()) != 0)
         QFile::remove(i_rstPath);

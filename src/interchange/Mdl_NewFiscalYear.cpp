@@ -235,21 +235,27 @@ int FillWorkDatabase(ado::ConnectionPtr& i_robWorkCnc, const DateTime& i_dtStart
 Outcome CreateNewYear(const DateTime& i_dtStartDate, const QString& i_rstName, const TakeOver& i_rTakeOver,
                       Fault& o_rFault) {
     o_rFault = Fault::None;
+    lastFaultReason().clear();
     ado::ConnectionPtr work;
-    if (Mdl_ImportExport::OpenWorkDatabase(work) != 0) return Outcome::NotStarted;
+    if (Mdl_ImportExport::OpenWorkDatabase(work) != 0) {
+        lastFaultReason() = Mdl_ImportExport::WorkFileRefusal();
+        return Outcome::NotStarted;
+    }
     const int filled = FillWorkDatabase(work, i_dtStartDate, i_rstName, i_rTakeOver, o_rFault);
     Mdl_Ado::CloseConnection(work);
     if (filled != 0) {
         Mdl_ImportExport::DeleteWorkFile();
         return Outcome::NotBuilt;
     }
-    const Mdl_ImportExport::SwapOutcome swapped =
-        Mdl_ImportExport::SwapDatabase(Mdl_ImportExport::WorkFilePath());
+    const QString built = Mdl_ImportExport::WorkFilePath();
+    const Mdl_ImportExport::SwapOutcome swapped = Mdl_ImportExport::SwapDatabase(built);
+    if (swapped == Mdl_ImportExport::SwapOutcome::Replaced) return Outcome::Created;
+    // The held database has a message of its own, which names the file.
+    if (swapped != Mdl_ImportExport::SwapOutcome::DatabaseInUse)
+        lastFaultReason() = Mdl_ImportExport::SwapFailure(swapped, built);
     // A year the user is told was not made leaves nothing start-up could take for the books.
-    if (swapped != Mdl_ImportExport::SwapOutcome::Replaced) Mdl_ImportExport::DiscardWorkFile();
+    Mdl_ImportExport::DiscardWorkFile();
     switch (swapped) {
-    case Mdl_ImportExport::SwapOutcome::Replaced:
-        return Outcome::Created;
     case Mdl_ImportExport::SwapOutcome::DatabaseInUse:
         return Outcome::DatabaseInUse;
     case Mdl_ImportExport::SwapOutcome::NotReopened:

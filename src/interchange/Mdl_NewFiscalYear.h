@@ -48,7 +48,7 @@ enum class Outcome {
     /// The new database is the database file and open.
     Created,
     /// The work database could not be made (the work file held by another program, or not
-    /// created): nothing changed.
+    /// created): nothing changed. LastFaultReason() tells which.
     NotStarted,
     /// A table could not be opened or taken over (see the fault): the work file is deleted,
     /// the open database unchanged.
@@ -56,11 +56,12 @@ enum class Outcome {
     /// Another program holds the database file: the old database is open again, unchanged,
     /// and the work file is discarded (Mdl_ImportExport::DiscardWorkFile).
     DatabaseInUse,
-    /// The replacement failed at a rename or at opening the new file: the old database is
-    /// open again, unchanged, and the work file is discarded.
+    /// The replacement failed (another program took the work file, a rename failed, the new
+    /// file did not open): the old database is open again, unchanged, and the work file is
+    /// discarded. LastFaultReason() tells why.
     NotReplaced,
     /// The old database could not be opened again: no database is open. The work file is
-    /// discarded.
+    /// discarded. LastFaultReason() says to start the program again.
     NotReopened,
 };
 
@@ -73,8 +74,10 @@ int InqBalanceChange(const QString& i_rstAccountGuid, Currency& io_rcyAmount);
 /// The balance changes of every cash book with line items, by key, from one query; 0 or 2.
 int InqBalanceChanges(QHash<QString, Currency>& o_rBalanceChanges);
 
-/// Why the last FillWorkDatabase (or CreateNewYear) stopped at its fault, in the user's
-/// words (Mdl_FailureText); empty when the fault has no reason beyond its own text.
+/// Why the last FillWorkDatabase stopped at its fault, in the user's words (Mdl_FailureText),
+/// or why the last CreateNewYear was NotStarted, NotReplaced or NotReopened
+/// (Mdl_ImportExport::WorkFileRefusal, SwapFailure); empty when the fault has no reason
+/// beyond its own text.
 QString LastFaultReason();
 /// Fills the empty tables of the work database through its connection from the open
 /// database, as one transaction: every table done, or nothing written (2, with the fault of

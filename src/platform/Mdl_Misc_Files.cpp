@@ -30,6 +30,13 @@ bool isHiddenName(const QString& path) {
     return path.mid(slash + 1).startsWith(QLatin1Char('.'));
 }
 
+/// An existing file, hidden or not.
+bool isExistingFile(const QString& path) {
+    if (!isAbsolute(path)) return false;
+    const QFileInfo info(path);
+    return info.exists() && info.isFile();
+}
+
 /// Closes a descriptor when the probe returns.
 struct Fd {
     int fd;
@@ -104,9 +111,7 @@ bool hasLiveLockFile(const QString& path) {
 } // namespace
 
 bool IsFileExist(const QString& i_rstPath) {
-    if (!isAbsolute(i_rstPath) || isHiddenName(i_rstPath)) return false;
-    const QFileInfo info(i_rstPath);
-    return info.exists() && info.isFile();
+    return !isHiddenName(i_rstPath) && isExistingFile(i_rstPath);
 }
 
 bool IsFolderExist(const QString& i_rstPath) {
@@ -131,7 +136,8 @@ QString NearestFolder(const QString& i_rstPath) {
 }
 
 bool IsFileLocked(const QString& i_rstPath) {
-    if (!IsFileExist(i_rstPath)) return false;
+    // A hidden file (a link's target may have such a name) is held like any other.
+    if (!isExistingFile(i_rstPath)) return false;
     if (sqliteLocked(i_rstPath)) return true;
     const QByteArray name = QFile::encodeName(i_rstPath);
     const Fd file{::open(name.constData(), O_RDONLY | O_CLOEXEC)};

@@ -13,7 +13,7 @@ bool IsFileExist(const QString& i_rstPath);
 bool IsFolderExist(const QString& i_rstPath);
 /// The deepest existing folder on the path, or "".
 QString NearestFolder(const QString& i_rstPath);
-/// True when the file exists and another process holds it locked.
+/// True when the file exists, hidden or not, and another process holds it locked.
 bool IsFileLocked(const QString& i_rstPath);
 /// Renames a file; never replaces an existing file. 0 or 2.
 int RenameFile(const QString& i_rstOldPath, const QString& i_rstNewPath);

@@ -245,9 +245,9 @@ protected:
     QString WorkPath() const { return db.folder() + QStringLiteral("/Temp.mdb"); }
     QString InFolder(const QString& name) const { return db.folder() + QLatin1Char('/') + name; }
 
-    /// The names of the dated copies "KM" + 14 digits + ".mdb" in the folder.
+    /// The names of the dated copies "KM" + 14 digits (+ "-2", "-3", ...) + ".mdb" in the folder.
     QStringList DatedFiles() const {
-        static const QRegularExpression dated(QStringLiteral("^KM\\d{14}\\.mdb$"));
+        static const QRegularExpression dated(QStringLiteral("^KM\\d{14}(-\\d+)?\\.mdb$"));
         QStringList names;
         for (const QString& name : QDir(db.folder()).entryList(QDir::Files))
             if (dated.match(name).hasMatch()) names << name;
@@ -312,18 +312,39 @@ protected:
     }
 
     /// Files whose name the dated copy of the database may take from now for a few seconds,
-    /// each holding "x": a rename to the dated name is then refused.
-    QStringList OccupyDatedNames(int seconds = 5) const {
+    /// each holding "x": the dated name with the suffix ("-2", ...; none: the plain one) is
+    /// then taken.
+    QStringList OccupyDatedNames(const QString& suffix = QString(), int seconds = 5) const {
         QStringList paths;
         const QDateTime now = QDateTime::currentDateTime();
         for (int s = -1; s <= seconds; ++s) {
-            const QString path = InFolder(
-                QStringLiteral("KM%1.mdb").arg(now.addSecs(s).toString(QStringLiteral("yyyyMMddHHmmss"))));
+            const QString path =
+                InFolder(QStringLiteral("KM%1%2.mdb")
+                             .arg(now.addSecs(s).toString(QStringLiteral("yyyyMMddHHmmss")), suffix));
             QFile file(path);
             if (file.open(QIODevice::WriteOnly)) file.write("x");
             paths << path;
         }
         return paths;
+    }
+
+    /// After a replacement while OccupyDatedNames() held the dated names: the files there are
+    /// untouched (and removed now), and the old books, as they were, lie under the next
+    /// numbered name "-2". The program is closed first.
+    void ExpectOldBooksUnderTheNextNumber(const QStringList& occupied, const TableSnapshot& old) {
+        Mdl_Main::CloseTables();
+        Mdl_Main::CloseDatabase();
+        QStringList numbered;
+        for (const QString& name : DatedFiles())
+            if (name.endsWith(QStringLiteral("-2.mdb"))) numbered << name;
+        EXPECT_EQ(numbered.size(), 1) << DatedFiles().join(QStringLiteral(", ")).toStdString();
+        if (numbered.size() == 1) {
+            EXPECT_EQ(Snapshot(InFolder(numbered.first())), old);
+        }
+        for (const QString& path : occupied) {
+            EXPECT_EQ(Bytes(path), QByteArray("x")) << path.toStdString();
+            QFile::remove(path);
+        }
     }
 
     static QByteArray Bytes(const QString& path) {

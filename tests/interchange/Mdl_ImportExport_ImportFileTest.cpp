@@ -154,6 +154,8 @@ TEST_F(ImportFileTest, AWorkFileHeldByAnotherProgramFailsAtOnce) {
     const ado::ConnectionPtr connection = Mdl_Main::Connection();
 
     EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 2);
+    EXPECT_EQ(Mdl_ImportExport::LastFailure(),
+              u"作業ファイル（Temp.mdb）を他のプログラムが使用しているため、作成できません。"_s);
     EXPECT_EQ(Bytes(WorkPath()), held);
     EXPECT_EQ(Mdl_Main::Connection(), connection);
     ExpectOldDatabaseOpenAndIntact();
@@ -186,13 +188,33 @@ TEST_F(ImportFileTest, ADatabaseHeldByAnotherProgramIsKeptAndTheRestoreFailsWith
     ExpectOldDatabaseOpenAndIntact();
 }
 
-TEST_F(ImportFileTest, ATakenDatedNameFailsTheRestore) {
+TEST_F(ImportFileTest, ATakenDatedNameKeepsTheOldBooksUnderTheNextNumber) {
     const QString backup = InitialBackup();
     const QStringList occupied = OccupyDatedNames();
-    EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 2);
-    for (const QString& path : occupied) {
-        EXPECT_EQ(Bytes(path), QByteArray("x"));
-        QFile::remove(path);
+    EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 0) << Mdl_ImportExport::LastFailure().toStdString();
+    EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"教会"_s);
+    ExpectOldBooksUnderTheNextNumber(occupied, before);
+}
+
+TEST_F(ImportFileTest, AWorkFileTakenByAnotherProgramDuringTheSwapIsToldAsSuch) {
+    const QString backup = InitialBackup();
+    for (const char* takenAt : {"look at new", "try new"}) {
+        SCOPED_TRACE(takenAt);
+        std::optional<ExclusiveDatabaseHolder> holder;
+        Mdl_ImportExport::SetStepHook([&](const char* step) {
+            if (QByteArray(step) == takenAt && !holder) holder.emplace(WorkPath());
+        });
+        EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 2);
+        Mdl_ImportExport::SetStepHook({});
+        ASSERT_TRUE(holder && holder->holds());
+        EXPECT_EQ(
+            Mdl_ImportExport::LastFailure(),
+            u"作業ファイルを他のプログラムが使用しているため、会計ファイルと入れ替えられませんでした。"_s);
+        EXPECT_TRUE(QFileInfo::exists(WorkPath())) << "the other program's file stays";
+        EXPECT_TRUE(ProgramIsOpen());
+        EXPECT_EQ(DatedFiles(), QStringList());
+        holder.reset();
+        QFile::remove(WorkPath());
     }
     ExpectOldDatabaseOpenAndIntact();
 }

@@ -98,6 +98,31 @@ protected:
         return opened ? Snapshot(db.path()) : TableSnapshot();
     }
 
+    /// Every SQLite file in the folder and in the linked folder passes PRAGMA integrity_check.
+    void ExpectEveryDatabaseFileSound() {
+        for (const QString& folder : {db.folder(), linkedFolder}) {
+            if (folder.isEmpty()) continue;
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+                const QString path = folder + u"/"_s + name;
+                if (!Bytes(path).startsWith("SQLite format 3")) continue;
+                sqlite3* file = nullptr;
+                QByteArray verdict;
+                if (sqlite3_open_v2(QFile::encodeName(path).constData(), &file, SQLITE_OPEN_READONLY,
+                                    nullptr) == SQLITE_OK) {
+                    sqlite3_exec(
+                        file, "PRAGMA integrity_check",
+                        [](void* out, int, char** values, char**) {
+                            static_cast<QByteArray*>(out)->append(values[0] ? values[0] : "");
+                            return 0;
+                        },
+                        &verdict, nullptr);
+                }
+                sqlite3_close_v2(file);
+                EXPECT_EQ(verdict, QByteArray("ok")) << name.toStdString();
+            }
+        }
+    }
+
     /// Kills the action at each of its steps in turn; after each, the next start opens the old
     /// books or the new ones whole. Returns the number of steps.
     int KillAtEveryStep(const std::function<bool()>& action) {
@@ -112,8 +137,10 @@ protected:
             SCOPED_TRACE("killed before \"" + steps[i].toStdString() + "\"");
             ResetFolder();
             EXPECT_EQ(RunChild(action, i), -SIGKILL);
-            // At the moment of the kill the database path held complete books, before any look.
+            // At the moment of the kill the database path held complete books, before any look,
+            // and every database file the kill left is sound.
             EXPECT_TRUE(Mdl_ImportExport::IsCompleteDatabase(db.path()));
+            ExpectEveryDatabaseFileSound();
             const TableSnapshot rows = NextStart();
             EXPECT_TRUE(rows == oldRows || rows == newRows) << "neither the old nor the new books";
             if (!linkedFolder.isEmpty()) {
@@ -177,6 +204,44 @@ TEST_F(KillTest, ANewFiscalYearKilledAtAnyStepLeavesTheOldOrTheNewBooks) {
                                                 fault) == Mdl_NewFiscalYear::Outcome::Created;
     });
     EXPECT_GE(steps, 4);
+}
+
+TEST_F(KillTest, ANewFileThatDoesNotOpenNeverTakesTheBooksNameWhereverItIsKilled) {
+    // The file has a cash book and both roots, but no line items table: it opens under no
+    // name. It is tried under its own name and refused before any rename, so no kill can
+    // leave it at the database path.
+    const QString refused = InFolder(u"refused.mdb"_s);
+    const auto makeRefused = [&] {
+        QFile::remove(refused);
+        ASSERT_TRUE(QFile::copy(pristine, refused));
+        auto connection = std::make_shared<ado::Connection>();
+        connection->setConnectionString(u"Data Source="_s + refused);
+        connection->open();
+        connection->execute(ado::Query(u"DROP TABLE \"LineItemTable\""_s));
+        connection->close();
+    };
+    const auto action = [&] {
+        return Mdl_ImportExport::SwapDatabase(refused) == Mdl_ImportExport::SwapOutcome::NewDatabaseRefused;
+    };
+    ResetFolder();
+    makeRefused();
+    ASSERT_TRUE(Mdl_ImportExport::IsCompleteDatabase(refused)) << "the file must pass the first look";
+    QStringList steps;
+    ASSERT_EQ(RunChild(action, -1, &steps), 0) << steps.join(u", "_s).toStdString();
+    std::printf("killed at each of: %s\n", qPrintable(steps.join(u", "_s)));
+    EXPECT_TRUE(steps.contains(u"try new"_s));
+    EXPECT_FALSE(steps.contains(u"keep old"_s));
+    EXPECT_FALSE(steps.contains(u"put new"_s));
+    for (int i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("killed before \"" + steps[i].toStdString() + "\"");
+        ResetFolder();
+        makeRefused();
+        EXPECT_EQ(RunChild(action, i), -SIGKILL);
+        ExpectEveryDatabaseFileSound();
+        EXPECT_EQ(Snapshot(db.path()), oldRows);
+        EXPECT_EQ(DatedFiles(), QStringList());
+        EXPECT_TRUE(QFileInfo::exists(refused));
+    }
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTime>
 
 #include <functional>
 #include <memory>
@@ -153,16 +155,66 @@ TEST_F(SwapTest, ADatabaseHeldByAnotherProgramStaysInPlaceAndIsReportedAsNotRepl
     ExpectOldDatabaseOpenAndIntact();
 }
 
-TEST_F(SwapTest, ATakenDatedNameLeavesBothFilesWhereTheyWere) {
-    const QString fresh = MakeNewDatabase(WorkPath());
-    const QStringList occupied = OccupyDatedNames();
-    EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::NotRenamed);
-    for (const QString& path : occupied) {
-        EXPECT_EQ(Bytes(path), QByteArray("x")) << path.toStdString();
-        QFile::remove(path);
+TEST_F(SwapTest, ATakenDatedNameGivesTheOldBooksTheNextNumberedOne) {
+    const struct {
+        const char* name;
+        QStringList taken; // the suffixes of the dated names other files have
+        QString expected;  // the suffix the old books get
+    } cases[] = {
+        {"the dated name free", {}, QString()},
+        {"the dated name taken", {QString()}, u"-2"_s},
+        {"the dated name and its -2 taken", {QString(), u"-2"_s}, u"-3"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TableSnapshot old = Snapshot(db.path());
+        QStringList occupied;
+        for (const QString& suffix : c.taken)
+            occupied << OccupyDatedNames(suffix);
+        const QStringList already = DatedFiles();
+        const QString fresh = MakeNewDatabase(WorkPath());
+
+        EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::Replaced);
+
+        EXPECT_TRUE(ProgramIsOpen());
+        for (const QString& path : occupied)
+            EXPECT_EQ(Bytes(path), QByteArray("x")) << path.toStdString();
+        QStringList added = DatedFiles();
+        for (const QString& name : already)
+            added.removeOne(name);
+        ASSERT_EQ(added.size(), 1) << added.join(u", "_s).toStdString();
+        EXPECT_TRUE(
+            QRegularExpression(u"^KM\\d{14}"_s + QRegularExpression::escape(c.expected) + u"\\.mdb$"_s)
+                .match(added.first())
+                .hasMatch())
+            << added.first().toStdString();
+        EXPECT_EQ(Snapshot(InFolder(added.first())), old);
+        for (const QString& path : occupied)
+            QFile::remove(path);
+        QFile::remove(InFolder(added.first()));
     }
-    EXPECT_TRUE(QFileInfo::exists(fresh));
-    ExpectOldDatabaseOpenAndIntact();
+}
+
+TEST_F(SwapTest, TwoReplacementsWithinOneSecondKeepBothOldFiles) {
+    const TableSnapshot first = Snapshot(db.path());
+    const QString fresh = MakeNewDatabase(WorkPath());
+    const TableSnapshot second = Snapshot(fresh);
+    const QString copyOfFirst = InFolder(u"first.mdb"_s);
+    ASSERT_TRUE(QFile::copy(db.path(), copyOfFirst));
+    // Both within one second: started at the beginning of one.
+    while (QTime::currentTime().msec() > 50)
+        QThread::msleep(5);
+    const QString stamp = QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s);
+    ASSERT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::Replaced);
+    ASSERT_EQ(Mdl_ImportExport::SwapDatabase(copyOfFirst), SwapOutcome::Replaced);
+    if (QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s) != stamp)
+        GTEST_SKIP() << "the two replacements took more than a second";
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    EXPECT_EQ(DatedFiles(), QStringList({u"KM"_s + stamp + u"-2.mdb"_s, u"KM"_s + stamp + u".mdb"_s}));
+    EXPECT_EQ(Snapshot(InFolder(u"KM"_s + stamp + u".mdb"_s)), first);
+    EXPECT_EQ(Snapshot(InFolder(u"KM"_s + stamp + u"-2.mdb"_s)), second);
+    EXPECT_EQ(Snapshot(db.path()), first);
 }
 
 TEST_F(SwapTest, ANewFileOnAnotherFileSystemIsCopiedBesideTheDatabaseAndPutInPlace) {
@@ -241,6 +293,44 @@ TEST_F(SwapTest, ANewFileThatDoesNotOpenPutsTheOldOneBack) {
         ASSERT_EQ(Mdl_Main::OpenDatabase(), 0);
         ASSERT_EQ(Mdl_Main::OpenTables(), 0);
     }
+}
+
+TEST_F(SwapTest, ANewFileThatOpensUnderNoNameIsRefusedBeforeAnyRename) {
+    // Such files pass the first look (a cash book, both roots) and fail when their tables open.
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"no line items table", "DROP TABLE \"LineItemTable\""},
+        {"no budget table", "DROP TABLE \"BudgetTable\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fresh = MakeNewDatabase(WorkPath());
+        {
+            auto connection = std::make_shared<ado::Connection>();
+            connection->setConnectionString(u"Data Source="_s + fresh);
+            connection->open();
+            connection->execute(ado::Query(QString::fromLatin1(c.sql)));
+            connection->close();
+        }
+        ASSERT_TRUE(Mdl_ImportExport::IsCompleteDatabase(fresh));
+        const QByteArray freshBytes = Bytes(fresh);
+        QStringList steps;
+        Mdl_ImportExport::SetStepHook([&](const char* step) { steps << QString::fromLatin1(step); });
+
+        EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::NewDatabaseRefused);
+
+        Mdl_ImportExport::SetStepHook({});
+        EXPECT_EQ(steps, QStringList({u"look at new"_s, u"close"_s, u"try new"_s}));
+        EXPECT_EQ(Bytes(fresh), freshBytes);
+        EXPECT_TRUE(ProgramIsOpen());
+        EXPECT_EQ(Mdl_Main::DatabasePath(), db.path());
+        EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"日本基督教団 テスト教会"_s);
+        EXPECT_EQ(DatedFiles(), QStringList());
+        QFile::remove(fresh);
+    }
+    ExpectOldDatabaseOpenAndIntact();
 }
 
 TEST_F(SwapTest, AnOldDatabaseThatCannotBeReadAgainStaysAtItsPath) {

@@ -352,14 +352,44 @@ TEST_F(NewFiscalYearTest, AWorkFileHeldByAnotherProgramAfterItsBuildIsLeftToThat
     ExpectOldDatabaseOpenAndIntact();
 }
 
-TEST_F(NewFiscalYearTest, ATakenDatedNameLeavesTheYearAsItWas) {
+TEST_F(NewFiscalYearTest, ATakenDatedNameKeepsTheOldBooksUnderTheNextNumber) {
     const QStringList occupied = OccupyDatedNames();
     Fault fault = Fault::AccountOpen;
     EXPECT_EQ(Mdl_NewFiscalYear::CreateNewYear(Start, u"x"_s, TakeOver{true, true, true}, fault),
-              Outcome::NotReplaced);
-    for (const QString& path : occupied)
-        QFile::remove(path);
-    ExpectOldDatabaseOpenAndIntact();
+              Outcome::Created);
+    ExpectOldBooksUnderTheNextNumber(occupied, before);
+}
+
+TEST_F(NewFiscalYearTest, TheNextBuildRemovesWhatAKilledOneLeft) {
+    // A kill while the work database was being created, or while the old books were copied
+    // under their dated name, leaves whole files nobody else takes up; the next creation
+    // removes them, and nothing that only looks like them.
+    ASSERT_TRUE(QDir().mkpath(InFolder(u"sub"_s)));
+    const QStringList leftovers = {u"Temp.mdb.creating-0A1B2C3D"_s, u"Temp.mdb.creating-0A1B2C3D-journal"_s,
+                                   u"KM20250101093000.mdb.part"_s, u"KM20250101093000-2.mdb.part"_s};
+    const QStringList kept = {u"Temp.mdb.creating-note"_s,
+                              u"KM.mdb.part"_s,
+                              u"KM2025.mdb.part"_s,
+                              u"KM20250101093000.mdb"_s,
+                              u"XKM20250101093000.mdb.part"_s,
+                              u"sub/KM20250101093000.mdb.part"_s,
+                              u"KM20250101093001.mdb.part"_s};
+    for (const QString& name : leftovers + kept) {
+        QFile file(InFolder(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write(name.toUtf8());
+    }
+    // A part another program holds is that program's.
+    FileHolder holder(InFolder(u"KM20250101093001.mdb.part"_s));
+    ASSERT_TRUE(holder.holds());
+
+    Fault fault = Fault::AccountOpen;
+    ASSERT_EQ(Mdl_NewFiscalYear::CreateNewYear(Start, u"x"_s, TakeOver{true, true, true}, fault),
+              Outcome::Created);
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(InFolder(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_EQ(Bytes(InFolder(name)), name.toUtf8()) << name.toStdString();
 }
 
 TEST_F(NewFiscalYearTest, TimingAt100kLineItems) {

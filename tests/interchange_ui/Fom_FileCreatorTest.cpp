@@ -464,7 +464,7 @@ TEST_F(FileCreatorTest, ATableThatCannotBeTakenOverIsToldAndTheDialogStaysOpen) 
     ExpectOldDatabaseOpenAndIntact();
 }
 
-TEST_F(FileCreatorTest, AWorkFileHeldByAnotherProgramStopsSilently) {
+TEST_F(FileCreatorTest, AWorkFileHeldByAnotherProgramIsToldAndTheDialogStaysOpen) {
     {
         QFile file(WorkPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -475,12 +475,65 @@ TEST_F(FileCreatorTest, AWorkFileHeldByAnotherProgramStopsSilently) {
     Fom_FileCreator d;
     ASSERT_EQ(Open(d), 2);
     QTest::mouseClick(Ok(d), Qt::LeftButton);
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, u"警告"_s);
+    EXPECT_EQ(messages[0].prompt,
+              u"新規会計年度の作成に失敗しました。\n"
+              u"作業ファイル（Temp.mdb）を他のプログラムが使用しているため、作成できません。"_s);
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.State(), 3);
     EXPECT_FALSE(d.IsCancel());
     EXPECT_TRUE(Ok(d)->isEnabled());
+    EXPECT_EQ(Bytes(WorkPath()), QByteArray("held"));
     d.Unload();
+    ExpectOldDatabaseOpenAndIntact();
+}
+
+TEST_F(FileCreatorTest, AFailedReplacementIsToldWithItsReason) {
+    // Another program takes a file between the creation's steps.
+    const struct {
+        const char* name;
+        const char* step; // the step before which it is taken
+        bool workFile;    // else the database file
+        QString reason;
+    } cases[] = {
+        {"the work file, before it is looked at", "look at new", true,
+         u"作業ファイルを他のプログラムが使用しているため、会計ファイルと入れ替えられませんでした。"_s},
+        {"the work file, before it is tried", "try new", true,
+         u"作業ファイルを他のプログラムが使用しているため、会計ファイルと入れ替えられませんでした。"_s},
+        {"the database file, once it is closed", "close", false,
+         u"会計ファイルを開き直せませんでした。プログラムを終了して、起動し直してください。"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        std::optional<ExclusiveDatabaseHolder> holder;
+        Mdl_ImportExport::SetStepHook([&](const char* step) {
+            if (QByteArray(step) == c.step && !holder) holder.emplace(c.workFile ? WorkPath() : db.path());
+        });
+        Fom_FileCreator d;
+        QTimer::singleShot(0, &d, [&] { QTest::mouseClick(Ok(d), Qt::LeftButton); });
+        ASSERT_TRUE(DialogForm::Run(d, nullptr));
+        Mdl_ImportExport::SetStepHook({});
+        ASSERT_TRUE(holder && holder->holds());
+
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, u"警告"_s);
+        EXPECT_EQ(messages[0].prompt, u"新規会計年度の作成に失敗しました。\n"_s + c.reason);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_FALSE(d.IsCancel());
+        // The work file another program holds is left to it; else nothing is left.
+        EXPECT_EQ(QFileInfo::exists(WorkPath()), c.workFile);
+        holder.reset();
+        if (!c.workFile) {
+            EXPECT_EQ(Mdl_Main::Connection(), nullptr);
+            OpenProgram();
+        }
+        QFile::remove(WorkPath());
+        EXPECT_TRUE(ProgramIsOpen());
+        EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"日本基督教団 テスト教会"_s);
+        EXPECT_EQ(DatedFiles(), QStringList());
+    }
     ExpectOldDatabaseOpenAndIntact();
 }
 

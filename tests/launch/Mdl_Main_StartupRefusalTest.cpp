@@ -106,6 +106,94 @@ TEST_F(StartupRefusalTest, ReadOnlyDatabaseIsSaidAtStartUp) {
     }
 }
 
+TEST_F(StartupRefusalTest, TheBooksFolderNotTheLinksMustBeWritable) {
+    // KM.mdb is a link to the books in another folder: SQLite writes its journal beside the
+    // books, so that folder is the one that must take new files.
+    const QString books = Folder() + u"/books"_s;
+    ASSERT_TRUE(QDir().mkpath(books));
+    const struct {
+        const char* name;
+        QString immutable; // the folder that takes no new files
+        QString bookName;  // the books' name in their folder
+        bool starts;
+    } cases[] = {
+        {"the link's folder read-only", Folder(), u"KM.mdb"_s, true},
+        {"the books' folder read-only", books, u"KM.mdb"_s, false},
+        {"the books under a hidden name, their folder read-only", books, u".KM.mdb"_s, false},
+        {"the books under a hidden name", QString(), u".KM.mdb"_s, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(DbPath());
+        for (const QString& name : QDir(books).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(books + u"/"_s + name);
+        PutDatabase();
+        const QString target = books + u"/"_s + c.bookName;
+        ASSERT_TRUE(QFile::rename(DbPath(), target));
+        ASSERT_TRUE(QFile::link(target, DbPath()));
+        const QByteArray before = Bytes(target);
+        if (!m_lock) m_lock = std::make_unique<InstanceLock>(Folder() + u"/KM.lock"_s);
+        ASSERT_EQ(m_lock->TryLock(), InstanceLock::Taken);
+        m_shown.clear();
+        if (!c.immutable.isEmpty()) {
+            if (!setImmutable(c.immutable, true)) GTEST_SKIP() << "the immutable flag cannot be set here";
+            m_immutable.push_back(c.immutable);
+        }
+
+        if (c.starts) {
+            EXPECT_EQ(Start(), 0);
+            EXPECT_TRUE(m_shown.empty()) << (m_shown.empty() ? "" : m_shown[0].prompt.toStdString());
+            if (Fom_AccountBook* window = Mdl_Main::MainWindow()) window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            EXPECT_EQ(Start(), 2);
+            ExpectEndedWith(QString::fromUtf16(Mdl_Main::MsgReadOnly), target, before);
+        }
+        if (!c.immutable.isEmpty()) setImmutable(c.immutable, false);
+        EXPECT_TRUE(QFileInfo(DbPath()).isSymLink());
+    }
+}
+
+TEST_F(StartupRefusalTest, ALinkThatLeadsNowhereIsSaidWithWhereItLeads) {
+    const QString lead = u"データベースファイル（KM.mdb）はリンクですが、"_s;
+    const QString tail = u"ため、起動できません。\nリンク先："_s;
+    ASSERT_TRUE(QDir().mkpath(Folder() + u"/shared"_s));
+    const struct {
+        const char* name;
+        QString target; // what KM.mdb leads to
+        QString how;
+        QString named; // the place the message names
+    } cases[] = {
+        {"a missing file in an existing folder", Folder() + u"/shared/KM.mdb"_s,
+         u"リンク先にファイルがない"_s, Folder() + u"/shared/KM.mdb"_s},
+        {"a missing folder", Folder() + u"/gone/KM.mdb"_s, u"リンク先にファイルがない"_s,
+         Folder() + u"/gone/KM.mdb"_s},
+        {"a folder", Folder() + u"/shared"_s, u"リンク先がファイルではない（フォルダーなど）"_s,
+         Folder() + u"/shared"_s},
+        {"a loop", Folder() + u"/loop.mdb"_s, u"リンクが循環しているか読み取れない"_s,
+         Folder() + u"/loop.mdb"_s},
+    };
+    ASSERT_TRUE(QFile::link(DbPath(), Folder() + u"/loop.mdb"_s));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(DbPath());
+        ASSERT_TRUE(QFile::link(c.target, DbPath()));
+        m_shown.clear();
+
+        EXPECT_EQ(Start(), 2);
+
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_EQ(m_shown[0].prompt, lead + c.how + tail + c.named);
+        EXPECT_EQ(m_shown[0].title, u"KM"_s);
+        // Nothing was made at the link's end; the link is as it was.
+        EXPECT_EQ(QFileInfo(DbPath()).symLinkTarget(), c.target);
+        EXPECT_FALSE(QFileInfo(Folder() + u"/shared/KM.mdb"_s).exists());
+        EXPECT_FALSE(QFileInfo(Folder() + u"/gone"_s).exists());
+        EXPECT_EQ(Mdl_Main::MainWindow(), nullptr);
+        ExpectAllClosed();
+    }
+}
+
 TEST_F(StartupRefusalTest, TreePassHeldByAnotherProgramNamesTheLock) {
     PutDatabaseToNumber(DbPath());
     const QByteArray before = Bytes(DbPath());

@@ -229,6 +229,32 @@ TEST_F(FilesTest, LockFileOfARunningProgram) {
     EXPECT_FALSE(Mdl_Misc::IsFileLocked(file));
 }
 
+TEST_F(FilesTest, AHiddenFileIsLockedLikeAnyOther) {
+    // A link's target may have a hidden name: its holder counts all the same.
+    ASSERT_TRUE(QFile::link(p("/.hdir/.KM.mdb"), p("/KM-link.mdb")));
+    const struct {
+        const char* name;
+        QString file;  // the database another program holds
+        QString asked; // the path the test asks about
+    } cases[] = {
+        {"a plain name", p("/a/KM.mdb"), p("/a/KM.mdb")},
+        {"a hidden name", p("/.KM.mdb"), p("/.KM.mdb")},
+        {"in a hidden folder", p("/.hdir/KM.mdb"), p("/.hdir/KM.mdb")},
+        {"a link to a hidden name", p("/.hdir/.KM.mdb"), p("/KM-link.mdb")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqlite3* db = openDb(c.file);
+        ASSERT_EQ(exec(db, "CREATE TABLE t(x)"), SQLITE_OK);
+        ASSERT_EQ(exec(db, "BEGIN EXCLUSIVE"), SQLITE_OK);
+        EXPECT_TRUE(Mdl_Misc::IsFileLocked(c.asked));
+        ASSERT_EQ(exec(db, "COMMIT"), SQLITE_OK);
+        EXPECT_FALSE(Mdl_Misc::IsFileLocked(c.asked));
+        sqlite3_close_v2(db);
+    }
+    EXPECT_FALSE(Mdl_Misc::IsFileExist(p("/.KM.mdb"))) << "a hidden file stays no file to the listings";
+}
+
 TEST_F(FilesTest, NotLockedWhenMissingOrFree) {
     EXPECT_FALSE(Mdl_Misc::IsFileLocked(p("/a/missing.mdb")));
     EXPECT_FALSE(Mdl_Misc::IsFileLocked(p("/a/file.txt")));

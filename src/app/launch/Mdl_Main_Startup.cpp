@@ -10,6 +10,7 @@
 #include "platform/forms/HelpFile.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/Mdl_Misc_Files.h"
+#include "platform/Mdl_Misc_Links.h"
 #include "platform/Mdl_Timer.h"
 #include "seed/Mdl_MakeInitialMdb.h"
 
@@ -112,15 +113,41 @@ void closeDatabase() {
 }
 
 // Ends start-up with its message: the step's own, or the reason that lies outside the file.
-int fail(std::unique_ptr<Fom_Title>& io_robSplash, const char16_t* i_szMessage) {
+int fail(std::unique_ptr<Fom_Title>& io_robSplash, const QString& i_rstMessage) {
     io_robSplash.reset();
     closeDatabase();
     QString message = outsideReason().isEmpty()
-                          ? QString::fromUtf16(i_szMessage)
+                          ? i_rstMessage
                           : QString::fromUtf16(MsgCannotStart) + u'\n' + outsideReason();
     if (outsideReason().isEmpty() && !damageDetail().isEmpty()) message += u'\n' + damageDetail();
     MsgBox::Show(nullptr, message, MsgBox::OkOnly);
     return 2;
+}
+
+int fail(std::unique_ptr<Fom_Title>& io_robSplash, const char16_t* i_szMessage) {
+    return fail(io_robSplash, QString::fromUtf16(i_szMessage));
+}
+
+// Why a database path that is a symbolic link leads to no file, for MsgLinkLeadsNowhere;
+// "" when it is no link or leads to a file.
+QString linkLeadsNowhere(const QString& i_rstPath) {
+    const Mdl_Misc::LinkDestination link = Mdl_Misc::FollowLink(i_rstPath);
+    QString how;
+    switch (link.End) {
+    case Mdl_Misc::LinkEnd::NotALink:
+    case Mdl_Misc::LinkEnd::File:
+        return QString();
+    case Mdl_Misc::LinkEnd::Missing:
+        how = QStringLiteral("リンク先にファイルがない");
+        break;
+    case Mdl_Misc::LinkEnd::NoFile:
+        how = QStringLiteral("リンク先がファイルではない（フォルダーなど）");
+        break;
+    case Mdl_Misc::LinkEnd::Unreadable:
+        how = QStringLiteral("リンクが循環しているか読み取れない");
+        break;
+    }
+    return QString::fromUtf16(MsgLinkLeadsNowhere).arg(how, link.Target);
 }
 
 } // namespace
@@ -167,6 +194,11 @@ int Main(const StartupSite& i_rstSite) {
         MsgBox::Show(nullptr, recoveryStop, MsgBox::OkOnly);
         return 2;
     }
+
+    // A link to the books that leads to no file is said with where it leads: an empty database
+    // made at its end would stand in for books that are only out of reach.
+    if (const QString nowhere = linkLeadsNowhere(DatabasePath()); !nowhere.isEmpty())
+        return fail(splash, nowhere);
 
     // An existing file is used as it is: its contents are first looked at when it opens.
     if (!Mdl_Misc::IsFileExist(DatabasePath()) &&

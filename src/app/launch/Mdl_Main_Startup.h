@@ -28,6 +28,11 @@ inline constexpr char16_t MsgDamaged[] = u"データベースファイルが異�
 inline constexpr char16_t MsgReadOnly[] =
     u"データベースファイル（KM.mdb）に書き込めないため、起動できません。\n"
     u"ファイルまたはそれがあるフォルダーが読み取り専用になっていないか確認してください。";
+/// A database file that is a symbolic link leading to no file: "%1" says how, "%2" names
+/// where it leads.
+inline constexpr char16_t MsgLinkLeadsNowhere[] =
+    u"データベースファイル（KM.mdb）はリンクですが、%1ため、起動できません。\n"
+    u"リンク先：%2";
 /// The lead of a step that failed for a reason outside the file (another program holds it,
 /// the disk is full); the reason follows on the next line.
 inline constexpr char16_t MsgCannotStart[] = u"データベースファイルを開けないため、起動できません。";

@@ -330,7 +330,9 @@ void Fom_FileCreator::CmdBtn_Ok_Click() {
     }
     switch (outcome) {
     case Outcome::NotStarted:
-        // Nothing was made: the user may try again or close the dialog.
+        // Nothing was made: the user hears why, and may try again or close the dialog.
+        MsgBox::Warning(this, QStringLiteral("新規会計年度の作成に失敗しました。") + u'\n' +
+                                  Mdl_NewFiscalYear::LastFaultReason());
         SetButtonsEnabled(true);
         return;
     case Outcome::NotBuilt: {
@@ -345,10 +347,12 @@ void Fom_FileCreator::CmdBtn_Ok_Click() {
                         Mdl_Main::DatabasePath() + QStringLiteral(" は\n他のアプリケーションが使用中です"));
         break;
     case Outcome::NotReplaced:
-    case Outcome::NotReopened:
+    case Outcome::NotReopened: {
+        if (reason.isEmpty()) reason = Mdl_NewFiscalYear::LastFaultReason();
         MsgBox::Warning(this, QStringLiteral("新規会計年度の作成に失敗しました。") +
                                   (reason.isEmpty() ? QString() : u'\n' + reason));
         break;
+    }
     case Outcome::Created:
         break;
     }
