@@ -75,6 +75,21 @@ protected:
         Mdl_Main::Connection() = nullptr;
         EntryFixture::TearDown();
     }
+
+    /// Loads and shows the period dialog with its end at 2024/09/30 and the focus in its start
+    /// text; false when a control is missing.
+    static bool OpenPeriodDialog(Fom_ReportDateSelector& io_rForm, QLineEdit*& o_rStart,
+                                 QPushButton*& o_rOk) {
+        if (io_rForm.LoadForm() != 2) return false;
+        io_rForm.show();
+        o_rStart = io_rForm.findChild<QLineEdit*>(u"TxtBox_StartTransactDate"_s);
+        auto* end = io_rForm.findChild<QLineEdit*>(u"TxtBox_EndTransactDate"_s);
+        o_rOk = io_rForm.findChild<QPushButton*>(u"CmdBtn_Ok"_s);
+        if (!o_rStart || !end || !o_rOk) return false;
+        end->setText(u"2024/09/30"_s);
+        o_rStart->setFocus();
+        return true;
+    }
 };
 
 TEST_F(PeriodTextInputTest, FullWidthDigitsAndSlashesArriveHalfWidthAndOtherCharactersAreNotTyped) {
@@ -106,15 +121,10 @@ TEST_F(PeriodTextInputTest, FullWidthDigitsAndSlashesArriveHalfWidthAndOtherChar
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fom_ReportDateSelector form;
-        ASSERT_EQ(form.LoadForm(), 2);
-        form.show();
-        auto* start = form.findChild<QLineEdit*>(u"TxtBox_StartTransactDate"_s);
-        auto* end = form.findChild<QLineEdit*>(u"TxtBox_EndTransactDate"_s);
-        auto* ok = form.findChild<QPushButton*>(u"CmdBtn_Ok"_s);
-        ASSERT_TRUE(start && end && ok);
-        end->setText(u"2024/09/30"_s);
+        QLineEdit* start = nullptr;
+        QPushButton* ok = nullptr;
+        ASSERT_TRUE(OpenPeriodDialog(form, start, ok));
         start->clear();
-        start->setFocus();
 
         Enter(start, c.route, c.entered);
 
@@ -172,15 +182,10 @@ TEST_F(PeriodTextInputTest, TypingOverASelectionReplacesItAndARefusedCharacterSa
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fom_ReportDateSelector form;
-        ASSERT_EQ(form.LoadForm(), 2);
-        form.show();
-        auto* start = form.findChild<QLineEdit*>(u"TxtBox_StartTransactDate"_s);
-        auto* end = form.findChild<QLineEdit*>(u"TxtBox_EndTransactDate"_s);
-        auto* ok = form.findChild<QPushButton*>(u"CmdBtn_Ok"_s);
-        ASSERT_TRUE(start && end && ok);
-        end->setText(u"2024/09/30"_s);
+        QLineEdit* start = nullptr;
+        QPushButton* ok = nullptr;
+        ASSERT_TRUE(OpenPeriodDialog(form, start, ok));
         start->setText(u"2024/04/01"_s);
-        start->setFocus();
         start->setSelection(c.selectFrom, c.selectLength);
         QToolTip::hideText();
 
