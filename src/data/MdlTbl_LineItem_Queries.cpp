@@ -87,17 +87,17 @@ std::optional<TransferSide> InqTransferSide(const QString& i_rstGuid) {
         ado::Query(
             QStringLiteral(
                 "SELECT \"Book\".\"Name\" AS \"BookName\", \"T\".\"TransactDate\" AS \"Day\", "
-                "COALESCE(\"T\".\"Income\", \"T\".\"Expenditure\") AS \"Amount\", \"O\".\"Guid\" AS "
-                "\"OtherGuid\" "
+                "COALESCE(\"T\".\"Income\", \"T\".\"Expenditure\") AS \"Amount\", "
+                "\"O\".\"Guid\" AS \"OtherGuid\" "
                 "FROM \"LineItemTable\" AS \"T\" "
                 "LEFT JOIN \"AccountTable\" AS \"Book\" ON \"Book\".\"Guid\" = \"T\".\"OpponentGuid\" "
                 "LEFT JOIN \"LineItemTable\" AS \"O\" ON \"O\".\"AccountGuid\" = \"T\".\"OpponentGuid\" "
                 "AND \"O\".\"OpponentGuid\" = \"T\".\"AccountGuid\" AND \"O\".\"InsideFlag\" <> 0 "
-                "AND \"O\".\"TransactDate\" = \"T\".\"TransactDate\" AND \"O\".\"Income\" IS "
-                "\"T\".\"Expenditure\" "
-                "AND \"O\".\"Expenditure\" IS \"T\".\"Income\" AND \"O\".\"Guid\" <> \"T\".\"Guid\" "
-                "WHERE \"T\".\"Guid\" = ? AND \"T\".\"InsideFlag\" <> 0 AND \"T\".\"OpponentGuid\" IS NOT "
-                "NULL "
+                "AND \"O\".\"TransactDate\" = \"T\".\"TransactDate\" "
+                "AND \"O\".\"Income\" IS \"T\".\"Expenditure\" AND \"O\".\"Expenditure\" IS \"T\".\"Income\" "
+                "AND \"O\".\"Guid\" <> \"T\".\"Guid\" "
+                "WHERE \"T\".\"Guid\" = ? AND \"T\".\"InsideFlag\" <> 0 "
+                "AND \"T\".\"OpponentGuid\" IS NOT NULL "
                 "ORDER BY ABS(julianday(\"O\".\"EntryDate\") - julianday(\"T\".\"EntryDate\")) LIMIT 1"),
             {Value(i_rstGuid)})
             .type(QStringLiteral("Day"), ado::adDate)
