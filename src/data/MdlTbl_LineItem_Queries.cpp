@@ -82,6 +82,37 @@ int DeleteLineItem(const QString& i_rstGuid) {
         ado::Query(QStringLiteral("DELETE FROM \"LineItemTable\" WHERE \"Guid\" = ?"), {Value(i_rstGuid)}));
 }
 
+std::optional<TransferSide> InqTransferSide(const QString& i_rstGuid) {
+    const ado::Query query =
+        ado::Query(
+            QStringLiteral(
+                "SELECT \"Book\".\"Name\" AS \"BookName\", \"T\".\"TransactDate\" AS \"Day\", "
+                "COALESCE(\"T\".\"Income\", \"T\".\"Expenditure\") AS \"Amount\", "
+                "\"O\".\"Guid\" AS \"OtherGuid\" "
+                "FROM \"LineItemTable\" AS \"T\" "
+                "LEFT JOIN \"AccountTable\" AS \"Book\" ON \"Book\".\"Guid\" = \"T\".\"OpponentGuid\" "
+                "LEFT JOIN \"LineItemTable\" AS \"O\" ON \"O\".\"AccountGuid\" = \"T\".\"OpponentGuid\" "
+                "AND \"O\".\"OpponentGuid\" = \"T\".\"AccountGuid\" AND \"O\".\"InsideFlag\" <> 0 "
+                "AND \"O\".\"TransactDate\" = \"T\".\"TransactDate\" "
+                "AND \"O\".\"Income\" IS \"T\".\"Expenditure\" AND \"O\".\"Expenditure\" IS \"T\".\"Income\" "
+                "AND \"O\".\"Guid\" <> \"T\".\"Guid\" "
+                "WHERE \"T\".\"Guid\" = ? AND \"T\".\"InsideFlag\" <> 0 "
+                "AND \"T\".\"OpponentGuid\" IS NOT NULL "
+                "ORDER BY ABS(julianday(\"O\".\"EntryDate\") - julianday(\"T\".\"EntryDate\")) LIMIT 1"),
+            {Value(i_rstGuid)})
+            .type(QStringLiteral("Day"), ado::adDate)
+            .type(QStringLiteral("Amount"), ado::adCurrency);
+    ScopedRecordSet rows;
+    openQuery(rows, query);
+    if (rows->eof()) return std::nullopt;
+    TransferSide side;
+    side.accountName = textOf(rows->value(0));
+    side.transactDate = rows->value(1).toDate().value_or(DateTime());
+    side.amount = amountOf(rows->value(2)).value_or(Currency());
+    side.counterpartGuid = textOf(rows->value(3));
+    return side;
+}
+
 std::optional<DateTime> InqLastTransactDate() {
     const ado::Query query =
         ado::Query(QStringLiteral("SELECT MAX(\"TransactDate\") AS \"LastDate\" FROM \"LineItemTable\""))

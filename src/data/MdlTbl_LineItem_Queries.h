@@ -31,6 +31,21 @@ Sums InqAccountSums(const QString& i_rstAccountGuid, const std::optional<DateTim
 /// Deletes the line item with the key: 0; 2 when the module has no open connection.
 int DeleteLineItem(const QString& i_rstGuid);
 
+/// What a transfer's line item says of its other side, the row on the opponent cash book.
+struct TransferSide {
+    QString accountName;     ///< the opponent cash book's name; empty when that book is gone
+    DateTime transactDate;   ///< the transfer's date, as the line item holds it
+    Currency amount;         ///< the line item's amount, whichever column holds it
+    QString counterpartGuid; ///< the other side's key; empty when no row matches
+};
+
+/// The other side of a transfer: the inside line item on the cash book that the line item
+/// names as its opponent, naming the line item's cash book as its own opponent, of the same
+/// date, with the amount in the mirrored column (income there for expenditure here). Of
+/// several such rows, the one entered closest in time. None when the line item is no
+/// transfer (InsideFlag unset or no opponent) or does not exist.
+std::optional<TransferSide> InqTransferSide(const QString& i_rstGuid);
+
 /// The latest transaction date of all line items; none when there is no line item.
 std::optional<DateTime> InqLastTransactDate();
 

@@ -3,6 +3,9 @@
 // choice that shows them in the program's windows ("氏名", "フリガナ", "摘要一覧"), so that a
 // refused backup or restore, or a value of another form met in the file, names what the user
 // can open and change. Used by the backup's writers and reader and by the failure texts.
+// The captions copy the windows' label and frame texts; the windows' tests hold each caption
+// against the label that shows its column (tests/masterdata/ColumnCaptionsTest.cpp,
+// tests/entry_ui/LineItemColumnCaptionsTest.cpp), so a renamed label is renamed here too.
 
 #include <QString>
 

@@ -8,6 +8,7 @@
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_LineItem_Queries.h"
 #include "dialogs/Mdl_FailureMessage.h"
+#include "entry/Mdl_TransferNotice.h"
 #include "entry/ui/Fom_LIA_Depositing.h"
 #include "entry/ui/Fom_LIA_ItemSelector.h"
 #include "entry/ui/Fom_LIA_MonthlyContribution.h"
@@ -307,7 +308,16 @@ void Fom_AccountBook::Mnu_DeleteLineItem_Click() {
         if (v.isString()) next = v.asString();
     }
 
-    if (!MsgBox::Confirm(this, QStringLiteral("削除しますか？"))) return;
+    // A transfer's other side stays; the question names it for the user to delete as well.
+    QString question = QStringLiteral("削除しますか？");
+    try {
+        const QString notice = Mdl_TransferNotice::Text(MdlTbl_LineItem::InqTransferSide(doomed),
+                                                        Mdl_TransferNotice::Action::Deletion);
+        if (!notice.isEmpty()) question += QStringLiteral("\n\n") + notice;
+    } catch (const std::exception&) {
+        // A file that cannot be read refuses the deletion as well, and that refusal is shown.
+    }
+    if (!MsgBox::Confirm(this, question)) return;
     try {
         if (MdlTbl_LineItem::DeleteLineItem(doomed) != 0) return;
     } catch (const std::exception& e) {

@@ -4,12 +4,12 @@
 #include "data/MdlTbl_NaturalPerson.h"
 #include "data/MdlTbl_Person.h"
 #include "dialogs/Mdl_BuildView.h"
+#include "masterdata/Mdl_DigitsBoxText.h"
 #include "masterdata/Mdl_MasterForm.h"
 #include "masterdata/Mdl_Pronunciation.h"
 #include "platform/DateTime.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/KeyAscii.h"
-#include "platform/HalfWidth.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 using namespace Mdl_MasterForm;
 
@@ -36,15 +37,6 @@ bool EmptyOrDate(const QLineEdit* i_obBox) {
 
 bool Fits(const QString& i_rstText, int32_t i_loSize) {
     return i_loSize < 0 || i_rstText.size() <= i_loSize;
-}
-
-// What typing i_rstText gives in the postcode or telephone box: its digits and "-" in their
-// half-width forms, the other characters dropped, as the keys of each would be.
-QString DigitsBoxText(const QString& i_rstText) {
-    QString typed;
-    for (const QChar c : HalfWidth::DigitsAndMinus(i_rstText))
-        if (c == u'-' || (c >= u'0' && c <= u'9')) typed += c;
-    return typed;
 }
 
 } // namespace
@@ -254,26 +246,27 @@ bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
         }
         const int ascii = KeyAscii(static_cast<QKeyEvent*>(i_obEvent));
         if (ascii != 0 && ascii != 8) {
+            // A typed character replaces the selection: the length counts what stays.
             qsizetype length = 0;
             if (const auto* line = qobject_cast<QLineEdit*>(i_obWatched))
-                length = line->text().size();
+                length = line->text().size() - line->selectedText().size();
             else if (const auto* note = qobject_cast<QPlainTextEdit*>(i_obWatched))
-                length = note->toPlainText().size();
+                length = note->toPlainText().size() - note->textCursor().selectedText().size();
             const int32_t size = DefinedSize(i_obWatched);
             if (size >= 0 && length >= size) return true;
             if (IsDigitsBox(i_obWatched)) {
-                // A full-width digit or minus from an input method is typed half-width.
-                const int typed = HalfWidth::DigitOrMinus(char16_t(ascii));
-                if (typed != '-' && (typed < '0' || typed > '9')) return true;
-                if (typed != ascii) {
-                    static_cast<QLineEdit*>(i_obWatched)->insert(QString(QChar(typed)));
+                // A full-width digit or a minus mark from an input method is typed half-width.
+                const std::optional<QChar> typed = Mdl_DigitsBoxText::Key(QChar(char16_t(ascii)));
+                if (!typed) return true;
+                if (typed->unicode() != ascii) {
+                    static_cast<QLineEdit*>(i_obWatched)->insert(QString(*typed));
                     return true;
                 }
             }
         }
     } else if (i_obEvent->type() == QEvent::InputMethod && IsDigitsBox(i_obWatched)) {
-        // Text an input method commits is typed as its keys would be: digits and "-" in
-        // their half-width forms, up to the column's size.
+        // Text an input method commits is read as a paste is, and kept up to the column's
+        // size as keys would be.
         auto* input = static_cast<QInputMethodEvent*>(i_obEvent);
         if (!input->commitString().isEmpty())
             input->setCommitString(DigitsThatFit(static_cast<QLineEdit*>(i_obWatched), input->commitString()),
@@ -286,7 +279,7 @@ bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
 }
 
 QString MemberDialogForm::DigitsThatFit(const QLineEdit* i_obBox, const QString& i_rstText) const {
-    QString typed = DigitsBoxText(i_rstText);
+    QString typed = Mdl_DigitsBoxText::Given(i_rstText);
     // The text replaces the selection; the box then holds no more than its column takes.
     const int32_t size = DefinedSize(i_obBox);
     const qsizetype kept = i_obBox->text().size() - i_obBox->selectedText().size();
@@ -296,8 +289,10 @@ QString MemberDialogForm::DigitsThatFit(const QLineEdit* i_obBox, const QString&
 
 void MemberDialogForm::PasteDigits(QLineEdit* i_obBox) {
     if (i_obBox->isReadOnly()) return;
-    const QString typed = DigitsThatFit(i_obBox, QGuiApplication::clipboard()->text(QClipboard::Clipboard));
-    if (!typed.isEmpty()) i_obBox->insert(typed);
+    // A number is pasted whole or not at all: a cut one would be another number.
+    const QString number =
+        Mdl_DigitsBoxText::Given(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+    if (!number.isEmpty() && DigitsThatFit(i_obBox, number) == number) i_obBox->insert(number);
 }
 
 void MemberDialogForm::DateBox_Change(const DateBox& i_rDate) {

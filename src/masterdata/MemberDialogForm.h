@@ -41,13 +41,13 @@ protected:
     bool eventFilter(QObject* i_obWatched, QEvent* i_obEvent) override;
     /// The boxes that take digits and "-" only: the postcode and the telephone number.
     bool IsDigitsBox(const QObject* i_obBox) const;
-    /// The paste keys (Ctrl+V, Shift+Insert) in such a box: the clipboard's text typed as
-    /// its keys would be (digits and "-", full-width ones half-width, the rest dropped) over
-    /// the selection, cut where the box would hold more than its column's size.
+    /// The paste keys (Ctrl+V, Shift+Insert) in such a box: the number the clipboard's text
+    /// holds (Mdl_DigitsBoxText::Given) over the selection, or nothing at all when there is
+    /// none or the box would hold more than its column's size with it.
     void PasteDigits(QLineEdit* i_obBox);
-    /// What typing i_rstText over the selection of such a box puts in: its digits and "-",
-    /// full-width ones half-width, the rest dropped, cut where the box would hold more than
-    /// its column's size. The paste keys and an input method's committed text both type this.
+    /// What i_rstText given over the selection of such a box puts in: the number it holds
+    /// (Mdl_DigitsBoxText::Given), cut where the box would hold more than its column's size.
+    /// An input method's committed text types this.
     QString DigitsThatFit(const QLineEdit* i_obBox, const QString& i_rstText) const;
 
     /// The Guid of the chosen parent, or "" when none valid is chosen.

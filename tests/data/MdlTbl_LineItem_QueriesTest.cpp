@@ -101,6 +101,7 @@ TEST_F(LineItemQueriesTest, AQueryUnderAnotherProgramsLockIsRefusedAsBusy) {
         [] { MdlTbl_LineItem::InqAccountSums(Cash, std::nullopt, std::nullopt); },
         [] { MdlTbl_LineItem::InqPaidMonths(); },
         [] { MdlTbl_LineItem::InqUsedItems(Cash); },
+        [] { MdlTbl_LineItem::InqTransferSide(key(101)); },
         [] { MdlTbl_LineItem::DeleteLineItem(key(101)); },
     };
     for (const auto& read : reads) {
@@ -160,6 +161,50 @@ TEST_F(LineItemQueriesTest, TheLatestTransactDateOrNoneWithoutLineItems) {
     add(1, day(2024, 4, 1), Monthly, yen(1), Value::null());
     add(2, day(2024, 9, 30, 18), Monthly, yen(1), Value::null(), Value::null(), Value::null(), Bank);
     EXPECT_EQ(MdlTbl_LineItem::InqLastTransactDate(), DateTime::fromDate(QDate(2024, 9, 30), 18));
+}
+
+TEST_F(LineItemQueriesTest, ATransfersOtherSideIsTheMirroredRowOnTheOpponentCashBook) {
+    const QString Reserve = key(3), Closed = key(4);
+    db.addAccount(Reserve, u"定期預金"_s, true);
+    db.addAccount(Closed, u"旧口座"_s, true);
+    // 1 and 2: 100,000 from the cash book to the bank on 1 April, entered together.
+    const auto transfer = [&](int n, const Value& date, const QString& from, const QString& to, int64_t y) {
+        add(n, date, Office, Value::null(), yen(y), Value(to), Value::null(), from, true);
+        add(n + 1, date, Monthly, yen(y), Value::null(), Value(from), Value::null(), to, true);
+    };
+    transfer(1, day(2024, 4, 1), Cash, Bank, 100000);
+    transfer(3, day(2024, 4, 1), Cash, Bank, 50000);    // same day and books, another amount
+    transfer(5, day(2024, 4, 2), Cash, Reserve, 70000); // its other side changed below
+    transfer(7, day(2024, 4, 3), Bank, Closed, 10000);  // the book of its other side deleted below
+    add(9, day(2024, 4, 4), Office, Value::null(), yen(300), Value(Yamada));
+    db.execute(ado::Query(u"UPDATE \"LineItemTable\" SET \"Income\" = ? WHERE \"Guid\" = ?"_s,
+                          {yen(120000), Value(key(106))}));
+    db.execute(ado::Query(u"DELETE FROM \"AccountTable\" WHERE \"Guid\" = ?"_s, {Value(Closed)}));
+    const struct {
+        const char* name;
+        int row;
+        std::optional<QString> side; // "book | date | amount | other row"
+    } cases[] = {
+        {"the cash side names the bank's row", 1, u"普通預金 | 2024/04/01 | 100000 | "_s + key(102)},
+        {"the bank side names the cash row", 2, u"現金 | 2024/04/01 | 100000 | "_s + key(101)},
+        {"of two transfers that day, the one of the same amount", 4,
+         u"現金 | 2024/04/01 | 50000 | "_s + key(103)},
+        {"the other side changed: the book and day, no row", 5, u"定期預金 | 2024/04/02 | 70000 | "_s},
+        {"the other book deleted: no name", 7, u" | 2024/04/03 | 10000 | "_s + key(108)},
+        {"no transfer", 9, std::nullopt},
+        {"no such line item", 99, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<MdlTbl_LineItem::TransferSide> side =
+            MdlTbl_LineItem::InqTransferSide(key(100 + c.row));
+        std::optional<QString> shown;
+        if (side)
+            shown = QStringList{side->accountName, side->transactDate.date().toString(u"yyyy/MM/dd"_s),
+                                side->amount.toPlainText(), side->counterpartGuid}
+                        .join(u" | "_s);
+        EXPECT_EQ(shown, c.side);
+    }
 }
 
 } // namespace

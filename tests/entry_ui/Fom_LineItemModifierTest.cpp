@@ -6,6 +6,7 @@
 #include "data/MdlTbl_Account.h"
 #include "entry/ui/Fom_LIA_Payment.h"
 #include "EntryDialogFixture.h"
+#include "support/ExclusiveLock.h"
 
 namespace EntryDialogs {
 namespace {
@@ -150,6 +151,72 @@ TEST_F(LineItemModifierTest, ARowThatIsNotThere) {
     Fom_LineItemModifier dialog;
     EXPECT_EQ(Open(dialog, kRow), 3);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// A transfer is two rows that nothing links: the change writes its own row only and names
+// the other side for the user to change as well.
+TEST_F(LineItemModifierTest, AChangedTransferNamesItsOtherSide) {
+    const QString other = K(90);
+    const struct {
+        const char* name;
+        int item;
+        bool inside;
+        int64_t otherIncome;
+        QString shown; // the boxes after 確定, "" for none
+    } cases[] = {
+        {"the other side as written", TransferOut, true, 100000,
+         u"情報|この取引は口座間の振替です。"
+         u"もう一方の「普通預金」の2024年8月20日の取引（100,000円）は変更されていません。"
+         u"そちらも変更してください。"_s},
+        {"the other side already differs", TransferOut, true, 90000,
+         u"情報|この取引は口座間の振替ですが、もう一方の取引が見つかりません。"
+         u"「普通預金」の2024年8月20日の取引（100,000円）を確かめてください。"_s},
+        {"a payment is no transfer", Office, false, 100000, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute(ado::Query(u"DELETE FROM \"LineItemTable\""_s));
+        m_shown.clear();
+        AddRow(c.item, c.inside ? Value(K(Bank)) : Value::null(), c.inside, Value::null(), Yen(100000),
+               Value::null(), Value::null());
+        db.addLineItem({.guid = other,
+                        .transactDate = Day(2024, 8, 20),
+                        .entryDate = Value(DateTime::fromDate(QDate(2024, 8, 20), 10, 0, 0)),
+                        .accountGuid = K(Bank),
+                        .itemGuid = K(Transfer),
+                        .opponentGuid = Value(K(Cash)),
+                        .insideFlag = true,
+                        .income = Yen(c.otherIncome)});
+        Fom_LineItemModifier dialog;
+        ASSERT_EQ(Open(dialog, kRow), 2);
+        Box(dialog, "TxtBox_Money")->selectAll();
+        Type(Box(dialog, "TxtBox_Money"), u"120000"_s);
+        Click(Button(dialog, "CmdBtn_Ok"));
+        EXPECT_EQ(dialog.ExecutedGuid(), kRow);
+        EXPECT_EQ(Stored(u"Expenditure"), u"integer 1200000000"_s);
+        EXPECT_EQ(RawLineItem(other, u"Income"_s), u"integer %1"_s.arg(c.otherIncome * 10000))
+            << "the other side is not touched";
+        EXPECT_EQ(m_shown.empty() ? QString() : m_shown.back(), c.shown);
+        EXPECT_LE(m_shown.size(), 1u);
+    }
+}
+
+// Under another program's lock the change is refused and says so; no transfer notice.
+TEST_F(LineItemModifierTest, ATransferChangeUnderALockIsRefusedOnly) {
+    AddRow(TransferOut, Value(K(Bank)), true, Value::null(), Yen(100000), Value::null(), Value::null());
+    Fom_LineItemModifier dialog;
+    ASSERT_EQ(Open(dialog, kRow), 2);
+    Box(dialog, "TxtBox_Money")->selectAll();
+    Type(Box(dialog, "TxtBox_Money"), u"120000"_s);
+    {
+        ExclusiveLock lock(db.path());
+        ASSERT_TRUE(lock.holds());
+        Click(Button(dialog, "CmdBtn_Ok"));
+    }
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_TRUE(m_shown[0].startsWith(u"警告|"_s)) << m_shown[0].toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Stored(u"Expenditure"), u"integer 1000000000"_s);
 }
 
 } // namespace

@@ -141,6 +141,44 @@ TEST_F(MemberDialogTest, TypingStopsAtTheColumnSizeAndPostcodeTakesDigitsAndDash
     EXPECT_EQ(name->text().size(), MdlTbl_Person::NameDefinedSize());
 }
 
+// A key typed over a selection replaces it, in a full box as in any other; the long vowel
+// mark that the minus key gives in kana mode is a "-".
+TEST_F(MemberDialogTest, TypingOverASelectionReplacesItInAFullBox) {
+    OpenAll();
+    const struct {
+        const char* name;
+        const char* box;
+        QString before;
+        int selectFrom, selectLength;
+        QString typed, after;
+    } cases[] = {
+        {"the whole postcode", "TxtBox_Postcode", u"999-9999"_s, 0, 8, u"100-0001"_s, u"100-0001"_s},
+        {"a part of the postcode", "TxtBox_Postcode", u"999-9999"_s, 4, 4, u"1234"_s, u"999-1234"_s},
+        {"kana-mode minus", "TxtBox_Postcode", u"999-9999"_s, 0, 8, u"150ー0001"_s, u"150-0001"_s},
+        {"the whole telephone number", "TxtBox_Tel", QString(MdlTbl_Person::TelDefinedSize(), u'9'), 0,
+         MdlTbl_Person::TelDefinedSize(), u"03ー1234－5678"_s, u"03-1234-5678"_s},
+        {"a full name", "TxtBox_Name", QString(MdlTbl_Person::NameDefinedSize(), u'x'), 0, 1, u"y"_s,
+         u"y"_s + QString(MdlTbl_Person::NameDefinedSize() - 1, u'x')},
+        {"a full box without selection", "TxtBox_Postcode", u"999-9999"_s, 8, 0, u"1"_s, u"999-9999"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fom_MemberAdder adder;
+        ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+        QLineEdit* box = Box(adder, c.box);
+        box->setText(c.before);
+        box->setFocus();
+        box->setSelection(c.selectFrom, c.selectLength);
+        for (const QChar key : c.typed) {
+            // A key beyond ASCII arrives as an input method types it: a key event with its text.
+            QKeyEvent press(QEvent::KeyPress, key.unicode() < 0x80 ? key.toUpper().unicode() : 0,
+                            Qt::NoModifier, QString(key));
+            QCoreApplication::sendEvent(box, &press);
+        }
+        EXPECT_EQ(box->text(), c.after);
+    }
+}
+
 TEST_F(MemberDialogTest, DatesWrittenTheJapaneseWayRegisterAsTheirDate) {
     OpenAll();
     const struct {
@@ -194,9 +232,9 @@ TEST_F(MemberDialogTest, FullWidthDigitsAndMinusReachThePostcodeHalfWidth) {
         QCoreApplication::sendEvent(postcode, &press);
     }
     EXPECT_EQ(postcode->text(), u"123-"_s);
-    // A committed text: digits and minus half-width, the rest dropped, cut at the column's size.
+    // A committed text: digits and minus half-width, cut at the column's size.
     Compose(postcode, u"４５"_s);
-    Compose(postcode, QString(), u"４５ｘ６７８９０"_s);
+    Compose(postcode, QString(), u"４５６７８９０"_s);
     EXPECT_EQ(postcode->text(), u"123-4567"_s);
     EXPECT_EQ(postcode->text().size(), MdlTbl_Person::PostcodeDefinedSize());
     // A full box with its text selected: the committed text replaces the selection, whether
@@ -210,7 +248,7 @@ TEST_F(MemberDialogTest, FullWidthDigitsAndMinusReachThePostcodeHalfWidth) {
     EXPECT_EQ(postcode->text(), u"222-2222"_s);
 }
 
-TEST_F(MemberDialogTest, ThePasteKeysTypeTheClipboardIntoPostcodeAndTelephoneUnderTheirKeyRule) {
+TEST_F(MemberDialogTest, ThePasteKeysPutTheClipboardsNumberIntoPostcodeAndTelephoneWholeOrNotAtAll) {
     OpenAll();
     const QString tel(MdlTbl_Person::TelDefinedSize() - 2, u'0');
     const struct {
@@ -223,13 +261,19 @@ TEST_F(MemberDialogTest, ThePasteKeysTypeTheClipboardIntoPostcodeAndTelephoneUnd
         {"a postcode", "TxtBox_Postcode", u""_s, false, u"123-4567"_s, u"123-4567"_s},
         {"full-width with its mark", "TxtBox_Postcode", u""_s, false, u"〒１５０－０００１"_s, u"150-0001"_s},
         {"no digit at all", "TxtBox_Postcode", u"12"_s, false, u"abc"_s, u"12"_s},
-        {"cut at the column size", "TxtBox_Postcode", u"12"_s, false, u"3456789012"_s, u"12345678"_s},
+        {"a number past the column size is not cut", "TxtBox_Postcode", u"12"_s, false, u"3456789012"_s,
+         u"12"_s},
         {"over the selection", "TxtBox_Postcode", u"999-9999"_s, true, u"100-0001"_s, u"100-0001"_s},
         {"a full box takes nothing", "TxtBox_Postcode", u"999-9999"_s, false, u"1"_s, u"999-9999"_s},
         {"a telephone number", "TxtBox_Tel", u""_s, false, u"03-1234-5678"_s, u"03-1234-5678"_s},
         {"a written telephone number", "TxtBox_Tel", u""_s, false, u"TEL：０３（１２３４）５６７８"_s,
-         u"0312345678"_s},
-        {"telephone cut at its size", "TxtBox_Tel", tel, false, u"1-2-3"_s, tel + u"1-"_s},
+         u"03-1234-5678"_s},
+        {"an extension is left out", "TxtBox_Tel", u""_s, false, u"03-1234-5678 内線12"_s, u"03-1234-5678"_s},
+        {"the area code in parentheses", "TxtBox_Tel", u""_s, false, u"(03)1234-5678"_s, u"03-1234-5678"_s},
+        {"minus marks of an input method", "TxtBox_Tel", u""_s, false, u"03ー1234－5678"_s,
+         u"03-1234-5678"_s},
+        {"a number past its size leaves the box", "TxtBox_Tel", tel, false, u"1-2-3"_s, tel},
+        {"a number that just fits", "TxtBox_Tel", tel, false, u"1-"_s, tel + u"1-"_s},
     };
     for (const auto& [keyName, key, modifiers] : {std::tuple{"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
                                                   {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier}}) {

@@ -1,10 +1,12 @@
 // The period texts of the report option dialogs as a Japanese user fills them: full-width
 // digits and "／" typed or committed by an input method arrive half-width under the key rule
-// (digits and "/", ten characters), the rest of such a text is dropped, and a date written
-// the Japanese way and pasted (context menu, Ctrl+V, Shift+Insert) is read like "yyyy/mm/dd".
+// (digits and "/", ten characters, a selection replaced), the rest of such a text is dropped
+// with a note that says what the text takes, and a date written the Japanese way, committed
+// whole or pasted (context menu, Ctrl+V, Shift+Insert), is read like "yyyy/mm/dd".
 
 #include "reportoutput/ui/Fom_ReportDateSelector.h"
 #include "reportoutput/ui/Fom_ReportLineItemTermSelector.h"
+#include "reportoutput/ui/PeriodTextKeys.h"
 
 #include "data/Cls_AccountBook.h"
 #include "data/Mdl_Main.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -72,6 +75,21 @@ protected:
         Mdl_Main::Connection() = nullptr;
         EntryFixture::TearDown();
     }
+
+    /// Loads and shows the period dialog with its end at 2024/09/30 and the focus in its start
+    /// text; false when a control is missing.
+    static bool OpenPeriodDialog(Fom_ReportDateSelector& io_rForm, QLineEdit*& o_rStart,
+                                 QPushButton*& o_rOk) {
+        if (io_rForm.LoadForm() != 2) return false;
+        io_rForm.show();
+        o_rStart = io_rForm.findChild<QLineEdit*>(u"TxtBox_StartTransactDate"_s);
+        auto* end = io_rForm.findChild<QLineEdit*>(u"TxtBox_EndTransactDate"_s);
+        o_rOk = io_rForm.findChild<QPushButton*>(u"CmdBtn_Ok"_s);
+        if (!o_rStart || !end || !o_rOk) return false;
+        end->setText(u"2024/09/30"_s);
+        o_rStart->setFocus();
+        return true;
+    }
 };
 
 TEST_F(PeriodTextInputTest, FullWidthDigitsAndSlashesArriveHalfWidthAndOtherCharactersAreNotTyped) {
@@ -89,7 +107,9 @@ TEST_F(PeriodTextInputTest, FullWidthDigitsAndSlashesArriveHalfWidthAndOtherChar
         {"full-width commit", Route::Commit, u"２０２４／０７／０１"_s, u"2024/07/01"_s, true},
         {"commit without leading zeros", Route::Commit, u"２０２４／７／１"_s, u"2024/7/1"_s, true},
         {"commit past ten", Route::Commit, u"２０２４／０７／０１２３"_s, u"2024/07/01"_s, true},
-        {"年月日 commit", Route::Commit, u"２０２４年７月１日"_s, u"202471"_s, false},
+        {"a whole 年月日 commit", Route::Commit, u"２０２４年７月１日"_s, u"２０２４年７月１日"_s, true},
+        {"a whole era commit", Route::Commit, u"令和6年7月1日"_s, u"令和6年7月1日"_s, true},
+        {"a commit that is no whole date", Route::Commit, u"令和６年７月"_s, u"67"_s, false},
         {"pasted 年月日", Route::Paste, u"2024年7月1日"_s, u"2024年7月1日"_s, true},
         {"pasted era", Route::Paste, u"令和6年7月1日"_s, u"令和6年7月1日"_s, true},
         {"pasted full-width", Route::Paste, u"２０２４／７／１"_s, u"２０２４／７／１"_s, true},
@@ -101,15 +121,10 @@ TEST_F(PeriodTextInputTest, FullWidthDigitsAndSlashesArriveHalfWidthAndOtherChar
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fom_ReportDateSelector form;
-        ASSERT_EQ(form.LoadForm(), 2);
-        form.show();
-        auto* start = form.findChild<QLineEdit*>(u"TxtBox_StartTransactDate"_s);
-        auto* end = form.findChild<QLineEdit*>(u"TxtBox_EndTransactDate"_s);
-        auto* ok = form.findChild<QPushButton*>(u"CmdBtn_Ok"_s);
-        ASSERT_TRUE(start && end && ok);
-        end->setText(u"2024/09/30"_s);
+        QLineEdit* start = nullptr;
+        QPushButton* ok = nullptr;
+        ASSERT_TRUE(OpenPeriodDialog(form, start, ok));
         start->clear();
-        start->setFocus();
 
         Enter(start, c.route, c.entered);
 
@@ -142,6 +157,45 @@ TEST_F(PeriodTextInputTest, TheCashBookReportTakesFullWidthDigitsTheSameWay) {
         EXPECT_EQ(text->text(), u"2024/06/15"_s);
     }
     EXPECT_TRUE(form.findChild<QPushButton*>(u"CmdBtn_Ok"_s)->isEnabled());
+}
+
+TEST_F(PeriodTextInputTest, TypingOverASelectionReplacesItAndARefusedCharacterSaysSo) {
+    const struct {
+        const char* name;
+        int selectFrom, selectLength;
+        Route route;
+        QString entered, held;
+        bool noted;
+    } cases[] = {
+        {"keys over the whole date", 0, 10, Route::Keys, u"2024/07/01"_s, u"2024/07/01"_s, false},
+        {"keys over the month", 5, 2, Route::Keys, u"07"_s, u"2024/07/01"_s, false},
+        {"full-width keys over the month", 5, 2, Route::Keys, u"０７"_s, u"2024/07/01"_s, false},
+        {"a commit over the whole date", 0, 10, Route::Commit, u"２０２４／０７／０１"_s, u"2024/07/01"_s,
+         false},
+        {"an era commit over the whole date", 0, 10, Route::Commit, u"令和6年7月1日"_s, u"令和6年7月1日"_s,
+         false},
+        {"a key on a full text", 10, 0, Route::Keys, u"1"_s, u"2024/04/01"_s, false},
+        {"年 over the year", 0, 4, Route::Keys, u"年"_s, u"2024/04/01"_s, true},
+        {"a letter", 10, 0, Route::Keys, u"a"_s, u"2024/04/01"_s, true},
+        {"a commit with 日", 8, 2, Route::Commit, u"１５日"_s, u"2024/04/15"_s, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fom_ReportDateSelector form;
+        QLineEdit* start = nullptr;
+        QPushButton* ok = nullptr;
+        ASSERT_TRUE(OpenPeriodDialog(form, start, ok));
+        start->setText(u"2024/04/01"_s);
+        start->setSelection(c.selectFrom, c.selectLength);
+        QToolTip::hideText();
+
+        Enter(start, c.route, c.entered);
+
+        EXPECT_EQ(start->text(), c.held);
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_EQ(QToolTip::text(), c.noted ? PeriodTextFormNote() : QString());
+    }
+    EXPECT_EQ(PeriodTextFormNote(), u"日付は数字と「/」で「2024/04/01」のように入力してください。"_s);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_Person.h"
 #include "dialogs/Mdl_BuildView.h"
+#include "entry/Mdl_TransferNotice.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/forms/UpDownButton.h"
 
 #include <QLineEdit>
@@ -115,9 +117,21 @@ void Fom_LineItemModifier::CmdBtn_Ok_Click() {
     QString account;
     if (MdlTbl_Account::InqGuid(account) != 0 || Mdl_Guid::IsZeroGuid(Value(account))) return;
     row.AccountGuid = account;
+    // The other side of a transfer is read before the write, while this row still matches it.
+    const QString notice = Mdl_TransferNotice::Text(HeldTransferSide(), Mdl_TransferNotice::Action::Change);
     if (m_record.Write(row) != 0) return TellRefusal();
     SetExecutedGuid(Target());
+    if (!notice.isEmpty()) MsgBox::Notice(this, notice);
     Unload();
+}
+
+std::optional<MdlTbl_LineItem::TransferSide> Fom_LineItemModifier::HeldTransferSide() const {
+    try {
+        return MdlTbl_LineItem::InqTransferSide(Target());
+    } catch (const std::exception&) {
+        // A file that cannot be read here refuses the write that follows as well, and says so.
+        return std::nullopt;
+    }
 }
 
 void Fom_LineItemModifier::BeforeQueryUnload() {

@@ -3,8 +3,10 @@
 // the recorded row named by the target. It opens with every value of the row, lets the user
 // change date, item, opponent, target month, amount and note under the same item rules,
 // and writes the same row back in place (Guid kept, EntryDate the time of the change) on
-// the active cash book. Runs once per request; remembers nothing but its place.
+// the active cash book. Runs once per request; remembers nothing but its place. A changed
+// transfer row leaves its other side as it was; the dialog names that row after its write.
 
+#include "data/MdlTbl_LineItem_Queries.h"
 #include "entry/ui/GeneralEntryForm.h"
 
 class Fom_LineItemModifier : public GeneralEntryForm {
@@ -23,6 +25,8 @@ private:
                  DateTime& o_rdtTransact, DateTime& o_rdtTarget, QString& o_rstMoney, QString& o_rstNote);
     void TreViw_Member_NodeClick(QTreeWidgetItem* i_obNode);
     void CmdBtn_Ok_Click();
+    /// The other side of the held row when it is a transfer, as the file holds it now.
+    std::optional<MdlTbl_LineItem::TransferSide> HeldTransferSide() const;
 
     Cls_LineItemRecord m_record;
 };

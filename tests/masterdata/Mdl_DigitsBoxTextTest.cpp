@@ -1,0 +1,57 @@
+// The postcode and telephone boxes' reading of keys and of text given at once: minus marks of
+// every width, and one number out of a text, never digits of two groups glued together.
+
+#include "masterdata/Mdl_DigitsBoxText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+TEST(DigitsBoxTextTest, KeysGiveDigitsAndMinusOnly) {
+    const struct {
+        QChar key;
+        std::optional<QChar> typed;
+    } cases[] = {
+        {u'7', u'7'},          {u'７', u'7'},        {u'-', u'-'},         {u'－', u'-'},
+        {u'ー', u'-'},         {u'ｰ', u'-'},         {u'−', u'-'},         {u'‐', u'-'},
+        {u'–', u'-'},          {u'(', std::nullopt}, {u'a', std::nullopt}, {u' ', std::nullopt},
+        {u'内', std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString(c.key).toStdString());
+        EXPECT_EQ(Mdl_DigitsBoxText::Key(c.key), c.typed);
+    }
+}
+
+TEST(DigitsBoxTextTest, AGivenTextGivesOneNumber) {
+    const struct {
+        const char* name;
+        QString given, number;
+    } cases[] = {
+        {"a plain number", u"03-1234-5678"_s, u"03-1234-5678"_s},
+        {"full-width", u"０３－１２３４－５６７８"_s, u"03-1234-5678"_s},
+        {"the long vowel mark of kana mode", u"03ー1234ー5678"_s, u"03-1234-5678"_s},
+        {"digits alone, however many", u"3456789012"_s, u"3456789012"_s},
+        {"an extension after it", u"03-1234-5678 内線12"_s, u"03-1234-5678"_s},
+        {"an extension without a blank", u"03-1234-5678内線12"_s, u"03-1234-5678"_s},
+        {"the area code in parentheses", u"(03)1234-5678"_s, u"03-1234-5678"_s},
+        {"the exchange in parentheses", u"03(1234)5678"_s, u"03-1234-5678"_s},
+        {"full-width parentheses and a label", u"TEL：０３（１２３４）５６７８"_s, u"03-1234-5678"_s},
+        {"groups parted by blanks", u"03 1234 5678"_s, u"03-1234-5678"_s},
+        {"two numbers parted by a blank", u"03-1234-5678 090-1111-2222"_s, u"03-1234-5678"_s},
+        {"two numbers parted by a comma", u"03-1234-5678, 090-1111-2222"_s, u"03-1234-5678"_s},
+        {"a postcode with its mark", u"〒１５０－０００１"_s, u"150-0001"_s},
+        {"a postcode and the address", u"〒150-0001 東京都渋谷区神宮前1-2-3"_s, u"150-0001"_s},
+        {"a trailing mark", u"03-1234-5678）"_s, u"03-1234-5678"_s},
+        {"no digit", u"abc"_s, u""_s},
+        {"nothing", u""_s, u""_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Mdl_DigitsBoxText::Given(c.given), c.number);
+    }
+}
+
+} // namespace
