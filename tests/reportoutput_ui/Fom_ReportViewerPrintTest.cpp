@@ -61,15 +61,13 @@ void writeFile(const QString& path, const QByteArray& content) {
     ASSERT_EQ(file.write(content), content.size());
 }
 
-// The words of one page of the PDF, as pdftotext reads them. The file's font maps some
-// ideographs to their compatibility forms (金 as ⾦), which NFKC puts back.
+// The words of one page of the PDF, as pdftotext reads them: the characters its text maps name.
 std::multiset<QString> pdfWords(const QString& pdf, int page) {
     QProcess text;
     text.start(QStandardPaths::findExecutable(u"pdftotext"_s),
                {u"-f"_s, QString::number(page), u"-l"_s, QString::number(page), u"-layout"_s, pdf, u"-"_s});
     if (!text.waitForFinished(30000)) return {};
-    const QString words =
-        QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
     std::multiset<QString> found;
     for (const QString& word : words.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts))
         found.insert(word);
@@ -226,6 +224,30 @@ TEST_F(Fom_ReportViewerPrintTest, TheRealPrintDialogOffersAPdfFileAndThePdfHolds
     // No work file is left beside it.
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{u"会計報告書（簡易）.pdf"_s});
+}
+
+TEST_F(Fom_ReportViewerPrintTest, ThePdfsTextIsTheCharactersDrawn) {
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+    // Ideographs whose glyphs the Japanese fonts share with a Kangxi radical or a compatibility
+    // ideograph, and a radical that a note holds itself, which stays a radical.
+    const QStringList texts{u"月定献金"_s, u"田中"_s, u"山本"_s, u"木村"_s, u"子供"_s,
+                            u"日曜"_s,     u"金額"_s, u"⽅角"_s, u"豈"_s};
+    auto m = std::make_shared<Cls_CellMatrix>();
+    m->SetColumnNum(1);
+    m->Init();
+    m->SetColumnWidth(0, 300);
+    for (const QString& text : texts) {
+        m->AddNewRow();
+        m->SetCellValue(0, text, QString());
+    }
+    ASSERT_EQ(open(m), 2);
+    const QString path = QDir(files.path()).filePath(u"出納帳.pdf"_s);
+    printTo(path);
+    click("CmdBtn_Prin");
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_TRUE(PdfOutputFile::IsCompletePdf(path));
+    const std::multiset<QString> expected(texts.begin(), texts.end());
+    EXPECT_EQ(pdfWords(path, 1), expected);
 }
 
 TEST_F(Fom_ReportViewerPrintTest, ThePdfKeepsThePreviewsSheetAfterThePrinterPropertiesAreConfirmed) {

@@ -4,6 +4,7 @@
 #include "platform/gdi/ColorRef.h"
 #include "reportoutput/Cls_CellMatrix.h"
 #include "reportoutput/LineBreakRule.h"
+#include "reportoutput/PdfTextMap.h"
 #include "reportoutput/ui/Cls_Painter.h"
 #include "reportoutput/ui/PrinterObject.h"
 
@@ -18,6 +19,16 @@ constexpr int32_t Black = gdi::ColorRef::Rgb(0, 0, 0);
 
 std::unique_ptr<Cls_Painter>& painter() {
     static std::unique_ptr<Cls_Painter> instance;
+    return instance;
+}
+
+// What the print document in progress has drawn.
+struct PrintedText {
+    bool InDocument = false;
+    QSet<char32_t> Characters;
+};
+PrintedText& printed() {
+    static PrintedText instance;
     return instance;
 }
 
@@ -93,7 +104,9 @@ int ResetPreviewMode() {
     return Painter() ? Painter()->ResetPreviewMode() : 2;
 }
 int StartDoc() {
-    return Painter() ? Painter()->StartDoc() : 2;
+    const int result = Painter() ? Painter()->StartDoc() : 2;
+    if (result == 0) printed() = PrintedText{true, {}};
+    return result;
 }
 int StartPage() {
     return Painter() ? Painter()->StartPage() : 2;
@@ -102,7 +115,12 @@ int EndPage() {
     return Painter() ? Painter()->EndPage() : 2;
 }
 int EndDoc() {
+    printed().InDocument = false;
     return Painter() ? Painter()->EndDoc() : 2;
+}
+
+const QSet<char32_t>& PrintedCharacters() {
+    return printed().Characters;
 }
 
 int InqStringSize(const QString& i_rstStr, int32_t& o_rloWidth, int32_t& o_rloHeight) {
@@ -118,6 +136,7 @@ int SetFontSize(float i_rsnPoint) {
 
 int DrawTextExtent(const QString& i_rstStr, int32_t i_loX, int32_t i_loY, int32_t i_loExLeft,
                    int32_t i_loExTop, int32_t i_loExWidth, int32_t i_loExHeight) {
+    if (printed().InDocument) PdfTextMap::AddCharacters(i_rstStr, printed().Characters);
     return Painter() ? Painter()->DrawTextExtent(i_rstStr, i_loX, i_loY, i_loExLeft, i_loExTop, i_loExWidth,
                                                  i_loExHeight)
                      : 2;

@@ -15,6 +15,7 @@
 #include "reportoutput/CellMatrixCell.h"
 
 #include <cstdint>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,10 @@ int SetLineWidth(int32_t i_loWidth);
 int SetLineColor(int32_t i_loColor);
 int Line(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loEndY);
 int Fill(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loEndY, int32_t i_loColor);
+
+/// The characters drawn since the print document last began (StartDoc): those a PDF's text
+/// maps are to name (PdfTextMap).
+const QSet<char32_t>& PrintedCharacters();
 
 /// Raises the height of every row whose wrapping cells need more lines than fit: to the
 /// most lines times their pitch (WrappedLinePitch), or for a single line too high for its

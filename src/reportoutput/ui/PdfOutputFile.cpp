@@ -1,6 +1,7 @@
 #include "reportoutput/ui/PdfOutputFile.h"
 
 #include "platform/FileCommit.h"
+#include "reportoutput/PdfTextMap.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,9 +36,11 @@ PdfOutputFile::~PdfOutputFile() {
     if (!m_temporary.isEmpty()) QFile::remove(m_temporary);
 }
 
-bool PdfOutputFile::Commit() {
+bool PdfOutputFile::Commit(const QSet<char32_t>& i_rDrawnCharacters) {
     if (m_temporary.isEmpty()) return false;
-    if (!IsCompletePdf(m_temporary)) {
+    // Only a whole file is corrected, and the corrected one is checked again.
+    if (!IsCompletePdf(m_temporary) || !PdfTextMap::CorrectFile(m_temporary, i_rDrawnCharacters) ||
+        !IsCompletePdf(m_temporary)) {
         m_reason =
             FileCommit::ErrnoReason(isNearlyFull(QFileInfo(m_temporary).absolutePath()) ? ENOSPC : EIO);
         return false;
