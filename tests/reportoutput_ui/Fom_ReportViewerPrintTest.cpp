@@ -250,6 +250,59 @@ TEST_F(Fom_ReportViewerPrintTest, ThePdfsTextIsTheCharactersDrawn) {
     EXPECT_EQ(pdfWords(path, 1), expected);
 }
 
+TEST_F(Fom_ReportViewerPrintTest, ThePdfBreaksWrappedCellsIntoThePreviewsLines) {
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+    // Notes of the kind 受領報告書 and 会計報告書（簡易） wrap, in a memo column at the left and
+    // an amount column at the right, one note a row.
+    const QStringList notes{
+        u"「前月分含む 本人申告」34,000円"_s, u"「現金書留」14,000円 「前月分１２，３４５円」"_s,
+        u"会堂建築のため1,000,000円、修繕費として△25,000円"_s, u"4/5(4,5,6,7,8,9,10,11,12,1,2,3)"_s};
+    auto m = std::make_shared<Cls_CellMatrix>();
+    m->SetColumnNum(1);
+    m->Init();
+    m->SetColumnWidth(0, 138);
+    for (const QString& note : notes) {
+        for (const bool left : {true, false}) {
+            m->AddNewRow();
+            m->SetCellText(0, note);
+            m->SetActiveColumn(0);
+            m->SetActiveCellReturnFlag(true);
+            m->SetActiveCellTextLeftFlag(left);
+            m->SetActiveCellTextRightFlag(!left);
+        }
+    }
+    ASSERT_EQ(open(m), 2);
+    // The lines the preview draws.
+    QStringList previewLines;
+    CellMatrixCellArray cells;
+    ASSERT_EQ(m->InqPageCellArray(cells, 0), 0);
+    for (const CellMatrixCell& cell : cells) {
+        Mdl_Printer::SetFontName(cell.FontName);
+        Mdl_Printer::SetFontSize(cell.FontSize);
+        QStringList lines;
+        ASSERT_EQ(Mdl_Printer::SplitCellLines(Mdl_Printer::CellText(cell.Value, cell.Format), cell.Width,
+                                              cell.TextLeftFlag != cell.TextRightFlag, lines),
+                  0);
+        previewLines << lines;
+    }
+    ASSERT_GT(previewLines.size(), 2 * notes.size());
+
+    const QString path = QDir(files.path()).filePath(u"受領報告書.pdf"_s);
+    printTo(path);
+    click("CmdBtn_Prin");
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    QProcess text;
+    text.start(QStandardPaths::findExecutable(u"pdftotext"_s), {u"-layout"_s, path, u"-"_s});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    QStringList pdfLines;
+    for (const QString& line : QString::fromUtf8(text.readAllStandardOutput()).split(u'\n')) {
+        if (!line.trimmed().isEmpty()) pdfLines << line.simplified();
+    }
+    for (QString& line : previewLines)
+        line = line.simplified();
+    EXPECT_EQ(pdfLines, previewLines);
+}
+
 TEST_F(Fom_ReportViewerPrintTest, ThePdfKeepsThePreviewsSheetAfterThePrinterPropertiesAreConfirmed) {
     if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
     ASSERT_EQ(Mdl_Registory::SetExcelFolder(files.path()), 0);

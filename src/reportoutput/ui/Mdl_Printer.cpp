@@ -22,6 +22,12 @@ std::unique_ptr<Cls_Painter>& painter() {
     return instance;
 }
 
+// True while the painter draws on the printer (between ResetPreviewMode and SetPreviewMode).
+bool& onPrinter() {
+    static bool printing = false;
+    return printing;
+}
+
 // What the print document in progress has drawn.
 struct PrintedText {
     bool InDocument = false;
@@ -74,6 +80,7 @@ int InitPrinter(PrinterObject* i_rPrinter, PictureBox* i_rDisplay) {
         return 0;
     }
     painter()->SetPreviewMode();
+    onPrinter() = false;
     return 0;
 }
 
@@ -98,10 +105,14 @@ int InqPaperSize(int32_t& o_rloX, int32_t& o_rloY) {
     return Painter() ? Painter()->InqPaperSize(o_rloX, o_rloY) : 2;
 }
 int SetPreviewMode() {
-    return Painter() ? Painter()->SetPreviewMode() : 2;
+    const int result = Painter() ? Painter()->SetPreviewMode() : 2;
+    if (result == 0) onPrinter() = false;
+    return result;
 }
 int ResetPreviewMode() {
-    return Painter() ? Painter()->ResetPreviewMode() : 2;
+    const int result = Painter() ? Painter()->ResetPreviewMode() : 2;
+    if (result == 0) onPrinter() = true;
+    return result;
 }
 int StartDoc() {
     const int result = Painter() ? Painter()->StartDoc() : 2;
@@ -246,6 +257,50 @@ int splitText(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLi
     }
     o_rastLines = std::move(lines);
     return 0;
+}
+
+// The preview's surface, in the cell's font, for measuring while the object lives, whatever
+// surface is drawn on; the surface drawn on is taken up again after.
+class PreviewMeasure {
+public:
+    explicit PreviewMeasure(const CellMatrixCell& i_rCell) : m_fromPrinter(onPrinter() && Painter()) {
+        if (m_fromPrinter) Painter()->SetPreviewMode();
+        SetFontName(i_rCell.FontName);
+        SetFontSize(i_rCell.FontSize);
+    }
+    ~PreviewMeasure() {
+        if (m_fromPrinter && Painter()) Painter()->ResetPreviewMode();
+    }
+    PreviewMeasure(const PreviewMeasure&) = delete;
+    PreviewMeasure& operator=(const PreviewMeasure&) = delete;
+
+private:
+    bool m_fromPrinter;
+};
+
+// The lines a wrapping cell shows and their pitch (0 for one line).
+struct WrappedCell {
+    QStringList Lines;
+    int32_t Pitch = 0;
+};
+
+// The lines of a wrapping cell are decided once, by the preview's measures, on every surface:
+// the rows were fitted to them, so screen, paper and PDF show the same lines at the same
+// places, and a device whose font is wider draws a line smaller (shrinkToFit) instead of
+// breaking it elsewhere. Lines beyond the cell's height (a row that could not grow past the
+// canvas) are cut, as any text is at the cell's edge, instead of being pressed on top of each
+// other: only the lines that fit are split.
+WrappedCell wrapCell(const CellMatrixCell& i_rCell, const QString& i_rstText) {
+    const PreviewMeasure preview(i_rCell);
+    const int32_t pitch = WrappedLinePitch(lineHeightOf(i_rstText));
+    const int32_t fitting = linesFitting(i_rCell.Height, pitch);
+    WrappedCell wrapped;
+    wrapped.Lines = QStringList{i_rstText};
+    SplitCellLines(i_rstText, i_rCell.Width, i_rCell.TextLeftFlag != i_rCell.TextRightFlag, wrapped.Lines,
+                   fitting + 1);
+    if (wrapped.Lines.size() > fitting) wrapped.Lines.resize(fitting);
+    if (wrapped.Lines.size() > 1) wrapped.Pitch = pitch;
+    return wrapped;
 }
 
 } // namespace
@@ -408,14 +463,9 @@ int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t 
         if (cell.VerticalFlag) SplitChars(text, lines);
         int32_t pitch = 0;
         if (cell.ReturnFlag) {
-            // Wrapped lines beyond the cell's height (a row that could not grow past the
-            // canvas) are cut, as any text is at the cell's edge, instead of being pressed
-            // on top of each other: only the lines that fit are split and drawn.
-            const int32_t lineHeight = lineHeightOf(text);
-            const int32_t fitting = linesFitting(cell.Height, WrappedLinePitch(lineHeight));
-            SplitCellLines(text, cell.Width, cell.TextLeftFlag != cell.TextRightFlag, lines, fitting + 1);
-            if (lines.size() > fitting) lines.resize(fitting);
-            if (lines.size() > 1) pitch = WrappedLinePitch(lineHeight);
+            WrappedCell wrapped = wrapCell(cell, text);
+            lines = std::move(wrapped.Lines);
+            pitch = wrapped.Pitch;
         }
         if (!cell.ReturnFlag && !cell.VerticalFlag && !text.isEmpty()) shrinkToFit(cell, text);
         const int32_t lineNum = int32_t(lines.size());

@@ -5,7 +5,10 @@
 // draws a page cell array with its texts, borders and diagonals. Texts are split into
 // lines at the cell width and at line breaks, or into single characters for vertical
 // writing; a wrapping cell's lines never break inside a figure or a date text
-// (LineBreakRule) and stand at the spacing of single-line rows.
+// (LineBreakRule) and stand at the spacing of single-line rows. A wrapping cell's lines are
+// decided by the preview's measures on every surface, so that screen, printer and PDF show
+// the same lines in the rows fitted for them; a surface whose font is wider draws a line
+// smaller.
 //
 // Coordinates and sizes are display pixels; borders are black. Without a painter the
 // forwarders and SplitLines return 2, and FitRowHeight and PaintCellArray measure and
