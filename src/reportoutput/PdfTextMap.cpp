@@ -147,10 +147,16 @@ bool readBlocks(QByteArrayView cmap, qsizetype pos, QList<Entry>& entries, qsize
     }
 }
 
-// The character drawn in place of a single character that was not: its compatibility form.
-std::optional<char32_t> drawnInstead(const QString& named, const QSet<char32_t>& drawn) {
+// The character drawn in place of a single character that was not: the one drawn with its
+// glyph, or its compatibility form.
+std::optional<char32_t> drawnInstead(const QString& named, const QSet<char32_t>& drawn,
+                                     const SameGlyph& sameGlyph) {
     const QList<uint> named32 = named.toUcs4();
     if (named32.size() != 1 || drawn.contains(named32.front())) return std::nullopt;
+    if (sameGlyph) {
+        const std::optional<char32_t> glyphOf = sameGlyph(named32.front());
+        if (glyphOf && *glyphOf != named32.front() && drawn.contains(*glyphOf)) return glyphOf;
+    }
     const QList<uint> folded = named.normalized(QString::NormalizationForm_KC).toUcs4();
     if (folded.size() != 1 || folded.front() == named32.front() || !drawn.contains(folded.front()))
         return std::nullopt;
@@ -265,7 +271,8 @@ void AddCharacters(QStringView i_text, QSet<char32_t>& io_rDrawn) {
     }
 }
 
-QByteArray CorrectedCMap(QByteArrayView i_cmap, const QSet<char32_t>& i_rDrawn) {
+QByteArray CorrectedCMap(QByteArrayView i_cmap, const QSet<char32_t>& i_rDrawn,
+                         const SameGlyph& i_sameGlyph) {
     const qsizetype ranges = i_cmap.indexOf("beginbfrange");
     const qsizetype chars = i_cmap.indexOf("beginbfchar");
     qsizetype first = ranges < 0 ? chars : (chars < 0 ? ranges : std::min(ranges, chars));
@@ -281,7 +288,7 @@ QByteArray CorrectedCMap(QByteArrayView i_cmap, const QSet<char32_t>& i_rDrawn) 
     if (!readBlocks(i_cmap, first, entries, codeDigits, end)) return {};
     bool changed = false;
     for (Entry& entry : entries) {
-        if (const std::optional<char32_t> drawn = drawnInstead(entry.Text, i_rDrawn)) {
+        if (const std::optional<char32_t> drawn = drawnInstead(entry.Text, i_rDrawn, i_sameGlyph)) {
             entry.Text = QString::fromUcs4(&*drawn, 1);
             changed = true;
         }
@@ -301,7 +308,7 @@ QByteArray CorrectedCMap(QByteArrayView i_cmap, const QSet<char32_t>& i_rDrawn) 
     return corrected;
 }
 
-bool CorrectFile(const QString& i_rstPath, const QSet<char32_t>& i_rDrawn) {
+bool CorrectFile(const QString& i_rstPath, const QSet<char32_t>& i_rDrawn, const SameGlyph& i_sameGlyph) {
     QFile file(i_rstPath);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = file.readAll();
@@ -324,8 +331,8 @@ bool CorrectFile(const QString& i_rstPath, const QSet<char32_t>& i_rDrawn) {
     for (const qint64 number : toUnicodeObjects(bytes)) {
         const std::optional<PdfObject> stream = readStream(bytes, number, offsets.value(number, -1));
         if (!stream) continue;
-        const QByteArray cmap =
-            CorrectedCMap(QByteArrayView(bytes).sliced(stream->DataStart, stream->DataSize), i_rDrawn);
+        const QByteArray cmap = CorrectedCMap(
+            QByteArrayView(bytes).sliced(stream->DataStart, stream->DataSize), i_rDrawn, i_sameGlyph);
         if (cmap.isEmpty()) continue;
         const qint64 offset = bytes.size() + update.size();
         crossReference += QByteArray::number(number) + " 1\n" +

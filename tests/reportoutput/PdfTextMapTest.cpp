@@ -65,6 +65,36 @@ TEST(PdfTextMapTest, EntriesNameTheCharactersDrawn) {
     }
 }
 
+TEST(PdfTextMapTest, AnEntryNamesTheDrawnCharacterThatSharesItsGlyph) {
+    // As the fonts tell: "⻑" U+2ED1 and "長" share a glyph, "‧" U+2027 and "・", neither by NFKC.
+    const PdfTextMap::SameGlyph sameGlyph = [](char32_t named) -> std::optional<char32_t> {
+        if (named == U'\u2ED1') return U'長';
+        if (named == U'\u2027') return U'・';
+        return std::nullopt;
+    };
+    const QByteArray blocks = "1 beginbfrange\n<0001> <0003> [<2ED1> <2027> <2F49> ]\nendbfrange\n";
+    const struct {
+        const char* name;
+        QString drawn;
+        QByteArray expected; // empty: the map stays as it is
+    } cases[] = {
+        {"the glyphs' characters drawn", u"長・月"_s,
+         "3 beginbfchar\n<0001> <9577>\n<0002> <30FB>\n<0003> <6708>\nendbfchar\n"},
+        {"the named characters drawn themselves", u"⻑‧⽉"_s, {}},
+        {"a glyph's character not drawn", u"長"_s,
+         "3 beginbfchar\n<0001> <9577>\n<0002> <2027>\n<0003> <2F49>\nendbfchar\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray corrected =
+            PdfTextMap::CorrectedCMap(cmapWith(blocks), charactersOf(c.drawn), sameGlyph);
+        if (c.expected.isEmpty())
+            EXPECT_TRUE(corrected.isEmpty()) << corrected.toStdString();
+        else
+            EXPECT_EQ(corrected.toStdString(), cmapWith(c.expected).toStdString());
+    }
+}
+
 TEST(PdfTextMapTest, ManyEntriesStandInBlocksOfAHundred) {
     const QByteArray corrected = PdfTextMap::CorrectedCMap(
         cmapWith("1 beginbfrange\n<0000> <00F9> <2F49>\nendbfrange\n"), charactersOf(u"月"_s));

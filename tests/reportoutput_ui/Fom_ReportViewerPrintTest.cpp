@@ -228,10 +228,11 @@ TEST_F(Fom_ReportViewerPrintTest, TheRealPrintDialogOffersAPdfFileAndThePdfHolds
 
 TEST_F(Fom_ReportViewerPrintTest, ThePdfsTextIsTheCharactersDrawn) {
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
-    // Ideographs whose glyphs the Japanese fonts share with a Kangxi radical or a compatibility
-    // ideograph, and a radical that a note holds itself, which stays a radical.
-    const QStringList texts{u"月定献金"_s, u"田中"_s, u"山本"_s, u"木村"_s, u"子供"_s,
-                            u"日曜"_s,     u"金額"_s, u"⽅角"_s, u"豈"_s};
+    // Ideographs whose glyphs the Japanese fonts share with a Kangxi radical, a radical of the
+    // supplement (長) or a compatibility ideograph, the middle dot that shares its glyph with a
+    // hyphenation point, and a radical that a note holds itself, which stays a radical.
+    const QStringList texts{u"月定献金"_s, u"田中"_s, u"山本"_s,   u"木村"_s,         u"子供"_s, u"日曜"_s,
+                            u"金額"_s,     u"⽅角"_s, u"長一郎"_s, u"感謝・記念等"_s, u"豈"_s};
     auto m = std::make_shared<Cls_CellMatrix>();
     m->SetColumnNum(1);
     m->Init();

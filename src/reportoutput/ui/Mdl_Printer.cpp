@@ -8,6 +8,10 @@
 #include "reportoutput/ui/Cls_Painter.h"
 #include "reportoutput/ui/PrinterObject.h"
 
+#include <QFont>
+#include <QHash>
+#include <QRawFont>
+
 #include <cmath>
 #include <memory>
 
@@ -30,8 +34,10 @@ bool& onPrinter() {
 
 // What the print document in progress has drawn.
 struct PrintedText {
+    PrinterObject* Printer = nullptr; // the printer the painter is bound to
     bool InDocument = false;
     QSet<char32_t> Characters;
+    QSet<QString> FontNames;
 };
 PrintedText& printed() {
     static PrintedText instance;
@@ -75,6 +81,7 @@ Cls_Painter* Painter() {
 int InitPrinter(PrinterObject* i_rPrinter, PictureBox* i_rDisplay) {
     if (!i_rPrinter || !i_rDisplay) return 0;
     painter() = std::make_unique<Cls_Painter>();
+    printed().Printer = i_rPrinter;
     if (painter()->Init_DeviceContext(i_rPrinter, i_rDisplay) != 0) {
         painter().reset();
         return 0;
@@ -86,6 +93,7 @@ int InitPrinter(PrinterObject* i_rPrinter, PictureBox* i_rDisplay) {
 
 int TermPrinter() {
     painter().reset();
+    printed().Printer = nullptr;
     return 0;
 }
 
@@ -116,7 +124,7 @@ int ResetPreviewMode() {
 }
 int StartDoc() {
     const int result = Painter() ? Painter()->StartDoc() : 2;
-    if (result == 0) printed() = PrintedText{true, {}};
+    if (result == 0) printed() = PrintedText{printed().Printer, true, {}, {}};
     return result;
 }
 int StartPage() {
@@ -134,6 +142,36 @@ const QSet<char32_t>& PrintedCharacters() {
     return printed().Characters;
 }
 
+PdfTextMap::SameGlyph PrintedGlyphs() {
+    // Each font's glyphs of the characters drawn, looked up by the glyph of the character asked for.
+    QString drawn;
+    for (const char32_t c : printed().Characters)
+        drawn += QString::fromUcs4(&c, 1);
+    struct FontGlyphs {
+        QRawFont Font;
+        QHash<quint32, char32_t> Drawn;
+    };
+    QList<FontGlyphs> fonts;
+    for (const QString& name : printed().FontNames) {
+        FontGlyphs font{QRawFont::fromFont(QFont(name)), {}};
+        if (!font.Font.isValid()) continue;
+        const QList<quint32> glyphs = font.Font.glyphIndexesForString(drawn);
+        const QList<uint> characters = drawn.toUcs4();
+        for (qsizetype i = 0; i < glyphs.size() && i < characters.size(); ++i)
+            if (glyphs[i] != 0) font.Drawn.insert(glyphs[i], characters[i]);
+        fonts.append(std::move(font));
+    }
+    return [fonts = std::move(fonts)](char32_t i_named) -> std::optional<char32_t> {
+        for (const FontGlyphs& font : fonts) {
+            const QList<quint32> glyph = font.Font.glyphIndexesForString(QString::fromUcs4(&i_named, 1));
+            const auto found =
+                glyph.size() == 1 && glyph[0] != 0 ? font.Drawn.constFind(glyph[0]) : font.Drawn.cend();
+            if (found != font.Drawn.cend()) return *found;
+        }
+        return std::nullopt;
+    };
+}
+
 int InqStringSize(const QString& i_rstStr, int32_t& o_rloWidth, int32_t& o_rloHeight) {
     return Painter() ? Painter()->InqStringSize(i_rstStr, o_rloWidth, o_rloHeight) : 2;
 }
@@ -147,7 +185,10 @@ int SetFontSize(float i_rsnPoint) {
 
 int DrawTextExtent(const QString& i_rstStr, int32_t i_loX, int32_t i_loY, int32_t i_loExLeft,
                    int32_t i_loExTop, int32_t i_loExWidth, int32_t i_loExHeight) {
-    if (printed().InDocument) PdfTextMap::AddCharacters(i_rstStr, printed().Characters);
+    if (printed().InDocument) {
+        PdfTextMap::AddCharacters(i_rstStr, printed().Characters);
+        if (printed().Printer) printed().FontNames.insert(printed().Printer->FontName());
+    }
     return Painter() ? Painter()->DrawTextExtent(i_rstStr, i_loX, i_loY, i_loExLeft, i_loExTop, i_loExWidth,
                                                  i_loExHeight)
                      : 2;

@@ -16,6 +16,7 @@
 // All functions are to be called from the main thread only.
 
 #include "reportoutput/CellMatrixCell.h"
+#include "reportoutput/PdfTextMap.h"
 
 #include <cstdint>
 #include <QSet>
@@ -64,6 +65,9 @@ int Fill(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loE
 /// The characters drawn since the print document last began (StartDoc): those a PDF's text
 /// maps are to name (PdfTextMap).
 const QSet<char32_t>& PrintedCharacters();
+/// The character of PrintedCharacters() drawn with the glyph of a given character in the
+/// fonts the print document used.
+PdfTextMap::SameGlyph PrintedGlyphs();
 
 /// Raises the height of every row whose wrapping cells need more lines than fit: to the
 /// most lines times their pitch (WrappedLinePitch), or for a single line too high for its
