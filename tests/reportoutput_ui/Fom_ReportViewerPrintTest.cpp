@@ -6,10 +6,12 @@
 #include "reportoutput/ui/Fom_ReportViewer.h"
 
 #include "FramedReport.h"
+#include "platform/FileCommit.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/Mdl_Registory.h"
 #include "reportoutput/Cls_CellMatrix.h"
+#include "reportoutput/PdfTextMap.h"
 #include "reportoutput/ui/Mdl_Printer.h"
 #include "reportoutput/ui/PdfOutputFile.h"
 #include "reportoutput/ui/PrinterObject.h"
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -460,6 +463,41 @@ TEST_F(Fom_ReportViewerPrintTest, AnOutputThatCannotBeWrittenSaysWhyAndKeepsTheO
         held.reset();
         viewer.reset();
     }
+}
+
+TEST_F(Fom_ReportViewerPrintTest, APdfWhoseCorrectedTextMapsCannotBeWrittenIsNotKept) {
+    SmallDisk disk(4 * 1024 * 1024);
+    if (!disk.isMounted()) GTEST_SKIP() << disk.why().toStdString();
+    const QString path = disk.filePath(u"出納帳.pdf"_s);
+    const QByteArray old = "%PDF-1.4 the report printed last month";
+    writeFile(path, old);
+    // "月" shares its glyph with a radical; a thousand more ideographs make the corrected
+    // maps larger than any room left in the file's last block.
+    QString text = u"月定献金"_s;
+    for (char16_t c = u'\u4E00'; c < u'\u4E00' + 1000; ++c)
+        text += QChar(c);
+    {
+        PdfOutputFile output(path);
+        ASSERT_TRUE(output.isOpen());
+        {
+            QPrinter printer;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(output.TemporaryPath());
+            QPainter painter(&printer);
+            painter.setFont(QFont(u"ＭＳ ゴシック"_s, 10));
+            for (int line = 0; line * 40 < text.size(); ++line)
+                painter.drawText(20, 20 + 20 * line, text.mid(line * 40, 40));
+        }
+        ASSERT_TRUE(PdfOutputFile::IsCompletePdf(output.TemporaryPath()));
+        disk.fillLeaving(0);
+        QSet<char32_t> drawn;
+        PdfTextMap::AddCharacters(text, drawn);
+        EXPECT_FALSE(output.Commit(drawn));
+        EXPECT_EQ(output.Reason(), FileCommit::ErrnoReason(ENOSPC));
+    }
+    EXPECT_EQ(bytes(path), old);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{u"filler"_s, u"出納帳.pdf"_s}));
 }
 
 TEST_F(Fom_ReportViewerPrintTest, APdfIsCompleteOnlyWithItsCrossReferenceAndEndMark) {

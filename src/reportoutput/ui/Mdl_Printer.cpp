@@ -144,28 +144,26 @@ const QSet<char32_t>& PrintedCharacters() {
 
 PdfTextMap::SameGlyph PrintedGlyphs() {
     // Each font's glyphs of the characters drawn, looked up by the glyph of the character asked for.
-    QString drawn;
-    for (const char32_t c : printed().Characters)
-        drawn += QString::fromUcs4(&c, 1);
     struct FontGlyphs {
         QRawFont Font;
         QHash<quint32, char32_t> Drawn;
+        quint32 glyphOf(char32_t c) const {
+            const QList<quint32> glyphs = Font.glyphIndexesForString(QString::fromUcs4(&c, 1));
+            return glyphs.isEmpty() ? 0 : glyphs.front();
+        }
     };
     QList<FontGlyphs> fonts;
     for (const QString& name : printed().FontNames) {
         FontGlyphs font{QRawFont::fromFont(QFont(name)), {}};
         if (!font.Font.isValid()) continue;
-        const QList<quint32> glyphs = font.Font.glyphIndexesForString(drawn);
-        const QList<uint> characters = drawn.toUcs4();
-        for (qsizetype i = 0; i < glyphs.size() && i < characters.size(); ++i)
-            if (glyphs[i] != 0) font.Drawn.insert(glyphs[i], characters[i]);
+        for (const char32_t c : printed().Characters) {
+            if (const quint32 glyph = font.glyphOf(c)) font.Drawn.insert(glyph, c);
+        }
         fonts.append(std::move(font));
     }
     return [fonts = std::move(fonts)](char32_t i_named) -> std::optional<char32_t> {
         for (const FontGlyphs& font : fonts) {
-            const QList<quint32> glyph = font.Font.glyphIndexesForString(QString::fromUcs4(&i_named, 1));
-            const auto found =
-                glyph.size() == 1 && glyph[0] != 0 ? font.Drawn.constFind(glyph[0]) : font.Drawn.cend();
+            const auto found = font.Drawn.constFind(font.glyphOf(i_named));
             if (found != font.Drawn.cend()) return *found;
         }
         return std::nullopt;
