@@ -1,7 +1,6 @@
 #include "reportoutput/ui/PdfOutputFile.h"
 
 #include "platform/FileCommit.h"
-#include "reportoutput/PdfTextMap.h"
 
 #include <QFile>
 #include <QFileInfo>

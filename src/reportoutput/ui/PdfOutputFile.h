@@ -27,8 +27,8 @@ public:
     /// Where the PDF is to be written.
     QString TemporaryPath() const { return m_temporary; }
     /// Puts the work file in place of the path when it holds a complete PDF whose text maps
-    /// name the characters drawn (the set given, and which of them a glyph drew); false with the reason
-    /// otherwise (the path as it was, the work file removed).
+    /// name the characters drawn (the set given, and which of them each glyph drew); false
+    /// with the reason otherwise (the path as it was, the work file removed).
     bool Commit(const QSet<char32_t>& i_rDrawnCharacters = {}, const PdfTextMap::SameGlyph& i_sameGlyph = {});
     /// Why the last step failed, for the user.
     QString Reason() const { return m_reason; }
