@@ -1,15 +1,23 @@
 #include "reportoutput/LineBreakRule.h"
 
+#include "platform/HalfWidth.h"
+
 namespace LineBreakRule {
 
 namespace {
+
+// Every character is read in its half-width form: "１２，３４５" and "－" are the figure and
+// the sign that "12,345" and "-" are.
+QChar folded(QChar c) {
+    return QChar(HalfWidth::Character(c.unicode()));
+}
 
 bool isIn(QChar c, QStringView set) {
     return set.contains(c);
 }
 
 bool isDigit(QChar c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９');
+    return c >= u'0' && c <= u'9';
 }
 
 bool isAsciiLetter(QChar c) {
@@ -22,7 +30,7 @@ bool isSpace(QChar c) {
 
 // Signs that stand before the digits of an amount.
 bool isSign(QChar c) {
-    return isIn(c, u"+-\u2212\u25B3\u25B2\u00A5\uFFE5");
+    return isIn(c, u"+-\u25B3\u25B2\u00A5\uFFE5");
 }
 
 // Characters that hold together with their like: ASCII words, figures, date texts.
@@ -37,10 +45,10 @@ bool isFigureCharacter(QChar c) {
 
 // Closing marks that never begin a line, opening marks that never end one.
 bool neverBeginsALine(QChar c) {
-    return isIn(c, u",.)%\u3001\u3002\uFF0C\uFF0E\uFF09\u300D\u300F\u3011");
+    return isIn(c, u",.)%\u3001\u3002\u300D\u300F\u3011");
 }
 bool neverEndsALine(QChar c) {
-    return isIn(c, u"(\uFF08\u300C\u300E\u3010\u00A5\uFFE5");
+    return isIn(c, u"(\u300C\u300E\u3010\u00A5\uFFE5");
 }
 
 bool heldTogether(QChar before, QChar after) {
@@ -54,11 +62,22 @@ bool heldTogether(QChar before, QChar after) {
     return isSign(before) && isDigit(after);
 }
 
+// A comma between the months of a date text, "4/5(4,5,6)": one or two digits follow it,
+// then another comma or the closing parenthesis (the commas of an amount have three).
+bool isListComma(QStringView text, qsizetype pos) {
+    if (folded(text[pos]) != u',') return false;
+    qsizetype end = pos + 1;
+    while (end < text.size() && end - pos <= 3 && isDigit(folded(text[end])))
+        ++end;
+    const qsizetype digits = end - pos - 1;
+    return digits >= 1 && digits <= 2 && end < text.size() && isIn(folded(text[end]), u",)");
+}
+
 } // namespace
 
 bool MayBreakAt(QStringView i_text, qsizetype i_pos) {
     if (i_pos <= 0 || i_pos >= i_text.size()) return true;
-    return !heldTogether(i_text[i_pos - 1], i_text[i_pos]);
+    return !heldTogether(folded(i_text[i_pos - 1]), folded(i_text[i_pos]));
 }
 
 qsizetype LineLength(QStringView i_text, qsizetype i_fit) {
@@ -72,24 +91,28 @@ qsizetype LineLength(QStringView i_text, qsizetype i_fit) {
         --start;
     if (start > 0) return start;
     // A token wider than the line: break at the width, but never inside a figure.
-    if (!isFigureCharacter(i_text[i_fit - 1]) || !isFigureCharacter(i_text[i_fit])) return i_fit;
-    bool digit = isDigit(i_text[i_fit - 1]);
+    const auto figureCharacter = [&](qsizetype pos) { return isFigureCharacter(folded(i_text[pos])); };
+    if (!figureCharacter(i_fit - 1) || !figureCharacter(i_fit)) return i_fit;
+    bool digit = isDigit(folded(i_text[i_fit - 1]));
     qsizetype figureStart = i_fit - 1;
-    while (figureStart > 0 && isFigureCharacter(i_text[figureStart - 1]) &&
-           !MayBreakAt(i_text, figureStart)) {
+    while (figureStart > 0 && figureCharacter(figureStart - 1) && !MayBreakAt(i_text, figureStart)) {
         --figureStart;
-        digit = digit || isDigit(i_text[figureStart]);
+        digit = digit || isDigit(folded(i_text[figureStart]));
     }
     qsizetype figureEnd = i_fit;
-    while (figureEnd < size && isFigureCharacter(i_text[figureEnd]) &&
+    while (figureEnd < size && figureCharacter(figureEnd) &&
            (figureEnd == i_fit || !MayBreakAt(i_text, figureEnd))) {
-        digit = digit || isDigit(i_text[figureEnd]);
+        digit = digit || isDigit(folded(i_text[figureEnd]));
         ++figureEnd;
     }
     if (!digit) return i_fit;
     if (figureStart > 0) return figureStart;
+    // The months of a date text too long for the line continue on the next line after a
+    // comma, rather than the whole text being drawn too small to read.
+    for (qsizetype comma = i_fit - 1; comma > 0; --comma)
+        if (isListComma(i_text, comma)) return comma + 1;
     // Spaces after the figure end its line rather than begin the next.
-    while (figureEnd < size && (i_text[figureEnd] == u' ' || i_text[figureEnd] == u'\u3000'))
+    while (figureEnd < size && isIn(i_text[figureEnd], u" \u3000"))
         ++figureEnd;
     return figureEnd;
 }
@@ -102,9 +125,10 @@ bool IsWholeFigure(QStringView i_line) {
     if (size == 0) return false;
     bool digit = false;
     for (qsizetype i = 0; i < size; ++i) {
-        if (!isFigureCharacter(i_line[i])) return false;
+        const QChar c = folded(i_line[i]);
+        if (!isFigureCharacter(c)) return false;
         if (i > 0 && MayBreakAt(i_line, i)) return false;
-        digit = digit || isDigit(i_line[i]);
+        digit = digit || isDigit(c);
     }
     return digit;
 }

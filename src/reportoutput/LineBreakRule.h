@@ -3,9 +3,11 @@
 // its width, except inside what a reader takes as one token: a figure (digits with their
 // commas and points, a sign before them, 円 after them), a date text such as "4/5(4,5)",
 // an ASCII word, and a closing mark or an opening one and its neighbour. There the break
-// falls before the token instead. A figure that begins a line and alone is wider than the
-// line stays whole (it is drawn smaller); any other token that alone is too wide breaks at
-// the width as before.
+// falls before the token instead. Full-width figures and signs ("１２，３４５円", "－") are
+// read as their half-width forms (HalfWidth). A figure that begins a line and alone is wider
+// than the line stays whole (it is drawn smaller), except a date text whose months go on past
+// the line ("4/5(4,5,6,7,8,9,10,11,12,1,2,3)"): it breaks after the last comma between months
+// that fits. Any other token that alone is too wide breaks at the width.
 //
 // Pure functions on the text, no measuring: the page renderer tells how many characters
 // fit and takes the length of the line from here. Every function looks only at the
@@ -22,7 +24,8 @@ bool MayBreakAt(QStringView i_text, qsizetype i_pos);
 /// The length of the next line of i_text when its first i_fit characters fit the width
 /// (1 <= i_fit): i_fit itself when the text ends there or a break may fall there; else the
 /// start of the token that the width cuts, when that token does not begin the line; else,
-/// when the cut falls inside a figure that begins the line, the figure's whole length; else
+/// when the cut falls inside a figure that begins the line, the length up to the last comma
+/// between months of a date text that fits, or without one the figure's whole length; else
 /// i_fit. A figure inside a longer token that begins the line is not cut either: the line
 /// ends before it.
 qsizetype LineLength(QStringView i_text, qsizetype i_fit);

@@ -33,4 +33,17 @@ TEST(HalfWidthTest, EachFoldingChangesItsOwnCharactersOnly) {
     EXPECT_EQ(HalfWidth::DigitsAndMinus(typed), Fold(HalfWidth::DigitOrMinus, typed));
 }
 
+TEST(HalfWidthTest, EveryFullWidthAsciiCharacterAndTheMinusSignFoldAndNothingElse) {
+    EXPECT_EQ(Fold(HalfWidth::Character, u"０９，．（）％－−／：Ａｚ￥　ー‐―〜、。「」年△"_s),
+              u"09,.()%--/:Az￥　ー‐―〜、。「」年△"_s);
+    // Every folding of the boxes is this one, limited to what the box takes.
+    for (char16_t c = 0x20; c < 0xFFFF; ++c) {
+        const char16_t folded = HalfWidth::Character(c);
+        const bool digit = folded >= u'0' && folded <= u'9';
+        EXPECT_EQ(HalfWidth::Digit(c), digit ? folded : c);
+        EXPECT_EQ(HalfWidth::DigitOrMinus(c), digit || folded == u'-' ? folded : c);
+        EXPECT_EQ(HalfWidth::DigitOrSlash(c), digit || folded == u'/' ? folded : c);
+    }
+}
+
 } // namespace

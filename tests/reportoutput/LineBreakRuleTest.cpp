@@ -6,6 +6,7 @@
 #include "reportoutput/LineBreakRule.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -79,6 +80,29 @@ TEST(LineBreakRuleTest, LinesBreakBeforeAFigureOrADateTextInsteadOfInsideIt) {
         {"a closing mark does not begin a line", u"お礼、感謝"_s, 4, {u"お"_s, u"礼、"_s, u"感謝"_s}},
         {"an opening mark does not end a line", u"感謝「本人」"_s, 6, {u"感謝"_s, u"「本"_s, u"人」"_s}},
         {"text that fits", u"「献金」500円"_s, 40, {u"「献金」500円"_s}},
+        {"a full-width amount", u"「前月分１２，３４５円」"_s, 16, {u"「前月分"_s, u"１２，３４５円」"_s}},
+        {"a full-width amount with a full-width minus",
+         u"差額－１２，３４５円"_s,
+         14,
+         {u"差額"_s, u"－１２，３４５円"_s}},
+        {"a full-width amount with a triangle",
+         u"差額△１２，３４５円"_s,
+         14,
+         {u"差額"_s, u"△１２，３４５円"_s}},
+        {"a minus sign and a half-width amount", u"差額−12,345円"_s, 10, {u"差額"_s, u"−12,345円"_s}},
+        {"a full-width date text", u"振替４／５（４，５）"_s, 16, {u"振替"_s, u"４／５（４，５）"_s}},
+        {"a full-width amount in parentheses",
+         u"会費（－１，５００）"_s,
+         14,
+         {u"会費"_s, u"（－１，５００）"_s}},
+        {"twelve months on one day",
+         u"4/5(4,5,6,7,8,9,10,11,12,1,2,3)"_s,
+         12,
+         {u"4/5(4,5,6,7,"_s, u"8,9,10,11,"_s, u"12,1,2,3)"_s}},
+        {"twelve months in full-width",
+         u"４／５（４，５，６，７，８，９）"_s,
+         12,
+         {u"４／５（４，"_s, u"５，６，７，"_s, u"８，９）"_s}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,8 +125,9 @@ TEST(LineBreakRuleTest, NoWidthEverSplitsAFigureOrADateText) {
         u"4/7(4,4,4,4) 4/14(4,4) 4/21(4) 4/28(4,5) 5/5(5) 5/12(5,6)"_s,
         u"会堂建築のため1,000,000円、修繕費として▲25,000円"_s,
         u"(1,234)(-56,789)"_s,
+        u"「前月分１２，３４５円」「本人申告」△１，０００円、－２，５００円"_s,
     };
-    const QString figure = u"0123456789,/()-▲円"_s;
+    const QString figure = u"0123456789,/()-▲円０１２３４５６７８９，－△"_s;
     for (const QString& text : texts) {
         for (int width = 1; width <= 2 * text.size(); ++width) {
             const QStringList lines = split(text, width);
@@ -110,9 +135,14 @@ TEST(LineBreakRuleTest, NoWidthEverSplitsAFigureOrADateText) {
             qsizetype pos = 0;
             for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
                 pos += lines[i].size();
-                // Between two groups in parentheses one may break: each is a figure of its own.
+                // Between two groups in parentheses one may break: each is a figure of its own;
+                // and after a comma between the months of a date text wider than the line.
                 const bool betweenGroups = text[pos - 1] == u')' && text[pos] == u'(';
-                EXPECT_FALSE(figure.contains(text[pos - 1]) && figure.contains(text[pos]) && !betweenGroups)
+                const bool betweenMonths =
+                    lines[i].endsWith(u',') &&
+                    QRegularExpression(u"^\\d{1,2}[,)]"_s).match(lines[i + 1]).hasMatch();
+                EXPECT_FALSE(figure.contains(text[pos - 1]) && figure.contains(text[pos]) && !betweenGroups &&
+                             !betweenMonths)
                     << text.toStdString() << " at width " << width << " breaks after "
                     << lines[i].toStdString();
             }

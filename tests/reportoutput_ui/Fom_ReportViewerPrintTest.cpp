@@ -6,10 +6,12 @@
 #include "reportoutput/ui/Fom_ReportViewer.h"
 
 #include "FramedReport.h"
+#include "platform/FileCommit.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/Mdl_Registory.h"
 #include "reportoutput/Cls_CellMatrix.h"
+#include "reportoutput/PdfTextMap.h"
 #include "reportoutput/ui/Mdl_Printer.h"
 #include "reportoutput/ui/PdfOutputFile.h"
 #include "reportoutput/ui/PrinterObject.h"
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -61,15 +64,13 @@ void writeFile(const QString& path, const QByteArray& content) {
     ASSERT_EQ(file.write(content), content.size());
 }
 
-// The words of one page of the PDF, as pdftotext reads them. The file's font maps some
-// ideographs to their compatibility forms (金 as ⾦), which NFKC puts back.
+// The words of one page of the PDF, as pdftotext reads them: the characters its text maps name.
 std::multiset<QString> pdfWords(const QString& pdf, int page) {
     QProcess text;
     text.start(QStandardPaths::findExecutable(u"pdftotext"_s),
                {u"-f"_s, QString::number(page), u"-l"_s, QString::number(page), u"-layout"_s, pdf, u"-"_s});
     if (!text.waitForFinished(30000)) return {};
-    const QString words =
-        QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
     std::multiset<QString> found;
     for (const QString& word : words.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts))
         found.insert(word);
@@ -228,6 +229,84 @@ TEST_F(Fom_ReportViewerPrintTest, TheRealPrintDialogOffersAPdfFileAndThePdfHolds
               QStringList{u"会計報告書（簡易）.pdf"_s});
 }
 
+TEST_F(Fom_ReportViewerPrintTest, ThePdfsTextIsTheCharactersDrawn) {
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+    // Ideographs whose glyphs the Japanese fonts share with a Kangxi radical, a radical of the
+    // supplement (長) or a compatibility ideograph, the middle dot that shares its glyph with a
+    // hyphenation point, and a radical that a note holds itself, which stays a radical.
+    const QStringList texts{u"月定献金"_s, u"田中"_s, u"山本"_s,   u"木村"_s,         u"子供"_s, u"日曜"_s,
+                            u"金額"_s,     u"⽅角"_s, u"長一郎"_s, u"感謝・記念等"_s, u"豈"_s};
+    auto m = std::make_shared<Cls_CellMatrix>();
+    m->SetColumnNum(1);
+    m->Init();
+    m->SetColumnWidth(0, 300);
+    for (const QString& text : texts) {
+        m->AddNewRow();
+        m->SetCellValue(0, text, QString());
+    }
+    ASSERT_EQ(open(m), 2);
+    const QString path = QDir(files.path()).filePath(u"出納帳.pdf"_s);
+    printTo(path);
+    click("CmdBtn_Prin");
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_TRUE(PdfOutputFile::IsCompletePdf(path));
+    const std::multiset<QString> expected(texts.begin(), texts.end());
+    EXPECT_EQ(pdfWords(path, 1), expected);
+}
+
+TEST_F(Fom_ReportViewerPrintTest, ThePdfBreaksWrappedCellsIntoThePreviewsLines) {
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+    // Notes of the kind 受領報告書 and 会計報告書（簡易） wrap, in a memo column at the left and
+    // an amount column at the right, one note a row.
+    const QStringList notes{
+        u"「前月分含む 本人申告」34,000円"_s, u"「現金書留」14,000円 「前月分１２，３４５円」"_s,
+        u"会堂建築のため1,000,000円、修繕費として△25,000円"_s, u"4/5(4,5,6,7,8,9,10,11,12,1,2,3)"_s};
+    auto m = std::make_shared<Cls_CellMatrix>();
+    m->SetColumnNum(1);
+    m->Init();
+    m->SetColumnWidth(0, 138);
+    for (const QString& note : notes) {
+        for (const bool left : {true, false}) {
+            m->AddNewRow();
+            m->SetCellText(0, note);
+            m->SetActiveColumn(0);
+            m->SetActiveCellReturnFlag(true);
+            m->SetActiveCellTextLeftFlag(left);
+            m->SetActiveCellTextRightFlag(!left);
+        }
+    }
+    ASSERT_EQ(open(m), 2);
+    // The lines the preview draws.
+    QStringList previewLines;
+    CellMatrixCellArray cells;
+    ASSERT_EQ(m->InqPageCellArray(cells, 0), 0);
+    for (const CellMatrixCell& cell : cells) {
+        Mdl_Printer::SetFontName(cell.FontName);
+        Mdl_Printer::SetFontSize(cell.FontSize);
+        QStringList lines;
+        ASSERT_EQ(Mdl_Printer::SplitCellLines(Mdl_Printer::CellText(cell.Value, cell.Format), cell.Width,
+                                              cell.TextLeftFlag != cell.TextRightFlag, lines),
+                  0);
+        previewLines << lines;
+    }
+    ASSERT_GT(previewLines.size(), 2 * notes.size());
+
+    const QString path = QDir(files.path()).filePath(u"受領報告書.pdf"_s);
+    printTo(path);
+    click("CmdBtn_Prin");
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    QProcess text;
+    text.start(QStandardPaths::findExecutable(u"pdftotext"_s), {u"-layout"_s, path, u"-"_s});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    QStringList pdfLines;
+    for (const QString& line : QString::fromUtf8(text.readAllStandardOutput()).split(u'\n')) {
+        if (!line.trimmed().isEmpty()) pdfLines << line.simplified();
+    }
+    for (QString& line : previewLines)
+        line = line.simplified();
+    EXPECT_EQ(pdfLines, previewLines);
+}
+
 TEST_F(Fom_ReportViewerPrintTest, ThePdfKeepsThePreviewsSheetAfterThePrinterPropertiesAreConfirmed) {
     if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
     ASSERT_EQ(Mdl_Registory::SetExcelFolder(files.path()), 0);
@@ -384,6 +463,41 @@ TEST_F(Fom_ReportViewerPrintTest, AnOutputThatCannotBeWrittenSaysWhyAndKeepsTheO
         held.reset();
         viewer.reset();
     }
+}
+
+TEST_F(Fom_ReportViewerPrintTest, APdfWhoseCorrectedTextMapsCannotBeWrittenIsNotKept) {
+    SmallDisk disk(4 * 1024 * 1024);
+    if (!disk.isMounted()) GTEST_SKIP() << disk.why().toStdString();
+    const QString path = disk.filePath(u"出納帳.pdf"_s);
+    const QByteArray old = "%PDF-1.4 the report printed last month";
+    writeFile(path, old);
+    // "月" shares its glyph with a radical; a thousand more ideographs make the corrected
+    // maps larger than any room left in the file's last block.
+    QString text = u"月定献金"_s;
+    for (char16_t c = u'\u4E00'; c < u'\u4E00' + 1000; ++c)
+        text += QChar(c);
+    {
+        PdfOutputFile output(path);
+        ASSERT_TRUE(output.isOpen());
+        {
+            QPrinter printer;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(output.TemporaryPath());
+            QPainter painter(&printer);
+            painter.setFont(QFont(u"ＭＳ ゴシック"_s, 10));
+            for (int line = 0; line * 40 < text.size(); ++line)
+                painter.drawText(20, 20 + 20 * line, text.mid(line * 40, 40));
+        }
+        ASSERT_TRUE(PdfOutputFile::IsCompletePdf(output.TemporaryPath()));
+        disk.fillLeaving(0);
+        QSet<char32_t> drawn;
+        PdfTextMap::AddCharacters(text, drawn);
+        EXPECT_FALSE(output.Commit(drawn));
+        EXPECT_EQ(output.Reason(), FileCommit::ErrnoReason(ENOSPC));
+    }
+    EXPECT_EQ(bytes(path), old);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{u"filler"_s, u"出納帳.pdf"_s}));
 }
 
 TEST_F(Fom_ReportViewerPrintTest, APdfIsCompleteOnlyWithItsCrossReferenceAndEndMark) {

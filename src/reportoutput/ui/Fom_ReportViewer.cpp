@@ -687,7 +687,7 @@ void Fom_ReportViewer::PrintPdf(const std::vector<int32_t>& i_raPages) {
             PrintPages(i_raPages);
             // The next print dialog offers the file chosen, not the work file.
             printer.setOutputFileName(path);
-            output.Commit();
+            output.Commit(Mdl_Printer::PrintedCharacters(), Mdl_Printer::PrintedGlyphs());
         }
         return output.Reason();
     });

@@ -4,8 +4,13 @@
 #include "platform/gdi/ColorRef.h"
 #include "reportoutput/Cls_CellMatrix.h"
 #include "reportoutput/LineBreakRule.h"
+#include "reportoutput/PdfTextMap.h"
 #include "reportoutput/ui/Cls_Painter.h"
 #include "reportoutput/ui/PrinterObject.h"
+
+#include <QFont>
+#include <QHash>
+#include <QRawFont>
 
 #include <cmath>
 #include <memory>
@@ -18,6 +23,24 @@ constexpr int32_t Black = gdi::ColorRef::Rgb(0, 0, 0);
 
 std::unique_ptr<Cls_Painter>& painter() {
     static std::unique_ptr<Cls_Painter> instance;
+    return instance;
+}
+
+// True while the painter draws on the printer (between ResetPreviewMode and SetPreviewMode).
+bool& onPrinter() {
+    static bool printing = false;
+    return printing;
+}
+
+// What the print document in progress has drawn.
+struct PrintedText {
+    PrinterObject* Printer = nullptr; // the printer the painter is bound to
+    bool InDocument = false;
+    QSet<char32_t> Characters;
+    QSet<QString> FontNames;
+};
+PrintedText& printed() {
+    static PrintedText instance;
     return instance;
 }
 
@@ -58,16 +81,19 @@ Cls_Painter* Painter() {
 int InitPrinter(PrinterObject* i_rPrinter, PictureBox* i_rDisplay) {
     if (!i_rPrinter || !i_rDisplay) return 0;
     painter() = std::make_unique<Cls_Painter>();
+    printed().Printer = i_rPrinter;
     if (painter()->Init_DeviceContext(i_rPrinter, i_rDisplay) != 0) {
         painter().reset();
         return 0;
     }
     painter()->SetPreviewMode();
+    onPrinter() = false;
     return 0;
 }
 
 int TermPrinter() {
     painter().reset();
+    printed().Printer = nullptr;
     return 0;
 }
 
@@ -87,13 +113,19 @@ int InqPaperSize(int32_t& o_rloX, int32_t& o_rloY) {
     return Painter() ? Painter()->InqPaperSize(o_rloX, o_rloY) : 2;
 }
 int SetPreviewMode() {
-    return Painter() ? Painter()->SetPreviewMode() : 2;
+    const int result = Painter() ? Painter()->SetPreviewMode() : 2;
+    if (result == 0) onPrinter() = false;
+    return result;
 }
 int ResetPreviewMode() {
-    return Painter() ? Painter()->ResetPreviewMode() : 2;
+    const int result = Painter() ? Painter()->ResetPreviewMode() : 2;
+    if (result == 0) onPrinter() = true;
+    return result;
 }
 int StartDoc() {
-    return Painter() ? Painter()->StartDoc() : 2;
+    const int result = Painter() ? Painter()->StartDoc() : 2;
+    if (result == 0) printed() = PrintedText{printed().Printer, true, {}, {}};
+    return result;
 }
 int StartPage() {
     return Painter() ? Painter()->StartPage() : 2;
@@ -102,7 +134,40 @@ int EndPage() {
     return Painter() ? Painter()->EndPage() : 2;
 }
 int EndDoc() {
+    printed().InDocument = false;
     return Painter() ? Painter()->EndDoc() : 2;
+}
+
+const QSet<char32_t>& PrintedCharacters() {
+    return printed().Characters;
+}
+
+PdfTextMap::SameGlyph PrintedGlyphs() {
+    // Each font's glyphs of the characters drawn, looked up by the glyph of the character asked for.
+    struct FontGlyphs {
+        QRawFont Font;
+        QHash<quint32, char32_t> Drawn;
+        quint32 glyphOf(char32_t c) const {
+            const QList<quint32> glyphs = Font.glyphIndexesForString(QString::fromUcs4(&c, 1));
+            return glyphs.isEmpty() ? 0 : glyphs.front();
+        }
+    };
+    QList<FontGlyphs> fonts;
+    for (const QString& name : printed().FontNames) {
+        FontGlyphs font{QRawFont::fromFont(QFont(name)), {}};
+        if (!font.Font.isValid()) continue;
+        for (const char32_t c : printed().Characters) {
+            if (const quint32 glyph = font.glyphOf(c)) font.Drawn.insert(glyph, c);
+        }
+        fonts.append(std::move(font));
+    }
+    return [fonts = std::move(fonts)](char32_t i_named) -> std::optional<char32_t> {
+        for (const FontGlyphs& font : fonts) {
+            const auto found = font.Drawn.constFind(font.glyphOf(i_named));
+            if (found != font.Drawn.cend()) return *found;
+        }
+        return std::nullopt;
+    };
 }
 
 int InqStringSize(const QString& i_rstStr, int32_t& o_rloWidth, int32_t& o_rloHeight) {
@@ -118,6 +183,10 @@ int SetFontSize(float i_rsnPoint) {
 
 int DrawTextExtent(const QString& i_rstStr, int32_t i_loX, int32_t i_loY, int32_t i_loExLeft,
                    int32_t i_loExTop, int32_t i_loExWidth, int32_t i_loExHeight) {
+    if (printed().InDocument) {
+        PdfTextMap::AddCharacters(i_rstStr, printed().Characters);
+        if (printed().Printer) printed().FontNames.insert(printed().Printer->FontName());
+    }
     return Painter() ? Painter()->DrawTextExtent(i_rstStr, i_loX, i_loY, i_loExLeft, i_loExTop, i_loExWidth,
                                                  i_loExHeight)
                      : 2;
@@ -227,6 +296,50 @@ int splitText(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLi
     }
     o_rastLines = std::move(lines);
     return 0;
+}
+
+// The preview's surface, in the cell's font, for measuring while the object lives, whatever
+// surface is drawn on; the surface drawn on is taken up again after.
+class PreviewMeasure {
+public:
+    explicit PreviewMeasure(const CellMatrixCell& i_rCell) : m_fromPrinter(onPrinter() && Painter()) {
+        if (m_fromPrinter) Painter()->SetPreviewMode();
+        SetFontName(i_rCell.FontName);
+        SetFontSize(i_rCell.FontSize);
+    }
+    ~PreviewMeasure() {
+        if (m_fromPrinter && Painter()) Painter()->ResetPreviewMode();
+    }
+    PreviewMeasure(const PreviewMeasure&) = delete;
+    PreviewMeasure& operator=(const PreviewMeasure&) = delete;
+
+private:
+    bool m_fromPrinter;
+};
+
+// The lines a wrapping cell shows and their pitch (0 for one line).
+struct WrappedCell {
+    QStringList Lines;
+    int32_t Pitch = 0;
+};
+
+// The lines of a wrapping cell are decided once, by the preview's measures, on every surface:
+// the rows were fitted to them, so screen, paper and PDF show the same lines at the same
+// places, and a device whose font is wider draws a line smaller (shrinkToFit) instead of
+// breaking it elsewhere. Lines beyond the cell's height (a row that could not grow past the
+// canvas) are cut, as any text is at the cell's edge, instead of being pressed on top of each
+// other: only the lines that fit are split.
+WrappedCell wrapCell(const CellMatrixCell& i_rCell, const QString& i_rstText) {
+    const PreviewMeasure preview(i_rCell);
+    const int32_t pitch = WrappedLinePitch(lineHeightOf(i_rstText));
+    const int32_t fitting = linesFitting(i_rCell.Height, pitch);
+    WrappedCell wrapped;
+    wrapped.Lines = QStringList{i_rstText};
+    SplitCellLines(i_rstText, i_rCell.Width, i_rCell.TextLeftFlag != i_rCell.TextRightFlag, wrapped.Lines,
+                   fitting + 1);
+    if (wrapped.Lines.size() > fitting) wrapped.Lines.resize(fitting);
+    if (wrapped.Lines.size() > 1) wrapped.Pitch = pitch;
+    return wrapped;
 }
 
 } // namespace
@@ -389,14 +502,9 @@ int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t 
         if (cell.VerticalFlag) SplitChars(text, lines);
         int32_t pitch = 0;
         if (cell.ReturnFlag) {
-            // Wrapped lines beyond the cell's height (a row that could not grow past the
-            // canvas) are cut, as any text is at the cell's edge, instead of being pressed
-            // on top of each other: only the lines that fit are split and drawn.
-            const int32_t lineHeight = lineHeightOf(text);
-            const int32_t fitting = linesFitting(cell.Height, WrappedLinePitch(lineHeight));
-            SplitCellLines(text, cell.Width, cell.TextLeftFlag != cell.TextRightFlag, lines, fitting + 1);
-            if (lines.size() > fitting) lines.resize(fitting);
-            if (lines.size() > 1) pitch = WrappedLinePitch(lineHeight);
+            WrappedCell wrapped = wrapCell(cell, text);
+            lines = std::move(wrapped.Lines);
+            pitch = wrapped.Pitch;
         }
         if (!cell.ReturnFlag && !cell.VerticalFlag && !text.isEmpty()) shrinkToFit(cell, text);
         const int32_t lineNum = int32_t(lines.size());

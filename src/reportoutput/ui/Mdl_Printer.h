@@ -5,7 +5,10 @@
 // draws a page cell array with its texts, borders and diagonals. Texts are split into
 // lines at the cell width and at line breaks, or into single characters for vertical
 // writing; a wrapping cell's lines never break inside a figure or a date text
-// (LineBreakRule) and stand at the spacing of single-line rows.
+// (LineBreakRule) and stand at the spacing of single-line rows. A wrapping cell's lines are
+// decided by the preview's measures on every surface, so that screen, printer and PDF show
+// the same lines in the rows fitted for them; a surface whose font is wider draws a line
+// smaller.
 //
 // Coordinates and sizes are display pixels; borders are black. Without a painter the
 // forwarders and SplitLines return 2, and FitRowHeight and PaintCellArray measure and
@@ -13,8 +16,10 @@
 // All functions are to be called from the main thread only.
 
 #include "reportoutput/CellMatrixCell.h"
+#include "reportoutput/PdfTextMap.h"
 
 #include <cstdint>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +61,13 @@ int SetLineWidth(int32_t i_loWidth);
 int SetLineColor(int32_t i_loColor);
 int Line(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loEndY);
 int Fill(int32_t i_loStartX, int32_t i_loStartY, int32_t i_loEndX, int32_t i_loEndY, int32_t i_loColor);
+
+/// The characters drawn since the print document last began (StartDoc): those a PDF's text
+/// maps are to name (PdfTextMap).
+const QSet<char32_t>& PrintedCharacters();
+/// The character of PrintedCharacters() drawn with the glyph of a given character in the
+/// fonts the print document used.
+PdfTextMap::SameGlyph PrintedGlyphs();
 
 /// Raises the height of every row whose wrapping cells need more lines than fit: to the
 /// most lines times their pitch (WrappedLinePitch), or for a single line too high for its

@@ -35,9 +35,13 @@ PdfOutputFile::~PdfOutputFile() {
     if (!m_temporary.isEmpty()) QFile::remove(m_temporary);
 }
 
-bool PdfOutputFile::Commit() {
+bool PdfOutputFile::Commit(const QSet<char32_t>& i_rDrawnCharacters,
+                           const PdfTextMap::SameGlyph& i_sameGlyph) {
     if (m_temporary.isEmpty()) return false;
-    if (!IsCompletePdf(m_temporary)) {
+    // Only a whole file is corrected, and the corrected one is checked again.
+    if (!IsCompletePdf(m_temporary) ||
+        !PdfTextMap::CorrectFile(m_temporary, i_rDrawnCharacters, i_sameGlyph) ||
+        !IsCompletePdf(m_temporary)) {
         m_reason =
             FileCommit::ErrnoReason(isNearlyFull(QFileInfo(m_temporary).absolutePath()) ? ENOSPC : EIO);
         return false;

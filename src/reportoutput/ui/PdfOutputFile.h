@@ -1,11 +1,16 @@
 #pragma once
 // The work file of a print to PDF: Qt's PDF output writes into a new file beside the file
 // the user chose, and only a complete PDF is renamed over it (FileCommit), so that an
-// existing file of that name keeps what it held until the new one is whole. Qt's PDF
-// output reports no write errors: a file it could not finish lacks its closing
-// cross-reference and end mark, and a nearly empty disk then names the reason.
+// existing file of that name keeps what it held until the new one is whole. Before that the
+// file's text maps are made to name the characters the pages drew (PdfTextMap), and the
+// file is checked again after. Qt's PDF output reports no write errors: a file it could not
+// finish lacks its closing cross-reference and end mark, and a nearly empty disk then names
+// the reason.
 // All member functions are to be called from the main thread only.
 
+#include "reportoutput/PdfTextMap.h"
+
+#include <QSet>
 #include <QString>
 
 class PdfOutputFile {
@@ -21,9 +26,10 @@ public:
     bool isOpen() const { return !m_temporary.isEmpty(); }
     /// Where the PDF is to be written.
     QString TemporaryPath() const { return m_temporary; }
-    /// Puts the work file in place of the path when it holds a complete PDF; false with the
-    /// reason otherwise (the path as it was, the work file removed).
-    bool Commit();
+    /// Puts the work file in place of the path when it holds a complete PDF whose text maps
+    /// name the characters drawn (the set given, and which of them each glyph drew); false
+    /// with the reason otherwise (the path as it was, the work file removed).
+    bool Commit(const QSet<char32_t>& i_rDrawnCharacters = {}, const PdfTextMap::SameGlyph& i_sameGlyph = {});
     /// Why the last step failed, for the user.
     QString Reason() const { return m_reason; }
 

@@ -1,0 +1,43 @@
+#pragma once
+// The text a PDF gives for the characters drawn in it. Qt's PDF output writes each embedded
+// font's ToUnicode map from the font's own reverse mapping: where several characters share
+// one glyph it names one of them, and in the Japanese fonts a Kangxi radical shares its glyph
+// with its ideograph ("⽉" U+2F49 and "月" U+6708), so a report's text would read, search and
+// copy as radicals. The reports know which characters they drew: a map entry that names a
+// character not drawn is made to name the drawn character whose glyph it shares, as the fonts
+// tell (a radical of the supplement "⻑" for "長", "‧" for "・"), or else the drawn character
+// that is its compatibility form (NFKC). An entry naming a character that was drawn stays.
+//
+// The file is corrected by an incremental update appended to its end (the corrected maps, a
+// cross-reference section for them and a trailer pointing back to the one before), so that
+// every byte Qt wrote keeps its place. Only maps Qt writes are read: uncompressed CMap
+// streams reached through the file's one cross-reference table; anything else is left alone.
+// All functions are to be called from the main thread only.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace PdfTextMap {
+
+/// The character drawn with the glyph of the given one in the fonts drawn with, if any.
+using SameGlyph = std::function<std::optional<char32_t>(char32_t)>;
+
+/// The ToUnicode CMap with its entries corrected for the characters drawn; empty when no
+/// entry changes or the map is not one this reads.
+QByteArray CorrectedCMap(QByteArrayView i_cmap, const QSet<char32_t>& i_rDrawn,
+                         const SameGlyph& i_sameGlyph = {});
+
+/// Corrects the ToUnicode maps of the PDF file at the path. True when the file needed no
+/// change or holds the corrected maps; false when the update could not be written whole
+/// (the file is then to be thrown away).
+bool CorrectFile(const QString& i_rstPath, const QSet<char32_t>& i_rDrawn, const SameGlyph& i_sameGlyph = {});
+
+/// The characters of a text, for the set of characters drawn.
+void AddCharacters(QStringView i_text, QSet<char32_t>& io_rDrawn);
+
+} // namespace PdfTextMap

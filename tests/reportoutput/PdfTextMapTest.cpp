@@ -1,0 +1,108 @@
+// A PDF's text map names the characters a report drew: an entry Qt wrote as a Kangxi radical
+// or a compatibility ideograph that shares its glyph with the ideograph drawn is made to
+// name the ideograph; an entry whose character was itself drawn stays.
+
+#include "reportoutput/PdfTextMap.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A ToUnicode CMap as Qt writes it, around the given blocks.
+QByteArray cmapWith(const QByteArray& blocks) {
+    return "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+           "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\n"
+           "endcodespacerange\n" +
+           blocks + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+QSet<char32_t> charactersOf(const QString& text) {
+    QSet<char32_t> drawn;
+    PdfTextMap::AddCharacters(text, drawn);
+    return drawn;
+}
+
+TEST(PdfTextMapTest, EntriesNameTheCharactersDrawn) {
+    const QByteArray qtArray = "2 beginbfrange\n<0000> <0000> <0000>\n"
+                               "<0001> <0004> [<2F49> <5B9A> <732E> <2FA6> ]\nendbfrange\n";
+    const QByteArray fixedArray = "5 beginbfchar\n<0000> <0000>\n<0001> <6708>\n<0002> <5B9A>\n"
+                                  "<0003> <732E>\n<0004> <91D1>\nendbfchar\n";
+    const struct {
+        const char* name;
+        QByteArray blocks;
+        QString drawn;
+        QByteArray expected; // empty: the map stays as it is
+    } cases[] = {
+        {"radicals Qt wrote for 月定献金", qtArray, u"月定献金"_s, fixedArray},
+        {"a radical that was drawn itself stays", qtArray, u"⽉定献金"_s,
+         "5 beginbfchar\n<0000> <0000>\n<0001> <2F49>\n<0002> <5B9A>\n<0003> <732E>\n<0004> <91D1>\n"
+         "endbfchar\n"},
+        {"radical and ideograph both drawn: the radical stays", qtArray, u"⽉⾦月金"_s, {}},
+        {"an ideograph not drawn is not guessed", qtArray, u"定献"_s, {}},
+        {"a counting range", "1 beginbfrange\n<0005> <0006> <2F49>\nendbfrange\n", u"月木"_s,
+         "2 beginbfchar\n<0005> <6708>\n<0006> <6728>\nendbfchar\n"},
+        {"single entries", "2 beginbfchar\n<0007> <2F26>\n<0008> <0041>\nendbfchar\n", u"子A"_s,
+         "2 beginbfchar\n<0007> <5B50>\n<0008> <0041>\nendbfchar\n"},
+        {"a compatibility ideograph", "1 beginbfchar\n<0009> <F900>\nendbfchar\n", u"豈"_s,
+         "1 beginbfchar\n<0009> <8C48>\nendbfchar\n"},
+        {"a compatibility ideograph beyond the BMP", "1 beginbfchar\n<000A> <D87EDC00>\nendbfchar\n", u"丽"_s,
+         "1 beginbfchar\n<000A> <4E3D>\nendbfchar\n"},
+        {"full-width forms that were drawn",
+         "1 beginbfrange\n<000B> <000C> [<FF11> <FF0C> ]\nendbfrange\n",
+         u"１，1,"_s,
+         {}},
+        {"a map this does not read", "1 beginbfrange\n<0001> <0002> [<2F49> \nendbfrange\n", u"月"_s, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray corrected = PdfTextMap::CorrectedCMap(cmapWith(c.blocks), charactersOf(c.drawn));
+        if (c.expected.isEmpty() || c.expected == c.blocks)
+            EXPECT_TRUE(corrected.isEmpty()) << corrected.toStdString();
+        else
+            EXPECT_EQ(corrected.toStdString(), cmapWith(c.expected).toStdString());
+    }
+}
+
+TEST(PdfTextMapTest, AnEntryNamesTheDrawnCharacterThatSharesItsGlyph) {
+    // As the fonts tell: "⻑" U+2ED1 and "長" share a glyph, "‧" U+2027 and "・", neither by NFKC.
+    const PdfTextMap::SameGlyph sameGlyph = [](char32_t named) -> std::optional<char32_t> {
+        if (named == U'\u2ED1') return U'長';
+        if (named == U'\u2027') return U'・';
+        return std::nullopt;
+    };
+    const QByteArray blocks = "1 beginbfrange\n<0001> <0003> [<2ED1> <2027> <2F49> ]\nendbfrange\n";
+    const struct {
+        const char* name;
+        QString drawn;
+        QByteArray expected; // empty: the map stays as it is
+    } cases[] = {
+        {"the glyphs' characters drawn", u"長・月"_s,
+         "3 beginbfchar\n<0001> <9577>\n<0002> <30FB>\n<0003> <6708>\nendbfchar\n"},
+        {"the named characters drawn themselves", u"⻑‧⽉"_s, {}},
+        {"a glyph's character not drawn", u"長"_s,
+         "3 beginbfchar\n<0001> <9577>\n<0002> <2027>\n<0003> <2F49>\nendbfchar\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray corrected =
+            PdfTextMap::CorrectedCMap(cmapWith(blocks), charactersOf(c.drawn), sameGlyph);
+        if (c.expected.isEmpty())
+            EXPECT_TRUE(corrected.isEmpty()) << corrected.toStdString();
+        else
+            EXPECT_EQ(corrected.toStdString(), cmapWith(c.expected).toStdString());
+    }
+}
+
+TEST(PdfTextMapTest, ManyEntriesStandInBlocksOfAHundred) {
+    const QByteArray corrected = PdfTextMap::CorrectedCMap(
+        cmapWith("1 beginbfrange\n<0000> <00F9> <2F49>\nendbfrange\n"), charactersOf(u"月"_s));
+    EXPECT_EQ(corrected.count("100 beginbfchar\n"), 2);
+    EXPECT_EQ(corrected.count("50 beginbfchar\n"), 1);
+    EXPECT_EQ(corrected.count("endbfchar\n"), 3);
+    EXPECT_TRUE(corrected.contains("endbfchar\nendcmap\n"));
+    EXPECT_TRUE(corrected.contains("<0000> <6708>\n<0001> <2F4A>\n"));
+}
+
+} // namespace
