@@ -91,6 +91,18 @@ TEST(AccountDataExportCaptionTest, ARefusedCharacterIsNamedByTheCaptionOfItsBox)
 // said to be broken.
 TEST(AccountDataExportCaptionTest, ALineItemIsNamedByItsBookDayItemAndAmount) {
     const QString broken = QStringLiteral("に、壊れた文字（U+FFFD）があります。");
+    // A line item of the day of the one in fillOneOfEach.
+    const auto sameDay = [](const QString& account, const Value& item, const Value& income,
+                            const Value& expenditure, const Value& note) {
+        return LineItemRow{.guid = key(41),
+                           .transactDate = date(2024, 9, 1),
+                           .accountGuid = account,
+                           .itemGuid = item,
+                           .income = income,
+                           .expenditure = expenditure,
+                           .note = note};
+    };
+    const Value none = Value::null();
     const struct Case {
         const char* name;
         LineItemRow row;
@@ -99,33 +111,15 @@ TEST(AccountDataExportCaptionTest, ALineItemIsNamedByItsBookDayItemAndAmount) {
         const char* storedNote = nullptr; // the note as another tool writes it, in SQL
     } cases[] = {
         {"a payment from another book the same day",
-         LineItemRow{.guid = key(41),
-                     .transactDate = date(2024, 9, 1),
-                     .accountGuid = key(31),
-                     .itemGuid = key(12),
-                     .expenditure = Currency::fromYen(1200),
-                     .note = QStringLiteral("𠮷")},
+         sameDay(key(31), key(12), none, Currency::fromYen(1200), QStringLiteral("𠮷")),
          "取引データの「預金」の2024/09/01の取引（事務費、支出1,200円）の備考", kRefused},
-        {"without item and amounts",
-         LineItemRow{.guid = key(41),
-                     .transactDate = date(2024, 9, 1),
-                     .accountGuid = key(30),
-                     .note = QStringLiteral("𠮷")},
+        {"without item and amounts", sameDay(key(30), none, none, none, QStringLiteral("𠮷")),
          "取引データの「現金出納帳」の2024/09/01の取引の備考", kRefused},
         {"a replacement character",
-         LineItemRow{.guid = key(41),
-                     .transactDate = date(2024, 9, 1),
-                     .accountGuid = key(31),
-                     .itemGuid = key(12),
-                     .income = Currency::fromYen(300),
-                     .note = QStringLiteral("会費\uFFFD")},
+         sameDay(key(31), key(12), Currency::fromYen(300), none, QStringLiteral("会費\uFFFD")),
          "取引データの「預金」の2024/09/01の取引（事務費、収入300円）の備考", broken},
         {"a lone surrogate's bytes, written by another tool",
-         LineItemRow{.guid = key(41),
-                     .transactDate = date(2024, 9, 1),
-                     .accountGuid = key(31),
-                     .itemGuid = key(12),
-                     .income = Currency::fromYen(300)},
+         sameDay(key(31), key(12), Currency::fromYen(300), none, none),
          "取引データの「預金」の2024/09/01の取引（事務費、収入300円）の備考", broken,
          "CAST(X'E4BC9AE8B2BBEDA182' AS TEXT)"}, // "会費" and U+D842 as if it were UTF-8
     };

@@ -31,6 +31,26 @@ protected:
     static QStringList FilesIn(const QString& folder) {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
+    /// A file to restore and the reason its refusal gives.
+    struct RefusedFile {
+        const char* name;
+        QByteArray bytes;
+        QString reason;
+    };
+    /// Each file is refused with its reason, and the open database stays as it was.
+    void ExpectRefused(std::initializer_list<RefusedFile> files) {
+        const ado::ConnectionPtr connection = Mdl_Main::Connection();
+        for (const RefusedFile& file : files) {
+            SCOPED_TRACE(file.name);
+            EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"refused.txt"_s, file.bytes)), 2);
+            EXPECT_EQ(Mdl_ImportExport::LastFailure().toStdString(), file.reason.toStdString());
+            EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
+        }
+        EXPECT_EQ(DatedFiles(), QStringList());
+        Mdl_Main::CloseTables();
+        Mdl_Main::CloseDatabase();
+        EXPECT_EQ(Snapshot(db.path()), before);
+    }
     TableSnapshot before;
 };
 
@@ -182,29 +202,14 @@ TEST_F(CompleteFileTest, ABackupCutAtAnEmptyLineOrWithoutItsLastOneIsRefusedAndS
         EXPECT_GT(at, 0) << line.toStdString();
         return *TextCodec::encodeCp932(text.left(at + 4));
     };
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        QString reason;
-    } cases[] = {
+    ExpectRefused({
         {"cut before [BUDGET]", cutBefore(u"[BUDGET]"_s),
          u"ファイルが途中で切れています（「[BUDGET]」「[LINE_ITEM]」の区分がありません）。"_s},
         {"cut before [ITEM]", cutBefore(u"'科目情報"_s),
          u"ファイルが途中で切れています（「[ITEM]」「[ACCOUNT]」「[BUDGET]」「[LINE_ITEM]」の区分がありません）。"_s},
         {"no empty last line", whole.chopped(2),
          u"ファイルが途中で切れています（ファイルの最後に空行がありません）。"_s},
-    };
-    const ado::ConnectionPtr connection = Mdl_Main::Connection();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"refused.txt"_s, c.bytes)), 2);
-        EXPECT_EQ(Mdl_ImportExport::LastFailure().toStdString(), c.reason.toStdString());
-        EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
-    }
-    EXPECT_EQ(DatedFiles(), QStringList());
-    Mdl_Main::CloseTables();
-    Mdl_Main::CloseDatabase();
-    EXPECT_EQ(Snapshot(db.path()), before);
+    });
 }
 
 TEST_F(CompleteFileTest, AFaultTheReaderFindsIsToldAsItIsAndNotAsACut) {
@@ -215,11 +220,7 @@ TEST_F(CompleteFileTest, AFaultTheReaderFindsIsToldAsItIsAndNotAsACut) {
     const QByteArray blankTag = QByteArray(whole).replace("\r\n[PERSON]\r\n", "\r\n[PERSON] \r\n");
     const QByteArray lowerTag = QByteArray(whole).replace("\r\n[PERSON]\r\n", "\r\n[person]\r\n");
     const qsizetype garbageLine = whole.count("\r\n") + 1;
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        QString reason;
-    } cases[] = {
+    ExpectRefused({
         {"a tag with a trailing blank", blankTag, u"5行目：「[PERSON] 」は区分の見出しとして読めません。"_s},
         {"the same, the empty last line missing too", blankTag.chopped(2),
          u"5行目：「[PERSON] 」は区分の見出しとして読めません。"_s},
@@ -229,16 +230,7 @@ TEST_F(CompleteFileTest, AFaultTheReaderFindsIsToldAsItIsAndNotAsACut) {
         {"a garbage line at the end", whole + "garbage\r\n",
          u"%1行目：[LINE_ITEM]（取引データ）のキーが読めません（「\"」で囲まれた欄がありません）。"_s.arg(
              garbageLine)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"refused.txt"_s, c.bytes)), 2);
-        EXPECT_EQ(Mdl_ImportExport::LastFailure().toStdString(), c.reason.toStdString());
-    }
-    EXPECT_EQ(DatedFiles(), QStringList());
-    Mdl_Main::CloseTables();
-    Mdl_Main::CloseDatabase();
-    EXPECT_EQ(Snapshot(db.path()), before);
+    });
 }
 
 TEST_F(CompleteFileTest, ACompleteBackupLackingOneSectionIsNeverToldItIsCut) {
