@@ -7,10 +7,12 @@
 #include "interchange/Mdl_AccountDataFormat.h"
 #include "platform/ado/Statement.h"
 #include "platform/ado/Storage.h"
+#include "platform/Format.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Mdl_AccountDataExport {
@@ -106,9 +108,9 @@ QString renderField(const Field& field, const Value& value) {
         if (const std::optional<TextCodec::Fault> fault =
                 TextCodec::firstUnencodableCharacter(text, TextCodec::Fidelity::SameJisCharacter)) {
             throw FieldFault{
-                QStringLiteral("に、ファイルの文字コード（Shift_JIS）で書けない文字%1があります。"
+                QStringLiteral("に、%1があります。"
                                "この文字を別の文字に書き換えてから、もう一度書き出してください。")
-                    .arg(TextCodec::characterText(fault->character))};
+                    .arg(TextCodec::unwritableCharacterText(fault->character))};
         }
         return EscapedFieldText(value);
     }
@@ -160,10 +162,38 @@ QString nameOf(ado::Connection& connection, const char16_t* table, const Value& 
     }
 }
 
+// A line item as the user finds it in its cash book: the book, the day, the item and the
+// amount, "「現金」の2024/09/01の取引（月定献金、収入1,000円）"; what cannot be read is left out.
+QString lineItemText(ado::Connection& connection, const Section& section, const TableRows& rows,
+                     const QString& key) {
+    const Value day = columnValue(section, rows, u"TransactDate");
+    const QString account = nameOf(connection, u"AccountTable", columnValue(section, rows, u"AccountGuid"));
+    QString text = account.isEmpty() ? QString() : QStringLiteral("「%1」の").arg(account);
+    text += day.type() == VarType::Date
+                ? QStringLiteral("%1の取引").arg(day.asDate().date().toString(QStringLiteral("yyyy/MM/dd")))
+                : QStringLiteral("キー%1の取引").arg(key);
+    QStringList details;
+    if (const QString item = nameOf(connection, u"ItemTable", columnValue(section, rows, u"ItemGuid"));
+        !item.isEmpty())
+        details << item;
+    for (const auto& [column, caption] :
+         {std::pair{u"Income", QStringLiteral("収入")}, std::pair{u"Expenditure", QStringLiteral("支出")}}) {
+        const Value amount = columnValue(section, rows, column);
+        if (amount.type() == VarType::Currency && amount.asCurrency() != Currency()) {
+            details << caption + Format(amount, QStringLiteral("#,##0")) + QStringLiteral("円");
+            break;
+        }
+    }
+    if (!details.isEmpty()) text += QStringLiteral("（%1）").arg(details.join(QStringLiteral("、")));
+    return text;
+}
+
 // The row as the user finds it in the program: its name where it has one, a member's for
-// their personal details and an item's for its budget, the day of a line item, else its key.
+// their personal details and an item's for its budget, a line item by its cash book, day,
+// item and amount, else its key.
 QString rowText(ado::Connection& connection, const Section& section, const TableRows& rows,
                 const QString& key) {
+    if (section.table == u"LineItemTable") return lineItemText(connection, section, rows, key);
     QString owner;
     if (section.table == u"NaturalPersonTable")
         owner = nameOf(connection, u"PersonTable", Value(key));
@@ -171,13 +201,9 @@ QString rowText(ado::Connection& connection, const Section& section, const Table
         owner = nameOf(connection, u"ItemTable", columnValue(section, rows, u"ItemGuid"));
     if (!owner.isEmpty()) return QStringLiteral("「%1」").arg(owner);
     for (qsizetype i = 0; i < section.fields.size(); ++i) {
-        const QString& column = section.fields[i].column;
-        if (column != u"Name" && column != u"TransactDate") continue;
+        if (section.fields[i].column != u"Name") continue;
         const Value value = rows.value(int(i));
         if (value.isNull()) break;
-        if (value.type() == VarType::Date)
-            return QStringLiteral("%1の取引")
-                .arg(value.asDate().date().toString(QStringLiteral("yyyy/MM/dd")));
         return QStringLiteral("「%1」").arg(value.toString());
     }
     return QStringLiteral("キー%1の行").arg(key);

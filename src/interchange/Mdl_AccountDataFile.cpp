@@ -32,8 +32,8 @@ int CommitDataFile(Cp932File& io_rFile) {
     lastError().clear();
     io_rFile.putAscii("\r\n"); // the file's final empty line
     if (const auto& refused = io_rFile.refused())
-        return fail(QStringLiteral("文字%1はファイルの文字コード（Shift_JIS）で書けません。")
-                        .arg(TextCodec::characterText(refused->character)));
+        return fail(QStringLiteral("書き出す内容に、%1があります。")
+                        .arg(TextCodec::unwritableCharacterText(refused->character)));
     // Written beside the target, synced, and renamed over it only when complete.
     if (!io_rFile.commit()) return fail(io_rFile.reason());
     return 0;

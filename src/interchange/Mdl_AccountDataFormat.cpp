@@ -97,28 +97,33 @@ bool EndsWithEmptyLine(QStringView i_rstText) {
     return i_rstText.endsWith(u"\r\n\r\n");
 }
 
-QStringList MissingTags(QStringView i_rstText) {
+std::optional<QStringList> MissingAtCut(QStringView i_rstText) {
+    if (!EndsWithEmptyLine(i_rstText)) return QStringList();
     const QList<Section>& sections = Sections();
-    QList<bool> found(sections.size(), false);
     // Record lines hold no CR LF (the writer encodes line breaks), so every line found
     // between two of them is a line of the file. The header is never a tag.
-    for (qsizetype start = 0; start < i_rstText.size();) {
+    qsizetype tagsRead = 0;
+    bool writtenOrder = true;
+    for (qsizetype start = 0; start < i_rstText.size() && writtenOrder;) {
         qsizetype end = i_rstText.indexOf(u"\r\n", start);
         if (end < 0) end = i_rstText.size();
         if (i_rstText.at(start) == u'[') {
             const int section = SectionOfTag(i_rstText.sliced(start, end - start));
-            if (section >= 0) found[section] = true;
+            if (section >= 0) writtenOrder = section == tagsRead++;
         }
         start = end + 2;
     }
+    // A cut at an empty line that the writer puts before the next section's tag.
+    if (!writtenOrder || tagsRead >= sections.size() || !sections[tagsRead].linesBefore.contains(QString()))
+        return std::nullopt;
     QStringList missing;
-    for (int i = 0; i < sections.size(); ++i)
-        if (!found[i]) missing << sections[i].tag;
+    for (qsizetype i = tagsRead; i < sections.size(); ++i)
+        missing << sections[i].tag;
     return missing;
 }
 
 bool IsCompleteText(QStringView i_rstText) {
-    return EndsWithEmptyLine(i_rstText) && MissingTags(i_rstText).isEmpty();
+    return !MissingAtCut(i_rstText);
 }
 
 } // namespace Mdl_AccountDataFormat

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
+
 namespace Mdl_AccountDataFormat {
 
 /// The first line of every backup file (24 characters).
@@ -54,12 +56,15 @@ int SectionOfTag(QStringView i_rstLine);
 /// True when the text ends as every written file ends, with an empty last line (the text ends
 /// with CR LF CR LF).
 bool EndsWithEmptyLine(QStringView i_rstText);
-/// The tags of the sections that no line of the text is, in the order they are written; empty
-/// when each of the six tags is a line of the text, in whatever order and however often.
-QStringList MissingTags(QStringView i_rstText);
-/// True when the text ends with its empty last line and holds the tag line of each of the six
-/// sections. Every text the writer makes is complete and no cut of it at a line end is: the
-/// writer's empty lines before its last one all come before "[LINE_ITEM]", its last tag.
+/// What the text lacks when it may be a written file cut short at a line end: nullopt when it
+/// cannot be one; an empty list when its empty last line is missing; else the tags that a
+/// written file holds after the point of the cut. A text that ends with its empty line is such
+/// a cut only when its tag lines are, in order, the written tags up to one of the writer's
+/// empty lines before a tag (none, or up to "[NATURALPERSON]", "[ITEM]" or "[ACCOUNT]"): the
+/// writer puts no empty line after "[BUDGET]" before its last one. So a file of other tools
+/// that leaves a section out or orders the sections otherwise is complete.
+std::optional<QStringList> MissingAtCut(QStringView i_rstText);
+/// True when the text cannot be a written file cut short at a line end (MissingAtCut).
 bool IsCompleteText(QStringView i_rstText);
 
 } // namespace Mdl_AccountDataFormat

@@ -65,6 +65,14 @@ QString shown(QStringView text) {
            u'」';
 }
 
+// Why no line ending CR LF starts at the position: lines ended by LF alone (a file converted
+// for another system), or a last line cut off before its line end.
+QString noLineEndReason(QStringView text, qsizetype position, const QString& otherwise) {
+    if (text.indexOf(u'\n', position) >= 0)
+        return QStringLiteral("行の終わりがLFだけです（バックアップファイルの行はCR LFで終わります）。");
+    return otherwise;
+}
+
 // Without the blanks (U+0020) at both ends.
 QStringView stripped(QStringView text) {
     qsizetype first = 0, last = text.size();
@@ -290,7 +298,9 @@ int readLines(QStringView text, qsizetype position) {
     while (position < text.size()) {
         ++s.lineNumber;
         if (ReadLine(text, position, line) != 0)
-            return fault(QStringLiteral("最後の行に改行がありません（ファイルが途中で切れています）。"));
+            return fault(noLineEndReason(
+                text, position,
+                QStringLiteral("最後の行に改行がありません（ファイルが途中で切れています）。")));
         if (line.isEmpty() || line[0] == u'\'') continue;
         if (line[0] == u'[') {
             section = Mdl_AccountDataFormat::SectionOfTag(line);
@@ -316,7 +326,8 @@ int ReadAccountData(ado::ConnectionPtr& i_robCnc, const QString& i_rstText) {
     qsizetype position = 0;
     QStringView header;
     s.lineNumber = 1;
-    if (ReadLine(text, position, header) != 0) return fault(QStringLiteral("改行で終わる行がありません。"));
+    if (ReadLine(text, position, header) != 0)
+        return fault(noLineEndReason(text, position, QStringLiteral("改行で終わる行がありません。")));
     if (header != Mdl_AccountDataFormat::Header)
         return fault(shown(header) + QStringLiteral("はバックアップファイルの見出し「%1」ではありません。")
                                          .arg(Mdl_AccountDataFormat::Header));

@@ -80,15 +80,15 @@ int readDataText(int i_loVersion, ado::ConnectionPtr& i_robWorkCnc, const QStrin
     }
 }
 
-// Why a backup text is no complete file: a backup cut short at a line end would read as a
-// smaller database. "" for a complete one.
+// Why a backup text that its reader took whole is no complete file: a backup cut short at a
+// line end would read as a smaller database. "" for a complete one.
 QString cutReason(const QString& i_rstText) {
-    if (!Mdl_AccountDataFormat::EndsWithEmptyLine(i_rstText))
+    const std::optional<QStringList> missing = Mdl_AccountDataFormat::MissingAtCut(i_rstText);
+    if (!missing) return QString();
+    if (missing->isEmpty())
         return QStringLiteral("ファイルが途中で切れています（ファイルの最後に空行がありません）。");
-    const QStringList missing = Mdl_AccountDataFormat::MissingTags(i_rstText);
-    if (missing.isEmpty()) return QString();
     return QStringLiteral("ファイルが途中で切れています（「%1」の区分がありません）。")
-        .arg(missing.join(QStringLiteral("」「")));
+        .arg(missing->join(QStringLiteral("」「")));
 }
 
 } // namespace
@@ -181,10 +181,11 @@ int ImportFile(const QString& i_rstPath) {
         int read = 2;
         if (Mdl_AccountDataFile::ReadDataFile(i_rstPath, text) != 0)
             fail(Mdl_AccountDataFile::LastError());
-        else if (const QString cut = version == 2 ? cutReason(text) : QString(); !cut.isEmpty())
-            fail(cut);
         else
             read = readDataText(version, work, text);
+        // A fault the reader finds is told as it is; only a file it reads whole may be cut.
+        if (const QString cut = read == 0 && version == 2 ? cutReason(text) : QString(); !cut.isEmpty())
+            read = fail(cut);
         text = QString(); // not needed while the files are swapped
         Mdl_Ado::CloseConnection(work);
         if (read != 0) return 2;

@@ -509,13 +509,23 @@ void Fom_AccountBook::ShowUnreadBook(const QString& i_rstTransactDateStart,
 
 void Fom_AccountBook::TellUnreadAccountBooks() {
     const Cls_AccountBook::Unread unread = m_accountBook.TakeUnread();
-    if (!unread.failure) return;
+    const QString shown = m_accountBook.ActiveName();
+    QStringList untold;
+    for (const QString& name : unread.names)
+        if (name != shown && !m_toldUnread.contains(name)) untold << name;
+    // A book read again since is told again when it is next left unread.
+    m_toldUnread = unread.names;
+    if (!unread.failure || untold.isEmpty()) return;
+    const QString books = QStringLiteral("\n読み込めなかった出納帳：") + untold.join(QStringLiteral("、"));
+    // The failure kept is the first book's: its reason is told only with that book.
+    if (untold.first() != unread.names.first()) {
+        MsgBox::Warning(this, Mdl_FailureMessage::kNotRead + books);
+        return;
+    }
     try {
         std::rethrow_exception(unread.failure);
     } catch (const std::exception& e) {
-        MsgBox::Warning(this, Mdl_FailureMessage::RefusalText(Mdl_FailureMessage::kNotRead, e) +
-                                  QStringLiteral("\n読み込めなかった出納帳：") +
-                                  unread.names.join(QStringLiteral("、")));
+        MsgBox::Warning(this, Mdl_FailureMessage::RefusalText(Mdl_FailureMessage::kNotRead, e) + books);
     }
 }
 

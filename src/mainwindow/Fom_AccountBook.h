@@ -60,7 +60,9 @@ public:
     /// report a damaged database instead of showing an unusable window.
     int Load();
     /// Tells the user, once, of the cash books the model could not read (a value of another
-    /// form in them); they are read again when chosen. Nothing when every book was read.
+    /// form in them); they are read again when chosen. Nothing when every book was read, and
+    /// nothing of the book shown, whose view has said it, nor of a book told before that
+    /// stayed unread since (the model reopened after a restore, a new year or a lock).
     void TellUnreadAccountBooks();
 
     /// Rebuilds the cash book menu, the title and the brought-forward box from the cash
@@ -245,8 +247,10 @@ private:
     /// The timer's try to reopen the model the file refused while another program held it;
     /// once it opens, the window is enabled again and shows the book it was to show.
     void RetryReopen();
-    /// Shows cash book i of the reopened model with its filter cleared.
-    int ShowReopened(int32_t i_loIndex);
+    /// Shows cash book i with its filter cleared, its view refreshed once (a book that cannot
+    /// be read says so once): the book chosen in the menu, or the one a reopened model shows.
+    /// 0, or 2 when the book cannot be shown.
+    int ShowAccountBook(int32_t i_loIndex);
     /// Connects a menu entry's handler and lets it be enabled (at once unless told otherwise);
     /// entries without a handler stay disabled.
     void Wire(QAction* i_obAction, std::function<void()> i_obHandler, bool i_blEnable = true);
@@ -293,6 +297,7 @@ private:
     bool m_dblClickPending = false;
     QTimer* m_reopenTimer = nullptr;
     int32_t m_reopenIndex = 0;
+    QStringList m_toldUnread; ///< the cash books last told as unread, by name
     bool m_keyBusy = false;
 
     // Controls (object names as the window names them).

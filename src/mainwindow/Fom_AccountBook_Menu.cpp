@@ -277,14 +277,7 @@ int Fom_AccountBook::BuildAccountMenu() {
 }
 
 void Fom_AccountBook::Mnu_Accounts_Click(int i_inIndex) {
-    HideFilterLists();
-    m_accountBook.SetActiveId(i_inIndex);
-    const QString guid = m_accountBook.ActiveGuid();
-    ClearFilter();
-    SetRebuildFlags();
-    if (MdlTbl_Account::Search(QStringLiteral("Guid = ") + guid) != 0) return;
-    if (RefreshAccountHeader() != 0) return;
-    RefreshView(Mdl_Guid::ZeroGuid());
+    ShowAccountBook(i_inIndex);
 }
 
 void Fom_AccountBook::Mnu_ModifyLineItem_Click() {
@@ -502,7 +495,7 @@ int Fom_AccountBook::ReopenAccountBook(int32_t i_loIndex) {
         }
         return 2;
     }
-    const int shown = ShowReopened(i_loIndex);
+    const int shown = ShowAccountBook(i_loIndex);
     TellUnreadAccountBooks();
     return shown;
 }
@@ -530,14 +523,17 @@ void Fom_AccountBook::RetryReopen() {
             continue;
         action->setEnabled(true);
     }
-    ShowReopened(m_reopenIndex);
+    ShowAccountBook(m_reopenIndex);
     TellUnreadAccountBooks();
 }
 
-int Fom_AccountBook::ShowReopened(int32_t i_loIndex) {
-    Mnu_Accounts_Click(i_loIndex);
+int Fom_AccountBook::ShowAccountBook(int32_t i_loIndex) {
+    HideFilterLists();
+    m_accountBook.SetActiveId(i_loIndex);
+    const QString guid = m_accountBook.ActiveGuid();
     if (ClearFilter() != 0) return 2;
     SetRebuildFlags();
+    if (MdlTbl_Account::Search(QStringLiteral("Guid = ") + guid) != 0) return 2;
     if (RefreshAccountHeader() != 0) return 2;
     return RefreshView(Mdl_Guid::ZeroGuid());
 }

@@ -284,11 +284,26 @@ std::optional<QString> decodeCp932(QByteArrayView bytes, Fault* fault) {
     return out;
 }
 
+namespace {
+// "（U+20BB7）": the code point in hexadecimal, at least four digits.
+QString codeText(char32_t character) {
+    return QStringLiteral("（U+%1）")
+        .arg(QString::number(uint(character), 16).toUpper().rightJustified(4, u'0'));
+}
+} // namespace
+
 QString characterText(char32_t character) {
-    const QString code = QStringLiteral("（U+%1）")
-                             .arg(QString::number(uint(character), 16).toUpper().rightJustified(4, u'0'));
-    if (character >= 0xD800 && character <= 0xDFFF) return code;
-    return QStringLiteral("「%1」").arg(QString::fromUcs4(&character, 1)) + code;
+    if (character >= 0xD800 && character <= 0xDFFF) return codeText(character);
+    return QStringLiteral("「%1」").arg(QString::fromUcs4(&character, 1)) + codeText(character);
+}
+
+bool isBrokenCharacter(char32_t character) {
+    return (character >= 0xD800 && character <= 0xDFFF) || character == 0xFFFD;
+}
+
+QString unwritableCharacterText(char32_t character) {
+    if (isBrokenCharacter(character)) return QStringLiteral("壊れた文字") + codeText(character);
+    return QStringLiteral("ファイルの文字コード（Shift_JIS）で書けない文字") + characterText(character);
 }
 
 QString crLfLines(const QStringList& lines) {

@@ -65,6 +65,14 @@ std::optional<Fault> firstUnencodableCharacter(QStringView text, Fidelity fideli
 /// A character as a message shows it: "「𠮷」（U+20BB7）"; a surrogate without its partner
 /// by its code alone: "（U+D842）".
 QString characterText(char32_t character);
+/// True for a character that stands for a broken one: a surrogate without its partner, or
+/// U+FFFD, which takes the place of a character lost before (the database keeps a lone
+/// surrogate as U+FFFD).
+bool isBrokenCharacter(char32_t character);
+/// What a text holds that a CP932 file cannot, as a message says it: "ファイルの文字コード
+/// （Shift_JIS）で書けない文字「𠮷」（U+20BB7）", or for a broken character "壊れた文字
+/// （U+FFFD）".
+QString unwritableCharacterText(char32_t character);
 
 /// The lines, each followed by CR LF.
 QString crLfLines(const QStringList& lines);

@@ -56,7 +56,8 @@ TEST(AccountDataExportCaptionTest, ARefusedCharacterIsNamedByTheCaptionOfItsBox)
         {u"AccountTable", u"Name", 30, "口座情報の「𠮷」の口座名"},
         {u"AccountTable", u"Note", 30, "口座情報の「現金出納帳」の備考"},
         {u"BudgetTable", u"Note", 20, "予算の「月定献金」の備考"},
-        {u"LineItemTable", u"Note", 40, "取引データの2024/09/01の取引の備考"},
+        {u"LineItemTable", u"Note", 40,
+         "取引データの「現金出納帳」の2024/09/01の取引（月定献金、収入500円）の備考"},
     };
     for (const Case& c : cases) {
         const QString table = QString::fromUtf16(c.table), column = QString::fromUtf16(c.column);
@@ -82,6 +83,65 @@ TEST(AccountDataExportCaptionTest, ARefusedCharacterIsNamedByTheCaptionOfItsBox)
         EXPECT_EQ(Mdl_AccountDataExport::WriteAccountData(db.connection(), file), 2);
         EXPECT_TRUE(Mdl_AccountDataExport::LastError().startsWith(expected))
             << Mdl_AccountDataExport::LastError().toStdString();
+    }
+}
+
+// Line items of one day are told apart by their cash book, item and amount; a character lost
+// before it reached the file (bytes another tool wrote that are no UTF-8, read as U+FFFD) is
+// said to be broken.
+TEST(AccountDataExportCaptionTest, ALineItemIsNamedByItsBookDayItemAndAmount) {
+    const QString broken = QStringLiteral("に、壊れた文字（U+FFFD）があります。");
+    // A line item of the day of the one in fillOneOfEach.
+    const auto sameDay = [](const QString& account, const Value& item, const Value& income,
+                            const Value& expenditure, const Value& note) {
+        return LineItemRow{.guid = key(41),
+                           .transactDate = date(2024, 9, 1),
+                           .accountGuid = account,
+                           .itemGuid = item,
+                           .income = income,
+                           .expenditure = expenditure,
+                           .note = note};
+    };
+    const Value none = Value::null();
+    const struct Case {
+        const char* name;
+        LineItemRow row;
+        const char* named; // the row and the column as the message names them
+        QString refused;
+        const char* storedNote = nullptr; // the note as another tool writes it, in SQL
+    } cases[] = {
+        {"a payment from another book the same day",
+         sameDay(key(31), key(12), none, Currency::fromYen(1200), QStringLiteral("𠮷")),
+         "取引データの「預金」の2024/09/01の取引（事務費、支出1,200円）の備考", kRefused},
+        {"without item and amounts", sameDay(key(30), none, none, none, QStringLiteral("𠮷")),
+         "取引データの「現金出納帳」の2024/09/01の取引の備考", kRefused},
+        {"a replacement character",
+         sameDay(key(31), key(12), Currency::fromYen(300), none, QStringLiteral("会費\uFFFD")),
+         "取引データの「預金」の2024/09/01の取引（事務費、収入300円）の備考", broken},
+        {"a lone surrogate's bytes, written by another tool",
+         sameDay(key(31), key(12), Currency::fromYen(300), none, none),
+         "取引データの「預金」の2024/09/01の取引（事務費、収入300円）の備考", broken,
+         "CAST(X'E4BC9AE8B2BBEDA182' AS TEXT)"}, // "会費" and U+D842 as if it were UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db;
+        fillOneOfEach(db);
+        db.addAccount(key(31), QStringLiteral("預金"));
+        db.addItem(ItemRow{.guid = key(12), .parentGuid = key(10), .name = u"事務費"});
+        db.addLineItem(c.row);
+        if (c.storedNote)
+            db.execute(
+                ado::Query(QStringLiteral("UPDATE \"LineItemTable\" SET \"Note\" = %1 WHERE \"Guid\" = ?")
+                               .arg(QLatin1String(c.storedNote)),
+                           {Value(key(41))}));
+        QString text;
+        EXPECT_EQ(Mdl_AccountDataExport::MakeAccountDataText(db.connection(), text), 2);
+        EXPECT_EQ(Mdl_AccountDataExport::LastError().toStdString(),
+                  (QString::fromUtf8(c.named) + c.refused +
+                   QStringLiteral("この文字を別の文字に書き換えてから、もう一度書き出してください。"))
+                      .toStdString());
+        EXPECT_FALSE(Mdl_AccountDataExport::LastError().contains(QChar(0xFFFD)));
     }
 }
 

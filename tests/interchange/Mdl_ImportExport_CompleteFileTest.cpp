@@ -31,6 +31,26 @@ protected:
     static QStringList FilesIn(const QString& folder) {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
+    /// A file to restore and the reason its refusal gives.
+    struct RefusedFile {
+        const char* name;
+        QByteArray bytes;
+        QString reason;
+    };
+    /// Each file is refused with its reason, and the open database stays as it was.
+    void ExpectRefused(std::initializer_list<RefusedFile> files) {
+        const ado::ConnectionPtr connection = Mdl_Main::Connection();
+        for (const RefusedFile& file : files) {
+            SCOPED_TRACE(file.name);
+            EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"refused.txt"_s, file.bytes)), 2);
+            EXPECT_EQ(Mdl_ImportExport::LastFailure().toStdString(), file.reason.toStdString());
+            EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
+        }
+        EXPECT_EQ(DatedFiles(), QStringList());
+        Mdl_Main::CloseTables();
+        Mdl_Main::CloseDatabase();
+        EXPECT_EQ(Snapshot(db.path()), before);
+    }
     TableSnapshot before;
 };
 
@@ -78,8 +98,8 @@ TEST_F(CompleteFileTest, EveryTextTheWriterMakesIsCompleteAndNoCutOfItIs) {
             EXPECT_FALSE(Mdl_AccountDataFormat::IsCompleteText(QStringView(file).left(end + 2)))
                 << file.left(end + 2).right(40).toStdString();
     }
-    // Texts the writer does not make: complete when they end with the empty line and hold the
-    // six tags as lines, in whatever order and however often.
+    // Texts the writer does not make: complete unless they lack the empty last line or their
+    // tags are the written ones up to an empty line the writer puts before the next tag.
     const QString head = u"[HED],QL DATA FORMAT,2.0\r\n"_s;
     const struct {
         const char* name;
@@ -93,12 +113,19 @@ TEST_F(CompleteFileTest, EveryTextTheWriterMakesIsCompleteAndNoCutOfItIs) {
          head + u"[PERSON]\r\n[NATURALPERSON]\r\n[ITEM]\r\n[ACCOUNT]\r\n[BUDGET]\r\n[LINE_ITEM]\r\n[PERSON]"
                 u"\r\n\r\n"_s,
          true},
-        {"only the last tag", head + u"[LINE_ITEM]\r\n\r\n\r\n"_s, false},
-        {"one tag missing",
-         head + u"[PERSON]\r\n[NATURALPERSON]\r\n[ITEM]\r\n[ACCOUNT]\r\n[LINE_ITEM]\r\n\r\n"_s, false},
-        {"a tag with a blank",
+        {"only the last tag", head + u"[LINE_ITEM]\r\n\r\n\r\n"_s, true},
+        {"[BUDGET] missing",
+         head + u"[PERSON]\r\n[NATURALPERSON]\r\n[ITEM]\r\n[ACCOUNT]\r\n[LINE_ITEM]\r\n\r\n"_s, true},
+        {"[LINE_ITEM] missing",
+         head + u"[PERSON]\r\n[NATURALPERSON]\r\n[ITEM]\r\n[ACCOUNT]\r\n[BUDGET]\r\n\r\n"_s, true},
+        {"[PERSON] alone", head + u"[PERSON]\r\n\r\n"_s, true},
+        {"a tag with a blank, left to the reader",
          head + u"[PERSON]\r\n[NATURALPERSON]\r\n[ITEM]\r\n[ACCOUNT]\r\n[BUDGET] \r\n[LINE_ITEM]\r\n\r\n"_s,
+         true},
+        {"the tags up to [ACCOUNT]", head + u"[PERSON]\r\n[NATURALPERSON]\r\n[ITEM]\r\n[ACCOUNT]\r\n\r\n"_s,
          false},
+        {"the tags up to [NATURALPERSON]", head + u"[PERSON]\r\n[NATURALPERSON]\r\n\r\n"_s, false},
+        {"the header and an empty line", head + u"\r\n"_s, false},
         {"no empty last line",
          head + u"[PERSON]\r\n[NATURALPERSON]\r\n[ITEM]\r\n[ACCOUNT]\r\n[BUDGET]\r\n[LINE_ITEM]\r\n"_s,
          false},
@@ -164,34 +191,93 @@ TEST_F(CompleteFileTest, ABackupWithItsSectionsReorderedOrRepeatedRestoresTheSam
     }
 }
 
-TEST_F(CompleteFileTest, ABackupWithoutASectionOrItsEmptyLastLineIsRefusedAndSaysWhich) {
+TEST_F(CompleteFileTest, ABackupCutAtAnEmptyLineOrWithoutItsLastOneIsRefusedAndSaysWhatItLacks) {
     const QString backup = InFolder(u"whole.txt"_s);
     ASSERT_EQ(Mdl_ImportExport::ExportFile(backup), 0);
     const QByteArray whole = Bytes(backup);
-    QList<SectionText> withoutTwo = SectionsOf(*TextCodec::decodeCp932(whole));
-    withoutTwo.removeAt(4); // [BUDGET]
-    withoutTwo.removeAt(1); // [NATURALPERSON]
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        QString reason;
-    } cases[] = {
-        {"two sections missing", FileOf(withoutTwo),
-         u"ファイルが途中で切れています（「[NATURALPERSON]」「[BUDGET]」の区分がありません）。"_s},
+    // The written file up to and with the empty line before the line.
+    const QString text = *TextCodec::decodeCp932(whole);
+    const auto cutBefore = [&text](const QString& line) {
+        const qsizetype at = text.indexOf(u"\r\n\r\n"_s + line + u"\r\n"_s);
+        EXPECT_GT(at, 0) << line.toStdString();
+        return *TextCodec::encodeCp932(text.left(at + 4));
+    };
+    ExpectRefused({
+        {"cut before [BUDGET]", cutBefore(u"[BUDGET]"_s),
+         u"ファイルが途中で切れています（「[BUDGET]」「[LINE_ITEM]」の区分がありません）。"_s},
+        {"cut before [ITEM]", cutBefore(u"'科目情報"_s),
+         u"ファイルが途中で切れています（「[ITEM]」「[ACCOUNT]」「[BUDGET]」「[LINE_ITEM]」の区分がありません）。"_s},
         {"no empty last line", whole.chopped(2),
          u"ファイルが途中で切れています（ファイルの最後に空行がありません）。"_s},
+    });
+}
+
+TEST_F(CompleteFileTest, AFaultTheReaderFindsIsToldAsItIsAndNotAsACut) {
+    const QString backup = InFolder(u"whole.txt"_s);
+    ASSERT_EQ(Mdl_ImportExport::ExportFile(backup), 0);
+    const QByteArray whole = Bytes(backup);
+    ASSERT_TRUE(whole.contains("\r\n[PERSON]\r\n"));
+    const QByteArray blankTag = QByteArray(whole).replace("\r\n[PERSON]\r\n", "\r\n[PERSON] \r\n");
+    const QByteArray lowerTag = QByteArray(whole).replace("\r\n[PERSON]\r\n", "\r\n[person]\r\n");
+    const qsizetype garbageLine = whole.count("\r\n") + 1;
+    ExpectRefused({
+        {"a tag with a trailing blank", blankTag, u"5行目：「[PERSON] 」は区分の見出しとして読めません。"_s},
+        {"the same, the empty last line missing too", blankTag.chopped(2),
+         u"5行目：「[PERSON] 」は区分の見出しとして読めません。"_s},
+        {"a lower-case tag", lowerTag, u"5行目：「[person]」は区分の見出しとして読めません。"_s},
+        {"lines ended by LF alone", QByteArray(whole).replace("\r\n", "\n"),
+         u"1行目：行の終わりがLFだけです（バックアップファイルの行はCR LFで終わります）。"_s},
+        {"a garbage line at the end", whole + "garbage\r\n",
+         u"%1行目：[LINE_ITEM]（取引データ）のキーが読めません（「\"」で囲まれた欄がありません）。"_s.arg(
+             garbageLine)},
+    });
+}
+
+TEST_F(CompleteFileTest, ACompleteBackupLackingOneSectionIsNeverToldItIsCut) {
+    const QString backup = InFolder(u"whole.txt"_s);
+    ASSERT_EQ(Mdl_ImportExport::ExportFile(backup), 0);
+    const QList<SectionText> written = SectionsOf(*TextCodec::decodeCp932(Bytes(backup)));
+    ASSERT_EQ(written.size(), 6);
+    // A year without members, items or cash books cannot be opened: the restore says so.
+    const struct {
+        const char* table;
+        const char16_t* refusal; // nullptr: the restore takes the file
+    } cases[] = {
+        {"PersonTable", u"読み込んだデータには会員の最上位のグループ（親のないグループ）がないため、会計ファ"
+                        u"イルとして使えません。元のデータのままです。"},
+        {"NaturalPersonTable", nullptr},
+        {"ItemTable", u"読み込んだデータには科目の最上位（親のない科目）がないため、会計ファイルとして使えま"
+                      u"せん。元のデータのままです。"},
+        {"AccountTable", u"読み込んだデータには出納帳（口座）がないため、会計ファイルとして使えません。元のデ"
+                         u"ータのままです。"},
+        {"BudgetTable", nullptr},
+        {"LineItemTable", nullptr},
     };
-    const ado::ConnectionPtr connection = Mdl_Main::Connection();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"refused.txt"_s, c.bytes)), 2);
-        EXPECT_EQ(Mdl_ImportExport::LastFailure(), c.reason);
-        EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        SCOPED_TRACE(written[i].tag.toStdString());
+        QList<SectionText> lacking = written;
+        lacking.removeAt(i);
+        const int result = Mdl_ImportExport::ImportFile(TextFile(u"lacking.txt"_s, FileOf(lacking)));
+        EXPECT_FALSE(Mdl_ImportExport::LastFailure().contains(u"途中で切れています"_s))
+            << Mdl_ImportExport::LastFailure().toStdString();
+        if (cases[i].refusal) {
+            EXPECT_EQ(result, 2);
+            EXPECT_EQ(Mdl_ImportExport::LastFailure().toStdString(),
+                      QString::fromUtf16(cases[i].refusal).toStdString());
+            continue;
+        }
+        ASSERT_EQ(result, 0) << Mdl_ImportExport::LastFailure().toStdString();
+        // Every row of the other sections restored, none of the one left out.
+        Mdl_Main::CloseTables();
+        Mdl_Main::CloseDatabase();
+        TableSnapshot expected = before;
+        expected[cases[i].table].clear();
+        EXPECT_EQ(Snapshot(db.path()), expected);
+        for (const QString& name : DatedFiles()) // the next restore may come within the second
+            QFile::remove(InFolder(name));
+        ASSERT_EQ(Mdl_Main::OpenDatabase(), 0);
+        ASSERT_EQ(Mdl_Main::OpenTables(), 0);
     }
-    EXPECT_EQ(DatedFiles(), QStringList());
-    Mdl_Main::CloseTables();
-    Mdl_Main::CloseDatabase();
-    EXPECT_EQ(Snapshot(db.path()), before);
 }
 
 TEST_F(CompleteFileTest, ABackupOntoAFullDiskFailsAndLeavesThePreviousBackupAsItWas) {

@@ -233,9 +233,8 @@ TEST_F(FileProgressFormTest, AFailedRestoreIsToldAndTheOldDatabaseStaysOpen) {
     EXPECT_TRUE(RunModal(window));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, u"警告"_s);
-    EXPECT_EQ(
-        messages[0].prompt,
-        u"読み込みに失敗しました。\nファイルが途中で切れています（ファイルの最後に空行がありません）。"_s);
+    EXPECT_EQ(messages[0].prompt,
+              u"読み込みに失敗しました。\n2行目：「[NOTHING]」は区分の見出しとして読めません。"_s);
     EXPECT_TRUE(ProgramIsOpen());
     EXPECT_EQ(Snapshot(db.path()), before);
 }

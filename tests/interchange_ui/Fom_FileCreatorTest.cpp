@@ -380,6 +380,47 @@ TEST_F(FileCreatorTest, CreatesTheNewYearAndClosesRefusingToCloseMeanwhile) {
     EXPECT_EQ(DatedFiles().size(), 1);
 }
 
+// The name becomes the member root's, which every backup of the new year writes: a name the
+// backup file cannot hold is refused before anything is made, as every box whose text goes
+// into the backup is, and the dialog stays open with the character selected.
+TEST_F(FileCreatorTest, ANameTheBackupCannotHoldIsRefusedAndNothingIsMade) {
+    const struct {
+        const char* name;
+        QString text;
+        QString told;   // the character as the message names it
+        int at, length; // the selection on it
+    } cases[] = {
+        {"a character outside the code page", u"𠮷野教会"_s, u"「𠮷」（U+20BB7）"_s, 0, 2},
+        {"an emoji after the name", u"野の花教会😀"_s, u"「😀」（U+1F600）"_s, 5, 2},
+        {"a surrogate without its partner", u"野の花"_s + QChar(0xD842) + u"教会"_s, u"（U+D842）"_s, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        Fom_FileCreator d;
+        ASSERT_EQ(Open(d), 2);
+        auto* name = Child<QLineEdit>(d, "TxtBox_Name");
+        name->setText(c.text);
+        ASSERT_TRUE(Ok(d)->isEnabled());
+        QTest::mouseClick(Ok(d), Qt::LeftButton);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, u"警告"_s);
+        EXPECT_EQ(messages[0].prompt,
+                  u"保存できませんでした。\n教会名に、バックアップファイルに書けない文字"_s + c.told +
+                      u"が含まれています。この文字を別の文字に書き換えてください。"_s);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.IsCancel()) << "nothing was made";
+        EXPECT_EQ(d.State(), 2);
+        EXPECT_EQ(name->text(), c.text);
+        EXPECT_EQ(name->selectionStart(), c.at);
+        EXPECT_EQ(name->selectedText().size(), c.length);
+        EXPECT_TRUE(Ok(d)->isEnabled() && Cancel(d)->isEnabled());
+        d.close();
+    }
+    ExpectOldDatabaseOpenAndIntact();
+    EXPECT_FALSE(QFileInfo::exists(Mdl_ImportExport::WorkFilePath()));
+}
+
 TEST_F(FileCreatorTest, ADatabaseHeldByAnotherProgramIsNamedInTheWarningAndKeptWithoutAWorkFile) {
     FileHolder holder(db.path());
     ASSERT_TRUE(holder.holds());

@@ -288,6 +288,21 @@ TEST(TextCodecTest, ACharacterIsShownWithItsCodePoint) {
         EXPECT_EQ(characterText(c.character), c.shown);
 }
 
+TEST(TextCodecTest, ABrokenCharacterIsSaidToBeBrokenNotUnwritable) {
+    const struct {
+        char32_t character;
+        QString said;
+    } cases[] = {
+        {U'\U00020BB7', QStringLiteral("ファイルの文字コード（Shift_JIS）で書けない文字「𠮷」（U+20BB7）")},
+        {U'€', QStringLiteral("ファイルの文字コード（Shift_JIS）で書けない文字「€」（U+20AC）")},
+        {0xFFFD, QStringLiteral("壊れた文字（U+FFFD）")}, // stands for a character lost before
+        {0xD842, QStringLiteral("壊れた文字（U+D842）")}, // a high surrogate without its partner
+        {0xDC00, QStringLiteral("壊れた文字（U+DC00）")}, // a low one
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unwritableCharacterText(c.character), c.said);
+}
+
 TEST(TextCodecTest, CrLfLinesEndEveryLine) {
     EXPECT_EQ(crLfLines({QStringLiteral("a"), QString(), QStringLiteral("b")}),
               QStringLiteral("a\r\n\r\nb\r\n"));

@@ -8,6 +8,7 @@
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_NaturalPerson.h"
 #include "data/MdlTbl_Person.h"
+#include "dialogs/Mdl_StoredText.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
 #include "platform/forms/ImeMode.h"
@@ -303,6 +304,10 @@ void Fom_FileCreator::SetButtonsEnabled(bool i_blEnabled) {
 
 void Fom_FileCreator::CmdBtn_Ok_Click() {
     using Mdl_NewFiscalYear::Outcome;
+    // The name becomes the member root's and goes into every backup of the new year: a
+    // character the backup file cannot hold is refused before anything is made.
+    if (!Mdl_StoredText::CheckBoxes(this, {{m_txtName, findChild<QLabel*>(QStringLiteral("Lbl_Name"))}}))
+        return;
     SetState(3);
     m_isCancel = false;
     DateTime start;
