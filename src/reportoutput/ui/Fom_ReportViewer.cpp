@@ -606,7 +606,8 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
     std::unique_ptr<PrinterObject> choice = printerReady && m_printer && m_printer->Printer()
                                                 ? m_printer->Copy()
                                                 : PrinterObject::PdfPrinter(paperInches);
-    if (!choice->Printer()) return;
+    // A printer gone since the preview opened: the dialog still lists the installed ones.
+    if (!choice->Printer()) choice = PrinterObject::PdfPrinter(paperInches);
     QPrinter& printer = *choice->Printer();
     printer.setCopyCount(1);
     printer.setPrintRange(QPrinter::AllPages);
