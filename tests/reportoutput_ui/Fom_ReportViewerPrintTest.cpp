@@ -670,3 +670,31 @@ TEST_F(Fom_ReportViewerCupsTest, AQueueThatRefusesTheJobIsTold) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PrinterObjectCopyTest, ACopyKeepsThePaperMarginsFileAndNameAndLeavesTheOriginalAlone) {
+    EnsureWidgetApp();
+    const auto original = PrinterObject::PdfPrinter(QSizeF(8.27, 11.69));
+    QPrinter& printer = *original->Printer();
+    printer.setOutputFileName(u"/tmp/報告.pdf"_s);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageMargins(QMarginsF(3.53, 3.53, 3.53, 3.53), QPageLayout::Millimeter);
+    printer.setDocName(u"会員名簿"_s);
+    const auto copy = original->Copy();
+    ASSERT_NE(copy->Printer(), nullptr);
+    EXPECT_EQ(copy->Printer()->outputFileName(), u"/tmp/報告.pdf"_s);
+    EXPECT_EQ(copy->Printer()->pageLayout(), printer.pageLayout());
+    EXPECT_EQ(copy->Printer()->docName(), u"会員名簿"_s);
+
+    // What a dialog then chooses on the copy stays there.
+    PrinterObject::SetPdfSheet(*copy->Printer(), QSizeF(8.4, 11.88));
+    copy->Printer()->setOutputFileName(u"/tmp/別の名前.pdf"_s);
+    EXPECT_EQ(printer.outputFileName(), u"/tmp/報告.pdf"_s);
+    EXPECT_NEAR(printer.pageLayout().margins(QPageLayout::Millimeter).left(), 3.53, 0.01);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+
+    EXPECT_EQ(PrinterObject(nullptr).Copy()->Printer(), nullptr) << "no printer, no printer";
+}
+
+} // namespace
