@@ -188,9 +188,11 @@ public:
     void Mnu_PlReport_Click();
     /// The report of received offerings of the month chosen in the month dialog.
     void Mnu_DonationAcceptReport_Click();
-    /// Runs the builder under the hourglass and previews the page model it filled; 0, or 2
-    /// when the builder reported 2 or threw (one "警告" with the reason, no preview).
-    int ShowReport(const std::function<int(std::shared_ptr<Cls_CellMatrix>&)>& i_obBuilder);
+    /// Runs the builder under the hourglass and previews the page model it filled under the
+    /// report's name (its print job and PDF file); 0, or 2 when the builder reported 2 or
+    /// threw (one "警告" with the reason, no preview).
+    int ShowReport(const QString& i_rstReportName,
+                   const std::function<int(std::shared_ptr<Cls_CellMatrix>&)>& i_obBuilder);
 
     /// The restore's file choice and checks: the file dialog on the remembered folder, the
     /// data file's version with its messages, the folder remembered. 0 with the path, or 2

@@ -24,15 +24,14 @@
 #include "reports/Mdl_PlReport.h"
 #include "reports/Mdl_ReportFailure.h"
 
-#include <QAction>
-
 namespace {
 
 const QString NotBuilt = QStringLiteral("帳票を作成できませんでした。");
 
 } // namespace
 
-int Fom_AccountBook::ShowReport(const std::function<int(std::shared_ptr<Cls_CellMatrix>&)>& i_obBuilder) {
+int Fom_AccountBook::ShowReport(const QString& i_rstReportName,
+                                const std::function<int(std::shared_ptr<Cls_CellMatrix>&)>& i_obBuilder) {
     std::shared_ptr<Cls_CellMatrix> matrix;
     int status = 2;
     std::exception_ptr failure;
@@ -60,8 +59,7 @@ int Fom_AccountBook::ShowReport(const std::function<int(std::shared_ptr<Cls_Cell
     }
     Fom_ReportViewer viewer;
     viewer.SetCellMatrix(std::move(matrix));
-    // The menu entry that asked for the report names it (the print dialog's PDF file).
-    if (const auto* entry = qobject_cast<const QAction*>(sender())) viewer.SetReportName(entry->text());
+    viewer.SetReportName(i_rstReportName);
     ShowDialog(&viewer);
     return 0;
 }
@@ -81,7 +79,7 @@ void Fom_AccountBook::Mnu_LineItemReport_Click() {
                                        balance) != 0)
             return;
     }
-    ShowReport([&](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
+    ShowReport(QStringLiteral("出納帳"), [&](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
         Mdl_LineItenReport::SetEnableBalance(balance);
         return Mdl_BuildLineItemList::BuildLineItemReport(o_rMatrix, account, start, end, items, opponents,
                                                           targetStart, targetEnd);
@@ -92,7 +90,7 @@ void Fom_AccountBook::Mnu_MemberListReport_Click() {
     HideFilterLists();
     Fom_ReportMemberDataSelector selector;
     if (ShowDialog(&selector) != 0 || !selector.Selected()) return;
-    ShowReport([&selector](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
+    ShowReport(QStringLiteral("会員名簿"), [&selector](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
         return Mdl_MemberListReport::BuildMemberListReport(
             o_rMatrix, selector.NameFlag(), selector.PronunciationFlag(), selector.PostcodeFlag(),
             selector.AddressFlag(), selector.TelFlag(), selector.MailFlag(), selector.BirthdayFlag(),
@@ -109,7 +107,7 @@ void Fom_AccountBook::Mnu_EasyMonthlyReport_Click() {
         Fom_ReportDateSelector selector;
         if (ShowDialog(&selector) != 0 || selector.SelectedDate(start, end) != 0) return;
     }
-    ShowReport([&](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
+    ShowReport(QStringLiteral("会計報告書（簡易）"), [&](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
         return Mdl_EasyMonthlyReport::BuildEasyMonthlyReport(o_rMatrix, start, end);
     });
 }
@@ -123,7 +121,7 @@ void Fom_AccountBook::Mnu_OfficialMonthlyReport_Click() {
         month = selector.SelectedMonth();
     }
     if (month == -1) return;
-    ShowReport([month](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
+    ShowReport(QStringLiteral("会計報告書（月毎）"), [month](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
         return Mdl_OfficialMonthlyReport::BuildOfficialMonthlyReport(o_rMatrix, month);
     });
 }
@@ -137,7 +135,7 @@ void Fom_AccountBook::Mnu_PlReport_Click() {
         selector.Show();
         if (!selector.Selected() || selector.InqAccountList(accounts) != 0) return;
     }
-    ShowReport([&accounts](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
+    ShowReport(QStringLiteral("収支決算書"), [&accounts](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
         return Mdl_PlReport::BuildPlReport(o_rMatrix, accounts);
     });
 }
@@ -151,7 +149,7 @@ void Fom_AccountBook::Mnu_DonationAcceptReport_Click() {
         month = selector.SelectedMonth();
     }
     if (month == -1) return;
-    ShowReport([month](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
+    ShowReport(QStringLiteral("受領報告書"), [month](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
         return Mdl_DonationAcceptReport::BuildDonationAcceptReport(o_rMatrix, month);
     });
 }

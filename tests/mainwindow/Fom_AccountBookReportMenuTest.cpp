@@ -80,11 +80,12 @@ TEST_F(ReportMenuTest, AChoiceOpensThePreviewOnAFilledPageModel) {
     for (const ReportCase& c : ReportCases()) {
         SCOPED_TRACE(c.entry);
         int32_t pages = -1;
-        QString title;
+        QString title, report;
         ModalDriver driver({c.choose, [&](QWidget* preview) {
                                 title = preview->windowTitle();
                                 if (auto* viewer = qobject_cast<Fom_ReportViewer*>(preview))
                                     pages = viewer->PageCount();
+                                report = Fom_ReportViewer::ReportName();
                                 ClickButton(preview, "CmdBtn_Cancel");
                             }});
         Action(c.entry)->trigger();
@@ -92,6 +93,7 @@ TEST_F(ReportMenuTest, AChoiceOpensThePreviewOnAFilledPageModel) {
         EXPECT_EQ(driver.unexpected, 0);
         EXPECT_EQ(title, u"プレビュー"_s);
         EXPECT_GE(pages, 1);
+        EXPECT_EQ(report, QString::fromUtf16(c.report)) << "the print job and the PDF file are named so";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
     }
 }
@@ -119,7 +121,7 @@ TEST_F(ReportMenuTest, TheBuilderRunsUnderTheHourglassAndAFailureSaysSoOnce) {
             return int(MsgBox::Ok);
         });
         ModalDriver driver({[](QWidget* preview) { ClickButton(preview, "CmdBtn_Cancel"); }});
-        const int result = window->ShowReport([&](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
+        const int result = window->ShowReport(u"帳票"_s, [&](std::shared_ptr<Cls_CellMatrix>& o_rMatrix) {
             if (const QCursor* cursor = QApplication::overrideCursor()) during = cursor->shape();
             if (c.fail) c.fail();
             o_rMatrix = std::make_shared<Cls_CellMatrix>();

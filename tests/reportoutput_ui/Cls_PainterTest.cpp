@@ -223,4 +223,28 @@ TEST_F(Cls_PainterTest, APrintJobWritesOnePageForEachStartedPage) {
         << "pages in the PDF";
 }
 
+TEST_F(Cls_PainterTest, AJobKeepsTheNameItsPrinterWasGivenAndIsNamedForTheProgramOtherwise) {
+    const struct {
+        const char* name;
+        QString given;
+        QString job;
+    } cases[] = {
+        {"named after the report", QStringLiteral("受領報告書"), QStringLiteral("受領報告書")},
+        {"no name given", QString(), QStringLiteral("カネミル")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<PrinterObject> printer = pdfPrinter(QStringLiteral("named.pdf"));
+        printer->Printer()->setDocName(c.given);
+        Cls_Painter painter;
+        ASSERT_EQ(painter.Init_DeviceContext(printer.get(), box.get()), 0);
+        ASSERT_EQ(painter.ResetPreviewMode(), 0);
+        ASSERT_EQ(painter.StartDoc(), 0);
+        ASSERT_EQ(painter.StartPage(), 0);
+        ASSERT_EQ(painter.EndPage(), 0);
+        ASSERT_EQ(painter.EndDoc(), 0);
+        EXPECT_EQ(printer->Printer()->docName(), c.job);
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "FramedReport.h"
 #include "platform/FileCommit.h"
 #include "platform/forms/JapaneseFonts.h"
+#include "platform/forms/JapaneseQtTexts.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/Mdl_Registory.h"
 #include "reportoutput/Cls_CellMatrix.h"
@@ -15,6 +16,7 @@
 #include "reportoutput/ui/Mdl_Printer.h"
 #include "reportoutput/ui/PdfOutputFile.h"
 #include "reportoutput/ui/PrinterObject.h"
+#include "support/PrivateCups.h"
 #include "support/SmallDisk.h"
 #include "support/WidgetTestApp.h"
 
@@ -25,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLockFile>
@@ -32,12 +35,16 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 #include <set>
@@ -337,20 +344,94 @@ TEST_F(Fom_ReportViewerPrintTest, ThePdfKeepsThePreviewsSheetAfterThePrinterProp
     EXPECT_EQ(pdfPages(path), viewer->PageCount());
 }
 
-TEST_F(Fom_ReportViewerPrintTest, WithoutAnOutputFolderThePdfIsOfferedInTheHomeFolderOrTheDesktop) {
-    ASSERT_EQ(open(report(3), u"受領報告書"_s), 2);
-    QString fileName;
+TEST_F(Fom_ReportViewerPrintTest, ThePdfTheCsvAndTheWorkbookAreOfferedInOneFolder) {
+    enum class Folder { ChosenLast, Desktop, Home };
+    const struct {
+        const char* name;
+        Folder folder;
+    } cases[] = {
+        {"the folder of the file chosen last", Folder::ChosenLast},
+        {"no file chosen yet: the desktop", Folder::Desktop},
+        {"no desktop folder: the home folder", Folder::Home},
+    };
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir user;
+        ASSERT_TRUE(user.isValid());
+        qputenv("HOME", QFile::encodeName(user.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(user.filePath(u".config"_s)));
+        const QString desktop = user.filePath(u"Desktop"_s);
+        if (c.folder == Folder::Desktop) {
+            ASSERT_TRUE(QDir().mkpath(desktop));
+        }
+        ASSERT_EQ(Mdl_Registory::SetExcelFolder(c.folder == Folder::ChosenLast ? files.path() : QString()),
+                  0);
+        const QString expected = c.folder == Folder::ChosenLast ? files.path()
+                                 : c.folder == Folder::Desktop  ? desktop
+                                                                : user.path();
+
+        QStringList offered;
+        Fom_ReportViewer::Services s = Fom_ReportViewer::DefaultServices();
+        s.IsPrinterReady = [] { return false; };
+        s.CurrentPrinter = [] { return std::make_unique<PrinterObject>(nullptr); };
+        s.ChooseFile = [&](QWidget*, const Fom_ReportViewer::FileChoice& choice) {
+            offered << choice.Folder;
+            return std::optional<QString>();
+        };
+        Fom_ReportViewer::SetServices(s);
+        ASSERT_EQ(open(report(3), u"受領報告書"_s), 2);
+        whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+            offered << QFileInfo(dialog->findChild<QLineEdit*>(u"filename"_s)->text()).path();
+            dialog->reject();
+        });
+        click("CmdBtn_Prin");
+        click("CmdBtn_Csv");
+        click("CmdBtn_Excel");
+        EXPECT_EQ(offered, QStringList(3, expected)) << "PDF, CSV and workbook";
+        viewer.reset();
+    }
+    qputenv("HOME", home);
+    if (config.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", config);
+}
+
+TEST_F(Fom_ReportViewerPrintTest, ThePrintDialogsFileChooserShowsJapaneseSizesTypesAndDates) {
+    ASSERT_EQ(Mdl_Registory::SetExcelFolder(files.path()), 0);
+    const QString sample = QDir(files.path()).filePath(u"先月の報告.pdf"_s);
+    writeFile(sample, QByteArray(76 * 1024, 'x'));
+    const QFileInfo info(sample);
+    ASSERT_EQ(open(report(3)), 2);
+    QStringList row;
     whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
-        fileName = dialog->findChild<QLineEdit*>(u"filename"_s)->text();
+        whenShown<QFileDialog>([&](QFileDialog* chooser) {
+            auto* view = chooser->findChild<QTreeView*>(u"treeView"_s);
+            ASSERT_NE(view, nullptr);
+            QAbstractItemModel* model = view->model();
+            // The folder is read in the background.
+            QModelIndex file;
+            for (int tries = 0; tries < 200 && !file.isValid(); ++tries) {
+                QTest::qWait(10);
+                for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                    const QModelIndex name = model->index(r, 0, view->rootIndex());
+                    if (name.data().toString() == info.fileName()) file = name;
+                }
+            }
+            ASSERT_TRUE(file.isValid());
+            for (int column = 1; column <= 3; ++column)
+                row << model->index(file.row(), column, view->rootIndex()).data().toString();
+            chooser->reject();
+        });
+        dialog->findChild<QAbstractButton*>(u"fileBrowser"_s)->click();
         dialog->reject();
     });
     click("CmdBtn_Prin");
-    EXPECT_EQ(QFileInfo(fileName).fileName(), u"受領報告書.pdf"_s);
-    const QString folder = QFileInfo(fileName).path();
-    EXPECT_TRUE(folder == QDir::homePath() ||
-                folder == QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
-        << fileName.toStdString();
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(row, (QStringList{JapaneseFileSize(info.size()), u"PDF ファイル"_s,
+                                JapaneseFileDate(info.lastModified())}));
+    EXPECT_EQ(row.value(0), u"76.0 KB"_s);
 }
 
 TEST_F(Fom_ReportViewerPrintTest, ThroughTheRealDialogAFullDiskKeepsTheOldPdfAndSaysWhy) {
@@ -543,6 +624,191 @@ TEST(PdfSheetTest, ThePdfSheetIsThePapersSizeUprightOrWideWhateverWasChosenBefor
         EXPECT_NEAR(full.height(), inches.height(), 0.01);
         EXPECT_EQ(printer.pageLayout().margins(), QMarginsF(0, 0, 0, 0));
     }
+}
+
+} // namespace
+
+namespace {
+
+// 印刷 on a real A4 queue of a print system started for these tests (PrivateCups), through
+// Qt's own print dialog and the system's printers as the program finds them.
+class Fom_ReportViewerCupsTest : public Fom_ReportViewerPrintTest {
+protected:
+    static void SetUpTestSuite() {
+        Fom_ReportViewerPrintTest::SetUpTestSuite();
+        cups = std::make_unique<PrivateCups>();
+    }
+    static void TearDownTestSuite() { cups.reset(); }
+    void SetUp() override {
+        if (!cups->isRunning()) GTEST_SKIP() << cups->why().toStdString();
+        if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty() ||
+            QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
+            GTEST_SKIP() << "poppler-utils missing";
+        Fom_ReportViewerPrintTest::SetUp();
+        Fom_ReportViewer::Services s = Fom_ReportViewer::DefaultServices();
+        s.ChooseFile = [this](QWidget*, const Fom_ReportViewer::FileChoice&) {
+            return std::optional(chosenFile);
+        };
+        Fom_ReportViewer::SetServices(s);
+        ASSERT_EQ(Mdl_Registory::SetExcelFolder(files.path()), 0);
+        ASSERT_TRUE(cups->WaitForJobs());
+        jobsBefore = cups->Jobs().size();
+    }
+    void TearDown() override {
+        if (cups->isRunning()) cups->Accept();
+        Fom_ReportViewerPrintTest::TearDown();
+    }
+    // The jobs the queue was given since the test began.
+    std::vector<PrivateCups::Job> newJobs() const {
+        std::vector<PrivateCups::Job> jobs = cups->Jobs();
+        jobs.erase(jobs.begin(), jobs.begin() + std::min(jobs.size(), jobsBefore));
+        return jobs;
+    }
+    // What the dialog showed when 印刷 was pressed.
+    struct Seen {
+        QString chosen;          ///< the printer or entry chosen
+        bool properties = false; ///< プロパティ offered (visible and enabled)
+        bool pageList = true;    ///< Qt's page list offered
+    };
+    // Presses 印刷 and answers the dialog: the entry at `entry` (-1: as offered), pages
+    // from-to (0: all), then 印刷.
+    Seen print(int entry = -1, int from = 0, int to = 0) {
+        Seen seen;
+        whenShown<QPrintDialog>([&, entry, from, to](QPrintDialog* dialog) {
+            auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
+            if (entry >= 0)
+                printers->setCurrentIndex(entry < printers->count() ? entry : printers->count() - 1);
+            seen.chosen = printers->currentText();
+            auto* properties = dialog->findChild<QAbstractButton*>(u"properties"_s);
+            seen.properties = properties->isVisible() && properties->isEnabled();
+            seen.pageList = dialog->findChild<QWidget*>(u"pagesRadioButton"_s)->isVisibleTo(dialog) ||
+                            dialog->findChild<QWidget*>(u"pagesLineEdit"_s)->isVisibleTo(dialog);
+            if (from > 0) {
+                dialog->findChild<QAbstractButton*>(u"printRange"_s)->click();
+                dialog->findChild<QSpinBox*>(u"from"_s)->setValue(from);
+                dialog->findChild<QSpinBox*>(u"to"_s)->setValue(to);
+            }
+            printButton(dialog)->click();
+        });
+        click("CmdBtn_Prin");
+        return seen;
+    }
+
+    static std::unique_ptr<PrivateCups> cups;
+    size_t jobsBefore = 0;
+};
+
+std::unique_ptr<PrivateCups> Fom_ReportViewerCupsTest::cups;
+
+TEST_F(Fom_ReportViewerCupsTest, TheQueueIsAnA4PrinterWithAnUnprintableBorder) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    ASSERT_EQ(info.printerName(), PrivateCups::Queue());
+    QPrinter printer(info, QPrinter::HighResolution);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    EXPECT_NEAR(margins.left(), 3.53, 0.01);
+    EXPECT_NEAR(margins.top(), 3.53, 0.01);
+}
+
+TEST_F(Fom_ReportViewerCupsTest, TheChosenPagesArePrintedOnTheQueueAsAJobNamedAfterTheReport) {
+    ASSERT_EQ(open(report(120), u"会計報告書（簡易）"_s), 2);
+    ASSERT_EQ(viewer->PageCount(), 3);
+    const Seen seen = print(-1, 2, 3);
+    EXPECT_EQ(seen.chosen, PrivateCups::Queue());
+    EXPECT_TRUE(seen.properties);
+    EXPECT_FALSE(seen.pageList) << "Qt's page list refuses every entry: not offered";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+
+    ASSERT_TRUE(cups->WaitForJobs());
+    const std::vector<PrivateCups::Job> jobs = newJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].Title, u"会計報告書（簡易）"_s);
+    EXPECT_EQ(jobs[0].State, int(IPP_JSTATE_COMPLETED));
+    // Pages 2 and 3 of the preview, each with exactly the preview's words, on A4.
+    ASSERT_EQ(pdfPages(cups->JobFile()), 2);
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(pdfWords(cups->JobFile(), page), previewWords(*viewer->CellMatrix(), page));
+    }
+    QProcess info;
+    info.start(QStandardPaths::findExecutable(u"pdfinfo"_s), {cups->JobFile()});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(u"(A4)"_s));
+}
+
+TEST_F(Fom_ReportViewerCupsTest, AfterAPdfThePrinterKeepsItsPropertiesAndItsBorder) {
+    ASSERT_EQ(open(report(120), u"受領報告書"_s), 2);
+    int32_t borderX = -1, borderY = -1;
+    ASSERT_EQ(Mdl_Printer::InqMarginSize(borderX, borderY), 0);
+    EXPECT_EQ(borderX, 13) << "10 points at 96 display pixels an inch";
+    EXPECT_EQ(borderY, 13);
+
+    // The PDF entry, the last one.
+    const Seen toPdf = print(999);
+    EXPECT_EQ(toPdf.chosen, u"PDF ファイルに出力"_s);
+    const QString pdf = QDir(files.path()).filePath(u"受領報告書.pdf"_s);
+    ASSERT_EQ(pdfPages(pdf), 3);
+    EXPECT_EQ(newJobs().size(), 0u) << "a PDF is no job of the queue";
+
+    // The printer as before: chosen, with its properties, its border and its jobs.
+    int32_t afterX = -1, afterY = -1;
+    ASSERT_EQ(Mdl_Printer::InqMarginSize(afterX, afterY), 0);
+    EXPECT_EQ(afterX, borderX);
+    EXPECT_EQ(afterY, borderY);
+    const Seen next = print();
+    EXPECT_EQ(next.chosen, PrivateCups::Queue());
+    EXPECT_TRUE(next.properties) << "プロパティ is offered beside a printer";
+    ASSERT_TRUE(cups->WaitForJobs());
+    ASSERT_EQ(newJobs().size(), 1u);
+    EXPECT_EQ(newJobs()[0].Title, u"受領報告書"_s);
+    EXPECT_EQ(pdfPages(cups->JobFile()), 3);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(Fom_ReportViewerCupsTest, AQueueThatRefusesTheJobIsTold) {
+    ASSERT_TRUE(cups->Refuse()) << cups->why().toStdString();
+    ASSERT_EQ(open(report(30), u"収支決算書"_s), 2);
+    print();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], u"警告|「収支決算書」の印刷はプリンター「A4」に受け付けられませんでした。\n"
+                           u"プリンターが印刷を受け付けない設定になっています。"_s);
+    EXPECT_EQ(newJobs().size(), 0u);
+
+    // Taken again, the same print goes through without a word.
+    ASSERT_TRUE(cups->Accept());
+    messages.clear();
+    print();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_TRUE(cups->WaitForJobs());
+    EXPECT_EQ(newJobs().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrinterObjectCopyTest, ACopyKeepsThePaperMarginsFileAndNameAndLeavesTheOriginalAlone) {
+    EnsureWidgetApp();
+    const auto original = PrinterObject::PdfPrinter(QSizeF(8.27, 11.69));
+    QPrinter& printer = *original->Printer();
+    printer.setOutputFileName(u"/tmp/報告.pdf"_s);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageMargins(QMarginsF(3.53, 3.53, 3.53, 3.53), QPageLayout::Millimeter);
+    printer.setDocName(u"会員名簿"_s);
+    const auto copy = original->Copy();
+    ASSERT_NE(copy->Printer(), nullptr);
+    EXPECT_EQ(copy->Printer()->outputFileName(), u"/tmp/報告.pdf"_s);
+    EXPECT_EQ(copy->Printer()->pageLayout(), printer.pageLayout());
+    EXPECT_EQ(copy->Printer()->docName(), u"会員名簿"_s);
+
+    // What a dialog then chooses on the copy stays there.
+    PrinterObject::SetPdfSheet(*copy->Printer(), QSizeF(8.4, 11.88));
+    copy->Printer()->setOutputFileName(u"/tmp/別の名前.pdf"_s);
+    EXPECT_EQ(printer.outputFileName(), u"/tmp/報告.pdf"_s);
+    EXPECT_NEAR(printer.pageLayout().margins(QPageLayout::Millimeter).left(), 3.53, 0.01);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+
+    EXPECT_EQ(PrinterObject(nullptr).Copy()->Printer(), nullptr) << "no printer, no printer";
 }
 
 } // namespace

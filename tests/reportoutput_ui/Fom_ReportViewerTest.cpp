@@ -578,7 +578,9 @@ TEST_F(Fom_ReportViewerTest, CsvOutputWritesTheChosenFileAndRemembersItsFolder) 
     EXPECT_EQ(asked[0].Title, QStringLiteral("ファイルを指定してください"));
     EXPECT_EQ(asked[0].Filter, QStringLiteral("CSV(*.csv)"));
     EXPECT_EQ(asked[0].DefaultSuffix, QStringLiteral("csv"));
-    EXPECT_EQ(asked[0].Folder, Mdl_Misc::DesktopFolder());
+    // No folder chosen yet: the desktop, or without one the home folder (as the PDF).
+    const QString desktop = Mdl_Misc::DesktopFolder();
+    EXPECT_EQ(asked[0].Folder, desktop.isEmpty() ? QDir::homePath() : desktop);
 
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));

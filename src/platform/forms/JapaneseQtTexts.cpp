@@ -108,7 +108,39 @@ public:
     }
 };
 
+// Catches, application-wide, the file dialogs that open over one window before they are
+// first shown, while the window lives.
+class JapaneseDetailsOver : public QObject {
+public:
+    explicit JapaneseDetailsOver(QWidget* i_obOwner) : QObject(i_obOwner), m_owner(i_obOwner) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* i_obWatched, QEvent* i_obEvent) override {
+        // A widget is polished once, just before it is first shown.
+        if (i_obEvent->type() != QEvent::Polish) return false;
+        auto* dialog = qobject_cast<QFileDialog*>(i_obWatched);
+        if (dialog && isOver(dialog)) ShowJapaneseFileDetails(dialog);
+        return false;
+    }
+
+private:
+    // A dialog is a window of its own: its owner is found among its parents.
+    bool isOver(const QObject* i_obDialog) const {
+        for (const QObject* parent = i_obDialog->parent(); parent; parent = parent->parent()) {
+            if (parent == m_owner) return true;
+        }
+        return false;
+    }
+
+    QWidget* m_owner;
+};
+
 } // namespace
+
+void ShowJapaneseFileDetailsOver(QWidget* io_obOwner) {
+    if (io_obOwner && QCoreApplication::instance()) new JapaneseDetailsOver(io_obOwner);
+}
 
 QString JapaneseFileSize(qint64 i_loBytes) {
     // "KB", "MB" as Japanese users read them, not "KiB".

@@ -10,6 +10,7 @@
 class QDateTime;
 class QFileDialog;
 class QFileInfo;
+class QWidget;
 
 /// Installs the catalogue once per process, and after it the print dialog's texts that the
 /// catalogue lacks (JapanesePrintTexts.h); later calls only report. True when the Japanese
@@ -20,6 +21,11 @@ bool InstallJapaneseQtTexts();
 /// its files in Japanese (its file list formats them by the system's locale and names the
 /// types in English otherwise), in columns wide enough for them.
 void ShowJapaneseFileDetails(QFileDialog* io_obDialog);
+
+/// Gives every file dialog of Qt's own that opens over the window (the print dialog's "…"
+/// button opens one for its output file) the details of ShowJapaneseFileDetails, for as
+/// long as the window lives.
+void ShowJapaneseFileDetailsOver(QWidget* io_obOwner);
 
 /// The texts of the file list's columns: "74.5 KB"; "フォルダー", "CSV ファイル" or
 /// "ファイル" (no suffix); "2026/12/14 15:17".

@@ -131,7 +131,9 @@ int Cls_Painter::ResetPreviewMode() {
 
 int Cls_Painter::StartDoc() {
     if (m_target != Target::Printer || !m_printer) return 2;
-    m_printer->Printer()->setDocName(QStringLiteral("カネミル"));
+    // The job is named by whoever prints (the report's name); the program's name else.
+    if (m_printer->Printer()->docName().isEmpty())
+        m_printer->Printer()->setDocName(QStringLiteral("カネミル"));
     // Beginning to paint on the printer starts the job and its first page.
     if (!m_printer->hDC()->Painter()) return 2;
     m_blDocStarted = true;

@@ -15,15 +15,15 @@
 #include "reportoutput/ui/Mdl_Printer.h"
 #include "reportoutput/ui/PdfOutputFile.h"
 #include "reportoutput/ui/PrinterObject.h"
+#include "reportoutput/ui/PrintJobRefusal.h"
+#include "reportoutput/ui/ReportPrintDialog.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -158,37 +158,13 @@ std::optional<QString> standardFileChooser(QWidget* i_obOwner,
     return files.first();
 }
 
-bool standardPrintChooser(QWidget* i_obOwner, QPrinter& io_rPrinter, int32_t i_loPageCount,
-                          const QString& i_rstPdfPath) {
-    // Qt's dialog lists a PDF printer under its PDF entry, chosen, with the file the
-    // printer names (it is read when the dialog is made).
-    const bool toPdf = io_rPrinter.outputFormat() == QPrinter::PdfFormat;
-    if (toPdf && io_rPrinter.outputFileName().isEmpty()) io_rPrinter.setOutputFileName(i_rstPdfPath);
-    QPrintDialog dialog(&io_rPrinter, i_obOwner);
-    // PrintToFile adds the PDF entry beside the installed printers. The properties (paper,
-    // orientation, margins) are a printer's: the PDF takes the preview's sheet.
-    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile |
-                                                       QAbstractPrintDialog::PrintPageRange |
-                                                       QAbstractPrintDialog::PrintCollateCopies;
-    if (!toPdf) options |= QAbstractPrintDialog::PrintShowPageSize;
-    dialog.setOptions(options);
-    dialog.setMinMax(1, std::max(1, int(i_loPageCount)));
-    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
-        // A printer stays chosen; its file box would offer Qt's own name in the home folder.
-        if (!toPdf) file->setText(i_rstPdfPath);
-        // Wide enough for the whole name offered, within reason.
-        file->setMinimumWidth(std::min(file->fontMetrics().horizontalAdvance(file->text()) + 24, 560));
-    }
-    return dialog.exec() == QDialog::Accepted;
-}
-
 } // namespace
 
 Fom_ReportViewer::Services Fom_ReportViewer::DefaultServices() {
     Services s;
     s.IsPrinterReady = [] { return Mdl_Printer::IsPrinterReady(); };
     s.CurrentPrinter = [] { return std::make_unique<PrinterObject>(); };
-    s.ChoosePrint = standardPrintChooser;
+    s.ChoosePrint = ReportPrintDialog::Choose;
     s.ChooseFile = standardFileChooser;
     return s;
 }
@@ -288,12 +264,16 @@ void Fom_ReportViewer::SetReportName(const QString& i_rstName) {
     runReportName() = name.isEmpty() ? DefaultReportName : name;
 }
 
+QString Fom_ReportViewer::ReportName() {
+    return runReportName();
+}
+
 bool Fom_ReportViewer::IsWholePage() const {
     return Store().Values.value(WholePageKey, false).toBool();
 }
 
-void Fom_ReportViewer::BindPainter() {
-    Mdl_Printer::InitPrinter(m_printer.get(), m_pctReport);
+void Fom_ReportViewer::BindPainter(PrinterObject* i_obPrinter) {
+    Mdl_Printer::InitPrinter(i_obPrinter, m_pctReport);
     m_painter = Mdl_Printer::Painter();
 }
 
@@ -330,7 +310,7 @@ bool Fom_ReportViewer::Load() {
     // A painter of an earlier loading must not outlive the printer it draws on.
     ReleasePainter();
     m_printer = services().CurrentPrinter ? services().CurrentPrinter() : nullptr;
-    BindPainter();
+    BindPainter(m_printer.get());
     if (Mdl_Printer::SetPreviewMode() != 0 || InitPaper() != 0 || LayoutView(false) != 0) {
         ReleasePainter();
         return false;
@@ -615,24 +595,27 @@ void Fom_ReportViewer::done(int i_inResult) {
 
 void Fom_ReportViewer::CmdBtn_Prin_Click() {
     if (!m_blLoaded || m_loPageNum == 0) return;
-    // Without an installed printer the same dialog prints to a PDF file on a sheet of the
-    // preview's paper, so that the file holds the pages as the preview shows them.
-    std::unique_ptr<PrinterObject> pdf;
+    // The dialog chooses on a printer object of its own, so that this window's printer
+    // keeps its paper, margins and properties whatever is chosen there: a print on a
+    // printer makes the chosen printer this window's printer, a PDF file is written through
+    // the chosen object alone. Without an installed printer the dialog offers the PDF file
+    // on a sheet of the preview's paper, so that it holds the pages as the preview shows them.
     const bool printerReady = services().IsPrinterReady && services().IsPrinterReady();
     const double dpi = m_pctReport->hDC()->LogicalDpiX();
     const QSizeF paperInches(m_loPaperWidth / dpi, m_loPaperHeight / dpi);
-    if (!printerReady || !m_printer || !m_printer->Printer()) pdf = PrinterObject::PdfPrinter(paperInches);
-    QPrinter& printer = *(pdf ? pdf : m_printer)->Printer();
+    std::unique_ptr<PrinterObject> choice = printerReady && m_printer && m_printer->Printer()
+                                                ? m_printer->Copy()
+                                                : PrinterObject::PdfPrinter(paperInches);
+    // A printer gone since the preview opened: the dialog still lists the installed ones.
+    if (!choice->Printer()) choice = PrinterObject::PdfPrinter(paperInches);
+    QPrinter& printer = *choice->Printer();
     printer.setCopyCount(1);
     printer.setPrintRange(QPrinter::AllPages);
     printer.setPageRanges(QPageRanges());
+    // The job and the PDF file's title are the report's name.
+    printer.setDocName(runReportName());
     if (!services().ChoosePrint || !services().ChoosePrint(this, printer, m_loPageNum, OfferedPdfPath()))
         return;
-    if (pdf) {
-        // The painter lets go of the printer it drew on before that printer goes.
-        ReleasePainter();
-        m_printer = std::move(pdf);
-    }
 
     // The pages keep the breaks counted when the preview opened, whatever printer, paper
     // or orientation was chosen.
@@ -647,16 +630,23 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
         // The file holds the preview's pages: its sheet is the preview's paper, whatever
         // paper the printer's properties show (they offer Letter for a sheet of no name).
         PrinterObject::SetPdfSheet(printer, paperInches);
-        PrintPdf(pages);
-    } else {
-        PrintPages(pages);
+        PrintPdf(*choice, pages);
+        return;
     }
+    // The painter lets go of the printer it drew on before that printer goes.
+    ReleasePainter();
+    m_printer = std::move(choice);
+    if (!PrintPages(*m_printer, pages)) return;
+    const QString refusal = PrintJobRefusal::LastJobRefusal();
+    if (!refusal.isEmpty())
+        MsgBox::Warning(this, QStringLiteral("「%1」の印刷はプリンター「%2」に受け付けられませんでした。\n%3")
+                                  .arg(runReportName(), printer.printerName(), refusal));
 }
 
-bool Fom_ReportViewer::PrintPages(const std::vector<int32_t>& i_raPages) {
+bool Fom_ReportViewer::PrintPages(PrinterObject& i_rPrinter, const std::vector<int32_t>& i_raPages) {
     HourglassCursor hourglass;
     // A painter bound to the printer as now chosen: its offsets place the pages.
-    BindPainter();
+    BindPainter(&i_rPrinter);
     int32_t offsetX = 0, offsetY = 0;
     Mdl_Printer::InqMarginSize(offsetX, offsetY);
     Mdl_Printer::ResetPreviewMode();
@@ -665,18 +655,20 @@ bool Fom_ReportViewer::PrintPages(const std::vector<int32_t>& i_raPages) {
     for (const int32_t p : i_raPages) {
         if (m_matrix->InqPageCellArray(cells, p) != 0) cells.clear();
         Mdl_Printer::StartPage();
-        m_printer->SetFontSize(m_matrix->FontSize());
-        m_printer->SetFontName(m_matrix->FontName());
+        i_rPrinter.SetFontSize(m_matrix->FontSize());
+        i_rPrinter.SetFontName(m_matrix->FontName());
         Mdl_Printer::PaintCellArray(cells, m_loLeftMargin - offsetX, m_loTopMargin - offsetY);
         Mdl_Printer::EndPage();
     }
     Mdl_Printer::EndDoc();
+    // The preview draws for this window's printer again.
+    if (&i_rPrinter != m_printer.get()) BindPainter(m_printer.get());
     Mdl_Printer::SetPreviewMode();
     return started;
 }
 
-void Fom_ReportViewer::PrintPdf(const std::vector<int32_t>& i_raPages) {
-    QPrinter& printer = *m_printer->Printer();
+void Fom_ReportViewer::PrintPdf(PrinterObject& i_rPdf, const std::vector<int32_t>& i_raPages) {
+    QPrinter& printer = *i_rPdf.Printer();
     const QString path = printer.outputFileName();
     if (path.isEmpty()) return;
     writeUserFile(this, path, [&] {
@@ -684,8 +676,7 @@ void Fom_ReportViewer::PrintPdf(const std::vector<int32_t>& i_raPages) {
         PdfOutputFile output(path);
         if (output.isOpen()) {
             printer.setOutputFileName(output.TemporaryPath());
-            PrintPages(i_raPages);
-            // The next print dialog offers the file chosen, not the work file.
+            PrintPages(i_rPdf, i_raPages);
             printer.setOutputFileName(path);
             output.Commit(Mdl_Printer::PrintedCharacters(), Mdl_Printer::PrintedGlyphs());
         }
@@ -707,14 +698,13 @@ QString Fom_ReportViewer::OfferedFolder() {
     QString folder;
     Mdl_Registory::InqExcelFolder(folder);
     if (folder.size() < 3) folder = Mdl_Misc::DesktopFolder();
+    // Without a desktop folder the user's home folder, not wherever a dialog would start.
+    if (folder.isEmpty()) folder = QDir::homePath();
     return folder;
 }
 
 QString Fom_ReportViewer::OfferedPdfPath() {
-    QString folder = OfferedFolder();
-    // Without a desktop folder the file dialog starts where it likes; a file needs a folder.
-    if (folder.isEmpty()) folder = QDir::homePath();
-    return QDir(folder).filePath(runReportName() + QStringLiteral(".pdf"));
+    return QDir(OfferedFolder()).filePath(runReportName() + QStringLiteral(".pdf"));
 }
 
 void Fom_ReportViewer::OutputFile(bool i_blExcel) {

@@ -74,8 +74,8 @@ public:
     /// next call. The preview changes it only by its canvas and the heights of wrapping rows.
     /// Always 0.
     int SetCellMatrix(std::shared_ptr<Cls_CellMatrix> o_rCellMatrix);
-    /// The report's name, which the print dialog offers as the name of a PDF file; kept
-    /// like the matrix. "帳票" until an opener names it.
+    /// The report's name: the print job's name and the name of the PDF file the print
+    /// dialog offers; kept like the matrix. "帳票" until an opener names it.
     void SetReportName(const QString& i_rstName);
 
     // --- what the window shows, for its opener's tests ---
@@ -83,6 +83,8 @@ public:
     int32_t PageCount() const { return m_loPageNum; }
     /// The report shown (kept until the next SetCellMatrix).
     std::shared_ptr<const Cls_CellMatrix> CellMatrix() const { return m_matrix; }
+    /// The report's name as its opener gave it (after SetReportName's cleaning).
+    static QString ReportName();
     /// The page shown, from 0.
     int32_t CurrentPage() const { return m_loCurrentPage; }
     /// True while the whole page is shown, false at actual size.
@@ -126,18 +128,19 @@ private:
     int LayoutView(bool i_blWholePage);
     /// The file outputs' shared steps around the writer; i_blExcel picks the workbook.
     void OutputFile(bool i_blExcel);
-    /// The folder the file outputs and the PDF output start in.
+    /// The folder the CSV, workbook and PDF outputs start in: the folder of the file chosen
+    /// last, else the desktop, else the home folder.
     static QString OfferedFolder();
     /// The PDF file the print dialog offers: the report's name in the offered folder.
     static QString OfferedPdfPath();
-    /// Draws the pages on the printer as broken for the preview; false when the print job
-    /// could not begin.
-    bool PrintPages(const std::vector<int32_t>& i_raPages);
-    /// Writes the pages to the PDF file the printer names, through a work file that takes
-    /// the file's place only when complete; a failure is told.
-    void PrintPdf(const std::vector<int32_t>& i_raPages);
-    /// Binds the page renderer to this window's printer and page picture.
-    void BindPainter();
+    /// Draws the pages on the printer as broken for the preview, then binds the page renderer
+    /// to this window's printer again; false when the print job could not begin.
+    bool PrintPages(PrinterObject& i_rPrinter, const std::vector<int32_t>& i_raPages);
+    /// Writes the pages to the PDF file the PDF printer names, through a work file that
+    /// takes the file's place only when complete; a failure is told.
+    void PrintPdf(PrinterObject& i_rPdf, const std::vector<int32_t>& i_raPages);
+    /// Binds the page renderer to the printer and this window's page picture.
+    void BindPainter(PrinterObject* i_obPrinter);
     /// Drops the page renderer's painter when it is still the one this window made.
     void ReleasePainter();
 

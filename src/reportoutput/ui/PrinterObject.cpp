@@ -47,6 +47,29 @@ void PrinterObject::SetPdfSheet(QPrinter& io_rPrinter, const QSizeF& i_rPaperInc
     io_rPrinter.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+std::unique_ptr<PrinterObject> PrinterObject::Copy() const {
+    std::unique_ptr<QPrinter> printer;
+    if (m_printer && m_printer->outputFormat() == QPrinter::PdfFormat) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(m_printer->outputFileName());
+    } else if (m_printer) {
+        printer = printerFor(QPrinterInfo::printerInfo(m_printer->printerName()));
+    }
+    if (printer) {
+        printer->setResolution(m_printer->resolution());
+        printer->setPageLayout(m_printer->pageLayout());
+        printer->setDuplex(m_printer->duplex());
+        printer->setColorMode(m_printer->colorMode());
+        printer->setDocName(m_printer->docName());
+    }
+    auto copy = std::make_unique<PrinterObject>(std::move(printer));
+    copy->m_fontName = m_fontName;
+    copy->m_fontSize = m_fontSize;
+    copy->applyFont();
+    return copy;
+}
+
 bool PrinterObject::HasDeviceContext() const {
     if (!m_printer) return false;
     if (m_printer->outputFormat() == QPrinter::PdfFormat) return !m_printer->outputFileName().isEmpty();

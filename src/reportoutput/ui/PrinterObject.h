@@ -36,6 +36,12 @@ public:
     /// whatever paper or margins a dialog chose for it.
     static void SetPdfSheet(QPrinter& io_rPrinter, const QSizeF& i_rPaperInches);
 
+    /// A new object on the same printer (or the same PDF file) with the same paper,
+    /// orientation, margins, duplex, colour and font: what the print dialog chooses on, so
+    /// that this object keeps its settings whatever is chosen there. An object without a
+    /// printer gives one without a printer.
+    std::unique_ptr<PrinterObject> Copy() const;
+
     /// True when drawing reaches a printer or an output file.
     bool HasDeviceContext() const;
     /// The printer itself; nullptr when the object was made without one.

@@ -1,0 +1,211 @@
+#pragma once
+// A print system of the test's own: a CUPS scheduler (cupsd) on a socket in a temporary
+// folder, with one A4 queue "A4" that is the default. The queue is an ordinary A4 printer
+// to Qt: a PDF printer's description (from cups-filters) whose printable area leaves
+// 10 points (3.53 mm) on every side, and the jobs it prints are written as PDF files into
+// the temporary folder (JobFile), where a test reads them with pdfinfo and pdftotext.
+// While the object lives, this process's CUPS calls (Qt's printers among them) go to it;
+// afterwards to the system's own again. A test skips cleanly when it could not start:
+//   PrivateCups cups;
+//   if (!cups.isRunning()) GTEST_SKIP() << cups.why().toStdString();
+// To be used from the main thread; one at a time.
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cups/cups.h>
+
+#include <cstdlib>
+#include <vector>
+
+class PrivateCups {
+public:
+    /// One job the queue holds or held: its name and its state (IPP_JSTATE_*).
+    struct Job {
+        int Id = 0;
+        QString Title;
+        int State = 0;
+    };
+
+    PrivateCups() {
+        if (!m_dir.isValid()) {
+            m_why = QStringLiteral("no temporary folder");
+            return;
+        }
+        const QString cupsd = findProgram(QStringLiteral("cupsd"));
+        const QString lpadmin = findProgram(QStringLiteral("lpadmin"));
+        const QString ppdSource = QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
+        if (cupsd.isEmpty() || lpadmin.isEmpty() || !QFileInfo::exists(ppdSource)) {
+            m_why = QStringLiteral(
+                "cupsd, lpadmin or cups-filters' PDF printer description missing (package cups)");
+            return;
+        }
+        for (const char* sub : {"spool", "tmp", "cache", "state", "log", "ppd", "jobs"})
+            QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
+        // The scheduler's filters run as another user: they pass through the folder, and the
+        // queue's device writes the jobs' folder.
+        const QFileDevice::Permissions open =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+            QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QFile::setPermissions(m_dir.path(), open);
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("jobs")),
+                              open | QFileDevice::WriteGroup | QFileDevice::WriteOther);
+        m_socket = m_dir.filePath(QStringLiteral("cups.sock"));
+        write(QStringLiteral("cupsd.conf"), "Listen " + QFile::encodeName(m_socket) +
+                                                "\nLogLevel warn\nWebInterface No\nBrowsing Off\n"
+                                                "DefaultAuthType None\n<Location />\n  Order allow,deny\n"
+                                                "  Allow all\n</Location>\n<Policy default>\n  <Limit All>\n"
+                                                "    Order deny,allow\n  </Limit>\n</Policy>\n");
+        const QByteArray root = QFile::encodeName(m_dir.path());
+        write(QStringLiteral("cups-files.conf"),
+              "ServerRoot " + root + "\nRequestRoot " + root + "/spool\nTempDir " + root + "/tmp\nCacheDir " +
+                  root + "/cache\nStateDir " + root + "/state\nErrorLog " + root +
+                  "/log/error_log\nAccessLog " + root + "/log/access_log\nPageLog " + root +
+                  "/log/page_log\nDataDir /usr/share/cups\nServerBin /usr/lib/cups\nFileDevice Yes\n"
+                  "SystemGroup root\nSandboxing Relaxed\n");
+        // An ordinary A4 printer cannot print the outermost 10 points of the sheet.
+        QFile source(ppdSource);
+        if (!source.open(QIODevice::ReadOnly)) {
+            m_why = QStringLiteral("cannot read ") + ppdSource;
+            return;
+        }
+        QString ppd = QString::fromLatin1(source.readAll());
+        ppd.replace(QRegularExpression(QStringLiteral("\\*ImageableArea A4/A4: \"[^\"]*\"")),
+                    QStringLiteral("*ImageableArea A4/A4: \"10 10 585 832\""));
+        write(QStringLiteral("A4.ppd"), ppd.toLatin1());
+
+        m_cupsd.setProgram(cupsd);
+        m_cupsd.setArguments({QStringLiteral("-f"), QStringLiteral("-c"),
+                              m_dir.filePath(QStringLiteral("cupsd.conf")), QStringLiteral("-s"),
+                              m_dir.filePath(QStringLiteral("cups-files.conf"))});
+        m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
+        m_cupsd.start();
+        if (!m_cupsd.waitForStarted(5000)) {
+            m_why = QStringLiteral("cupsd did not start: ") + m_cupsd.errorString();
+            return;
+        }
+        const QDeadlineTimer deadline(10000);
+        while (!QFileInfo::exists(m_socket) && !deadline.hasExpired() && m_cupsd.state() == QProcess::Running)
+            QThread::msleep(50);
+        if (!QFileInfo::exists(m_socket)) {
+            m_why = QStringLiteral("cupsd did not listen: ") + QString::fromLocal8Bit(m_cupsd.readAll());
+            return;
+        }
+        pointAt(m_socket);
+        if (!admin({QStringLiteral("-p"), Queue(), QStringLiteral("-E"), QStringLiteral("-v"),
+                    QStringLiteral("file://") + JobFile(), QStringLiteral("-P"),
+                    m_dir.filePath(QStringLiteral("A4.ppd")), QStringLiteral("-o"),
+                    QStringLiteral("PageSize=A4")}) ||
+            !admin({QStringLiteral("-d"), Queue()}))
+            return;
+        m_running = true;
+    }
+
+    ~PrivateCups() {
+        if (m_pointed) pointAt(QString());
+        if (m_cupsd.state() != QProcess::NotRunning) {
+            m_cupsd.terminate();
+            if (!m_cupsd.waitForFinished(5000)) m_cupsd.kill();
+            m_cupsd.waitForFinished(2000);
+        }
+    }
+    PrivateCups(const PrivateCups&) = delete;
+    PrivateCups& operator=(const PrivateCups&) = delete;
+
+    bool isRunning() const { return m_running; }
+    QString why() const { return m_why; }
+    static QString Queue() { return QStringLiteral("A4"); }
+    /// Where the queue writes the job it prints (each job replaces the last).
+    QString JobFile() const { return m_dir.filePath(QStringLiteral("jobs/printed.pdf")); }
+
+    /// The queue refuses new jobs (cupsreject), or takes them again (cupsaccept).
+    bool Refuse() { return run(QStringLiteral("cupsreject"), {QStringLiteral("-h"), m_socket, Queue()}); }
+    bool Accept() { return run(QStringLiteral("cupsaccept"), {QStringLiteral("-h"), m_socket, Queue()}); }
+
+    /// Every job the queue has had, in order.
+    std::vector<Job> Jobs() const {
+        std::vector<Job> jobs;
+        cups_job_t* list = nullptr;
+        const int count =
+            cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, Queue().toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+        for (int i = 0; i < count; ++i)
+            jobs.push_back({list[i].id, QString::fromUtf8(list[i].title), int(list[i].state)});
+        cupsFreeJobs(count, list);
+        return jobs;
+    }
+    /// Waits until no job is pending or printing; false when time ran out.
+    bool WaitForJobs(int i_msTimeout = 30000) const {
+        const QDeadlineTimer deadline(i_msTimeout);
+        do {
+            cups_job_t* list = nullptr;
+            const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, Queue().toUtf8().constData(), 0,
+                                           CUPS_WHICHJOBS_ACTIVE);
+            cupsFreeJobs(count, list);
+            if (count == 0) return true;
+            QThread::msleep(100);
+        } while (!deadline.hasExpired());
+        return false;
+    }
+
+private:
+    static QString findProgram(const QString& name) {
+        return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
+                                                     QStringLiteral("/sbin"), QStringLiteral("/bin")});
+    }
+    void write(const QString& name, const QByteArray& content) {
+        QFile file(m_dir.filePath(name));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(content);
+    }
+    bool run(const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(findProgram(program), arguments);
+        if (!process.waitForFinished(15000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0) {
+            m_why = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll());
+            return false;
+        }
+        return true;
+    }
+    bool admin(QStringList arguments) {
+        arguments.prepend(m_socket);
+        arguments.prepend(QStringLiteral("-h"));
+        return run(QStringLiteral("lpadmin"), arguments);
+    }
+    // Both the environment (for what reads it later) and libcups's own choice of server.
+    void pointAt(const QString& socket) {
+        if (socket.isEmpty()) {
+            if (m_hadServer)
+                qputenv("CUPS_SERVER", m_oldServer);
+            else
+                qunsetenv("CUPS_SERVER");
+            cupsSetServer(nullptr);
+            m_pointed = false;
+            return;
+        }
+        m_hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
+        m_oldServer = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", QFile::encodeName(socket));
+        cupsSetServer(QFile::encodeName(socket).constData());
+        m_pointed = true;
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_cupsd;
+    QString m_socket;
+    QString m_why;
+    bool m_running = false;
+    bool m_pointed = false;
+    bool m_hadServer = false;
+    QByteArray m_oldServer;
+};
