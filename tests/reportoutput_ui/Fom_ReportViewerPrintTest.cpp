@@ -84,6 +84,22 @@ std::multiset<QString> pdfWords(const QString& pdf, int page) {
     return found;
 }
 
+// The words of one page of a job the queue printed. Qt hands the queue its PDF directly, and
+// a printer reads only the glyphs; the job's text maps name some ideographs by their
+// radicals (金 as ⾦), which NFKC puts back one by one.
+std::multiset<QString> jobWords(const QString& pdf, int page) {
+    std::multiset<QString> found;
+    for (const QString& word : pdfWords(pdf, page)) {
+        QString drawn;
+        for (const QChar c : word)
+            drawn += c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF
+                         ? QString(c).normalized(QString::NormalizationForm_KC)
+                         : QString(c);
+        found.insert(drawn);
+    }
+    return found;
+}
+
 // The pages of a PDF as pdfinfo counts them.
 int pdfPages(const QString& pdf) {
     QProcess info;
@@ -728,7 +744,7 @@ TEST_F(Fom_ReportViewerCupsTest, TheChosenPagesArePrintedOnTheQueueAsAJobNamedAf
     ASSERT_EQ(pdfPages(cups->JobFile()), 2);
     for (int page = 1; page <= 2; ++page) {
         SCOPED_TRACE(page);
-        EXPECT_EQ(pdfWords(cups->JobFile(), page), previewWords(*viewer->CellMatrix(), page));
+        EXPECT_EQ(jobWords(cups->JobFile(), page), previewWords(*viewer->CellMatrix(), page));
     }
     QProcess info;
     info.start(QStandardPaths::findExecutable(u"pdfinfo"_s), {cups->JobFile()});
