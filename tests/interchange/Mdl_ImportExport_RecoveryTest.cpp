@@ -188,8 +188,8 @@ TEST_F(RecoveryTest, AHeldCandidateStopsTheLookAndChangesNothing) {
 }
 
 TEST_F(RecoveryTest, ACompleteWorkFileBesideACompleteDatedCopyIsTheUsersChoice) {
-    // Whatever the times say: the old rule took the work file when it was written no later than
-    // the dated name's stamp, and each of these misled it one way or the other.
+    // Whatever the times say: a file's write time against a dated name's stamp cannot tell which
+    // is the books after a clock set back, a zone change, a stamp in the future or a copy.
     const QDateTime stamp(QDate(2025, 4, 1), QTime(12, 0, 0)); // the time in the dated name
     const QString future = InFolder(u"KM20991231235959.mdb"_s);
     const struct {
