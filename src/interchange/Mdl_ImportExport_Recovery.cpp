@@ -178,22 +178,6 @@ QString workFileBeside(const QString& i_rstDatabasePath) {
     return QFileInfo(i_rstDatabasePath).absoluteDir().filePath(QStringLiteral("Temp.mdb"));
 }
 
-// Syncs a file, or a folder's entries, to disk; false when it cannot be opened or synced.
-bool syncToDisk(const QString& i_rstPath, bool i_blFolder) {
-    const int fd = ::open(QFile::encodeName(i_rstPath).constData(),
-                          O_RDONLY | O_CLOEXEC | (i_blFolder ? O_DIRECTORY : 0));
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
-
-bool onSameFileSystem(const QString& i_rstFile, const QString& i_rstFolder) {
-    struct stat file {};
-    struct stat folder {};
-    return ::stat(QFile::encodeName(i_rstFile).constData(), &file) == 0 &&
-           ::stat(QFile::encodeName(i_rstFolder).constData(), &folder) == 0 && file.st_dev == folder.st_dev;
-}
-
 QString describeList(const BooksLook& i_rstLook) {
     QStringList lines;
     for (const BooksCandidate& books : i_rstLook.Candidates)
@@ -321,14 +305,15 @@ Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate&
         setAside << fileName(aside);
     }
     if (!setAside.isEmpty()) {
-        syncToDisk(QFileInfo(database).absolutePath(), true);
+        Mdl_Misc::SyncToDisk(QFileInfo(database).absolutePath(), true);
         advice = QStringLiteral("\n途中で終わった保存の記録は「%1」として残しました。")
                      .arg(setAside.join(QStringLiteral("」「")));
     }
 
     // The work file moves in one step where it can; a dated copy is copied so that it stays
     // the snapshot it was, and a work file on another file system is copied too.
-    const bool move = i_rstCandidate.WorkFile && onSameFileSystem(source, QFileInfo(database).absolutePath());
+    const bool move =
+        i_rstCandidate.WorkFile && Mdl_Misc::IsOnSameFileSystem(source, QFileInfo(database).absolutePath());
     if (move) {
         step("put in place");
         if (Mdl_Misc::RenameFile(source, database) != 0) return stopped(failed + advice);
@@ -337,7 +322,7 @@ Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate&
         QFile::remove(part); // what a start cut short left
         QFile::remove(journalOf(part));
         step("copy");
-        const bool copied = QFile::copy(source, part) && syncToDisk(part, false) &&
+        const bool copied = QFile::copy(source, part) && Mdl_Misc::SyncToDisk(part, false) &&
                             readBooks(part, i_rstCandidate.WorkFile).has_value();
         if (copied) step("put in place");
         if (!copied || Mdl_Misc::RenameFile(part, database) != 0) {
@@ -348,7 +333,7 @@ Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate&
                            advice);
         }
     }
-    syncToDisk(QFileInfo(database).absolutePath(), true);
+    Mdl_Misc::SyncToDisk(QFileInfo(database).absolutePath(), true);
     if (i_rstCandidate.WorkFile && !move) {
         step("remove work file");
         QFile::remove(source);

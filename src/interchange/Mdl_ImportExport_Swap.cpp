@@ -63,17 +63,8 @@ bool removeFile(const QString& i_rstPath) {
     return !QFileInfo::exists(i_rstPath) || QFile::remove(i_rstPath);
 }
 
-// Syncs a file, or a folder's entries, to disk; false when it cannot be opened or synced.
-bool syncPath(const QString& i_rstPath, bool i_blFolder = false) {
-    const int fd =
-        ::open(native(i_rstPath).constData(), O_RDONLY | O_CLOEXEC | (i_blFolder ? O_DIRECTORY : 0));
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
-
 bool syncFolderOf(const QString& i_rstPath) {
-    return syncPath(QFileInfo(i_rstPath).absolutePath(), true);
+    return Mdl_Misc::SyncToDisk(QFileInfo(i_rstPath).absolutePath(), true);
 }
 
 // A copy of the file under a new name that no file has, synced before it takes the name;
@@ -145,14 +136,6 @@ bool replace(const QString& i_rstFrom, const QString& i_rstTo) {
     if (::rename(native(i_rstFrom).constData(), native(i_rstTo).constData()) != 0) return false;
     syncFolderOf(i_rstTo);
     return true;
-}
-
-// True when a file can be renamed into the folder: both are on one file system.
-bool onSameFileSystem(const QString& i_rstFile, const QString& i_rstFolder) {
-    struct stat file {};
-    struct stat folder {};
-    return ::stat(native(i_rstFile).constData(), &file) == 0 &&
-           ::stat(native(i_rstFolder).constData(), &folder) == 0 && file.st_dev == folder.st_dev;
 }
 
 // The table modules and the shared connection; the connection variable is empty afterwards.
@@ -291,7 +274,7 @@ SwapOutcome SwapDatabase(const QString& i_rstPath) {
         IsSameFile(i_rstPath, real) || QFileInfo::exists(journalOf(i_rstPath)))
         return SwapOutcome::Refused;
     // The new file is on the disk before any name changes.
-    if (!syncPath(i_rstPath)) return SwapOutcome::Refused;
+    if (!Mdl_Misc::SyncToDisk(i_rstPath)) return SwapOutcome::Refused;
     step("look at new");
     // A file the program cannot run on never takes the database's name, not even for a moment.
     // A file another program took meanwhile does not open either: that is its reason.
@@ -318,13 +301,14 @@ SwapOutcome SwapDatabase(const QString& i_rstPath) {
     if (!opensAsTheBooks(i_rstPath))
         return reopenOld(Mdl_Misc::IsFileLocked(i_rstPath) ? SwapOutcome::Refused
                                                            : SwapOutcome::NewDatabaseRefused);
-    if (Mdl_Misc::IsFileLocked(i_rstPath) || QFileInfo::exists(journalOf(i_rstPath)) || !syncPath(i_rstPath))
+    if (Mdl_Misc::IsFileLocked(i_rstPath) || QFileInfo::exists(journalOf(i_rstPath)) ||
+        !Mdl_Misc::SyncToDisk(i_rstPath))
         return reopenOld(SwapOutcome::Refused);
 
     // A rename cannot leave its file system: a new file on another one than the database's
     // is first copied beside the database, complete and on disk.
     QString incoming = i_rstPath;
-    const bool staged = !onSameFileSystem(i_rstPath, QFileInfo(real).absolutePath());
+    const bool staged = !Mdl_Misc::IsOnSameFileSystem(i_rstPath, QFileInfo(real).absolutePath());
     if (staged) {
         incoming = real + QStringLiteral(".new");
         step("stage new");

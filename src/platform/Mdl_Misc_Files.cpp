@@ -1,6 +1,7 @@
 #include "platform/Mdl_Misc_Files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -161,6 +162,21 @@ QString DesktopFolder() {
     QString path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
     return IsFolderExist(path) ? path : QString();
+}
+
+bool SyncToDisk(const QString& i_rstPath, bool i_blFolder) {
+    const int fd = ::open(QFile::encodeName(i_rstPath).constData(),
+                          O_RDONLY | O_CLOEXEC | (i_blFolder ? O_DIRECTORY : 0));
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+bool IsOnSameFileSystem(const QString& i_rstFile, const QString& i_rstFolder) {
+    struct stat file {};
+    struct stat folder {};
+    return ::stat(QFile::encodeName(i_rstFile).constData(), &file) == 0 &&
+           ::stat(QFile::encodeName(i_rstFolder).constData(), &folder) == 0 && file.st_dev == folder.st_dev;
 }
 
 } // namespace Mdl_Misc

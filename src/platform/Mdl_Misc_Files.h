@@ -1,7 +1,8 @@
 #pragma once
 // File and folder services: existence tests, the nearest existing folder, renames,
-// the in-use test and the desktop folder. Paths are absolute Linux paths ("/" is the
-// root); folder paths are passed and returned without a trailing "/" (the root is "/").
+// the in-use test, the desktop folder, syncing to disk and the file-system test of a move.
+// Paths are absolute Linux paths ("/" is the root); folder paths are passed and returned
+// without a trailing "/" (the root is "/").
 
 #include <QString>
 
@@ -19,5 +20,10 @@ bool IsFileLocked(const QString& i_rstPath);
 int RenameFile(const QString& i_rstOldPath, const QString& i_rstNewPath);
 /// The user's desktop folder, or "".
 QString DesktopFolder();
+/// Syncs a file, or a folder's entries, to disk; false when it cannot be opened or synced.
+bool SyncToDisk(const QString& i_rstPath, bool i_blFolder = false);
+/// True when the file and the folder lie on one file system, so that a rename can move the
+/// file into the folder.
+bool IsOnSameFileSystem(const QString& i_rstFile, const QString& i_rstFolder);
 
 } // namespace Mdl_Misc
