@@ -196,6 +196,27 @@ TEST_F(Mdl_PlReportTest, TotalsOverflowingTheAmountRangeGiveTwo) {
     EXPECT_EQ(Mdl_PlReport::BuildPlReport(cm, {}), 2);
 }
 
+TEST_F(Mdl_PlReportTest, AnA4SheetKeepsEveryColumnAndANarrowerOneNamesTheColumnByItsHeading) {
+    Build({key(2), key(3)});
+    ASSERT_TRUE(built);
+    Cls_CellMatrix& cm = *built;
+    // The preview's canvas is the paper less the report's margins on both sides. A4 is 793.7
+    // display pixels wide; the same sheet in whole points (595) would be 793.
+    const struct {
+        const char* name;
+        int paper;
+        QStringList cut;
+    } cases[] = {
+        {"A4", 794, {}},
+        {"a pixel narrower", 793, {u"予算差額"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cm.SetCanvasSize(c.paper - 2 * cm.LeftMargin(), 1123 - 2 * cm.TopMargin());
+        EXPECT_EQ(cm.ColumnsPastCanvas(), c.cut);
+    }
+}
+
 TEST_F(Mdl_PlReportTest, HundredThousandLineItemsBuildInstantly) {
     std::vector<LineItemRow> rows;
     rows.reserve(100000);
