@@ -404,6 +404,7 @@ int Fom_ReportViewer::InitPaper() {
     if (Mdl_Printer::InqMarginSize(marginX, marginY) != 0) return 2;
     if (Mdl_Printer::InqPaperSize(paperWidth, paperHeight) != 0) return 2;
     if (paperWidth <= 0 || paperHeight <= 0) return 2;
+    if (Mdl_Printer::InqPaperInches(m_paperInches) != 0) return 2;
     m_loCanvasWidth = canvasWidth;
     m_loCanvasHeight = canvasHeight;
     m_loLeftMargin = marginX;
@@ -619,8 +620,7 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
     // preview's paper, so that the file holds the pages as the preview shows them.
     std::unique_ptr<PrinterObject> pdf;
     const bool printerReady = services().IsPrinterReady && services().IsPrinterReady();
-    const double dpi = m_pctReport->hDC()->LogicalDpiX();
-    const QSizeF paperInches(m_loPaperWidth / dpi, m_loPaperHeight / dpi);
+    const QSizeF paperInches = m_paperInches;
     if (!printerReady || !m_printer || !m_printer->Printer()) pdf = PrinterObject::PdfPrinter(paperInches);
     QPrinter& printer = *(pdf ? pdf : m_printer)->Printer();
     printer.setCopyCount(1);
@@ -653,12 +653,25 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
     }
 }
 
+PageOnSheet::Placement Fom_ReportViewer::PlacePagesOnSheet() const {
+    int32_t paperWidth = 0, paperHeight = 0, offsetX = 0, offsetY = 0, printableWidth = 0,
+            printableHeight = 0;
+    Mdl_Printer::InqPaperSize(paperWidth, paperHeight);
+    Mdl_Printer::InqMarginSize(offsetX, offsetY);
+    Mdl_Printer::InqPrintableSize(printableWidth, printableHeight);
+    const PageOnSheet::PreviewPage page{QSize(m_loPaperWidth, m_loPaperHeight),
+                                        QPoint(m_loLeftMargin, m_loTopMargin)};
+    const PageOnSheet::Sheet sheet{QSize(paperWidth, paperHeight), QPoint(offsetX, offsetY),
+                                   QSize(printableWidth, printableHeight)};
+    return PageOnSheet::Place(page, sheet);
+}
+
 bool Fom_ReportViewer::PrintPages(const std::vector<int32_t>& i_raPages) {
     HourglassCursor hourglass;
     // A painter bound to the printer as now chosen: its offsets place the pages.
     BindPainter();
-    int32_t offsetX = 0, offsetY = 0;
-    Mdl_Printer::InqMarginSize(offsetX, offsetY);
+    const PageOnSheet::Placement place = PlacePagesOnSheet();
+    Mdl_Printer::SetPageScale(place.Scale);
     Mdl_Printer::ResetPreviewMode();
     const bool started = Mdl_Printer::StartDoc() == 0;
     CellMatrixCellArray cells;
@@ -667,7 +680,7 @@ bool Fom_ReportViewer::PrintPages(const std::vector<int32_t>& i_raPages) {
         Mdl_Printer::StartPage();
         m_printer->SetFontSize(m_matrix->FontSize());
         m_printer->SetFontName(m_matrix->FontName());
-        Mdl_Printer::PaintCellArray(cells, m_loLeftMargin - offsetX, m_loTopMargin - offsetY);
+        Mdl_Printer::PaintCellArray(cells, place.Offset.x(), place.Offset.y());
         Mdl_Printer::EndPage();
     }
     Mdl_Printer::EndDoc();

@@ -15,6 +15,7 @@
 #include "reportoutput/CellMatrixCell.h"
 
 #include <cstdint>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,9 @@ bool IsPrinterReady();
 int InqCanvasSize(int32_t& o_rloX, int32_t& o_rloY);
 int InqMarginSize(int32_t& o_rloX, int32_t& o_rloY);
 int InqPaperSize(int32_t& o_rloX, int32_t& o_rloY);
+int InqPaperInches(QSizeF& o_rSize);
+int InqPrintableSize(int32_t& o_rloX, int32_t& o_rloY);
+int SetPageScale(double i_snScale);
 int SetPreviewMode();
 int ResetPreviewMode();
 int StartDoc();
