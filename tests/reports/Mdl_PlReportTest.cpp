@@ -199,22 +199,9 @@ TEST_F(Mdl_PlReportTest, TotalsOverflowingTheAmountRangeGiveTwo) {
 TEST_F(Mdl_PlReportTest, AnA4SheetKeepsEveryColumnAndANarrowerOneNamesTheColumnByItsHeading) {
     Build({key(2), key(3)});
     ASSERT_TRUE(built);
-    Cls_CellMatrix& cm = *built;
-    // The preview's canvas is the paper less the report's margins on both sides. A4 is 793.7
-    // display pixels wide; the same sheet in whole points (595) would be 793.
-    const struct {
-        const char* name;
-        int paper;
-        QStringList cut;
-    } cases[] = {
-        {"A4", 794, {}},
-        {"a pixel narrower", 793, {u"予算差額"_s}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        cm.SetCanvasSize(c.paper - 2 * cm.LeftMargin(), 1123 - 2 * cm.TopMargin());
-        EXPECT_EQ(cm.ColumnsPastCanvas(), c.cut);
-    }
+    // A4 is 793.7 display pixels wide; the same sheet in whole points (595) would be 793.
+    EXPECT_EQ(ColumnsPastPaper(*built, 794), QStringList());
+    EXPECT_EQ(ColumnsPastPaper(*built, 793), QStringList{u"予算差額"_s});
 }
 
 TEST_F(Mdl_PlReportTest, HundredThousandLineItemsBuildInstantly) {
