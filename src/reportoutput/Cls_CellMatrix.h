@@ -162,8 +162,8 @@ public:
     /// (blank cells, merged rectangles narrowed); all rows keep every column.
     int InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_loPageNum) const;
     /// The columns whose right edge passes the canvas width, so that a page cuts them, each
-    /// named by the first text standing in it alone (a heading); columns without such text
-    /// lose nothing and are left out. Empty when all fit.
+    /// named by its heading (see columnHeading); columns without anything in them lose
+    /// nothing and are left out. Empty when all fit.
     QStringList ColumnsPastCanvas() const;
     /// Pastes the whole source with its top-left cell at (i_loStartRow, i_loStartcolumn) of
     /// this matrix, appending rows as needed; columns beyond the right edge are cut. The
@@ -235,6 +235,12 @@ private:
     /// Sets a line width of the active cell after checking it; 2 before the first row or
     /// for a width outside 0 to 32767.
     int setActiveLine(int16_t CellLook::*i_line, int32_t i_loLineWidth);
+    /// What names a column for the user, reading down it: the first text of a table cell
+    /// (a cell with a line) or of a caption merged over it and some of its neighbours; a
+    /// column without one is named by its first text, one without text by its first value
+    /// as shown. Remarks above a table (the unit, the date of printing) and the report's
+    /// title over every column name no column.
+    QString columnHeading(int32_t i_loColumn) const;
     /// The table index of a pattern, added when new.
     uint32_t formatIndex(const QString& i_rstFormat);
     /// The table index of a font, added when new.

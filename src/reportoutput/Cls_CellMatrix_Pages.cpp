@@ -4,6 +4,8 @@
 // report costs only that page's rows.
 
 #include "reportoutput/Cls_CellMatrix.h"
+
+#include "platform/Format.h"
 #include "reportoutput/PageColumnsOnCanvas.h"
 
 #include <algorithm>
@@ -60,6 +62,45 @@ int32_t Cls_CellMatrix::PageNum() const {
     return pages;
 }
 
+QString Cls_CellMatrix::columnHeading(int32_t i_loColumn) const {
+    const size_t columns = size_t(m_loColumnNum);
+    const auto hasLine = [](const CellLook& look) {
+        return look.LeftLineWidth > 0 || look.RightLineWidth > 0 || look.TopLineWidth > 0 ||
+               look.BottomLineWidth > 0;
+    };
+    QString text, shown;
+    for (int32_t row = 0; row < m_loRowNum; ++row) {
+        const size_t first = size_t(row) * columns;
+        size_t index = first + size_t(i_loColumn);
+        bool caption = false;
+        if ((m_looks[index].Flags & (UnionLeft | UnionTop)) == UnionLeft) {
+            // Merged from the left: the text of a caption over this column and its
+            // neighbours, unless it stands over every column (the report's title).
+            size_t anchor = index;
+            while (anchor > first && (m_looks[anchor].Flags & (UnionLeft | UnionTop)) == UnionLeft)
+                --anchor;
+            size_t last = index;
+            while (last + 1 < first + columns &&
+                   (m_looks[last + 1].Flags & (UnionLeft | UnionTop)) == UnionLeft)
+                ++last;
+            if (anchor == first && last + 1 == first + columns) continue;
+            index = anchor;
+            caption = true;
+        }
+        const CellLook& look = m_looks[index];
+        const Value& value = m_values[index];
+        if ((look.Flags & (UnionLeft | UnionTop)) || value.isNull() || value.isEmpty()) continue;
+        if (!value.isString()) {
+            if (shown.isEmpty()) shown = Format(value, m_formats[look.FormatIndex]);
+            continue;
+        }
+        if (value.asString().isEmpty()) continue;
+        if (caption || hasLine(look)) return value.asString();
+        if (text.isEmpty()) text = value.asString();
+    }
+    return !text.isEmpty() ? text : shown;
+}
+
 QStringList Cls_CellMatrix::ColumnsPastCanvas() const {
     QStringList names;
     if (!isInitialised()) return names;
@@ -67,15 +108,8 @@ QStringList Cls_CellMatrix::ColumnsPastCanvas() const {
     for (int32_t c = 0; c < m_loColumnNum; ++c) {
         right += m_columnWidths[size_t(c)];
         if (right <= m_loCanvasWidth) continue;
-        QString name;
-        for (int32_t row = 0; row < m_loRowNum && name.isEmpty(); ++row) {
-            const size_t index = size_t(row) * size_t(m_loColumnNum) + size_t(c);
-            const Value& value = m_values[index];
-            if ((m_looks[index].Flags & (UnionLeft | UnionTop)) || value.isNull() || value.isEmpty())
-                continue;
-            name = value.toString();
-        }
-        // A column without text of its own loses nothing.
+        // A column without anything in it loses nothing.
+        const QString name = columnHeading(c);
         if (!name.isEmpty()) names << name;
     }
     return names;

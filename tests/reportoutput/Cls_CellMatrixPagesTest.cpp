@@ -3,6 +3,9 @@
 
 #include "reportoutput/Cls_CellMatrix.h"
 
+#include "platform/Currency.h"
+#include "platform/DateTime.h"
+
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 
@@ -407,6 +410,58 @@ TEST(Cls_CellMatrixPagesTest, ColumnsPastTheCanvasAreNamedByTheirHeadings) {
     EXPECT_EQ(m.ColumnsPastCanvas(), (QStringList{QStringLiteral("電話番号"), QStringLiteral("x")}));
     m.SetCanvasSize(400, 500);
     EXPECT_TRUE(m.ColumnsPastCanvas().isEmpty());
+}
+
+// A statement's page: the title over every column, the date of printing and the unit above
+// a framed table whose last column is headed 予算差額, and a block captioned over its two
+// right columns; the last column passes the canvas.
+TEST(Cls_CellMatrixPagesTest, AColumnPastTheCanvasIsNamedByItsHeadingNotByARemarkAboveTheTable) {
+    const struct {
+        const char* name;
+        bool unit, date, framedHeading, caption;
+        QString named;
+    } cases[] = {
+        {"the unit above a framed heading", true, false, true, false, QStringLiteral("予算差額")},
+        {"the date above a framed heading", false, true, true, false, QStringLiteral("予算差額")},
+        {"a caption over the block", true, true, false, true, QStringLiteral("［特別献金］")},
+        {"no table: the first text", true, false, false, false, QStringLiteral("（単位 円）")},
+        {"nothing but the date and amounts: the date as shown", false, true, false, false,
+         QStringLiteral("2026/12/14")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cls_CellMatrix m;
+        m.SetColumnNum(3);
+        m.Init();
+        for (int col = 0; col < 3; ++col)
+            m.SetColumnWidth(col, 100);
+        m.AddNewRow();
+        m.SetUnion(Value(0), std::nullopt, Value(2), std::nullopt);
+        m.SetCellText(0, QStringLiteral("収支決算書"));
+        m.AddNewRow();
+        if (c.date)
+            m.SetCellValue(2, Value(DateTime::fromDate(QDate(2026, 12, 14), 19, 1, 49)),
+                           QStringLiteral("yyyy/mm/dd"));
+        if (c.unit) m.SetCellText(2, QStringLiteral("（単位 円）"));
+        m.AddNewRow();
+        if (c.caption) {
+            m.SetActiveColumn(1);
+            m.SetUnion(Value(1), std::nullopt, Value(2), std::nullopt);
+            m.SetCellText(1, QStringLiteral("［特別献金］"));
+        }
+        m.AddNewRow();
+        const int32_t box = m.OpenGridBox(0, 2);
+        m.SetGridBoxFrameWidth(box, 2);
+        m.SetGridBoxInnerWidth(box, 1);
+        m.StartGridBox(box);
+        if (c.framedHeading) m.SetCellText(2, QStringLiteral("予算差額"));
+        m.AddNewRow();
+        m.SetCellValue(2, Value(Currency::fromYen(1000)), QStringLiteral("#,##0"));
+        m.SetCellText(1, QStringLiteral("「復活祭」"));
+        m.EndGridBox(box);
+        m.SetCanvasSize(250, 500);
+        EXPECT_EQ(m.ColumnsPastCanvas(), QStringList{c.named});
+    }
 }
 
 } // namespace

@@ -6,8 +6,12 @@
 #include "RenderFixture.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTransform>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -30,16 +34,24 @@ TEST_F(Cls_PainterTest, WithoutAPrinterTheA4SheetValuesStandInAndPrintingIsRefus
     Cls_Painter painter;
     ASSERT_EQ(painter.Init_DeviceContext(&noPrinter, box.get()), 0);
     ASSERT_EQ(painter.SetPreviewMode(), 0);
+    // A4 (210 x 297 mm) with an ordinary printer's border of 10 points, at 96 per inch.
     int32_t x = -1, y = -1;
     EXPECT_EQ(painter.InqPaperSize(x, y), 0);
-    EXPECT_EQ(x, 806);
-    EXPECT_EQ(y, 1140);
+    EXPECT_EQ(x, 794);
+    EXPECT_EQ(y, 1123);
     painter.InqMarginSize(x, y);
-    EXPECT_EQ(x, 77);
-    EXPECT_EQ(y, 77);
+    EXPECT_EQ(x, 13);
+    EXPECT_EQ(y, 13);
     painter.InqCanvasSize(x, y);
-    EXPECT_EQ(x, 653);
-    EXPECT_EQ(y, 987);
+    EXPECT_EQ(x, 767);
+    EXPECT_EQ(y, 1096);
+    painter.InqPrintableSize(x, y);
+    EXPECT_EQ(x, 767);
+    EXPECT_EQ(y, 1096);
+    QSizeF inches;
+    ASSERT_EQ(painter.InqPaperInches(inches), 0);
+    EXPECT_NEAR(inches.width() * 25.4, 210, 1e-9);
+    EXPECT_NEAR(inches.height() * 25.4, 297, 1e-9);
     EXPECT_EQ(painter.ResetPreviewMode(), 2);
     EXPECT_EQ(painter.StartDoc(), 2);
     EXPECT_EQ(painter.StartPage(), 2);
@@ -192,6 +204,71 @@ TEST_F(Cls_PainterTest, APrinterOfSixHundredDotsPerInchScalesBySixAndAQuarter) {
     ASSERT_EQ(painter.SetPreviewMode(), 0);
     painter.InqStringSize(QStringLiteral("日本語"), w, h);
     EXPECT_EQ(w, 45);
+}
+
+TEST_F(Cls_PainterTest, ThePaperIsTheSheetItsSizeDefinesNotItsWholePoints) {
+    // Printers give their sheets in whole points (A4: 595 x 842, a third of a display pixel
+    // narrower than 210 mm); the page is laid out on the sheet as its size defines it, so
+    // that a report laid out for A4 keeps its last column on an A4 printer.
+    const struct {
+        const char* name;
+        QPageSize size;
+        QPageLayout::Orientation orientation;
+        int resolution;
+        QSize paper; // display pixels
+    } cases[] = {
+        {"A4 at 1200 dpi", QPageSize(QPageSize::A4), QPageLayout::Portrait, 1200, QSize(794, 1123)},
+        {"A4 at 300 dpi", QPageSize(QPageSize::A4), QPageLayout::Portrait, 300, QSize(794, 1123)},
+        {"A4 as a printer names it, 595 x 842 points", QPageSize(QSize(595, 842), u"A4"_s),
+         QPageLayout::Portrait, 600, QSize(794, 1123)},
+        {"A4 landscape", QPageSize(QPageSize::A4), QPageLayout::Landscape, 600, QSize(1123, 794)},
+        {"A5", QPageSize(QPageSize::A5), QPageLayout::Portrait, 600, QSize(559, 794)},
+        {"B5 (JIS)", QPageSize(QPageSize::JisB5), QPageLayout::Portrait, 600, QSize(688, 971)},
+        {"Letter", QPageSize(QPageSize::Letter), QPageLayout::Portrait, 600, QSize(816, 1056)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto qprinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        qprinter->setOutputFormat(QPrinter::PdfFormat);
+        qprinter->setResolution(c.resolution);
+        qprinter->setPageSize(c.size);
+        qprinter->setPageOrientation(c.orientation);
+        qprinter->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+        qprinter->setOutputFileName(dir.filePath(u"sheet.pdf"_s));
+        PrinterObject printer(std::move(qprinter));
+        Cls_Painter painter;
+        ASSERT_EQ(painter.Init_DeviceContext(&printer, box.get()), 0);
+        int32_t x = 0, y = 0;
+        painter.InqPaperSize(x, y);
+        EXPECT_EQ(QSize(x, y), c.paper);
+        painter.InqMarginSize(x, y);
+        EXPECT_EQ(QSize(x, y), QSize(13, 13));
+        painter.InqPrintableSize(x, y);
+        EXPECT_NEAR(x, c.paper.width() - 27, 1);
+        EXPECT_NEAR(y, c.paper.height() - 27, 1);
+    }
+}
+
+TEST_F(Cls_PainterTest, AScaledPageShrinksTextsAndLinesAlike) {
+    // Two pages on the same printer, the second at half scale: everything drawn on it
+    // stands at half the distance from the printable area's corner and is half as large.
+    const std::unique_ptr<PrinterObject> printer = pdfPrinter(u"scaled.pdf"_s);
+    Cls_Painter painter;
+    ASSERT_EQ(painter.Init_DeviceContext(printer.get(), box.get()), 0);
+    EXPECT_EQ(painter.SetPageScale(0), 2);
+    EXPECT_EQ(painter.SetPageScale(1.5), 2);
+    ASSERT_EQ(painter.ResetPreviewMode(), 0);
+    ASSERT_EQ(painter.StartDoc(), 0);
+    QPainter* qpainter = printer->hDC()->Painter();
+    for (const double scale : {1.0, 0.5}) {
+        ASSERT_EQ(painter.SetPageScale(scale), 0);
+        ASSERT_EQ(painter.StartPage(), 0);
+        EXPECT_EQ(qpainter->worldTransform(), QTransform::fromScale(scale, scale));
+        painter.Fill(100, 100, 199, 199, 0);
+        painter.EndPage();
+    }
+    painter.EndDoc();
+    EXPECT_EQ(painter.SetPreviewMode(), 0);
 }
 
 TEST_F(Cls_PainterTest, APrintJobWritesOnePageForEachStartedPage) {

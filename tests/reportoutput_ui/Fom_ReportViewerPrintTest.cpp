@@ -350,12 +350,12 @@ TEST_F(Fom_ReportViewerPrintTest, ThePdfKeepsThePreviewsSheetAfterThePrinterProp
     });
     click("CmdBtn_Prin");
     EXPECT_EQ(propertiesShown.toStdString(), "プリンタのプロパティ");
-    // The preview's sheet: 806.4 x 1140.48 display pixels at 96 per inch.
+    // The preview's sheet: A4.
     QProcess info;
     info.start(QStandardPaths::findExecutable(u"pdfinfo"_s), {path});
     ASSERT_TRUE(info.waitForFinished(30000));
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
-    EXPECT_TRUE(text.contains(QRegularExpression(u"Page size:\\s+605(\\.\\d+)? x 855(\\.\\d+)? pts"_s)))
+    EXPECT_TRUE(text.contains(QRegularExpression(u"Page size:\\s+595 x 842 pts \\(A4\\)"_s)))
         << text.toStdString();
     EXPECT_EQ(pdfPages(path), viewer->PageCount());
 }

@@ -41,8 +41,8 @@ namespace {
 constexpr QRgb ViewGrey = 0xFF606060;
 
 // A framed table of `rows` rows of 20 pixels in four columns of 150, each row numbered in
-// its first cell. On the A4 sheet that stands in without a printer (806 x 1140 display
-// pixels) and the default margins of 95, a page holds 47 rows.
+// its first cell. On the A4 sheet that stands in without a printer (794 x 1123 display
+// pixels) and the default margins of 95, a page holds 46 rows.
 std::shared_ptr<Cls_CellMatrix> report(int rows) {
     return framedReport(rows, 4);
 }
@@ -213,7 +213,7 @@ TEST_F(Fom_ReportViewerTest, PageTurnsDrawTheNextPageAndScrollBackToTheTop) {
 }
 
 TEST_F(Fom_ReportViewerTest, ASinglePageAndAnEmptyReportDisableBothPageButtons) {
-    ASSERT_EQ(open(report(47)), 2);
+    ASSERT_EQ(open(report(46)), 2);
     EXPECT_EQ(viewer->PageCount(), 1);
     EXPECT_EQ(pageLabel(), QStringLiteral(" 1 /  1 ページ"));
     EXPECT_FALSE(button("CmdBtn_PreviousPage")->isEnabled());
@@ -235,7 +235,7 @@ TEST_F(Fom_ReportViewerTest, WithoutAPrinterThePreviewUsesAnA4SheetAndPrintsToAP
     EXPECT_TRUE(button("CmdBtn_Prin")->isEnabled());
     EXPECT_TRUE(button("CmdBtn_Excel")->isEnabled());
     EXPECT_TRUE(button("CmdBtn_Csv")->isEnabled());
-    EXPECT_EQ(viewer->PaperSize(), QSize(806, 1140));
+    EXPECT_EQ(viewer->PaperSize(), QSize(794, 1123));
     // The model's canvas is the paper less twice its margins.
     EXPECT_EQ(viewer->PageCount(), 3);
 
@@ -258,8 +258,8 @@ TEST_F(Fom_ReportViewerTest, ActualSizeScrollsInPagePixels) {
     auto* vertical = child<QScrollBar>("VScr_View");
     const int viewWidth = view->ScaleWidth();
     const int viewHeight = view->ScaleHeight();
-    EXPECT_EQ(horizontal->maximum(), std::max(0, 806 - viewWidth));
-    EXPECT_EQ(vertical->maximum(), std::max(0, 1140 - viewHeight));
+    EXPECT_EQ(horizontal->maximum(), std::max(0, 794 - viewWidth));
+    EXPECT_EQ(vertical->maximum(), std::max(0, 1123 - viewHeight));
     EXPECT_EQ(vertical->pageStep(), viewHeight);
     EXPECT_EQ(vertical->singleStep(), qRound(viewHeight / 4.0));
 
@@ -278,17 +278,17 @@ TEST_F(Fom_ReportViewerTest, ActualSizeScrollsInPagePixels) {
 }
 
 TEST_F(Fom_ReportViewerTest, TheWholePageFitsTheViewFramedAndKeepsItsLines) {
-    ASSERT_EQ(open(report(47)), 2);
+    ASSERT_EQ(open(report(46)), 2);
     click("CmdBtn_RateChanger");
     EXPECT_TRUE(viewer->IsWholePage());
     auto* view = child<PictureBox>("PctBox_View");
     EXPECT_EQ(child<QScrollBar>("HScr_View")->maximum(), 0);
     EXPECT_EQ(child<QScrollBar>("VScr_View")->maximum(), 0);
     const float rate = viewer->FitRate();
-    EXPECT_FLOAT_EQ(rate, std::min(view->ScaleWidth() / 806.0f, view->ScaleHeight() / 1140.0f));
+    EXPECT_FLOAT_EQ(rate, std::min(view->ScaleWidth() / 794.0f, view->ScaleHeight() / 1123.0f));
     const QRectF rect = viewer->ViewRect();
-    EXPECT_NEAR(rect.width(), 806 * rate, 0.01);
-    EXPECT_NEAR(rect.height(), 1140 * rate, 0.01);
+    EXPECT_NEAR(rect.width(), 794 * rate, 0.01);
+    EXPECT_NEAR(rect.height(), 1123 * rate, 0.01);
     EXPECT_NEAR(rect.x() * 2 + rect.width(), view->ScaleWidth(), 0.01);
 
     const QImage img = this->view();
@@ -298,8 +298,9 @@ TEST_F(Fom_ReportViewerTest, TheWholePageFitsTheViewFramedAndKeepsItsLines) {
     EXPECT_EQ(img.pixel(left - 1, top + 20), 0xFF000000); // the frame round the page
     EXPECT_EQ(img.pixel(left + 2, top + 2), 0xFFFFFFFF);
 
-    // Every one of the 48 lines of the table shows, however far the page is shrunk.
-    const int x = left + qRound((95 + 225) * rate);
+    // Every one of the 47 lines of the table shows, however far the page is shrunk: counted
+    // down the middle of the last column, which holds no text.
+    const int x = left + qRound((95 + 525) * rate);
     int lines = 0;
     bool inLine = false;
     for (int y = top; y < top + qRound(rect.height()); ++y) {
@@ -307,7 +308,7 @@ TEST_F(Fom_ReportViewerTest, TheWholePageFitsTheViewFramedAndKeepsItsLines) {
         if (dark && !inLine) ++lines;
         inLine = dark;
     }
-    EXPECT_EQ(lines, 48);
+    EXPECT_EQ(lines, 47);
 
     click("CmdBtn_RateChanger");
     EXPECT_FALSE(viewer->IsWholePage());
@@ -333,7 +334,7 @@ TEST_F(Fom_ReportViewerTest, ShrinkingSnapsBackAndTheControlsFollowTheRightEdge)
     EXPECT_EQ(view->geometry().bottom() + 1, horizontal->y());
     EXPECT_EQ(view->geometry().right() + 1, vertical->x());
     EXPECT_NEAR(Forms::PixelsToTwipsY(horizontal->y()), h - 240, 15);
-    EXPECT_EQ(vertical->maximum(), 1140 - view->ScaleHeight());
+    EXPECT_EQ(vertical->maximum(), 1123 - view->ScaleHeight());
 }
 
 TEST_F(Fom_ReportViewerTest, TheFirstOpeningCentresOnTheOwnerAndTheNextReturnsAsClosed) {

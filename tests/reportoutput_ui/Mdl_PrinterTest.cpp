@@ -115,7 +115,7 @@ TEST_F(Mdl_PrinterTest, InitPrinterReplacesThePainterOnlyWhenBothObjectsAreGiven
     EXPECT_EQ(Mdl_Printer::Painter(), bound);
     int32_t x = 0, y = 0;
     EXPECT_EQ(Mdl_Printer::InqCanvasSize(x, y), 0);
-    EXPECT_EQ(y, 987);
+    EXPECT_EQ(y, 1096);
     EXPECT_EQ(Mdl_Printer::TermPrinter(), 0);
     EXPECT_EQ(Mdl_Printer::Painter(), nullptr);
     EXPECT_EQ(Mdl_Printer::InqCanvasSize(x, y), 2);

@@ -189,7 +189,7 @@ TEST_F(SamplePageTest, TenThousandLineItemsAreGrownPagedAndDrawnQuickly) {
     auto m = cashBookPage(10000);
     QElapsedTimer timer;
     timer.start();
-    m->SetCanvasSize(806 - 2 * m->LeftMargin(), 1140 - 2 * m->TopMargin());
+    m->SetCanvasSize(794 - 2 * m->LeftMargin(), 1123 - 2 * m->TopMargin());
     ASSERT_EQ(Mdl_Printer::FitRowHeight(*m), 0);
     const qint64 fitted = timer.restart();
     const int32_t pages = m->PageNum();

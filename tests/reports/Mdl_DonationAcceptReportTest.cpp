@@ -242,6 +242,14 @@ TEST_F(Mdl_DonationAcceptReportTest, MonthOutsideTheYearAndNoConnectionGiveTwo) 
     EXPECT_NE(cm, nullptr);
 }
 
+TEST_F(Mdl_DonationAcceptReportTest, AnA4SheetKeepsEveryColumnAndANarrowerOneNamesTheColumnByItsHeading) {
+    Build(1);
+    ASSERT_TRUE(built);
+    // A4 is 793.7 display pixels wide; the same sheet in whole points (595) would be 793.
+    EXPECT_EQ(ColumnsPastPaper(*built, 794), QStringList());
+    EXPECT_EQ(ColumnsPastPaper(*built, 793), QStringList{u"［特別献金］"_s});
+}
+
 TEST_F(Mdl_DonationAcceptReportTest, HundredThousandLineItemsBuildInstantly) {
     for (int p = 0; p < 300; ++p)
         db.addPerson(key(1000 + p), key(40), QStringLiteral("会員%1").arg(p),

@@ -55,6 +55,12 @@ protected:
         const CellMatrixCell& c = At(cells, cm, row, column);
         return Format(c.Value, c.Format);
     }
+    /// The columns a preview on paper of this width (display pixels) leaves out, by their
+    /// headings: the canvas is the paper less the report's margins on both sides.
+    static QStringList ColumnsPastPaper(Cls_CellMatrix& cm, int paperWidth) {
+        cm.SetCanvasSize(paperWidth - 2 * cm.LeftMargin(), 1123 - 2 * cm.TopMargin());
+        return cm.ColumnsPastCanvas();
+    }
     /// The shown texts of one row, columns joined with "|".
     static QString Row(const CellMatrixCellArray& cells, const Cls_CellMatrix& cm, int row) {
         QStringList parts;

@@ -6,15 +6,21 @@
 #include "reportoutput/ui/PrinterObject.h"
 
 #include <cmath>
+#include <QPainter>
 #include <QPrinter>
+#include <QTransform>
 
 namespace {
 
-// An A4 sheet with a 20 mm border at 96 pixels per inch, in display pixels whatever the
-// display's resolution: what the pages are broken for when no printer is installed.
-constexpr double NoPrinterPaperWidth = 806.4;
-constexpr double NoPrinterPaperHeight = 1140.48;
-constexpr double NoPrinterMargin = 76.8;
+// Without a printer the pages are laid out for an A4 sheet (210 x 297 mm) with the
+// unprintable border of an ordinary printer, 10 points (about 3.53 mm) on every side, at 96
+// display pixels per inch whatever the display's resolution: the preview then shows what an
+// A4 printer prints.
+constexpr double MillimetresPerInch = 25.4;
+constexpr double NoPrinterResolution = 96;
+constexpr double NoPrinterPaperWidth = 210 / MillimetresPerInch * NoPrinterResolution;
+constexpr double NoPrinterPaperHeight = 297 / MillimetresPerInch * NoPrinterResolution;
+constexpr double NoPrinterMargin = 10.0 / 72 * NoPrinterResolution;
 
 // Texts from this length on have their widths kept: measuring them costs more than a lookup.
 constexpr qsizetype LongText = 512;
@@ -69,10 +75,14 @@ int Cls_Painter::Init_DeviceContext(PrinterObject* i_rPrinter, PictureBox* i_rDi
     m_snPrinterScale = 1;
     m_snPaperWidth = NoPrinterPaperWidth;
     m_snPaperHeight = NoPrinterPaperHeight;
+    m_paperInches = QSizeF(NoPrinterPaperWidth, NoPrinterPaperHeight) / NoPrinterResolution;
     m_snMarginX = NoPrinterMargin;
     m_snMarginY = NoPrinterMargin;
     m_snCanvasWidth = m_snPaperWidth - 2 * m_snMarginX;
     m_snCanvasHeight = m_snPaperHeight - 2 * m_snMarginY;
+    m_snPrintableWidth = m_snCanvasWidth;
+    m_snPrintableHeight = m_snCanvasHeight;
+    m_snPageScale = 1;
 
     m_blPrinterPresent = HasDeviceContext(i_rPrinter);
     if (m_blPrinterPresent) {
@@ -84,12 +94,19 @@ int Cls_Painter::Init_DeviceContext(PrinterObject* i_rPrinter, PictureBox* i_rDi
         const QPrinter* printer = i_rPrinter->Printer();
         const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
         const QRectF page = printer->pageRect(QPrinter::DevicePixel);
-        m_snPaperWidth = paper.width() / m_snPrinterScale;
-        m_snPaperHeight = paper.height() / m_snPrinterScale;
+        // The sheet as its paper size defines it (A4: 210 x 297 mm), not Qt's device
+        // rectangle: that comes from the size in whole points (A4: 595 x 842) and is a third
+        // of a display pixel narrower than A4, so a report laid out for A4 would lose its
+        // last column.
+        m_paperInches = printer->pageLayout().fullRect(QPageLayout::Millimeter).size() / MillimetresPerInch;
+        m_snPaperWidth = m_paperInches.width() * m_snDisplayResolution;
+        m_snPaperHeight = m_paperInches.height() * m_snDisplayResolution;
         m_snMarginX = (page.left() - paper.left()) / m_snPrinterScale;
         m_snMarginY = (page.top() - paper.top()) / m_snPrinterScale;
         m_snCanvasWidth = m_snPaperWidth - 2 * m_snMarginX;
         m_snCanvasHeight = m_snPaperHeight - 2 * m_snMarginY;
+        m_snPrintableWidth = page.width() / m_snPrinterScale;
+        m_snPrintableHeight = page.height() / m_snPrinterScale;
     }
     return 0;
 }
@@ -98,6 +115,12 @@ int Cls_Painter::InqPaperSize(int32_t& i_rloX, int32_t& i_rloY) const {
     if (m_target == Target::None) return 0;
     i_rloX = wholeNumber(m_snPaperWidth);
     i_rloY = wholeNumber(m_snPaperHeight);
+    return 0;
+}
+
+int Cls_Painter::InqPaperInches(QSizeF& o_rSize) const {
+    if (m_target == Target::None) return 2;
+    o_rSize = m_paperInches;
     return 0;
 }
 
@@ -112,6 +135,19 @@ int Cls_Painter::InqCanvasSize(int32_t& i_rloX, int32_t& i_rloY) const {
     if (m_target == Target::None) return 0;
     i_rloX = wholeNumber(m_snCanvasWidth);
     i_rloY = wholeNumber(m_snCanvasHeight);
+    return 0;
+}
+
+int Cls_Painter::InqPrintableSize(int32_t& i_rloX, int32_t& i_rloY) const {
+    if (m_target == Target::None) return 0;
+    i_rloX = wholeNumber(m_snPrintableWidth);
+    i_rloY = wholeNumber(m_snPrintableHeight);
+    return 0;
+}
+
+int Cls_Painter::SetPageScale(double i_snScale) {
+    if (!(i_snScale > 0) || i_snScale > 1) return 2;
+    m_snPageScale = i_snScale;
     return 0;
 }
 
@@ -145,6 +181,10 @@ int Cls_Painter::StartPage() {
     if (m_target != Target::Printer || !m_printer || !m_blDocStarted) return 2;
     if (m_loPagesStarted > 0 && !m_printer->Printer()->newPage()) return 2;
     ++m_loPagesStarted;
+    // The page's scale applies to everything drawn on it, texts as well as lines, about the
+    // printable area's top-left corner.
+    if (QPainter* painter = m_printer->hDC()->Painter())
+        painter->setWorldTransform(QTransform::fromScale(m_snPageScale, m_snPageScale));
     return 0;
 }
 

@@ -14,6 +14,7 @@
 // All member functions are to be called from the main thread only.
 
 #include <QHash>
+#include <QSizeF>
 #include <QString>
 #include <QStringView>
 
@@ -38,10 +39,20 @@ public:
     int Init_DeviceContext(PrinterObject* i_rPrinter, PictureBox* i_rDisplay);
     /// Whole sheet, display pixels rounded half to even; always 0, outputs untouched unbound.
     int InqPaperSize(int32_t& i_rloX, int32_t& i_rloY) const;
+    /// The whole sheet in inches as its paper size defines it, unrounded: the sheet a PDF of
+    /// the pages is given. 2 unbound.
+    int InqPaperInches(QSizeF& o_rSize) const;
     /// The printer's offset of the printable area from the sheet's left and top edges.
     int InqMarginSize(int32_t& i_rloX, int32_t& i_rloY) const;
     /// The paper less twice the margin on each axis.
     int InqCanvasSize(int32_t& i_rloX, int32_t& i_rloY) const;
+    /// The size of the area the printer prints, which may lie nearer one edge of the sheet
+    /// than the other; the canvas without a printer.
+    int InqPrintableSize(int32_t& i_rloX, int32_t& i_rloY) const;
+    /// The scale of every page started on the printer from now on, about the printable
+    /// area's top-left corner: 1 draws the pages as they are, less shrinks them; 2 for a
+    /// scale outside (0, 1].
+    int SetPageScale(double i_snScale);
     /// Draws on the picture box at scale 1.
     int SetPreviewMode();
     /// Draws on the printer at the printer's scale; 2 without a printer.
@@ -111,10 +122,14 @@ private:
     double m_snPrinterScale = 1;
     double m_snPaperWidth = 0;
     double m_snPaperHeight = 0;
+    QSizeF m_paperInches;
     double m_snCanvasWidth = 0;
     double m_snCanvasHeight = 0;
     double m_snMarginX = 0;
     double m_snMarginY = 0;
+    double m_snPrintableWidth = 0;
+    double m_snPrintableHeight = 0;
+    double m_snPageScale = 1;
     int32_t m_loPenWidth = 0;
     int32_t m_loPenColor = 0; // black
     bool m_blDocStarted = false;

@@ -384,6 +384,7 @@ int Fom_ReportViewer::InitPaper() {
     if (Mdl_Printer::InqMarginSize(marginX, marginY) != 0) return 2;
     if (Mdl_Printer::InqPaperSize(paperWidth, paperHeight) != 0) return 2;
     if (paperWidth <= 0 || paperHeight <= 0) return 2;
+    if (Mdl_Printer::InqPaperInches(m_paperInches) != 0) return 2;
     m_loCanvasWidth = canvasWidth;
     m_loCanvasHeight = canvasHeight;
     m_loLeftMargin = marginX;
@@ -601,8 +602,7 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
     // the chosen object alone. Without an installed printer the dialog offers the PDF file
     // on a sheet of the preview's paper, so that it holds the pages as the preview shows them.
     const bool printerReady = services().IsPrinterReady && services().IsPrinterReady();
-    const double dpi = m_pctReport->hDC()->LogicalDpiX();
-    const QSizeF paperInches(m_loPaperWidth / dpi, m_loPaperHeight / dpi);
+    const QSizeF paperInches = m_paperInches;
     std::unique_ptr<PrinterObject> choice = printerReady && m_printer && m_printer->Printer()
                                                 ? m_printer->Copy()
                                                 : PrinterObject::PdfPrinter(paperInches);
@@ -643,12 +643,25 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
                                   .arg(runReportName(), printer.printerName(), refusal));
 }
 
+PageOnSheet::Placement Fom_ReportViewer::PlacePagesOnSheet() const {
+    int32_t paperWidth = 0, paperHeight = 0, offsetX = 0, offsetY = 0, printableWidth = 0,
+            printableHeight = 0;
+    Mdl_Printer::InqPaperSize(paperWidth, paperHeight);
+    Mdl_Printer::InqMarginSize(offsetX, offsetY);
+    Mdl_Printer::InqPrintableSize(printableWidth, printableHeight);
+    const PageOnSheet::PreviewPage page{QSize(m_loPaperWidth, m_loPaperHeight),
+                                        QPoint(m_loLeftMargin, m_loTopMargin)};
+    const PageOnSheet::Sheet sheet{QSize(paperWidth, paperHeight), QPoint(offsetX, offsetY),
+                                   QSize(printableWidth, printableHeight)};
+    return PageOnSheet::Place(page, sheet);
+}
+
 bool Fom_ReportViewer::PrintPages(PrinterObject& i_rPrinter, const std::vector<int32_t>& i_raPages) {
     HourglassCursor hourglass;
     // A painter bound to the printer as now chosen: its offsets place the pages.
     BindPainter(&i_rPrinter);
-    int32_t offsetX = 0, offsetY = 0;
-    Mdl_Printer::InqMarginSize(offsetX, offsetY);
+    const PageOnSheet::Placement place = PlacePagesOnSheet();
+    Mdl_Printer::SetPageScale(place.Scale);
     Mdl_Printer::ResetPreviewMode();
     const bool started = Mdl_Printer::StartDoc() == 0;
     CellMatrixCellArray cells;
@@ -657,7 +670,7 @@ bool Fom_ReportViewer::PrintPages(PrinterObject& i_rPrinter, const std::vector<i
         Mdl_Printer::StartPage();
         i_rPrinter.SetFontSize(m_matrix->FontSize());
         i_rPrinter.SetFontName(m_matrix->FontName());
-        Mdl_Printer::PaintCellArray(cells, m_loLeftMargin - offsetX, m_loTopMargin - offsetY);
+        Mdl_Printer::PaintCellArray(cells, place.Offset.x(), place.Offset.y());
         Mdl_Printer::EndPage();
     }
     Mdl_Printer::EndDoc();

@@ -19,8 +19,10 @@
 
 #include "dialogs/DialogForm.h"
 #include "reportoutput/CellMatrixCell.h"
+#include "reportoutput/PageOnSheet.h"
 
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -95,6 +97,9 @@ public:
     QRectF ViewRect() const { return m_viewRect; }
     /// The paper in display pixels.
     QSize PaperSize() const { return QSize(m_loPaperWidth, m_loPaperHeight); }
+    /// The paper in inches as its size defines it (A4: 210 x 297 mm), unrounded: the sheet
+    /// of a PDF of the pages.
+    QSizeF PaperInches() const { return m_paperInches; }
 
 protected:
     bool Load() override;
@@ -133,6 +138,9 @@ private:
     static QString OfferedFolder();
     /// The PDF file the print dialog offers: the report's name in the offered folder.
     static QString OfferedPdfPath();
+    /// Where the pages stand on the sheet of the printer the painter is bound to: as
+    /// previewed, or shrunk to fit a smaller sheet (PageOnSheet).
+    PageOnSheet::Placement PlacePagesOnSheet() const;
     /// Draws the pages on the printer as broken for the preview, then binds the page renderer
     /// to this window's printer again; false when the print job could not begin.
     bool PrintPages(PrinterObject& i_rPrinter, const std::vector<int32_t>& i_raPages);
@@ -175,6 +183,7 @@ private:
     int32_t m_loTopMargin = 0;
     int32_t m_loPaperWidth = 0;
     int32_t m_loPaperHeight = 0;
+    QSizeF m_paperInches;
     QRectF m_viewRect;
     CellMatrixCellArray m_cells;
 };

@@ -112,6 +112,15 @@ int InqMarginSize(int32_t& o_rloX, int32_t& o_rloY) {
 int InqPaperSize(int32_t& o_rloX, int32_t& o_rloY) {
     return Painter() ? Painter()->InqPaperSize(o_rloX, o_rloY) : 2;
 }
+int InqPaperInches(QSizeF& o_rSize) {
+    return Painter() ? Painter()->InqPaperInches(o_rSize) : 2;
+}
+int InqPrintableSize(int32_t& o_rloX, int32_t& o_rloY) {
+    return Painter() ? Painter()->InqPrintableSize(o_rloX, o_rloY) : 2;
+}
+int SetPageScale(double i_snScale) {
+    return Painter() ? Painter()->SetPageScale(i_snScale) : 2;
+}
 int SetPreviewMode() {
     const int result = Painter() ? Painter()->SetPreviewMode() : 2;
     if (result == 0) onPrinter() = false;

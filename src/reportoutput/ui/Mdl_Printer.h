@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,9 @@ bool IsPrinterReady();
 int InqCanvasSize(int32_t& o_rloX, int32_t& o_rloY);
 int InqMarginSize(int32_t& o_rloX, int32_t& o_rloY);
 int InqPaperSize(int32_t& o_rloX, int32_t& o_rloY);
+int InqPaperInches(QSizeF& o_rSize);
+int InqPrintableSize(int32_t& o_rloX, int32_t& o_rloY);
+int SetPageScale(double i_snScale);
 int SetPreviewMode();
 int ResetPreviewMode();
 int StartDoc();

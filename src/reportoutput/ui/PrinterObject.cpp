@@ -43,7 +43,9 @@ void PrinterObject::SetPdfSheet(QPrinter& io_rPrinter, const QSizeF& i_rPaperInc
     const bool wide = i_rPaperInches.width() > i_rPaperInches.height();
     const QSizeF upright = wide ? i_rPaperInches.transposed() : i_rPaperInches;
     io_rPrinter.setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
-    io_rPrinter.setPageSize(QPageSize(upright, QPageSize::Inch, QString(), QPageSize::ExactMatch));
+    // A sheet within a few points of a standard size is that size, as exactly as the size is
+    // defined (A4: 210 x 297 mm), so that the PDF's pages are A4 and named so.
+    io_rPrinter.setPageSize(QPageSize(upright, QPageSize::Inch, QString(), QPageSize::FuzzyMatch));
     io_rPrinter.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
