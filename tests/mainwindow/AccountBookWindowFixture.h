@@ -130,6 +130,20 @@ protected:
         }
     }
 
+    /// Every question the window asks, as "title|prompt", each answered with `answer`.
+    struct Questions {
+        QStringList asked;
+        int answer = MsgBox::Cancel;
+    };
+    /// Records the window's questions into the given record from now on (the fixture lets go
+    /// of the responder at its end).
+    static void RecordQuestions(Questions& io_rQuestions) {
+        MsgBox::SetResponder([&io_rQuestions](const QString& title, const QString& prompt, int) {
+            io_rQuestions.asked << title + u"|"_s + prompt;
+            return io_rQuestions.answer;
+        });
+    }
+
     template <class T> T* Child(const char* name) const {
         T* w = window->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;

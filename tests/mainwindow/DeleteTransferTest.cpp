@@ -16,22 +16,18 @@ TEST_F(DeleteTransferTest, TheQuestionNamesTheOtherSideWhichStays) {
     cashSide.insideFlag = bankSide.insideFlag = true;
     db.addLineItems({payment, cashSide, bankSide});
     Open();
-    QStringList asked;
-    int answer = MsgBox::Cancel;
-    MsgBox::SetResponder([&](const QString& title, const QString& prompt, int) {
-        asked << title + u"|"_s + prompt;
-        return answer;
-    });
+    Questions questions;
+    RecordQuestions(questions);
     const QString question =
         u"確認|削除しますか？\n\nこの取引は口座間の振替です。"
         u"もう一方の「普通預金」の2024年5月2日の取引（10,000円）は削除されません。そちらも削除してください。"_s;
 
     QTest::mouseClick(Canvas(), Qt::LeftButton, {}, Canvas()->CanvasOrigin() + QPoint(300, 20 + 20 * 1 + 5));
     Key(Qt::Key_Delete);
-    EXPECT_EQ(asked, QStringList{question});
+    EXPECT_EQ(questions.asked, QStringList{question});
     EXPECT_EQ(db.count(u"LineItemTable"_s), 3);
 
-    answer = MsgBox::Ok;
+    questions.answer = MsgBox::Ok;
     Key(Qt::Key_Delete);
     EXPECT_EQ(db.count(u"LineItemTable"_s), 2);
     EXPECT_EQ(ShownNotes(), QStringList{u"備考1"_s});
@@ -41,10 +37,10 @@ TEST_F(DeleteTransferTest, TheQuestionNamesTheOtherSideWhichStays) {
         << "the bank's side stays";
 
     // A payment is asked about alone.
-    asked.clear();
-    answer = MsgBox::Cancel;
+    questions.asked.clear();
+    questions.answer = MsgBox::Cancel;
     Key(Qt::Key_Delete);
-    EXPECT_EQ(asked, QStringList{u"確認|削除しますか？"_s});
+    EXPECT_EQ(questions.asked, QStringList{u"確認|削除しますか？"_s});
 }
 
 } // namespace

@@ -346,17 +346,13 @@ TEST_F(WindowTest, ChoosingACashBookShowsItUnfiltered) {
 TEST_F(WindowTest, DeleteAsksAndFocusesTheRowAbove) {
     AddLines();
     Open();
-    QStringList asked;
-    int answer = MsgBox::Cancel;
-    MsgBox::SetResponder([&](const QString& title, const QString& prompt, int) {
-        asked << title + u"|"_s + prompt;
-        return answer;
-    });
+    Questions questions;
+    RecordQuestions(questions);
     QTest::mouseClick(Canvas(), Qt::LeftButton, {}, Canvas()->CanvasOrigin() + QPoint(300, 20 + 20 * 3 + 5));
     Key(Qt::Key_Delete);
-    EXPECT_EQ(asked, QStringList{u"確認|削除しますか？"_s});
+    EXPECT_EQ(questions.asked, QStringList{u"確認|削除しますか？"_s});
     EXPECT_EQ(db.count(u"LineItemTable"_s), 8);
-    answer = MsgBox::Ok;
+    questions.answer = MsgBox::Ok;
     Key(Qt::Key_Delete);
     EXPECT_EQ(db.count(u"LineItemTable"_s), 7);
     EXPECT_EQ(ShownNotes(),
