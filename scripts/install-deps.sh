@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config clang-format
+  g++ cmake ninja-build pkg-config clang-format ccache
   qt6-base-dev libgl-dev qt6-translations-l10n
   libcups2-dev cups
   libsqlite3-dev libsqlitecpp-dev
