@@ -7,6 +7,7 @@
 #include "interchange/Mdl_AccountDataExport.h"
 #include "interchange/Mdl_AccountDataFormat.h"
 #include "platform/TextCodec.h"
+#include "support/Prerequisite.h"
 #include "support/SmallDisk.h"
 
 using namespace Qt::StringLiterals;
@@ -282,7 +283,7 @@ TEST_F(CompleteFileTest, ACompleteBackupLackingOneSectionIsNeverToldItIsCut) {
 
 TEST_F(CompleteFileTest, ABackupOntoAFullDiskFailsAndLeavesThePreviousBackupAsItWas) {
     SmallDisk disk(64 * 1024);
-    if (!disk.isMounted()) GTEST_SKIP() << disk.why().toStdString();
+    if (!disk.isMounted()) KM_SKIP_OR_FAIL(disk.why().toStdString());
     const QString path = disk.filePath(u"backup.txt"_s);
     ASSERT_EQ(Mdl_ImportExport::ExportFile(path), 0);
     const QByteArray previous = Bytes(path);

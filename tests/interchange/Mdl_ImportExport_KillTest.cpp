@@ -8,6 +8,7 @@
 #include "interchange/Mdl_AccountDataFile.h"
 #include "interchange/Mdl_ImportExport_Recovery.h"
 #include "interchange/Mdl_NewFiscalYear.h"
+#include "support/Prerequisite.h"
 
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -179,7 +180,7 @@ TEST_F(KillTest, ARestoreAndANewYearThroughALinkToAnotherFileSystemKilledAtAnySt
     // beside them before it takes their name.
     QTemporaryDir share(u"/dev/shm/km-kill-XXXXXX"_s);
     if (!share.isValid() || QStorageInfo(share.path()).device() == QStorageInfo(db.folder()).device())
-        GTEST_SKIP() << "no second file system at /dev/shm";
+        KM_SKIP_OR_FAIL("no second file system at /dev/shm");
     linkedFolder = share.path();
     QString text = BackupTextOf(pristine);
     ASSERT_FALSE(HasFailure());

@@ -8,6 +8,7 @@
 #include "seed/Mdl_MakeInitialMdb.h"
 #include "support/ExclusiveLock.h"
 #include "support/HotJournal.h"
+#include "support/Prerequisite.h"
 #include "support/SmallDisk.h"
 
 #include <csignal>
@@ -387,7 +388,7 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
     // KM.mdb links to a folder on another file system, where the dated copies lie; the work
     // file lies beside the link. A rename cannot cross: the file is copied, checked, then named.
     SmallDisk disk(2 * 1024 * 1024);
-    if (!disk.isMounted()) GTEST_SKIP() << disk.why().toStdString();
+    if (!disk.isMounted()) KM_SKIP_OR_FAIL(disk.why().toStdString());
     const QString target = disk.filePath(u"KM.mdb"_s);
     const QString otherDated = disk.filePath(u"KM20250401120000.mdb"_s);
     ASSERT_TRUE(QFile::rename(db.path(), otherDated));

@@ -5,6 +5,7 @@
 
 #include "data/Mdl_AdoManager.h"
 #include "seed/Mdl_MakeInitialMdb.h"
+#include "support/Prerequisite.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -221,7 +222,7 @@ TEST_F(SwapTest, ANewFileOnAnotherFileSystemIsCopiedBesideTheDatabaseAndPutInPla
     // A rename cannot leave its file system: the swap copies the file over first.
     QTemporaryDir other(u"/dev/shm/km-swap-XXXXXX"_s);
     if (!other.isValid() || QStorageInfo(other.path()).device() == QStorageInfo(db.folder()).device())
-        GTEST_SKIP() << "no second file system at /dev/shm";
+        KM_SKIP_OR_FAIL("no second file system at /dev/shm");
     const QString fresh = MakeNewDatabase(other.filePath(u"Temp.mdb"_s));
     const TableSnapshot freshRows = Snapshot(fresh);
     EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::Replaced);

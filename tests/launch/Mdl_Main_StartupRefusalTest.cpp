@@ -6,6 +6,7 @@
 #include "LaunchFixture.h"
 
 #include "data/Mdl_FailureText.h"
+#include "support/Prerequisite.h"
 
 #include <QTimer>
 
@@ -91,7 +92,7 @@ TEST_F(StartupRefusalTest, ReadOnlyDatabaseIsSaidAtStartUp) {
         ASSERT_EQ(m_lock->TryLock(), InstanceLock::Taken);
         m_shown.clear();
         const QString target = c.folder ? Folder() : DbPath();
-        if (!setImmutable(target, true)) GTEST_SKIP() << "the immutable flag cannot be set here";
+        if (!setImmutable(target, true)) KM_SKIP_OR_FAIL("the immutable flag cannot be set here");
         m_immutable.push_back(target);
 
         EXPECT_EQ(Start(), 2);
@@ -136,7 +137,7 @@ TEST_F(StartupRefusalTest, TheBooksFolderNotTheLinksMustBeWritable) {
         ASSERT_EQ(m_lock->TryLock(), InstanceLock::Taken);
         m_shown.clear();
         if (!c.immutable.isEmpty()) {
-            if (!setImmutable(c.immutable, true)) GTEST_SKIP() << "the immutable flag cannot be set here";
+            if (!setImmutable(c.immutable, true)) KM_SKIP_OR_FAIL("the immutable flag cannot be set here");
             m_immutable.push_back(c.immutable);
         }
 
@@ -219,7 +220,7 @@ TEST_F(StartupRefusalTest, TreePassOnAFullDiskNamesTheFullDisk) {
     ASSERT_TRUE(QDir().mkpath(m_mount));
     if (::mount("tmpfs", QFile::encodeName(m_mount).constData(), "tmpfs", 0, "size=1m") != 0) {
         m_mount.clear();
-        GTEST_SKIP() << "a small file system cannot be mounted here";
+        KM_SKIP_OR_FAIL("a small file system cannot be mounted here");
     }
     const QString path = m_mount + u"/KM.mdb"_s;
     PutDatabaseToNumber(path);

@@ -7,6 +7,7 @@
 #include "platform/forms/InstanceLock.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/MsgBox.h"
+#include "support/Prerequisite.h"
 #include "support/WidgetTestApp.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ TEST_F(FormsTest, TwipsFollowTheScreensLogicalDpi) {
 TEST_F(FormsTest, TwipsAt96Dpi) {
     if (QGuiApplication::primaryScreen()->logicalDotsPerInchX() != 96.0 ||
         QGuiApplication::primaryScreen()->logicalDotsPerInchY() != 96.0)
-        GTEST_SKIP() << "the screen is not at 96 DPI";
+        KM_SKIP_OR_FAIL("the screen is not at 96 DPI");
     struct Case {
         int32_t left, top, width, height;
         QRect pixels;

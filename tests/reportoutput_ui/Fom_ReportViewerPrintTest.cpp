@@ -16,6 +16,7 @@
 #include "reportoutput/ui/Mdl_Printer.h"
 #include "reportoutput/ui/PdfOutputFile.h"
 #include "reportoutput/ui/PrinterObject.h"
+#include "support/Prerequisite.h"
 #include "support/PrivateCups.h"
 #include "support/SmallDisk.h"
 #include "support/WidgetTestApp.h"
@@ -206,7 +207,7 @@ protected:
 TEST_F(Fom_ReportViewerPrintTest, TheRealPrintDialogOffersAPdfFileAndThePdfHoldsThePreviewsPages) {
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty() ||
         QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
-        GTEST_SKIP() << "poppler-utils missing";
+        KM_SKIP_OR_FAIL("poppler-utils missing");
     ASSERT_EQ(Mdl_Registory::SetExcelFolder(files.path()), 0);
     ASSERT_EQ(open(report(120)), 2);
     ASSERT_EQ(viewer->PageCount(), 3);
@@ -253,7 +254,7 @@ TEST_F(Fom_ReportViewerPrintTest, TheRealPrintDialogOffersAPdfFileAndThePdfHolds
 }
 
 TEST_F(Fom_ReportViewerPrintTest, ThePdfsTextIsTheCharactersDrawn) {
-    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) KM_SKIP_OR_FAIL("poppler-utils missing");
     // Ideographs whose glyphs the Japanese fonts share with a Kangxi radical, a radical of the
     // supplement (長) or a compatibility ideograph, the middle dot that shares its glyph with a
     // hyphenation point, and a radical that a note holds itself, which stays a radical.
@@ -278,7 +279,7 @@ TEST_F(Fom_ReportViewerPrintTest, ThePdfsTextIsTheCharactersDrawn) {
 }
 
 TEST_F(Fom_ReportViewerPrintTest, ThePdfBreaksWrappedCellsIntoThePreviewsLines) {
-    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) KM_SKIP_OR_FAIL("poppler-utils missing");
     // Notes of the kind 受領報告書 and 会計報告書（簡易） wrap, in a memo column at the left and
     // an amount column at the right, one note a row.
     const QStringList notes{
@@ -331,7 +332,7 @@ TEST_F(Fom_ReportViewerPrintTest, ThePdfBreaksWrappedCellsIntoThePreviewsLines) 
 }
 
 TEST_F(Fom_ReportViewerPrintTest, ThePdfKeepsThePreviewsSheetAfterThePrinterPropertiesAreConfirmed) {
-    if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+    if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty()) KM_SKIP_OR_FAIL("poppler-utils missing");
     ASSERT_EQ(Mdl_Registory::SetExcelFolder(files.path()), 0);
     ASSERT_EQ(open(report(120)), 2);
     const QString path = QDir(files.path()).filePath(u"会計報告書（簡易）.pdf"_s);
@@ -452,7 +453,7 @@ TEST_F(Fom_ReportViewerPrintTest, ThePrintDialogsFileChooserShowsJapaneseSizesTy
 
 TEST_F(Fom_ReportViewerPrintTest, ThroughTheRealDialogAFullDiskKeepsTheOldPdfAndSaysWhy) {
     SmallDisk disk(256 * 1024);
-    if (!disk.isMounted()) GTEST_SKIP() << disk.why().toStdString();
+    if (!disk.isMounted()) KM_SKIP_OR_FAIL(disk.why().toStdString());
     ASSERT_EQ(Mdl_Registory::SetExcelFolder(disk.path()), 0);
     const QString path = disk.filePath(u"会計報告書（簡易）.pdf"_s);
     const QByteArray old = "%PDF-1.4 the report printed last month";
@@ -521,7 +522,7 @@ TEST_F(Fom_ReportViewerPrintTest, AnOutputThatCannotBeWrittenSaysWhyAndKeepsTheO
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SmallDisk disk(256 * 1024);
-        if (!disk.isMounted()) GTEST_SKIP() << disk.why().toStdString();
+        if (!disk.isMounted()) KM_SKIP_OR_FAIL(disk.why().toStdString());
         const QString name = c.output == Output::Pdf   ? u"帳票.pdf"_s
                              : c.output == Output::Csv ? u"帳票.csv"_s
                                                        : u"帳票.xlsx"_s;
@@ -564,7 +565,7 @@ TEST_F(Fom_ReportViewerPrintTest, AnOutputThatCannotBeWrittenSaysWhyAndKeepsTheO
 
 TEST_F(Fom_ReportViewerPrintTest, APdfWhoseCorrectedTextMapsCannotBeWrittenIsNotKept) {
     SmallDisk disk(4 * 1024 * 1024);
-    if (!disk.isMounted()) GTEST_SKIP() << disk.why().toStdString();
+    if (!disk.isMounted()) KM_SKIP_OR_FAIL(disk.why().toStdString());
     const QString path = disk.filePath(u"出納帳.pdf"_s);
     const QByteArray old = "%PDF-1.4 the report printed last month";
     writeFile(path, old);
@@ -656,10 +657,10 @@ protected:
     }
     static void TearDownTestSuite() { cups.reset(); }
     void SetUp() override {
-        if (!cups->isRunning()) GTEST_SKIP() << cups->why().toStdString();
+        if (!cups->isRunning()) KM_SKIP_OR_FAIL(cups->why().toStdString());
         if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty() ||
             QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
-            GTEST_SKIP() << "poppler-utils missing";
+            KM_SKIP_OR_FAIL("poppler-utils missing");
         Fom_ReportViewerPrintTest::SetUp();
         Fom_ReportViewer::Services s = Fom_ReportViewer::DefaultServices();
         s.ChooseFile = [this](QWidget*, const Fom_ReportViewer::FileChoice&) {

@@ -14,6 +14,7 @@
 #include "reportoutput/Mdl_CSV.h"
 #include "reportoutput/ui/Mdl_Printer.h"
 #include "reportoutput/ui/PrinterObject.h"
+#include "support/Prerequisite.h"
 #include "support/WidgetTestApp.h"
 #include "XlsxReader.h"
 
@@ -490,7 +491,7 @@ bool sameLines(const std::vector<int>& a, const std::vector<int>& b) {
 TEST_F(Fom_ReportViewerTest, APdfPrintedWithoutAPrinterHoldsThePreviewsPage) {
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftoppm.isEmpty() || pdftotext.isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+    if (pdftoppm.isEmpty() || pdftotext.isEmpty()) KM_SKIP_OR_FAIL("poppler-utils missing");
     printerReady = false;
     pdfChosen = file(QStringLiteral("report.pdf"));
     ASSERT_EQ(open(report(120)), 2);

@@ -3,6 +3,7 @@
 #include "reportoutput/Cls_CellMatrix.h"
 #include "reportoutput/Mdl_CSV.h"
 #include "reportoutput/ui/Mdl_Excel.h"
+#include "support/Prerequisite.h"
 #include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ TEST(FullDiskWriterTest, CsvAndWorkbookFailAndKeepThePreviousFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SmallDisk disk(1024 * 1024);
-        if (!disk.isMounted()) GTEST_SKIP() << disk.why().toStdString();
+        if (!disk.isMounted()) KM_SKIP_OR_FAIL(disk.why().toStdString());
         const QString path = disk.filePath(c.file);
         ASSERT_EQ(c.write(path, Report(3).get()), 0) << c.lastError().toStdString();
         const QByteArray previous = Bytes(path);

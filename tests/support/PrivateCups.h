@@ -5,9 +5,9 @@
 // 10 points (3.53 mm) on every side, and the jobs it prints are written as PDF files into
 // the temporary folder (JobFile), where a test reads them with pdfinfo and pdftotext.
 // While the object lives, this process's CUPS calls (Qt's printers among them) go to it;
-// afterwards to the system's own again. A test skips cleanly when it could not start:
+// afterwards to the system's own again. A test cannot run when it could not start (support/Prerequisite.h):
 //   PrivateCups cups;
-//   if (!cups.isRunning()) GTEST_SKIP() << cups.why().toStdString();
+//   if (!cups.isRunning()) KM_SKIP_OR_FAIL(cups.why().toStdString());
 // To be used from the main thread; one at a time.
 
 #include <QByteArray>

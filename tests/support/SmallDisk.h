@@ -1,9 +1,9 @@
 #pragma once
 // A small file system of its own (tmpfs) in a temporary folder, for the tests of writers on a
 // full disk: mounted when the test may mount (root), unmounted when the object ends. A test
-// skips cleanly when it could not be mounted:
+// cannot run when it could not be mounted (support/Prerequisite.h):
 //   SmallDisk disk(64 * 1024);
-//   if (!disk.isMounted()) GTEST_SKIP() << disk.why();
+//   if (!disk.isMounted()) KM_SKIP_OR_FAIL(disk.why().toStdString());
 //   ... write the previous file ...
 //   disk.fillLeaving(8192);
 
