@@ -1,8 +1,11 @@
 #include "data/Mdl_AdoManager.h"
 #include "data/Mdl_Ado.h"
+#include "support/Prerequisite.h"
+#include "support/ReadOnlyMount.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -243,11 +246,19 @@ TEST(Mdl_AdoManagerTest, CreateDatabaseInAFolderThatCannotBeWrittenGives2) {
     // A kernel file system takes no new files, not even from root.
     EXPECT_EQ(Mdl_AdoManager::CreateDatabase(u"/proc/KM.mdb"_qs), 2);
     EXPECT_FALSE(QFileInfo::exists(u"/proc/KM.mdb"_qs));
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    // Root writes into any folder whatever its rights: there the folder is mounted read-only.
     QTemporaryDir dir;
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_EQ(Mdl_AdoManager::CreateDatabase(dir.filePath(u"KM.mdb"_qs)), 2);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        std::optional<ReadOnlyMount> readOnly;
+        if (::geteuid() == 0) {
+            readOnly.emplace(dir.path());
+            if (!readOnly->isMounted()) KM_SKIP_OR_FAIL(readOnly->why().toStdString());
+        } else {
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        }
+        EXPECT_EQ(Mdl_AdoManager::CreateDatabase(dir.filePath(u"KM.mdb"_qs)), 2);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     EXPECT_EQ(filesIn(dir.path()), QStringList());
 }
 

@@ -8,7 +8,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "support/Prerequisite.h"
+#include "support/ReadOnlyMount.h"
+
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -89,11 +93,17 @@ TEST_F(RegistoryTest, NamesAndRights) {
     EXPECT_EQ(Mdl_Registory::InqValue(QString(), text), 2);
     EXPECT_EQ(Mdl_Registory::SetValue(QString(), QStringLiteral("/x")), 2);
 
-    if (geteuid() == 0) GTEST_SKIP() << "file rights do not bind root";
-    QFile(file).setPermissions(QFileDevice::ReadOwner);
+    // File rights bind no root: there the file is mounted read-only instead.
+    std::optional<ReadOnlyMount> readOnly;
+    if (geteuid() == 0) {
+        readOnly.emplace(file);
+        if (!readOnly->isMounted()) KM_SKIP_OR_FAIL(readOnly->why().toStdString());
+    } else {
+        QFile(file).setPermissions(QFileDevice::ReadOwner);
+    }
     EXPECT_EQ(Mdl_Registory::SetBackupFolder(QStringLiteral("/x")), 2);
     EXPECT_EQ(Mdl_Registory::InqBackupFolder(text), 2);
-    QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!readOnly) QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace
