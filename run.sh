@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKM_TESTS=OFF >/dev/null
 cmake --build build --target km
 # The settings file holds the two remembered folders; the program opens it but never creates it.
 settings="${XDG_CONFIG_HOME:-$HOME/.config}/Verda/Kanemiru.ini"

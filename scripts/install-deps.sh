@@ -1,17 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages KM builds, runs and tests with; skips what is present.
+# Installs the Debian packages KM needs; skips what is present.
+#   scripts/install-deps.sh           what building and running the program need (./run.sh)
+#   scripts/install-deps.sh --tests   that, and what the tests and CI add (./test.sh, .ci/run):
+#                                     GoogleTest, a print scheduler with a PDF printer for the
+#                                     tests' own queues, the PDF readers the tests read jobs with,
+#                                     clang-format for the format check, a virtual display
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config clang-format ccache
+  g++ cmake ninja-build pkg-config ccache mold
   qt6-base-dev libgl-dev qt6-translations-l10n
-  libcups2-dev cups
+  libcups2-dev
   libsqlite3-dev libsqlitecpp-dev
   libxlsxwriter-dev
   fonts-noto-cjk
-  libgtest-dev libbenchmark-dev
-  xvfb xauth poppler-utils
 )
+test_packages=(
+  libgtest-dev
+  cups cups-filters
+  poppler-utils
+  clang-format
+  xvfb xauth
+)
+
+case "${1:-}" in
+  "") ;;
+  --tests) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
