@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QToolTip>
 
 namespace MasterData {
 namespace {
@@ -232,9 +233,12 @@ TEST_F(MemberDialogTest, FullWidthDigitsAndMinusReachThePostcodeHalfWidth) {
         QCoreApplication::sendEvent(postcode, &press);
     }
     EXPECT_EQ(postcode->text(), u"123-"_s);
-    // A committed text: digits and minus half-width, cut at the column's size.
+    // A committed text: digits and minus half-width, whole or not at all (a cut number would
+    // be another number).
     Compose(postcode, u"４５"_s);
     Compose(postcode, QString(), u"４５６７８９０"_s);
+    EXPECT_EQ(postcode->text(), u"123-"_s);
+    Compose(postcode, QString(), u"４５６７"_s);
     EXPECT_EQ(postcode->text(), u"123-4567"_s);
     EXPECT_EQ(postcode->text().size(), MdlTbl_Person::PostcodeDefinedSize());
     // A full box with its text selected: the committed text replaces the selection, whether
@@ -292,6 +296,98 @@ TEST_F(MemberDialogTest, ThePasteKeysPutTheClipboardsNumberIntoPostcodeAndTeleph
             EXPECT_EQ(box->text(), c.after);
             EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard); // a paste, never a cut
         }
+    }
+}
+
+// A text given at once that the box cannot take whole is refused, by the paste keys and by
+// an input method's commit alike: the box stays as it was, its selection too, and a note
+// under the box says why.
+TEST_F(MemberDialogTest, ARefusedPasteOrCommitLeavesTheBoxAndSaysWhy) {
+    OpenAll();
+    const QString tel(MdlTbl_Person::TelDefinedSize() - 2, u'0');
+    const struct {
+        const char* name;
+        const char* box;
+        QString before;
+        bool selectAll;
+        QString given, after, note;
+    } cases[] = {
+        {"a telephone number into the postcode", "TxtBox_Postcode", u""_s, false,
+         u"０３ー１２３４ー５６７８"_s, u""_s,
+         u"郵便番号は8文字までです。「03-1234-5678」を入れると12文字になるため、入力できません。"_s},
+        {"over the whole postcode", "TxtBox_Postcode", u"150-0001"_s, true, u"０３ー１２３４ー５６７８"_s,
+         u"150-0001"_s,
+         u"郵便番号は8文字までです。「03-1234-5678」を入れると12文字になるため、入力できません。"_s},
+        {"too long beside what the box holds", "TxtBox_Postcode", u"150-"_s, false, u"000１２"_s, u"150-"_s,
+         u"郵便番号は8文字までです。「00012」を入れると9文字になるため、入力できません。"_s},
+        {"no digit", "TxtBox_Tel", u"03"_s, false, u"なし"_s, u"03"_s,
+         u"電話番号は数字と「-」で入力してください。「なし」には数字がありません。"_s},
+        {"past the telephone column", "TxtBox_Tel", tel, false, u"1-2-3"_s, tel,
+         u"電話番号は255文字までです。「1-2-3」を入れると258文字になるため、入力できません。"_s},
+        {"a number that fits says nothing", "TxtBox_Postcode", u"150-"_s, false, u"０００１"_s, u"150-0001"_s,
+         QString()},
+    };
+    for (const QString route : {u"Ctrl+V"_s, u"Shift+Insert"_s, u"commit"_s}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(route.toStdString() + ": " + c.name);
+            Fom_MemberAdder adder;
+            ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+            QLineEdit* box = Box(adder, c.box);
+            box->setText(c.before);
+            box->setFocus();
+            if (c.selectAll) box->selectAll();
+            QToolTip::hideText();
+            if (route == u"commit"_s) {
+                Compose(box, c.given.left(1)); // composing takes the selection away
+                Compose(box, QString(), c.given);
+            } else {
+                QGuiApplication::clipboard()->setText(c.given);
+                if (route == u"Ctrl+V"_s)
+                    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                else
+                    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+            }
+            EXPECT_EQ(box->text(), c.after);
+            if (c.selectAll && !c.note.isEmpty()) EXPECT_EQ(box->selectedText(), c.before);
+            EXPECT_EQ(QToolTip::text(), c.note);
+        }
+    }
+}
+
+// Copy, cut, paste, undo and select all work in the number boxes as in every other box,
+// also in a box that is full.
+TEST_F(MemberDialogTest, TheEditingShortcutsWorkInEveryBox) {
+    OpenAll();
+    const struct {
+        const char* box;
+        QString text;
+    } cases[] = {
+        {"TxtBox_Postcode", u"150-0001"_s},
+        {"TxtBox_Tel", u"03-1234-5678"_s},
+        {"TxtBox_Name", QString(MdlTbl_Person::NameDefinedSize(), u'x')},
+        {"TxtBox_Address", u"東京都"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        Fom_MemberAdder adder;
+        ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+        QLineEdit* box = Box(adder, c.box);
+        box->setFocus();
+        box->insert(c.text);
+        QGuiApplication::clipboard()->clear();
+
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(box->selectedText(), c.text) << "Ctrl+A";
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.text) << "Ctrl+C";
+        QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), QString()) << "Ctrl+X";
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), c.text) << "Ctrl+Z";
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), c.text) << "Ctrl+V of what was cut";
     }
 }
 
