@@ -31,6 +31,17 @@ protected:
     }
     static Value Yen(int64_t yen) { return Value(Currency::fromYen(yen)); }
     static Value Day(int y, int m, int d) { return Value(DateTime::fromDate(QDate(y, m, d))); }
+    /// The bank book's side of a transfer from the cash book: income on the bank book.
+    void AddBankSide(const QString& guid, const QDate& date, int64_t yen) {
+        db.addLineItem({.guid = guid,
+                        .transactDate = Value(DateTime::fromDate(date)),
+                        .entryDate = Value(DateTime::fromDate(date, 10, 0, 0)),
+                        .accountGuid = K(Bank),
+                        .itemGuid = K(Transfer),
+                        .opponentGuid = Value(K(Cash)),
+                        .insideFlag = true,
+                        .income = Yen(yen)});
+    }
     QString Stored(const char16_t* column) { return RawLineItem(kRow, QString::fromUtf16(column)); }
 };
 
@@ -204,14 +215,7 @@ TEST_F(LineItemModifierTest, AChangedTransferNamesItsOtherSide) {
         m_shown.clear();
         AddRow(c.item, c.inside ? Value(K(Bank)) : Value::null(), c.inside, Value::null(), Yen(100000),
                Value::null(), Value::null());
-        db.addLineItem({.guid = other,
-                        .transactDate = Day(2024, 8, 20),
-                        .entryDate = Value(DateTime::fromDate(QDate(2024, 8, 20), 10, 0, 0)),
-                        .accountGuid = K(Bank),
-                        .itemGuid = K(Transfer),
-                        .opponentGuid = Value(K(Cash)),
-                        .insideFlag = true,
-                        .income = Yen(c.otherIncome)});
+        AddBankSide(other, QDate(2024, 8, 20), c.otherIncome);
         Fom_LineItemModifier dialog;
         ASSERT_EQ(Open(dialog, kRow), 2);
         c.change(dialog);
@@ -232,14 +236,7 @@ TEST_F(LineItemModifierTest, BothSidesChangedInTurnAgreeAtTheEnd) {
     const QString bankSide = K(90);
     AddRow(TransferOut, Value(K(Bank)), true, Value::null(), Yen(423000), Value::null(), Value::null(),
            QDate(2025, 3, 27));
-    db.addLineItem({.guid = bankSide,
-                    .transactDate = Day(2025, 3, 27),
-                    .entryDate = Value(DateTime::fromDate(QDate(2025, 3, 27), 10, 0, 0)),
-                    .accountGuid = K(Bank),
-                    .itemGuid = K(Transfer),
-                    .opponentGuid = Value(K(Cash)),
-                    .insideFlag = true,
-                    .income = Yen(423000)});
+    AddBankSide(bankSide, QDate(2025, 3, 27), 423000);
     {
         Fom_LineItemModifier cashSide;
         ASSERT_EQ(Open(cashSide, kRow), 2);
