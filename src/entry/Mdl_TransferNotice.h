@@ -1,22 +1,52 @@
 #pragma once
 // What the user is told when one line item of a transfer is changed or deleted: a transfer is
 // two independent rows, one on each cash book, and a change or deletion of one leaves the
-// other as it was, so the other side is named for the user to mend by hand. Used by the
-// change dialog after its write and by the main window's deletion question.
+// other as it was, so the other side is named for the user to mend by hand. A change is told
+// only when it touched what the other side mirrors (the date, the amount, a cash book) and
+// the other side does not already mirror the new values. Used by the change dialog around
+// its write and by the main window's deletion question.
 
 #include "data/MdlTbl_LineItem_Queries.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
+
+class Cls_LineItemRecord;
 
 namespace Mdl_TransferNotice {
 
 enum class Action { Change, Deletion };
 
-/// The notice for a transfer's side as MdlTbl_LineItem::InqTransferSide reads it before the
-/// action: names the other row's cash book, date and amount, or, when no row matches, says
-/// where to look. Empty when the line item is no transfer.
+/// The notice for a transfer's side as MdlTbl_LineItem::InqTransferSide reads it: names the
+/// other row's cash book, date and amount, or, when no row matches, says where to look.
+/// Empty when the line item is no transfer.
 QString Text(const std::optional<MdlTbl_LineItem::TransferSide>& i_rSide, Action i_enAction);
+
+/// What the other side of a transfer mirrors of a line item: the day, the line item's cash
+/// book and the opponent cash book, whether it is a transfer, and the amount in its column.
+/// The note, the item and a member opponent's name are not among them.
+struct Mirrored {
+    QDate day;
+    QString accountGuid;
+    QString opponentGuid;
+    bool inside = false;
+    std::optional<Currency> income;
+    std::optional<Currency> expenditure;
+    friend bool operator==(const Mirrored&, const Mirrored&) = default;
+};
+
+/// The mirrored values of the row the record holds (as last read or written).
+Mirrored MirroredOf(const Cls_LineItemRecord& i_rRecord);
+
+/// The notice after a changed line item was written. i_rBefore is its transfer's other side
+/// as read before the write, i_rAfter as read after it; i_blMoved tells whether the mirrored
+/// values changed. Empty when the line item was no transfer, when nothing mirrored changed
+/// (only the note, say), and when a row already mirrors the new values: the two agree. Else
+/// the other side as it was found before the write, still holding the old values; or, when
+/// none was found either time, where to look for it now.
+QString ChangeText(const std::optional<MdlTbl_LineItem::TransferSide>& i_rBefore,
+                   const std::optional<MdlTbl_LineItem::TransferSide>& i_rAfter, bool i_blMoved);
 
 } // namespace Mdl_TransferNotice

@@ -42,6 +42,14 @@ bool IsJoin(QChar i_chCharacter) {
     return i_chCharacter == u'-' || i_chCharacter == u'(' || i_chCharacter == u')' || IsBlank(i_chCharacter);
 }
 
+// The given text as a note quotes it: on one line, and short.
+QString Quoted(const QString& i_rstText) {
+    constexpr qsizetype kShown = 20;
+    QString line = i_rstText.simplified();
+    if (line.size() > kShown) line = line.left(kShown) + u'…';
+    return u'「' + line + u'」';
+}
+
 } // namespace
 
 std::optional<QChar> Key(QChar i_chTyped) {
@@ -76,6 +84,28 @@ QString Given(const QString& i_rstText) {
         if (!joinsAnotherGroup || (markedJoins && !marked)) break;
         markedJoins = markedJoins || marked;
         number += u'-';
+    }
+    return number;
+}
+
+QString Put(const QString& i_rstText, qsizetype i_inKept, int32_t i_loSize, const QString& i_rstCaption,
+            QString& o_rstNote) {
+    o_rstNote.clear();
+    if (i_rstText.isEmpty()) return QString();
+    const QString number = Given(i_rstText);
+    if (number.isEmpty()) {
+        o_rstNote = QStringLiteral("%1は数字と「-」で入力してください。%2には数字がありません。")
+                        .arg(i_rstCaption, Quoted(i_rstText));
+        return QString();
+    }
+    const qsizetype length = i_inKept + number.size();
+    if (i_loSize >= 0 && length > i_loSize) {
+        o_rstNote = QStringLiteral("%1は%2文字までです。%3を入れると%4文字になるため、入力できません。")
+                        .arg(i_rstCaption)
+                        .arg(i_loSize)
+                        .arg(Quoted(number))
+                        .arg(length);
+        return QString();
     }
     return number;
 }

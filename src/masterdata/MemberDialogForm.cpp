@@ -8,7 +8,9 @@
 #include "masterdata/Mdl_MasterForm.h"
 #include "masterdata/Mdl_Pronunciation.h"
 #include "platform/DateTime.h"
+#include "platform/forms/BoxNote.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/InputMethodCommit.h"
 #include "platform/forms/KeyAscii.h"
 
 #include <QClipboard>
@@ -240,11 +242,16 @@ bool MemberDialogForm::IsDigitsBox(const QObject* i_obBox) const {
 
 bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
     if (i_obEvent->type() == QEvent::KeyPress) {
-        if (IsDigitsBox(i_obWatched) && static_cast<QKeyEvent*>(i_obEvent)->matches(QKeySequence::Paste)) {
-            PasteDigits(static_cast<QLineEdit*>(i_obWatched));
+        auto* key = static_cast<QKeyEvent*>(i_obEvent);
+        if (IsDigitsBox(i_obWatched) && key->matches(QKeySequence::Paste)) {
+            auto* box = static_cast<QLineEdit*>(i_obWatched);
+            if (box->isReadOnly()) return true;
+            const QString number =
+                DigitsToPut(box, QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+            if (!number.isEmpty()) box->insert(number);
             return true;
         }
-        const int ascii = KeyAscii(static_cast<QKeyEvent*>(i_obEvent));
+        const int ascii = IsEditingShortcut(key) ? 0 : KeyAscii(key);
         if (ascii != 0 && ascii != 8) {
             // A typed character replaces the selection: the length counts what stays.
             qsizetype length = 0;
@@ -265,12 +272,18 @@ bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
             }
         }
     } else if (i_obEvent->type() == QEvent::InputMethod && IsDigitsBox(i_obWatched)) {
-        // Text an input method commits is read as a paste is, and kept up to the column's
-        // size as keys would be.
+        // Text an input method commits is read as a paste is: whole or not at all.
+        auto* box = static_cast<QLineEdit*>(i_obWatched);
         auto* input = static_cast<QInputMethodEvent*>(i_obEvent);
-        if (!input->commitString().isEmpty())
-            input->setCommitString(DigitsThatFit(static_cast<QLineEdit*>(i_obWatched), input->commitString()),
-                                   input->replacementStart(), input->replacementLength());
+        if (!input->commitString().isEmpty()) {
+            const QString put = DigitsToPut(box, input->commitString());
+            if (put.isEmpty()) {
+                InputMethodCommit::Refuse(box);
+                return true;
+            }
+            input->setCommitString(put, input->replacementStart(), input->replacementLength());
+        }
+        InputMethodCommit::Watch(box, input);
     } else if (i_obEvent->type() == QEvent::FocusOut) {
         for (const DateBox& date : std::as_const(m_dateBoxes))
             if (date.box == i_obWatched) DateBox_LostFocus(date);
@@ -278,21 +291,15 @@ bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
     return MasterDialogForm::eventFilter(i_obWatched, i_obEvent);
 }
 
-QString MemberDialogForm::DigitsThatFit(const QLineEdit* i_obBox, const QString& i_rstText) const {
-    QString typed = Mdl_DigitsBoxText::Given(i_rstText);
+QString MemberDialogForm::DigitsToPut(QLineEdit* i_obBox, const QString& i_rstText) const {
     // The text replaces the selection; the box then holds no more than its column takes.
-    const int32_t size = DefinedSize(i_obBox);
     const qsizetype kept = i_obBox->text().size() - i_obBox->selectedText().size();
-    if (size >= 0) typed.truncate(std::max<qsizetype>(0, size - kept));
-    return typed;
-}
-
-void MemberDialogForm::PasteDigits(QLineEdit* i_obBox) {
-    if (i_obBox->isReadOnly()) return;
-    // A number is pasted whole or not at all: a cut one would be another number.
-    const QString number =
-        Mdl_DigitsBoxText::Given(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
-    if (!number.isEmpty() && DigitsThatFit(i_obBox, number) == number) i_obBox->insert(number);
+    const QString caption =
+        i_obBox == m_txtPostcode ? QStringLiteral("郵便番号") : QStringLiteral("電話番号");
+    QString note;
+    const QString number = Mdl_DigitsBoxText::Put(i_rstText, kept, DefinedSize(i_obBox), caption, note);
+    if (!note.isEmpty()) ShowBoxNote(i_obBox, note);
+    return number;
 }
 
 void MemberDialogForm::DateBox_Change(const DateBox& i_rDate) {

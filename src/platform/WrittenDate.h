@@ -15,6 +15,26 @@
 
 namespace WrittenDate {
 
+/// What a text says as a date.
+enum class Verdict {
+    Date,       ///< it writes a date
+    NoDate,     ///< it is not written as a date
+    NoSuchDay,  ///< written as a date, but that day does not exist ("令和6年13月1日", "2023/2/29")
+    OutsideEra, ///< an era's date before that era began or after it ended ("平成31年5月1日")
+    EraPart,    ///< it names an era but writes no whole date ("令和6年7月")
+};
+
+struct Reading {
+    Verdict verdict = Verdict::NoDate;
+    QDate date;      ///< the date, with Date
+    QString eraName; ///< the era the date is counted in, with OutsideEra
+    QDate eraFirst;  ///< that era's first day, with OutsideEra
+    QDate eraLast;   ///< that era's last day, with OutsideEra; invalid for the present era
+};
+
+/// What the text says, and why it is no date when it is none.
+Reading Inspect(const QString& i_rstText);
+
 /// The date the text writes, or nullopt when it writes none.
 std::optional<QDate> Read(const QString& i_rstText);
 

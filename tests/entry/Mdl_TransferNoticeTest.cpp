@@ -8,10 +8,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-MdlTbl_LineItem::TransferSide Side(const QString& book, const QString& other) {
+MdlTbl_LineItem::TransferSide Side(const QString& book, const QString& other, int64_t yen = 100000) {
     return {.accountName = book,
             .transactDate = DateTime::fromDate(QDate(2024, 4, 1)),
-            .amount = Currency::fromYen(100000),
+            .amount = Currency::fromYen(yen),
             .counterpartGuid = other};
 }
 
@@ -43,6 +43,43 @@ TEST(TransferNoticeTest, NamesTheOtherSideOrWhereToLook) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Mdl_TransferNotice::Text(c.side, c.action), c.text);
+    }
+}
+
+// After a change: the other side read before and after the write, and whether the change
+// moved what the other side mirrors.
+TEST(TransferNoticeTest, AChangeIsToldOnlyWhileTheSidesDisagree) {
+    const QString other = u"{6F9619FF-8B86-D011-B42D-00C04FC964FF}"_s;
+    const QString unchanged = u"この取引は口座間の振替です。"
+                              u"もう一方の「普通預金」の2024年4月1日の取引（100,000円）は変更されていません。"
+                              u"そちらも変更してください。"_s;
+    const struct {
+        const char* name;
+        std::optional<MdlTbl_LineItem::TransferSide> before, after;
+        bool moved;
+        QString text;
+    } cases[] = {
+        {"moved away from its other side", Side(u"普通預金"_s, other), Side(u"普通預金"_s, QString(), 120000),
+         true, unchanged},
+        {"moved to where its other side already is", Side(u"普通預金"_s, QString()),
+         Side(u"普通預金"_s, other, 120000), true, QString()},
+        {"nothing mirrored changed", Side(u"普通預金"_s, other), Side(u"普通預金"_s, other), false,
+         QString()},
+        {"nothing mirrored changed, no side either time", Side(u"普通預金"_s, QString()),
+         Side(u"普通預金"_s, QString()), false, QString()},
+        {"no side either time: where to look now", Side(u"普通預金"_s, QString()),
+         Side(u"普通預金"_s, QString(), 120000), true,
+         u"この取引は口座間の振替ですが、もう一方の取引が見つかりません。"
+         u"「普通預金」の2024年4月1日の取引（120,000円）を確かめてください。"_s},
+        {"no transfer any more", Side(u"普通預金"_s, other), std::nullopt, true, unchanged},
+        {"no transfer any more, no side before", Side(u"普通預金"_s, QString()), std::nullopt, true,
+         u"この取引は口座間の振替ですが、もう一方の取引が見つかりません。"
+         u"「普通預金」の2024年4月1日の取引（100,000円）を確かめてください。"_s},
+        {"no transfer before", std::nullopt, Side(u"普通預金"_s, QString()), true, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Mdl_TransferNotice::ChangeText(c.before, c.after, c.moved), c.text);
     }
 }
 

@@ -31,6 +31,17 @@ protected:
     }
     static Value Yen(int64_t yen) { return Value(Currency::fromYen(yen)); }
     static Value Day(int y, int m, int d) { return Value(DateTime::fromDate(QDate(y, m, d))); }
+    /// The bank book's side of a transfer from the cash book: income on the bank book.
+    void AddBankSide(const QString& guid, const QDate& date, int64_t yen) {
+        db.addLineItem({.guid = guid,
+                        .transactDate = Value(DateTime::fromDate(date)),
+                        .entryDate = Value(DateTime::fromDate(date, 10, 0, 0)),
+                        .accountGuid = K(Bank),
+                        .itemGuid = K(Transfer),
+                        .opponentGuid = Value(K(Cash)),
+                        .insideFlag = true,
+                        .income = Yen(yen)});
+    }
     QString Stored(const char16_t* column) { return RawLineItem(kRow, QString::fromUtf16(column)); }
 };
 
@@ -154,24 +165,49 @@ TEST_F(LineItemModifierTest, ARowThatIsNotThere) {
 }
 
 // A transfer is two rows that nothing links: the change writes its own row only and names
-// the other side for the user to change as well.
+// the other side for the user to change as well, when the change moved what the other side
+// mirrors (date, amount, cash book) and no row mirrors the new values yet.
 TEST_F(LineItemModifierTest, AChangedTransferNamesItsOtherSide) {
     const QString other = K(90);
+    db.addAccount(K(32), u"定期預金"_s, true);
+    OpenAll();
+    const auto amount = [](const QString& yen) {
+        return [yen](QDialog& d) {
+            Box(d, "TxtBox_Money")->selectAll();
+            Type(Box(d, "TxtBox_Money"), yen);
+        };
+    };
+    const QString unchanged =
+        u"情報|この取引は口座間の振替です。"
+        u"もう一方の「普通預金」の2024年8月20日の取引（100,000円）は変更されていません。"
+        u"そちらも変更してください。"_s;
     const struct {
         const char* name;
         int item;
         bool inside;
         int64_t otherIncome;
-        QString shown; // the boxes after 確定, "" for none
+        std::function<void(QDialog&)> change;
+        int64_t stored; // this row's amount after 確定
+        QString shown;  // the boxes after 確定, "" for none
     } cases[] = {
-        {"the other side as written", TransferOut, true, 100000,
-         u"情報|この取引は口座間の振替です。"
-         u"もう一方の「普通預金」の2024年8月20日の取引（100,000円）は変更されていません。"
-         u"そちらも変更してください。"_s},
-        {"the other side already differs", TransferOut, true, 90000,
+        {"the other side as written", TransferOut, true, 100000, amount(u"120000"_s), 120000, unchanged},
+        {"the other side already differs", TransferOut, true, 90000, amount(u"120000"_s), 120000,
          u"情報|この取引は口座間の振替ですが、もう一方の取引が見つかりません。"
-         u"「普通預金」の2024年8月20日の取引（100,000円）を確かめてください。"_s},
-        {"a payment is no transfer", Office, false, 100000, QString()},
+         u"「普通預金」の2024年8月20日の取引（120,000円）を確かめてください。"_s},
+        {"a payment is no transfer", Office, false, 100000, amount(u"120000"_s), 120000, QString()},
+        {"the note alone", TransferOut, true, 100000, [](QDialog& d) { Type(Note(d), u"振替"_s); }, 100000,
+         QString()},
+        {"the note of a side that matches nothing", TransferOut, true, 90000,
+         [](QDialog& d) { Type(Note(d), u"振替"_s); }, 100000, QString()},
+        {"the date", TransferOut, true, 100000,
+         [](QDialog& d) {
+             QTest::mouseClick(Spin(d, "UpDwnBtn_TransactDay")->findChild<QWidget*>(u"Up"_s), Qt::LeftButton);
+         },
+         100000, unchanged},
+        {"the other cash book", TransferOut, true, 100000,
+         [](QDialog& d) { ClickNode(Tree(d, "TreViw_Account"), K(32)); }, 100000, unchanged},
+        {"the other side already holds the new amount", TransferOut, true, 120000, amount(u"120000"_s),
+         120000, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,26 +215,49 @@ TEST_F(LineItemModifierTest, AChangedTransferNamesItsOtherSide) {
         m_shown.clear();
         AddRow(c.item, c.inside ? Value(K(Bank)) : Value::null(), c.inside, Value::null(), Yen(100000),
                Value::null(), Value::null());
-        db.addLineItem({.guid = other,
-                        .transactDate = Day(2024, 8, 20),
-                        .entryDate = Value(DateTime::fromDate(QDate(2024, 8, 20), 10, 0, 0)),
-                        .accountGuid = K(Bank),
-                        .itemGuid = K(Transfer),
-                        .opponentGuid = Value(K(Cash)),
-                        .insideFlag = true,
-                        .income = Yen(c.otherIncome)});
+        AddBankSide(other, QDate(2024, 8, 20), c.otherIncome);
         Fom_LineItemModifier dialog;
         ASSERT_EQ(Open(dialog, kRow), 2);
-        Box(dialog, "TxtBox_Money")->selectAll();
-        Type(Box(dialog, "TxtBox_Money"), u"120000"_s);
+        c.change(dialog);
+        ASSERT_TRUE(Button(dialog, "CmdBtn_Ok")->isEnabled());
         Click(Button(dialog, "CmdBtn_Ok"));
         EXPECT_EQ(dialog.ExecutedGuid(), kRow);
-        EXPECT_EQ(Stored(u"Expenditure"), u"integer 1200000000"_s);
+        EXPECT_EQ(Stored(u"Expenditure"), u"integer %1"_s.arg(c.stored * 10000));
         EXPECT_EQ(RawLineItem(other, u"Income"_s), u"integer %1"_s.arg(c.otherIncome * 10000))
             << "the other side is not touched";
         EXPECT_EQ(m_shown.empty() ? QString() : m_shown.back(), c.shown);
         EXPECT_LE(m_shown.size(), 1u);
     }
+}
+
+// The user mends a transfer as told: one side first, then the other to the same values.
+// The second change finds the two agreeing and says nothing more.
+TEST_F(LineItemModifierTest, BothSidesChangedInTurnAgreeAtTheEnd) {
+    const QString bankSide = K(90);
+    AddRow(TransferOut, Value(K(Bank)), true, Value::null(), Yen(423000), Value::null(), Value::null(),
+           QDate(2025, 3, 27));
+    AddBankSide(bankSide, QDate(2025, 3, 27), 423000);
+    {
+        Fom_LineItemModifier cashSide;
+        ASSERT_EQ(Open(cashSide, kRow), 2);
+        Box(cashSide, "TxtBox_Money")->selectAll();
+        Type(Box(cashSide, "TxtBox_Money"), u"430000"_s);
+        Click(Button(cashSide, "CmdBtn_Ok"));
+    }
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0], u"情報|この取引は口座間の振替です。"
+                          u"もう一方の「普通預金」の2025年3月27日の取引（423,000円）は変更されていません。"
+                          u"そちらも変更してください。"_s);
+
+    // The other side is on the bank book, which the change dialog takes from the cash-book module.
+    ASSERT_EQ(MdlTbl_Account::Search(u"Guid = "_s + K(Bank)), 0);
+    Fom_LineItemModifier other;
+    ASSERT_EQ(Open(other, bankSide), 2);
+    Box(other, "TxtBox_Money")->selectAll();
+    Type(Box(other, "TxtBox_Money"), u"430000"_s);
+    Click(Button(other, "CmdBtn_Ok"));
+    EXPECT_EQ(RawLineItem(bankSide, u"Income"_s), u"integer 4300000000"_s);
+    EXPECT_EQ(m_shown.size(), 1u) << "the two sides agree: " << m_shown.back().toStdString();
 }
 
 // Under another program's lock the change is refused and says so; no transfer notice.

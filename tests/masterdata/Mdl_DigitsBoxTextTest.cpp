@@ -54,4 +54,36 @@ TEST(DigitsBoxTextTest, AGivenTextGivesOneNumber) {
     }
 }
 
+// A text given at once goes in as its whole number or not at all, and a refusal says why.
+TEST(DigitsBoxTextTest, AGivenNumberGoesInWholeOrIsRefusedWithItsReason) {
+    const struct {
+        const char* name;
+        QString given;
+        qsizetype kept;
+        QString put, note;
+    } cases[] = {
+        {"fits an empty box", u"〒１５０－０００１"_s, 0, u"150-0001"_s, QString()},
+        {"fits beside what the box keeps", u"４５６７"_s, 4, u"4567"_s, QString()},
+        {"one too many", u"４５６７８"_s, 4, QString(),
+         u"郵便番号は8文字までです。「45678」を入れると9文字になるため、入力できません。"_s},
+        {"a telephone number into a postcode", u"０３ー１２３４ー５６７８"_s, 0, QString(),
+         u"郵便番号は8文字までです。「03-1234-5678」を入れると12文字になるため、入力できません。"_s},
+        {"no digit", u"abc"_s, 0, QString(),
+         u"郵便番号は数字と「-」で入力してください。「abc」には数字がありません。"_s},
+        {"a long text without a digit is quoted short", u"東京都渋谷区神宮前一丁目二番三号　表参道ビル四階"_s,
+         0, QString(),
+         u"郵便番号は数字と「-」で入力してください。「東京都渋谷区神宮前一丁目二番三号 表参道…」には数字がありません。"_s},
+        {"nothing given", QString(), 0, QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString note = u"stale"_s;
+        EXPECT_EQ(Mdl_DigitsBoxText::Put(c.given, c.kept, 8, u"郵便番号"_s, note), c.put);
+        EXPECT_EQ(note, c.note);
+    }
+    QString note;
+    EXPECT_EQ(Mdl_DigitsBoxText::Put(u"0312345678"_s, 100, -1, u"電話番号"_s, note), u"0312345678"_s)
+        << "a box without a column size takes any length";
+}
+
 } // namespace

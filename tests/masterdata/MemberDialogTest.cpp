@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QToolTip>
 
 namespace MasterData {
 namespace {
@@ -232,9 +233,12 @@ TEST_F(MemberDialogTest, FullWidthDigitsAndMinusReachThePostcodeHalfWidth) {
         QCoreApplication::sendEvent(postcode, &press);
     }
     EXPECT_EQ(postcode->text(), u"123-"_s);
-    // A committed text: digits and minus half-width, cut at the column's size.
+    // A committed text: digits and minus half-width, whole or not at all (a cut number would
+    // be another number).
     Compose(postcode, u"４５"_s);
     Compose(postcode, QString(), u"４５６７８９０"_s);
+    EXPECT_EQ(postcode->text(), u"123-"_s);
+    Compose(postcode, QString(), u"４５６７"_s);
     EXPECT_EQ(postcode->text(), u"123-4567"_s);
     EXPECT_EQ(postcode->text().size(), MdlTbl_Person::PostcodeDefinedSize());
     // A full box with its text selected: the committed text replaces the selection, whether
@@ -248,7 +252,10 @@ TEST_F(MemberDialogTest, FullWidthDigitsAndMinusReachThePostcodeHalfWidth) {
     EXPECT_EQ(postcode->text(), u"222-2222"_s);
 }
 
-TEST_F(MemberDialogTest, ThePasteKeysPutTheClipboardsNumberIntoPostcodeAndTelephoneWholeOrNotAtAll) {
+// The paste keys and an input method's commit put the number a text holds into the postcode
+// and the telephone number whole, or leave the box as it was (its selection too) with a note
+// under it that says why.
+TEST_F(MemberDialogTest, ThePasteKeysAndACommitPutANumberWholeOrLeaveTheBoxAndSayWhy) {
     OpenAll();
     const QString tel(MdlTbl_Person::TelDefinedSize() - 2, u'0');
     const struct {
@@ -256,15 +263,24 @@ TEST_F(MemberDialogTest, ThePasteKeysPutTheClipboardsNumberIntoPostcodeAndTeleph
         const char* box;
         QString before;
         bool selectAll;
-        QString clipboard, after;
+        QString given, after;
+        QString note; // the note under the box, "" for none
     } cases[] = {
         {"a postcode", "TxtBox_Postcode", u""_s, false, u"123-4567"_s, u"123-4567"_s},
         {"full-width with its mark", "TxtBox_Postcode", u""_s, false, u"〒１５０－０００１"_s, u"150-0001"_s},
-        {"no digit at all", "TxtBox_Postcode", u"12"_s, false, u"abc"_s, u"12"_s},
+        {"no digit at all", "TxtBox_Postcode", u"12"_s, false, u"abc"_s, u"12"_s,
+         u"郵便番号は数字と「-」で入力してください。「abc」には数字がありません。"_s},
         {"a number past the column size is not cut", "TxtBox_Postcode", u"12"_s, false, u"3456789012"_s,
-         u"12"_s},
+         u"12"_s, u"郵便番号は8文字までです。「3456789012」を入れると12文字になるため、入力できません。"_s},
+        {"a telephone number into the postcode", "TxtBox_Postcode", u""_s, false,
+         u"０３ー１２３４ー５６７８"_s, u""_s,
+         u"郵便番号は8文字までです。「03-1234-5678」を入れると12文字になるため、入力できません。"_s},
         {"over the selection", "TxtBox_Postcode", u"999-9999"_s, true, u"100-0001"_s, u"100-0001"_s},
-        {"a full box takes nothing", "TxtBox_Postcode", u"999-9999"_s, false, u"1"_s, u"999-9999"_s},
+        {"too long over the selection", "TxtBox_Postcode", u"150-0001"_s, true, u"０３ー１２３４ー５６７８"_s,
+         u"150-0001"_s,
+         u"郵便番号は8文字までです。「03-1234-5678」を入れると12文字になるため、入力できません。"_s},
+        {"a full box takes nothing", "TxtBox_Postcode", u"999-9999"_s, false, u"1"_s, u"999-9999"_s,
+         u"郵便番号は8文字までです。「1」を入れると9文字になるため、入力できません。"_s},
         {"a telephone number", "TxtBox_Tel", u""_s, false, u"03-1234-5678"_s, u"03-1234-5678"_s},
         {"a written telephone number", "TxtBox_Tel", u""_s, false, u"TEL：０３（１２３４）５６７８"_s,
          u"03-1234-5678"_s},
@@ -272,26 +288,75 @@ TEST_F(MemberDialogTest, ThePasteKeysPutTheClipboardsNumberIntoPostcodeAndTeleph
         {"the area code in parentheses", "TxtBox_Tel", u""_s, false, u"(03)1234-5678"_s, u"03-1234-5678"_s},
         {"minus marks of an input method", "TxtBox_Tel", u""_s, false, u"03ー1234－5678"_s,
          u"03-1234-5678"_s},
-        {"a number past its size leaves the box", "TxtBox_Tel", tel, false, u"1-2-3"_s, tel},
+        {"no digit in the telephone number", "TxtBox_Tel", u"03"_s, false, u"なし"_s, u"03"_s,
+         u"電話番号は数字と「-」で入力してください。「なし」には数字がありません。"_s},
+        {"a number past its size leaves the box", "TxtBox_Tel", tel, false, u"1-2-3"_s, tel,
+         u"電話番号は255文字までです。「1-2-3」を入れると258文字になるため、入力できません。"_s},
         {"a number that just fits", "TxtBox_Tel", tel, false, u"1-"_s, tel + u"1-"_s},
     };
-    for (const auto& [keyName, key, modifiers] : {std::tuple{"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
-                                                  {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier}}) {
+    for (const QString route : {u"Ctrl+V"_s, u"Shift+Insert"_s, u"commit"_s}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(keyName) + ": " + c.name);
+            SCOPED_TRACE(route.toStdString() + ": " + c.name);
             Fom_MemberAdder adder;
             ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
             QLineEdit* box = Box(adder, c.box);
             box->setText(c.before);
             box->setFocus();
             if (c.selectAll) box->selectAll();
-            QGuiApplication::clipboard()->setText(c.clipboard);
+            QToolTip::hideText();
+            QGuiApplication::clipboard()->setText(c.given);
 
-            QTest::keyClick(box, key, modifiers);
+            if (route == u"commit"_s) {
+                Compose(box, c.given.left(1)); // composing takes the selection away
+                Compose(box, QString(), c.given);
+            } else if (route == u"Ctrl+V"_s) {
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+            }
 
             EXPECT_EQ(box->text(), c.after);
-            EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard); // a paste, never a cut
+            if (c.selectAll && !c.note.isEmpty()) EXPECT_EQ(box->selectedText(), c.before);
+            EXPECT_EQ(QToolTip::text(), c.note);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), c.given); // a paste, never a cut
         }
+    }
+}
+
+// Copy, cut, paste, undo and select all work in the number boxes as in every other box,
+// also in a box that is full.
+TEST_F(MemberDialogTest, TheEditingShortcutsWorkInEveryBox) {
+    OpenAll();
+    const struct {
+        const char* box;
+        QString text;
+    } cases[] = {
+        {"TxtBox_Postcode", u"150-0001"_s},
+        {"TxtBox_Tel", u"03-1234-5678"_s},
+        {"TxtBox_Name", QString(MdlTbl_Person::NameDefinedSize(), u'x')},
+        {"TxtBox_Address", u"東京都"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        Fom_MemberAdder adder;
+        ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+        QLineEdit* box = Box(adder, c.box);
+        box->setFocus();
+        box->insert(c.text);
+        QGuiApplication::clipboard()->clear();
+
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(box->selectedText(), c.text) << "Ctrl+A";
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.text) << "Ctrl+C";
+        QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), QString()) << "Ctrl+X";
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), c.text) << "Ctrl+Z";
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), c.text) << "Ctrl+V of what was cut";
     }
 }
 

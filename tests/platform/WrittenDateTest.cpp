@@ -122,4 +122,45 @@ TEST(WrittenDateTest, NumericDatesWithATimeStillReadAsBefore) {
     EXPECT_FALSE(DateTime::parse(QStringLiteral("2024/4/1 25:00")).has_value());
 }
 
+// Why a text is no date, so that a box can say so: no such day, outside its era (with the
+// era's span), or an era named without a whole date.
+TEST(WrittenDateTest, ATextThatIsNoDateSaysWhy) {
+    using enum WrittenDate::Verdict;
+    const struct {
+        const char16_t* text;
+        WrittenDate::Verdict verdict;
+        QDate eraFirst, eraLast; // with OutsideEra
+    } cases[] = {
+        {u"令和6年7月1日", Date, {}, {}},
+        {u"令和6年13月1日", NoSuchDay, {}, {}},
+        {u"令和６年２月３０日", NoSuchDay, {}, {}},
+        {u"2023年2月29日", NoSuchDay, {}, {}},
+        {u"2023/4/31", NoSuchDay, {}, {}},
+        {u"R6.13.1", NoSuchDay, {}, {}},
+        {u"令和0年5月1日", NoSuchDay, {}, {}},
+        {u"平成31年5月1日", OutsideEra, QDate(1989, 1, 8), QDate(2019, 4, 30)},
+        {u"H31.5.1", OutsideEra, QDate(1989, 1, 8), QDate(2019, 4, 30)},
+        {u"昭和64年1月8日", OutsideEra, QDate(1926, 12, 25), QDate(1989, 1, 7)},
+        {u"令和元年4月30日", OutsideEra, QDate(2019, 5, 1), QDate()},
+        {u"令和6年7月", EraPart, {}, {}},
+        {u"令和", EraPart, {}, {}},
+        {u"㍻5年", EraPart, {}, {}},
+        {u"R6", EraPart, {}, {}},
+        {u"2023年4月", NoDate, {}, {}},
+        {u"１５日", NoDate, {}, {}},
+        {u"5年4月9日", NoDate, {}, {}},
+        {u"Rabbit", NoDate, {}, {}},
+        {u"", NoDate, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        const WrittenDate::Reading reading = WrittenDate::Inspect(text);
+        EXPECT_EQ(reading.verdict, c.verdict);
+        EXPECT_EQ(reading.eraFirst, c.eraFirst);
+        EXPECT_EQ(reading.eraLast, c.eraLast);
+        EXPECT_EQ(reading.eraName.isEmpty(), c.verdict != OutsideEra);
+    }
+}
+
 } // namespace

@@ -2,7 +2,8 @@
 // digits and "／" typed or committed by an input method arrive half-width under the key rule
 // (digits and "/", ten characters, a selection replaced), the rest of such a text is dropped
 // with a note that says what the text takes, and a date written the Japanese way, committed
-// whole or pasted (context menu, Ctrl+V, Shift+Insert), is read like "yyyy/mm/dd".
+// whole or pasted (context menu, Ctrl+V, Shift+Insert), is read like "yyyy/mm/dd". A commit
+// goes in whole or not at all, and one refused says why; the editing shortcuts work.
 
 #include "reportoutput/ui/Fom_ReportDateSelector.h"
 #include "reportoutput/ui/Fom_ReportLineItemTermSelector.h"
@@ -106,10 +107,12 @@ TEST_F(PeriodTextInputTest, FullWidthDigitsAndSlashesArriveHalfWidthAndOtherChar
         {"an era name and minus keys", Route::Keys, u"令和６－７－１"_s, u"671"_s, false},
         {"full-width commit", Route::Commit, u"２０２４／０７／０１"_s, u"2024/07/01"_s, true},
         {"commit without leading zeros", Route::Commit, u"２０２４／７／１"_s, u"2024/7/1"_s, true},
-        {"commit past ten", Route::Commit, u"２０２４／０７／０１２３"_s, u"2024/07/01"_s, true},
+        {"commit past ten is not cut", Route::Commit, u"２０２４／０７／０１２３"_s, u""_s, false},
         {"a whole 年月日 commit", Route::Commit, u"２０２４年７月１日"_s, u"２０２４年７月１日"_s, true},
         {"a whole era commit", Route::Commit, u"令和6年7月1日"_s, u"令和6年7月1日"_s, true},
-        {"a commit that is no whole date", Route::Commit, u"令和６年７月"_s, u"67"_s, false},
+        {"an era without a whole date", Route::Commit, u"令和６年７月"_s, u""_s, false},
+        {"an era date that does not exist", Route::Commit, u"令和6年13月1日"_s, u""_s, false},
+        {"an era year past its era", Route::Commit, u"平成31年5月1日"_s, u""_s, false},
         {"pasted 年月日", Route::Paste, u"2024年7月1日"_s, u"2024年7月1日"_s, true},
         {"pasted era", Route::Paste, u"令和6年7月1日"_s, u"令和6年7月1日"_s, true},
         {"pasted full-width", Route::Paste, u"２０２４／７／１"_s, u"２０２４／７／１"_s, true},
@@ -196,6 +199,77 @@ TEST_F(PeriodTextInputTest, TypingOverASelectionReplacesItAndARefusedCharacterSa
         EXPECT_EQ(QToolTip::text(), c.noted ? PeriodTextFormNote() : QString());
     }
     EXPECT_EQ(PeriodTextFormNote(), u"日付は数字と「/」で「2024/04/01」のように入力してください。"_s);
+}
+
+// A committed text the text cannot take whole leaves it as it was, its selection too, and
+// the note says why: a date that does not exist, an era's date outside the era, an era
+// without a whole date, or a text past ten characters.
+TEST_F(PeriodTextInputTest, ARefusedCommitLeavesTheTextAndSaysWhy) {
+    const struct {
+        const char* name;
+        QString committed, note;
+    } cases[] = {
+        {"no thirteenth month", u"令和6年13月1日"_s, u"「令和6年13月1日」という日付はありません。"_s},
+        {"no 30 February", u"２０２４年２月３０日"_s, u"「２０２４年２月３０日」という日付はありません。"_s},
+        {"past the end of its era", u"平成31年5月1日"_s,
+         u"「平成31年5月1日」という日付はありません。平成は1989年1月8日から2019年4月30日までです。"_s},
+        {"before the start of its era", u"令和元年4月30日"_s,
+         u"「令和元年4月30日」という日付はありません。令和は2019年5月1日からです。"_s},
+        {"an era without a whole date", u"令和６年７月"_s,
+         u"元号の日付は「令和6年4月1日」のように、年月日をまとめて入力してください。"_s},
+        {"past ten characters", u"２０２４／０７／０１２３"_s,
+         u"日付は10文字までです。「２０２４／０７／０１２３」を入れると12文字になるため、入力できません。"_s},
+        {"nothing the text takes", u"年"_s, PeriodTextFormNote()},
+    };
+    for (const bool composed : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(composed ? "composed: " : "at once: ") + c.name);
+            Fom_ReportDateSelector form;
+            QLineEdit* start = nullptr;
+            QPushButton* ok = nullptr;
+            ASSERT_TRUE(OpenPeriodDialog(form, start, ok));
+            start->setText(u"2024/04/01"_s);
+            start->selectAll();
+            QToolTip::hideText();
+
+            if (composed) {
+                QInputMethodEvent compose(c.committed.left(1), {}); // takes the selection away
+                QCoreApplication::sendEvent(start, &compose);
+            }
+            QInputMethodEvent commit;
+            commit.setCommitString(c.committed);
+            QCoreApplication::sendEvent(start, &commit);
+
+            EXPECT_EQ(start->text(), u"2024/04/01"_s);
+            EXPECT_EQ(start->selectedText(), u"2024/04/01"_s);
+            EXPECT_TRUE(ok->isEnabled());
+            EXPECT_EQ(QToolTip::text(), c.note);
+        }
+    }
+}
+
+TEST_F(PeriodTextInputTest, TheEditingShortcutsWork) {
+    Fom_ReportDateSelector form;
+    QLineEdit* start = nullptr;
+    QPushButton* ok = nullptr;
+    ASSERT_TRUE(OpenPeriodDialog(form, start, ok));
+    start->setText(u"2024/04/01"_s);
+    start->setCursorPosition(0);
+    QGuiApplication::clipboard()->clear();
+
+    QTest::keyClick(start, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(start->selectedText(), u"2024/04/01"_s) << "Ctrl+A";
+    QTest::keyClick(start, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"2024/04/01"_s) << "Ctrl+C";
+    QTest::keyClick(start, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(start->text(), QString()) << "Ctrl+X";
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClick(start, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(start->text(), u"2024/04/01"_s) << "Ctrl+Z";
+    EXPECT_TRUE(ok->isEnabled());
+    QTest::keyClick(start, Qt::Key_End);
+    QTest::keyClick(start, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(start->text(), u"2024/04/012024/04/01"_s) << "Ctrl+V, unfiltered as ever";
 }
 
 } // namespace

@@ -117,10 +117,15 @@ void Fom_LineItemModifier::CmdBtn_Ok_Click() {
     QString account;
     if (MdlTbl_Account::InqGuid(account) != 0 || Mdl_Guid::IsZeroGuid(Value(account))) return;
     row.AccountGuid = account;
-    // The other side of a transfer is read before the write, while this row still matches it.
-    const QString notice = Mdl_TransferNotice::Text(HeldTransferSide(), Mdl_TransferNotice::Action::Change);
+    // The other side of a transfer is read before the write, while this row still matches it,
+    // and again after it: a side the user already changed to the new values agrees now.
+    const Mdl_TransferNotice::Mirrored before = Mdl_TransferNotice::MirroredOf(m_record);
+    const std::optional<MdlTbl_LineItem::TransferSide> sideBefore = HeldTransferSide();
     if (m_record.Write(row) != 0) return TellRefusal();
     SetExecutedGuid(Target());
+    const QString notice =
+        Mdl_TransferNotice::ChangeText(sideBefore, sideBefore ? HeldTransferSide() : std::nullopt,
+                                       Mdl_TransferNotice::MirroredOf(m_record) != before);
     if (!notice.isEmpty()) MsgBox::Notice(this, notice);
     Unload();
 }

@@ -4,7 +4,8 @@
 // change date, item, opponent, target month, amount and note under the same item rules,
 // and writes the same row back in place (Guid kept, EntryDate the time of the change) on
 // the active cash book. Runs once per request; remembers nothing but its place. A changed
-// transfer row leaves its other side as it was; the dialog names that row after its write.
+// transfer row leaves its other side as it was; when the change moved the date, the amount
+// or a cash book and no row mirrors the new values, the dialog names that row after its write.
 
 #include "data/MdlTbl_LineItem_Queries.h"
 #include "entry/ui/GeneralEntryForm.h"
@@ -25,7 +26,8 @@ private:
                  DateTime& o_rdtTransact, DateTime& o_rdtTarget, QString& o_rstMoney, QString& o_rstNote);
     void TreViw_Member_NodeClick(QTreeWidgetItem* i_obNode);
     void CmdBtn_Ok_Click();
-    /// The other side of the held row when it is a transfer, as the file holds it now.
+    /// The other side of the held row when it is a transfer, as the file holds it now; none
+    /// when the file cannot be read.
     std::optional<MdlTbl_LineItem::TransferSide> HeldTransferSide() const;
 
     Cls_LineItemRecord m_record;

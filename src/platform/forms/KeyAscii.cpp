@@ -23,3 +23,12 @@ int KeyAscii(const QKeyEvent* i_obEvent) {
     const QString text = i_obEvent->text();
     return text.isEmpty() ? 0 : text.at(0).unicode();
 }
+
+bool IsEditingShortcut(const QKeyEvent* i_obEvent) {
+    if (!i_obEvent) return false;
+    for (const QKeySequence::StandardKey key :
+         {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+          QKeySequence::SelectAll, QKeySequence::Deselect})
+        if (i_obEvent->matches(key)) return true;
+    return false;
+}

@@ -7,3 +7,9 @@
 class QKeyEvent;
 
 int KeyAscii(const QKeyEvent* i_obEvent);
+
+/// True for the editing shortcuts that put no text into a box: copy, cut, undo, redo,
+/// select all and deselect (Ctrl+C, Ctrl+X, Ctrl+Z, Ctrl+Y, Ctrl+A and their other keys).
+/// A box that takes only some characters still lets these through, as every box does.
+/// The paste keys are not among them: they put text in, and each box rules on that text.
+bool IsEditingShortcut(const QKeyEvent* i_obEvent);
