@@ -292,7 +292,7 @@ int readRecord(int sectionIndex, QStringView line) {
 
 // One line after the header: skipped, a tag that makes its section the current one, or a
 // record line of the current section; 2 at a fault.
-int readLine(QStringView line, int& section) {
+int readBodyLine(QStringView line, int& section) {
     if (line.isEmpty() || line[0] == u'\'') return 0;
     if (line[0] == u'[') {
         section = Mdl_AccountDataFormat::SectionOfTag(line);
@@ -311,14 +311,14 @@ int readLines(QStringView text, qsizetype position) {
     while (position < text.size()) {
         ++s.lineNumber;
         if (ReadLine(text, position, line) == 0) {
-            if (readLine(line, section) != 0) return 2;
+            if (readBodyLine(line, section) != 0) return 2;
             continue;
         }
         // A last line without its line end: a word typed after the file's end, or a file cut
         // off. What is wrong with the line itself is told first; a sound line only lacks its end.
         if (const QString lfAlone = noLineEndReason(text, position, QString()); !lfAlone.isEmpty())
             return fault(lfAlone);
-        if (readLine(text.sliced(position), section) != 0) return 2;
+        if (readBodyLine(text.sliced(position), section) != 0) return 2;
         return fault(QStringLiteral("最後の行に改行がありません。"
                                     "ファイルが途中で切れているか、編集された可能性があります。"));
     }
