@@ -8,6 +8,10 @@
 
 namespace Mdl_FailureText {
 
+namespace {
+const QString kHeld = QStringLiteral("データベースファイルを他のプログラムが使用しています。");
+} // namespace
+
 QString FailureReason(const std::exception& i_rException) {
     if (const auto* stored = dynamic_cast<const ado::StoredValueError*>(&i_rException)) {
         // Named as the windows name them, with the stored names for whoever mends the file
@@ -29,8 +33,7 @@ QString FailureReason(const std::exception& i_rException) {
     if (const auto* error = dynamic_cast<const ado::Error*>(&i_rException)) {
         switch (error->cause()) {
         case ado::ErrorCause::Busy:
-            return QStringLiteral("データベースファイルを他のプログラムが使用しています。"
-                                  "しばらくしてからもう一度お試しください。");
+            return kHeld + QStringLiteral("しばらくしてからもう一度お試しください。");
         case ado::ErrorCause::ReadOnly:
             return QStringLiteral("データベースファイルに書き込めません（読み取り専用です）。");
         case ado::ErrorCause::DiskFull:
@@ -57,6 +60,16 @@ QString FailureReason(const std::exception& i_rException) {
 
 QString UnknownFailureReason() {
     return QStringLiteral("予期しないエラーが発生しました。");
+}
+
+bool IsHeldByAnotherProgram(const std::exception& i_rException) {
+    const auto* error = dynamic_cast<const ado::Error*>(&i_rException);
+    return error != nullptr && error->cause() == ado::ErrorCause::Busy;
+}
+
+QString HeldBooksReadAgainReason() {
+    return kHeld + QStringLiteral("そのプログラムがファイルを使い終わると、出納帳を自動的に読み込み直します。"
+                                  "それまで出納帳は操作できません。");
 }
 
 QString ItemTreeFailureReason() {

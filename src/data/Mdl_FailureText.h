@@ -17,6 +17,13 @@ QString FailureReason(const std::exception& i_rException);
 /// The same for an exception caught as "...": the reason for something unforeseen.
 QString UnknownFailureReason();
 
+/// True when the failure is another program holding the database file, the one failure that
+/// ends by itself once that program lets go.
+bool IsHeldByAnotherProgram(const std::exception& i_rException);
+/// The reason for a read of the books that the main window tries again by itself while another
+/// program holds the file: what the program will do, in place of asking to try again later.
+QString HeldBooksReadAgainReason();
+
 /// Why a window cannot show the items, the members or the cash books as a tree or a list:
 /// the file holds no top row to hang them on (a damaged file, or one written by another tool).
 QString ItemTreeFailureReason();

@@ -162,8 +162,17 @@ QString nameOf(ado::Connection& connection, const char16_t* table, const Value& 
     }
 }
 
-// A line item as the user finds it in its cash book: the book, the day, the item and the
-// amount, "「現金」の2024/09/01の取引（月定献金、収入1,000円）"; what cannot be read is left out.
+// The name of a line item's other party: a member or group, or for a transfer the other cash
+// book; "" when it has none or it cannot be read.
+QString opponentName(ado::Connection& connection, const Value& key) {
+    const QString member = nameOf(connection, u"PersonTable", key);
+    return member.isEmpty() ? nameOf(connection, u"AccountTable", key) : member;
+}
+
+// A line item as the user finds it in its cash book, by the columns of its row there: the
+// book, the day, the item, the other party, the month paid for and the amount,
+// "「現金」の2024/09/01の取引（月定献金、相手：佐藤 一郎、2024年9月分、収入1,000円）"; what
+// cannot be read is left out.
 QString lineItemText(ado::Connection& connection, const Section& section, const TableRows& rows,
                      const QString& key) {
     const Value day = columnValue(section, rows, u"TransactDate");
@@ -176,6 +185,13 @@ QString lineItemText(ado::Connection& connection, const Section& section, const 
     if (const QString item = nameOf(connection, u"ItemTable", columnValue(section, rows, u"ItemGuid"));
         !item.isEmpty())
         details << item;
+    if (const QString opponent = opponentName(connection, columnValue(section, rows, u"OpponentGuid"));
+        !opponent.isEmpty())
+        details << QStringLiteral("相手：") + opponent;
+    if (const Value month = columnValue(section, rows, u"TargetDate"); month.type() == VarType::Date) {
+        const QDate paidFor = month.asDate().date();
+        details << QStringLiteral("%1年%2月分").arg(paidFor.year()).arg(paidFor.month());
+    }
     for (const auto& [column, caption] :
          {std::pair{u"Income", QStringLiteral("収入")}, std::pair{u"Expenditure", QStringLiteral("支出")}}) {
         const Value amount = columnValue(section, rows, column);
@@ -189,8 +205,8 @@ QString lineItemText(ado::Connection& connection, const Section& section, const 
 }
 
 // The row as the user finds it in the program: its name where it has one, a member's for
-// their personal details and an item's for its budget, a line item by its cash book, day,
-// item and amount, else its key.
+// their personal details and an item's for its budget, a line item by the columns of its
+// cash book (lineItemText), else its key.
 QString rowText(ado::Connection& connection, const Section& section, const TableRows& rows,
                 const QString& key) {
     if (section.table == u"LineItemTable") return lineItemText(connection, section, rows, key);

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <limits>
 #include <new>
@@ -21,6 +22,30 @@ QString& lastError() {
 int fail(const QString& reason) {
     lastError() = reason;
     return 2;
+}
+
+// True for bytes that are UTF-8 text: what an editor writes when it saves the file in the
+// code page of today's systems instead of Shift_JIS.
+bool isUtf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    [[maybe_unused]] const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+// Why bytes that are no CP932 text cannot be read: the file saved as UTF-8, or the line
+// (counted as every reason counts it, the first line 1) of the first byte that is no
+// Shift_JIS character. A line feed byte is never part of a two-byte character, so the line
+// feeds before the byte count the lines.
+QString undecodableReason(QByteArrayView bytes, qsizetype position) {
+    if (isUtf8(bytes))
+        return QStringLiteral("ファイルがShift_JISではない文字コード（UTF-8）で保存されています。"
+                              "バックアップファイルはShift_JISで保存されている必要があります。"
+                              "テキストエディターで文字コードにShift_JISを選んで保存し直してから、"
+                              "もう一度読み込んでください。");
+    const qsizetype line = bytes.first(position).count('\n') + 1;
+    return QStringLiteral("%1行目：Shift_JISの文字として読めないバイトがあります"
+                          "（ファイルが壊れているか、Shift_JISではない文字コードで保存されています）。")
+        .arg(line);
 }
 } // namespace
 
@@ -58,21 +83,18 @@ int ReadDataFile(const QString& i_rstPath, QString& o_rstText) {
     if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("ファイルを開けません。"));
     // The bytes and their text are held at once, three times the file's size at most; a file
     // too large for the memory is refused like a damaged one.
-    std::optional<QString> text;
-    TextCodec::Fault fault;
     try {
         const qint64 size = file.size();
         if (size < 0 || size > qint64(std::numeric_limits<qsizetype>::max() / 4)) throw std::bad_alloc();
-        QByteArray bytes = file.readAll();
+        const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError) return fail(QStringLiteral("ファイルを読めません。"));
-        text = TextCodec::decodeCp932(bytes, &fault);
+        TextCodec::Fault fault;
+        std::optional<QString> text = TextCodec::decodeCp932(bytes, &fault);
+        if (!text) return fail(undecodableReason(bytes, fault.position));
+        o_rstText = std::move(*text);
     } catch (const std::bad_alloc&) {
         return fail(QStringLiteral("ファイルが大きすぎて、読み込むためのメモリが足りません。"));
     }
-    if (!text)
-        return fail(QStringLiteral("%1バイト目がShift_JISの文字として読めません（ファイルが壊れています）。")
-                        .arg(fault.position + 1));
-    o_rstText = std::move(*text);
     return 0;
 }
 

@@ -26,8 +26,9 @@ int CommitDataFile(Cp932File& io_rFile);
 /// written; else 0.
 int WriteDataFile(const QString& i_rstPath, const QString& i_rstText);
 /// Reads the whole file and converts it from CP932 into the out text. 2, with an empty
-/// text, when the file cannot be read or holds a byte sequence that is no CP932 character
-/// (a damaged file); else 0.
+/// text, when the file cannot be read or holds a byte sequence that is no CP932 character:
+/// LastError() then says that the file was saved as UTF-8, or the line of the first such
+/// byte (a damaged file, or one saved in another code page); else 0.
 int ReadDataFile(const QString& i_rstPath, QString& o_rstText);
 /// Why the last WriteDataFile or ReadDataFile failed, in Japanese for the user; "" after a
 /// success.

@@ -66,7 +66,7 @@ QString shown(QStringView text) {
 }
 
 // Why no line ending CR LF starts at the position: lines ended by LF alone (a file converted
-// for another system), or a last line cut off before its line end.
+// for another system), else the reason given.
 QString noLineEndReason(QStringView text, qsizetype position, const QString& otherwise) {
     if (text.indexOf(u'\n', position) >= 0)
         return QStringLiteral("行の終わりがLFだけです（バックアップファイルの行はCR LFで終わります）。");
@@ -290,6 +290,19 @@ int readRecord(int sectionIndex, QStringView line) {
     return 0;
 }
 
+// One line after the header: skipped, a tag that makes its section the current one, or a
+// record line of the current section; 2 at a fault.
+int readBodyLine(QStringView line, int& section) {
+    if (line.isEmpty() || line[0] == u'\'') return 0;
+    if (line[0] == u'[') {
+        section = Mdl_AccountDataFormat::SectionOfTag(line);
+        if (section < 0) return fault(shown(line) + QStringLiteral("は区分の見出しとして読めません。"));
+        return 0;
+    }
+    if (section < 0) return fault(QStringLiteral("最初の区分の見出しより前にデータの行があります。"));
+    return readRecord(section, line);
+}
+
 // The lines after the header, each in its section; 2 at the first fault.
 int readLines(QStringView text, qsizetype position) {
     ReadState& s = state();
@@ -297,18 +310,25 @@ int readLines(QStringView text, qsizetype position) {
     QStringView line;
     while (position < text.size()) {
         ++s.lineNumber;
-        if (ReadLine(text, position, line) != 0)
-            return fault(noLineEndReason(
-                text, position,
-                QStringLiteral("最後の行に改行がありません（ファイルが途中で切れています）。")));
-        if (line.isEmpty() || line[0] == u'\'') continue;
-        if (line[0] == u'[') {
-            section = Mdl_AccountDataFormat::SectionOfTag(line);
-            if (section < 0) return fault(shown(line) + QStringLiteral("は区分の見出しとして読めません。"));
+        if (ReadLine(text, position, line) == 0) {
+            if (readBodyLine(line, section) != 0) return 2;
             continue;
         }
-        if (section < 0) return fault(QStringLiteral("最初の区分の見出しより前にデータの行があります。"));
-        if (readRecord(section, line) != 0) return 2;
+        // A last line without its line end: a word typed after the file's end, or a file cut
+        // off. What is wrong with the line itself is told first; a sound line only lacks its end.
+        if (const QString lfAlone = noLineEndReason(text, position, QString()); !lfAlone.isEmpty())
+            return fault(lfAlone);
+        if (readBodyLine(text.sliced(position), section) != 0) return 2;
+        return fault(QStringLiteral("最後の行に改行がありません。"
+                                    "ファイルが途中で切れているか、編集された可能性があります。"));
+    }
+    // Every written file ends with an empty line: without it, it was cut at a line end or
+    // edited, and may lack rows that nothing else shows missing.
+    if (!Mdl_AccountDataFormat::EndsWithEmptyLine(text)) {
+        s.lineNumber = 0;
+        return fault(
+            QStringLiteral("ファイルの最後の空行がありません（バックアップファイルは空行で終わります）。"
+                           "ファイルが途中で切れているか、編集された可能性があります。"));
     }
     return 0;
 }

@@ -12,13 +12,14 @@
 
 namespace Mdl_AccountDataImport {
 
-/// Adds the rows of the whole text (already converted from CP932, lines ending CR LF) to
-/// the tables reached through the open connection (the caller's; neither opened nor
-/// closed here). 0 when every line was read and written; 2 at the first fault (a header
-/// other than "[HED],QL DATA FORMAT,2.0", a line without CR LF after it, an unknown tag,
-/// a record line before the first tag, a field that cannot be read or fails its check, a
-/// row the database refuses), and then the tables hold nothing of the text. LastError()
-/// tells the line and the field.
+/// Adds the rows of the text of a whole backup file (already converted from CP932, lines
+/// ending CR LF, the last line empty) to the tables reached through the open connection
+/// (the caller's; neither opened nor closed here). 0 when every line was read and written;
+/// 2 at the first fault (a header other than "[HED],QL DATA FORMAT,2.0", an unknown tag, a
+/// record line before the first tag, a field that cannot be read or fails its check, a row
+/// the database refuses, a last line without CR LF after it (told by its own fault where
+/// it has one), a text without its empty last line), and then the tables hold nothing of
+/// the text. LastError() tells the line and the field.
 int ReadAccountData(ado::ConnectionPtr& i_robCnc, const QString& i_rstText);
 /// Why the last ReadAccountData failed ("" after a success): the line number (the header
 /// is line 1), the section, the column by the caption the windows show it under

@@ -4,6 +4,7 @@
 // entries.
 
 #include "mainwindow/Fom_AccountBook_Menu.h"
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Main.h"
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_LineItem_Queries.h"
@@ -482,9 +483,13 @@ int Fom_AccountBook::ReopenAccountBook(int32_t i_loIndex) {
     try {
         status = m_accountBook.Init();
     } catch (const std::exception& e) {
-        Mdl_FailureMessage::ShowRefusal(this, Mdl_FailureMessage::kNotRead, e);
-        const auto* error = dynamic_cast<const ado::Error*>(&e);
-        held = error != nullptr && error->cause() == ado::ErrorCause::Busy;
+        // Another program holds the file: the retry below is what the user is told to expect.
+        held = Mdl_FailureText::IsHeldByAnotherProgram(e);
+        if (held)
+            Mdl_FailureMessage::ShowReason(this, Mdl_FailureMessage::kNotRead,
+                                           Mdl_FailureText::HeldBooksReadAgainReason());
+        else
+            Mdl_FailureMessage::ShowRefusal(this, Mdl_FailureMessage::kNotRead, e);
     }
     if (status != 0) {
         DisableClosedModel();

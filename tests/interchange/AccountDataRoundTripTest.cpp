@@ -159,7 +159,8 @@ TEST(AccountDataRoundTripTest, TimesAreWallClockTimesWhateverTheTimeZone) {
     TestDatabase other(QStringLiteral("Other.mdb"));
     const int otherForm = Mdl_AccountDataImport::ReadAccountData(
         other.connection(),
-        QString(text).replace(QStringLiteral("2024/03/10 02:30:00"), QStringLiteral("2024-03-10  2:30:00")));
+        QString(text).replace(QStringLiteral("2024/03/10 02:30:00"), QStringLiteral("2024-03-10  2:30:00")) +
+            QStringLiteral("\r\n")); // the file's empty last line
     if (oldZone.isNull())
         qunsetenv("TZ");
     else

@@ -232,19 +232,51 @@ TEST(AccountDataFileTest, ARefusedTextLeavesAnExistingFileAsItWas) {
         2);
 }
 
-TEST(AccountDataFileTest, ReadingRefusesADamagedOrMissingFile) {
+// A file that is no CP932 text is refused, and the reason says where to look: the line of the
+// first byte that is no Shift_JIS character, as every reason of a restore gives its line, or
+// for a file an editor saved as UTF-8, that it must be saved as Shift_JIS again.
+TEST(AccountDataFileTest, ReadingRefusesADamagedOrMissingFileAndSaysWhere) {
+    const QString unreadable =
+        QStringLiteral("行目：Shift_JISの文字として読めないバイトがあります"
+                       "（ファイルが壊れているか、Shift_JISではない文字コードで保存されています）。");
+    const QString utf8 = QStringLiteral(
+        "ファイルがShift_JISではない文字コード（UTF-8）で保存されています。"
+        "バックアップファイルはShift_JISで保存されている必要があります。"
+        "テキストエディターで文字コードにShift_JISを選んで保存し直してから、もう一度読み込んでください。");
+    const QByteArray head("[HED],QL DATA FORMAT,2.0\r\n");
+    const QString member = QStringLiteral("\"{00000000-0000-0000-0000-000000000002}\",\"\",\"佐藤 花子\","
+                                          "\"サトウ ハナコ\",\"\",\"東京都\",\"\",\"\",\"\",1,\"\"\r\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        {"a lead byte without its trail byte", head + "\x82\r\n", u'2' + unreadable},
+        {"a byte that is no character, on a later line",
+         head + *TextCodec::encodeCp932(QStringLiteral("'会員情報\r\n[PERSON]\r\n")) +
+             "\"\x85\x40\",\r\n\r\n",
+         u'4' + unreadable},
+        {"a lead byte at the end of the file", head + "\r\n\x82", u'3' + unreadable},
+        {"saved as UTF-8",
+         head + (QStringLiteral("'会員情報\r\n[PERSON]\r\n") + member + QStringLiteral("\r\n")).toUtf8(),
+         utf8},
+    };
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("b.txt"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("[HED],QL DATA FORMAT,2.0\r\n\x82\r\n"));
-    file.close();
-    QString text = QStringLiteral("old");
-    EXPECT_EQ(Mdl_AccountDataFile::ReadDataFile(path, text), 2);
-    EXPECT_TRUE(text.isEmpty());
-    EXPECT_NE(Mdl_AccountDataFile::LastError().indexOf(QStringLiteral("27バイト目")), -1)
-        << Mdl_AccountDataFile::LastError().toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("b.txt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        QString text = QStringLiteral("old");
+        EXPECT_EQ(Mdl_AccountDataFile::ReadDataFile(path, text), 2);
+        EXPECT_TRUE(text.isEmpty());
+        EXPECT_EQ(Mdl_AccountDataFile::LastError().toStdString(), c.reason.toStdString());
+    }
+    QString text;
     EXPECT_EQ(Mdl_AccountDataFile::ReadDataFile(dir.filePath(QStringLiteral("none.txt")), text), 2);
+    EXPECT_EQ(Mdl_AccountDataFile::LastError(), QStringLiteral("ファイルを開けません。"));
 }
 
 } // namespace

@@ -86,20 +86,24 @@ TEST(AccountDataExportCaptionTest, ARefusedCharacterIsNamedByTheCaptionOfItsBox)
     }
 }
 
-// Line items of one day are told apart by their cash book, item and amount; a character lost
-// before it reached the file (bytes another tool wrote that are no UTF-8, read as U+FFFD) is
-// said to be broken.
-TEST(AccountDataExportCaptionTest, ALineItemIsNamedByItsBookDayItemAndAmount) {
+// Line items of one day are told apart by their cash book, item, other party (a member, or
+// the other cash book of a transfer), the month paid for and amount, as the cash book's
+// columns show them; a character lost before it reached the file (bytes another tool wrote
+// that are no UTF-8, read as U+FFFD) is said to be broken.
+TEST(AccountDataExportCaptionTest, ALineItemIsNamedByItsBookDayItemOtherPartyMonthAndAmount) {
     const QString broken = QStringLiteral("に、壊れた文字（U+FFFD）があります。");
     // A line item of the day of the one in fillOneOfEach.
     const auto sameDay = [](const QString& account, const Value& item, const Value& income,
-                            const Value& expenditure, const Value& note) {
+                            const Value& expenditure, const Value& note,
+                            const Value& opponent = Value::null(), const Value& month = Value::null()) {
         return LineItemRow{.guid = key(41),
                            .transactDate = date(2024, 9, 1),
                            .accountGuid = account,
                            .itemGuid = item,
+                           .opponentGuid = opponent,
                            .income = income,
                            .expenditure = expenditure,
+                           .targetDate = month,
                            .note = note};
     };
     const Value none = Value::null();
@@ -115,6 +119,22 @@ TEST(AccountDataExportCaptionTest, ALineItemIsNamedByItsBookDayItemAndAmount) {
          "取引データの「預金」の2024/09/01の取引（事務費、支出1,200円）の備考", kRefused},
         {"without item and amounts", sameDay(key(30), none, none, none, QStringLiteral("𠮷")),
          "取引データの「現金出納帳」の2024/09/01の取引の備考", kRefused},
+        // The same book, day, item and amount as the line item of fillOneOfEach.
+        {"a member's monthly offering",
+         sameDay(key(30), key(11), Currency::fromYen(500), none, QStringLiteral("𠮷"), key(3),
+                 date(2024, 10, 1)),
+         "取引データの「現金出納帳」の2024/09/01の取引（月定献金、相手：佐藤 "
+         "一郎、2024年10月分、収入500円）の備考",
+         kRefused},
+        {"a group as the other party",
+         sameDay(key(30), key(11), Currency::fromYen(500), none, QStringLiteral("𠮷"), key(2)),
+         "取引データの「現金出納帳」の2024/09/01の取引（月定献金、相手：婦人会、収入500円）の備考", kRefused},
+        {"a transfer names the other book",
+         sameDay(key(31), key(12), Currency::fromYen(300), none, QStringLiteral("𠮷"), key(30)),
+         "取引データの「預金」の2024/09/01の取引（事務費、相手：現金出納帳、収入300円）の備考", kRefused},
+        {"an other party that is gone is left out",
+         sameDay(key(31), key(12), Currency::fromYen(300), none, QStringLiteral("𠮷"), key(99)),
+         "取引データの「預金」の2024/09/01の取引（事務費、収入300円）の備考", kRefused},
         {"a replacement character",
          sameDay(key(31), key(12), Currency::fromYen(300), none, QStringLiteral("会費\uFFFD")),
          "取引データの「預金」の2024/09/01の取引（事務費、収入300円）の備考", broken},

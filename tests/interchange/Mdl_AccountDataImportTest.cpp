@@ -88,7 +88,8 @@ TEST(AccountDataImportTest, ADamagedTextIsRefusedWholeAndLeavesTheDatabaseEmpty)
          "はバックアップファイルの見出し"},
         {"last record line without CR LF", valid.left(valid.size() - 4),
          "17行目：最後の行に改行がありません"},
-        {"cut off inside a record line", valid.left(valid.size() - 40), "17行目：最後の行に改行がありません"},
+        {"cut off inside a record line", valid.left(valid.size() - 40),
+         "17行目：[LINE_ITEM]（取引データ）の科目が読めません（「\"」で囲まれた欄がありません）"},
         {"too few fields", validText(tooFewFields),
          "17行目：[LINE_ITEM]（取引データ）の備考が読めません（「\"」で囲まれた欄がありません）"},
         {"a bare field without its comma",
@@ -156,6 +157,45 @@ TEST(AccountDataImportTest, ADamagedTextIsRefusedWholeAndLeavesTheDatabaseEmpty)
     }
 }
 
+// The end of a text that is no whole written file is told by what is wrong there: the last
+// line's own fault, else the line end or the empty last line it lacks, without guessing
+// that the file was cut when an editor may have changed it.
+TEST(AccountDataImportTest, AnUnfinishedEndIsToldByWhatIsWrongThere) {
+    const QString valid = validText(); // 18 lines, the last one empty
+    const QString cutOrEdited = QStringLiteral("ファイルが途中で切れているか、編集された可能性があります。");
+    const struct {
+        const char* name;
+        QString text;
+        QString reason;
+    } cases[] = {
+        {"a word typed after the last line end", valid + QStringLiteral("メモ"),
+         QStringLiteral(
+             "19行目：[LINE_ITEM]（取引データ）のキーが読めません（「\"」で囲まれた欄がありません）。")},
+        {"a line typed after the last line end, then its line end", valid + QStringLiteral("メモ\r\n"),
+         QStringLiteral(
+             "19行目：[LINE_ITEM]（取引データ）のキーが読めません（「\"」で囲まれた欄がありません）。")},
+        {"a comment typed after the last line end", valid + QStringLiteral("'メモ"),
+         QStringLiteral("19行目：最後の行に改行がありません。") + cutOrEdited},
+        {"a sound record line without its line end", valid.chopped(4),
+         QStringLiteral("17行目：最後の行に改行がありません。") + cutOrEdited},
+        {"the empty last line removed", valid.chopped(2),
+         QStringLiteral("ファイルの最後の空行がありません（バックアップファイルは空行で終わります）。") +
+             cutOrEdited},
+        {"the header alone", Header,
+         QStringLiteral("ファイルの最後の空行がありません（バックアップファイルは空行で終わります）。") +
+             cutOrEdited},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db;
+        EXPECT_EQ(read(db, c.text), 2);
+        EXPECT_EQ(LastError().toStdString(), c.reason.toStdString());
+        EXPECT_EQ(totalRows(db), 0);
+    }
+    TestDatabase db;
+    EXPECT_EQ(read(db, valid + QStringLiteral("\r\n'メモ\r\n\r\n")), 0) << LastError().toStdString();
+}
+
 TEST(AccountDataImportTest, FieldChecksAtTheirLimits) {
     struct Case {
         const char* name;
@@ -204,7 +244,7 @@ TEST(AccountDataImportTest, FieldChecksAtTheirLimits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestDatabase db;
-        EXPECT_EQ(read(db, Header + TextCodec::crLfLines({c.tag, c.line})), c.accepted ? 0 : 2)
+        EXPECT_EQ(read(db, Header + TextCodec::crLfLines({c.tag, c.line, QString()})), c.accepted ? 0 : 2)
             << LastError().toStdString();
         EXPECT_EQ(totalRows(db), c.accepted ? 1 : 0);
     }
@@ -222,6 +262,7 @@ TEST(AccountDataImportTest, HowFieldsAreStored) {
                      QStringLiteral("\"%1\",\"%2\",\"\",2.5,0,0,0,0,0,0,\"   \"").arg(key(11), ado::ZeroGuid),
                      QStringLiteral("[LINE_ITEM]"),
                      QStringLiteral("\"%1\",\"\",\"\",\"\",\"\",\"\",1,1.23456,-0,\"\",\"\"").arg(key(30)),
+                     QString(),
                  });
     ASSERT_EQ(read(db, text), 0) << LastError().toStdString();
     const auto person = db.open(QStringLiteral("PersonTable"));
@@ -251,7 +292,7 @@ TEST(AccountDataImportTest, HowFieldsAreStored) {
 
 TEST(AccountDataImportTest, LayoutTheFormatAllows) {
     // Comments and empty lines anywhere, sections in any order and twice, no [ACCOUNT]
-    // rows, fields after a section's last field, no final empty line.
+    // rows, fields after a section's last field, more than one empty line at the end.
     TestDatabase db;
     const QString text = Header + TextCodec::crLfLines({
                                       QStringLiteral("'コメント"),
@@ -266,6 +307,8 @@ TEST(AccountDataImportTest, LayoutTheFormatAllows) {
                                       QStringLiteral("[LINE_ITEM]"),
                                       QStringLiteral("' between rows"),
                                       lineItemLine(31),
+                                      QString(),
+                                      QString(),
                                   });
     ASSERT_EQ(read(db, text), 0) << LastError().toStdString();
     EXPECT_EQ(db.count(QStringLiteral("LineItemTable")), 2);

@@ -14,6 +14,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A file whose empty last line is missing may have been cut at a line end or edited.
+const QString kNoEmptyLastLine =
+    u"ファイルの最後の空行がありません（バックアップファイルは空行で終わります）。"
+    u"ファイルが途中で切れているか、編集された可能性があります。"_s;
+
 class CompleteFileTest : public DatabaseSwapFixture {
 protected:
     void SetUp() override {
@@ -66,14 +71,15 @@ TEST_F(CompleteFileTest, ABackupCutAtAnyLineEndIsRefusedAndTheWholeOneRestores) 
         const QByteArray cut = whole.left(end + 2);
         SCOPED_TRACE(cut.right(60).toStdString());
         EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"cut.txt"_s, cut)), 2);
-        EXPECT_TRUE(Mdl_ImportExport::LastFailure().startsWith(u"ファイルが途中で切れています（"_s))
+        // Without its empty last line, or cut at an empty line before a section.
+        EXPECT_TRUE(Mdl_ImportExport::LastFailure().startsWith(kNoEmptyLastLine) ||
+                    Mdl_ImportExport::LastFailure().startsWith(u"ファイルが途中で切れています（"_s))
             << Mdl_ImportExport::LastFailure().toStdString();
         EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
         ++cuts;
     }
     EXPECT_GT(cuts, 25);
-    EXPECT_NE(Mdl_ImportExport::LastFailure().indexOf(u"ファイルが途中で切れています"_s), -1)
-        << Mdl_ImportExport::LastFailure().toStdString();
+    EXPECT_EQ(Mdl_ImportExport::LastFailure(), kNoEmptyLastLine); // the last cut: only the empty line gone
     EXPECT_EQ(DatedFiles(), QStringList());
 
     ASSERT_EQ(Mdl_ImportExport::ImportFile(backup), 0) << Mdl_ImportExport::LastFailure().toStdString();
@@ -208,8 +214,7 @@ TEST_F(CompleteFileTest, ABackupCutAtAnEmptyLineOrWithoutItsLastOneIsRefusedAndS
          u"ファイルが途中で切れています（「[BUDGET]」「[LINE_ITEM]」の区分がありません）。"_s},
         {"cut before [ITEM]", cutBefore(u"'科目情報"_s),
          u"ファイルが途中で切れています（「[ITEM]」「[ACCOUNT]」「[BUDGET]」「[LINE_ITEM]」の区分がありません）。"_s},
-        {"no empty last line", whole.chopped(2),
-         u"ファイルが途中で切れています（ファイルの最後に空行がありません）。"_s},
+        {"no empty last line", whole.chopped(2), kNoEmptyLastLine},
     });
 }
 
@@ -231,6 +236,18 @@ TEST_F(CompleteFileTest, AFaultTheReaderFindsIsToldAsItIsAndNotAsACut) {
         {"a garbage line at the end", whole + "garbage\r\n",
          u"%1行目：[LINE_ITEM]（取引データ）のキーが読めません（「\"」で囲まれた欄がありません）。"_s.arg(
              garbageLine)},
+        {"a word typed after the last line end", whole + *TextCodec::encodeCp932(u"メモ"_s),
+         u"%1行目：[LINE_ITEM]（取引データ）のキーが読めません（「\"」で囲まれた欄がありません）。"_s.arg(
+             garbageLine)},
+        {"saved by an editor as UTF-8", TextCodec::decodeCp932(whole)->toUtf8(),
+         u"ファイルがShift_JISではない文字コード（UTF-8）で保存されています。"
+         u"バックアップファイルはShift_JISで保存されている必要があります。"
+         u"テキストエディターで文字コードにShift_JISを選んで保存し直してから、もう一度読み込んでください。"_s},
+        {"a byte that is no Shift_JIS character",
+         QByteArray(whole).replace("\r\n[ITEM]\r\n", "\r\n[ITEM]\x85\x40\r\n"),
+         u"%1行目：Shift_JISの文字として読めないバイトがあります"
+         u"（ファイルが壊れているか、Shift_JISではない文字コードで保存されています）。"_s.arg(
+             whole.left(whole.indexOf("\r\n[ITEM]\r\n")).count("\r\n") + 2)},
     });
 }
 

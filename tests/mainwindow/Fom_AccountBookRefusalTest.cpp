@@ -156,9 +156,12 @@ TEST_F(RefusalTest, TheBooksAreReadAgainOnceTheFileIsFreeWithoutStoppingTheWindo
     ASSERT_TRUE(lock.holds());
     Mdl_Main::Connection()->setBusyTimeout(50);
     EXPECT_EQ(window->ReopenAccountBook(0), 2);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(u"警告|"_s + Mdl_FailureMessage::kNotRead))
-        << messages[0].toStdString();
+    // The user is told what the window will do, not to try again later.
+    EXPECT_EQ(messages,
+              QStringList{u"警告|データを読み込めませんでした。\n"
+                          u"データベースファイルを他のプログラムが使用しています。"
+                          u"そのプログラムがファイルを使い終わると、出納帳を自動的に読み込み直します。"
+                          u"それまで出納帳は操作できません。"_s});
     EXPECT_FALSE(Canvas()->isEnabled());
 
     Mdl_Main::Connection()->setBusyTimeout(ado::Connection::kDefaultBusyTimeout);

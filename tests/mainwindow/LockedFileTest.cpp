@@ -597,9 +597,10 @@ TEST_F(LockedFileTest, EveryActionEndsCleanlyWhileAnotherProgramHoldsTheFile) {
         {"restore",
          LockFrom::Start,
          [this] { Menu("Mnu_ImportFile", {WaitClosed()}); },
+         // The books are read again by themselves once the file is free: the user is told so.
          {u"警告|読み込みに失敗しました。\n会計ファイルを他のプログラムが使用しているため、"
           u"入れ替えられませんでした。元のデータのままです。"_s,
-          WarnBusy(kNotRead)},
+          u"警告|"_s + kNotRead + u'\n' + Mdl_FailureText::HeldBooksReadAgainReason()},
          Left::NoPress,
          [this] {
              EXPECT_GT(StoredRows("LineItemTable"), 0) << "the backed-up year is back";
