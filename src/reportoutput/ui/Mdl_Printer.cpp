@@ -335,17 +335,21 @@ struct WrappedCell {
 // The lines of a wrapping cell are decided once, by the preview's measures, on every surface:
 // the rows were fitted to them, so screen, paper and PDF show the same lines at the same
 // places, and a device whose font is wider draws a line smaller (shrinkToFit) instead of
-// breaking it elsewhere. Lines beyond the cell's height (a row that could not grow past the
-// canvas) are cut, as any text is at the cell's edge, instead of being pressed on top of each
-// other: only the lines that fit are split.
+// breaking it elsewhere. A row taller than a page goes on over pages, each part of it showing
+// the whole lines that fit it after those shown above (HiddenAbove); lines beyond a cell's
+// height are never pressed on top of each other: only the lines that fit are split.
 WrappedCell wrapCell(const CellMatrixCell& i_rCell, const QString& i_rstText) {
     const PreviewMeasure preview(i_rCell);
     const int32_t pitch = WrappedLinePitch(lineHeightOf(i_rstText));
     const int32_t fitting = linesFitting(i_rCell.Height, pitch);
+    // The part of a row continued over pages goes on after the whole lines earlier pages show.
+    const int32_t shownBefore = i_rCell.HiddenAbove > 0 && pitch > 0 ? i_rCell.HiddenAbove / pitch : 0;
     WrappedCell wrapped;
     wrapped.Lines = QStringList{i_rstText};
     SplitCellLines(i_rstText, i_rCell.Width, i_rCell.TextLeftFlag != i_rCell.TextRightFlag, wrapped.Lines,
-                   fitting + 1);
+                   shownBefore + fitting + 1);
+    wrapped.Lines.remove(0, std::min<qsizetype>(shownBefore, wrapped.Lines.size()));
+    if (wrapped.Lines.isEmpty()) wrapped.Lines.append(QString());
     if (wrapped.Lines.size() > fitting) wrapped.Lines.resize(fitting);
     if (wrapped.Lines.size() > 1) wrapped.Pitch = pitch;
     return wrapped;
@@ -411,8 +415,11 @@ int FitRowHeight(Cls_CellMatrix& i_rCellMatrix) {
     const int32_t columns = i_rCellMatrix.ColumnNum();
     const int32_t canvasHeight = i_rCellMatrix.CanvasHeight();
     for (int32_t row = 0; row < rows; ++row) {
+        i_rCellMatrix.SetActiveRow(row);
+        // The height the row's cells need on one page, and the lines that go on past a page.
+        int32_t need = i_rCellMatrix.ActiveRowFirstPartHeight();
+        int32_t continuedNeed = 0, continuedPitch = 0;
         for (int32_t column = 0; column < columns; ++column) {
-            i_rCellMatrix.SetActiveRow(row);
             i_rCellMatrix.SetActiveColumn(column);
             if (i_rCellMatrix.ActiveCellUnionLeftFlag() && i_rCellMatrix.ActiveCellUnionTopFlag()) continue;
             // Only wrapping cells are measured, in their own size.
@@ -421,22 +428,33 @@ int FitRowHeight(Cls_CellMatrix& i_rCellMatrix) {
             // The text as it will be drawn, formatted, so that the row fits what is shown.
             const QString text = CellText(i_rCellMatrix.ActiveCellValue(), i_rCellMatrix.ActiveCellFormat());
             const int32_t lineHeight = lineHeightOf(text);
-            // More lines than the canvas holds leave the row as it is (it cannot grow past the
-            // canvas): the split stops there, however long the text.
             const int32_t pitch = WrappedLinePitch(lineHeight);
-            const int32_t maxLines = lineHeight > 0 ? canvasHeight / pitch + 1 : 0;
+            const int32_t width = i_rCellMatrix.ColumnWidth(column);
+            const bool inset =
+                i_rCellMatrix.ActiveCellTextLeftFlag() != i_rCellMatrix.ActiveCellTextRightFlag();
+            // Most texts fit a page: their split stops one line past the canvas, however long
+            // the text. One that does not is split whole, and its row goes on over pages.
+            const int32_t pageLines = lineHeight > 0 ? canvasHeight / pitch + 1 : 0;
             QStringList lines;
-            SplitCellLines(text, i_rCellMatrix.ColumnWidth(column),
-                           i_rCellMatrix.ActiveCellTextLeftFlag() != i_rCellMatrix.ActiveCellTextRightFlag(),
-                           lines, maxLines);
-            if (lines.size() > 1) {
+            SplitCellLines(text, width, inset, lines, pageLines);
+            if (pageLines > 0 && lines.size() >= pageLines) {
+                SplitCellLines(text, width, inset, lines);
+                if (int32_t(lines.size()) * pitch > continuedNeed) {
+                    continuedNeed = int32_t(lines.size()) * pitch;
+                    continuedPitch = pitch;
+                }
+            } else if (lines.size() > 1) {
                 // Several lines stand at the pitch of single-line rows, the row as high as
                 // that many such rows.
-                const int32_t need = int32_t(lines.size()) * pitch;
-                if (need > i_rCellMatrix.ActiveRowHeight()) i_rCellMatrix.SetActiveRowHeight(need);
-            } else if (lineHeight > i_rCellMatrix.ActiveRowHeight()) {
-                i_rCellMatrix.SetActiveRowHeight(nearest(lineHeight + lineHeight / 2.0));
+                need = std::max(need, int32_t(lines.size()) * pitch);
+            } else if (lineHeight > need) {
+                need = nearest(lineHeight + lineHeight / 2.0);
             }
+        }
+        if (continuedNeed > 0) {
+            i_rCellMatrix.SetActiveRowContinuedHeight(std::max(continuedNeed, need), continuedPitch, need);
+        } else if (need > i_rCellMatrix.ActiveRowHeight()) {
+            i_rCellMatrix.SetActiveRowHeight(need);
         }
     }
     return 0;

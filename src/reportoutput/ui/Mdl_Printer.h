@@ -75,13 +75,15 @@ PdfTextMap::SameGlyph PrintedGlyphs();
 
 /// Raises the height of every row whose wrapping cells need more lines than fit: to the
 /// most lines times their pitch (WrappedLinePitch), or for a single line too high for its
-/// row to that line plus half a line (never above the canvas height, never lower). Runs once on
-/// the finished model, in preview mode, before it is paged; leaves the model's active
-/// cell at its last cell. Always 0.
+/// row to that line plus half a line (never lower). A row whose lines need more than the
+/// canvas height goes on over pages (Cls_CellMatrix::SetActiveRowContinuedHeight), cut
+/// between its lines. Runs once on the finished model, in preview mode, before it is paged;
+/// leaves the model's active cell at its last cell. Always 0.
 int FitRowHeight(Cls_CellMatrix& i_rCellMatrix);
 /// Draws every cell of a page cell array at its place plus the offsets (display pixels)
 /// on the painter's current surface; a wrapping cell shows the lines that fit its height at
-/// their pitch, a line too wide for the cell (a figure alone) drawn smaller.
+/// their pitch (in the part of a row continued over pages, those after the lines the earlier
+/// pages show), a line too wide for the cell (a figure alone) drawn smaller.
 /// Always 0.
 int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t i_loY);
 /// The lines of a text broken at the last character that fits the width (display pixels)
