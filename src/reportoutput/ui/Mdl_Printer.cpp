@@ -166,7 +166,11 @@ PdfTextMap::SameGlyph PrintedGlyphs() {
         FontGlyphs font{QRawFont::fromFont(QFont(name)), {}};
         if (!font.Font.isValid()) continue;
         for (const char32_t c : printed().Characters) {
-            if (const quint32 glyph = font.glyphOf(c)) font.Drawn.insert(glyph, c);
+            const quint32 glyph = font.glyphOf(c);
+            if (!glyph) continue;
+            // Of characters drawn with one glyph, the common one names it.
+            const auto drawn = font.Drawn.constFind(glyph);
+            if (drawn == font.Drawn.cend() || PdfTextMap::IsRarerForm(*drawn, c)) font.Drawn.insert(glyph, c);
         }
         fonts.append(std::move(font));
     }
