@@ -13,6 +13,7 @@
 #include <QRawFont>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace Mdl_Printer {
@@ -243,6 +244,9 @@ int32_t linesFitting(int32_t cellHeight, int32_t lineHeight) {
     return lineHeight > 0 ? std::max(1, cellHeight / lineHeight) : 1;
 }
 
+// Fewer pixels than any character of a report's text is wide.
+constexpr int32_t NarrowCharacter = 2;
+
 // The smallest size a line is drawn at to fit its cell.
 constexpr float SmallestFittingSize = 5.0F;
 
@@ -270,9 +274,11 @@ void shrinkToFit(const CellMatrixCell& i_rCell, const QString& i_rstLine) {
 }
 
 // The lines of a text at the width and at line breaks; with i_blWholeTokens a line ends
-// before a figure, a date text or a word that the width would cut (LineBreakRule).
+// before a figure, a date text or a word that the width would cut (LineBreakRule). With a
+// check of the lines, each line is checked as soon as it is made (its width is still known
+// then), and the first line refused ends the split with 3 (the lines untouched).
 int splitText(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLines, int32_t i_loMaxLines,
-              bool i_blWholeTokens) {
+              bool i_blWholeTokens, const std::function<bool(const QString&)>& i_lineFits = {}) {
     Cls_Painter* p = Painter();
     if (!p) return 2;
     QStringList lines;
@@ -297,11 +303,13 @@ int splitText(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLi
         }
         if (lineBreak >= 0) {
             lines.append(rest.left(lineBreak).toString());
+            if (i_lineFits && !i_lineFits(lines.back())) return 3;
             pos += lineBreak + lineBreakLength(rest, lineBreak);
             continue;
         }
         if (i_blWholeTokens) fit = LineBreakRule::LineLength(rest, fit);
         lines.append(rest.left(fit).toString());
+        if (i_lineFits && !i_lineFits(lines.back())) return 3;
         if (fit >= rest.size()) break;
         pos += fit;
         // A line break right at the width gives no empty line.
@@ -379,22 +387,20 @@ int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blIns
         o_rastLines = QStringList{i_rstText};
         return 0;
     }
+    const auto lineFits = [i_loCellWidth](const QString& line) {
+        const int32_t count = characterCount(line);
+        // A figure alone on its line is drawn smaller where it is too wide.
+        if (count < 2 || LineBreakRule::IsWholeFigure(line)) return true;
+        int32_t lineWidth = 0, lineHeight = 0;
+        InqStringSize(line, lineWidth, lineHeight);
+        return lineWidth + lineWidth / count / 2 <= i_loCellWidth;
+    };
     int32_t available = std::max(1, i_loCellWidth - halfAverage);
     for (;;) {
-        if (splitText(i_rstText, available, o_rastLines, i_loMaxLines, true) != 0) return 2;
-        bool fits = true;
-        for (const QString& line : o_rastLines) {
-            const int32_t count = characterCount(line);
-            // A figure alone on its line is drawn smaller where it is too wide.
-            if (count < 2 || LineBreakRule::IsWholeFigure(line)) continue;
-            int32_t lineWidth = 0, lineHeight = 0;
-            InqStringSize(line, lineWidth, lineHeight);
-            if (lineWidth + lineWidth / count / 2 > i_loCellWidth) {
-                fits = false;
-                break;
-            }
-        }
-        if (fits || available <= 1) return 0;
+        // At the narrowest the split is taken as it comes.
+        const int result = splitText(i_rstText, available, o_rastLines, i_loMaxLines, true,
+                                     available > 1 ? std::function<bool(const QString&)>(lineFits) : nullptr);
+        if (result != 3) return result;
         available = std::max(1, available - std::max(halfAverage, 1));
     }
 }
@@ -437,12 +443,14 @@ int FitRowHeight(Cls_CellMatrix& i_rCellMatrix) {
             const bool inset =
                 i_rCellMatrix.ActiveCellTextLeftFlag() != i_rCellMatrix.ActiveCellTextRightFlag();
             // Most texts fit a page: their split stops one line past the canvas, however long
-            // the text. One that does not is split whole, and its row goes on over pages.
+            // the text. One that does not is split whole, and its row goes on over pages; a
+            // text too long for a page's lines even of narrow characters is split whole at once.
             const int32_t pageLines = lineHeight > 0 ? canvasHeight / pitch + 1 : 0;
+            const bool pagesLong = text.size() > qsizetype(pageLines) * (width / NarrowCharacter + 1);
             QStringList lines;
-            SplitCellLines(text, width, inset, lines, pageLines);
+            SplitCellLines(text, width, inset, lines, pagesLong ? 0 : pageLines);
             if (pageLines > 0 && lines.size() >= pageLines) {
-                SplitCellLines(text, width, inset, lines);
+                if (!pagesLong) SplitCellLines(text, width, inset, lines);
                 if (int32_t(lines.size()) * pitch > continuedNeed) {
                     continuedNeed = int32_t(lines.size()) * pitch;
                     continuedPitch = pitch;
