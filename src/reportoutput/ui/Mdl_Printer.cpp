@@ -244,6 +244,9 @@ int32_t linesFitting(int32_t cellHeight, int32_t lineHeight) {
     return lineHeight > 0 ? std::max(1, cellHeight / lineHeight) : 1;
 }
 
+// The characters of a wrapping text whose widths tell the inset its lines are first split for.
+constexpr qsizetype InsetSample = 512;
+
 // Fewer pixels than any character of a report's text is wide.
 constexpr int32_t NarrowCharacter = 2;
 
@@ -379,11 +382,16 @@ int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blIns
     // A line aligned to a side stands half its average character width in from that side,
     // so it fits when that inset and its width together fit the cell. A narrower split is
     // measured again until every line fits (a single character always makes a line).
+    // The inset a line is first split for is that of the text's start: a note of many pages
+    // is not measured whole for it (the lines are checked one by one anyway).
+    const bool longText = i_rstText.size() > InsetSample;
+    const QString sample = longText ? i_rstText.first(InsetSample) : i_rstText;
     int32_t width = 0, height = 0;
-    InqStringSize(i_rstText, width, height);
-    const int32_t halfAverage = width / std::max(characterCount(i_rstText), 1) / 2;
+    InqStringSize(sample, width, height);
+    const int32_t halfAverage = width / std::max(characterCount(sample), 1) / 2;
     // Most texts are one short line: no split to try.
-    if (width + halfAverage <= i_loCellWidth && !i_rstText.contains(u'\r') && !i_rstText.contains(u'\n')) {
+    if (!longText && width + halfAverage <= i_loCellWidth && !i_rstText.contains(u'\r') &&
+        !i_rstText.contains(u'\n')) {
         o_rastLines = QStringList{i_rstText};
         return 0;
     }
