@@ -21,6 +21,9 @@ struct CellMatrixCell {
     int32_t Height = 0;         ///< the row height; an anchor's sums its merged rows
     int32_t UnionColumnNum = 0; ///< further columns merged into this anchor
     int32_t UnionRowNum = 0;    ///< further rows merged into this anchor
+    /// For the part of a row continued over pages: how much of the row the earlier pages
+    /// show above this page's part (whole lines of its wrapping cells); 0 otherwise.
+    int32_t HiddenAbove = 0;
 
     bool UnionLeftFlag = false; ///< merged with the cell on its left
     bool UnionTopFlag = false;  ///< merged with the cell above

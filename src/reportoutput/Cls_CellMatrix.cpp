@@ -2,6 +2,7 @@
 
 #include "data/Mdl_Misc_Values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <sys/mman.h>
@@ -58,6 +59,7 @@ int Cls_CellMatrix::Init() {
     m_looks.shrink_to_fit();
     m_rowHeights.clear();
     m_rowHeights.shrink_to_fit();
+    m_continuedRows.clear();
     forgetPages();
     m_loRowCapacity = 0;
     m_loActiveRow = 0;
@@ -183,7 +185,25 @@ void Cls_CellMatrix::SetActiveRowHeight(int32_t i_loRowHeight) {
     if (!isInitialised() || m_loActiveRow >= m_loRowNum) return;
     if (i_loRowHeight < 1 || i_loRowHeight > m_loCanvasHeight) return;
     m_rowHeights[size_t(m_loActiveRow)] = i_loRowHeight;
+    m_continuedRows.erase(m_loActiveRow);
     forgetPages();
+}
+
+void Cls_CellMatrix::SetActiveRowContinuedHeight(int32_t i_loRowHeight, int32_t i_loLinePitch,
+                                                 int32_t i_loFirstPartHeight) {
+    if (!isInitialised() || m_loActiveRow >= m_loRowNum) return;
+    if (i_loRowHeight <= m_loCanvasHeight || i_loLinePitch < 1 || i_loLinePitch > m_loCanvasHeight) return;
+    m_rowHeights[size_t(m_loActiveRow)] = i_loRowHeight;
+    m_continuedRows[m_loActiveRow] =
+        ContinuedRow{i_loLinePitch, std::clamp(i_loFirstPartHeight, 0, i_loRowHeight)};
+    forgetPages();
+}
+
+int32_t Cls_CellMatrix::ActiveRowFirstPartHeight() const {
+    if (!isInitialised() || m_loActiveRow >= m_loRowNum) return 0;
+    const auto continued = m_continuedRows.find(m_loActiveRow);
+    return continued != m_continuedRows.end() ? continued->second.FirstPartHeight
+                                              : m_rowHeights[size_t(m_loActiveRow)];
 }
 
 void Cls_CellMatrix::SetActiveColumn(int32_t i_loColumn) {

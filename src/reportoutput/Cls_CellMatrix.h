@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace CellMatrixMemory {
@@ -83,6 +84,17 @@ public:
     int32_t ActiveRowHeight() const;
     /// 1 to the canvas height, after Init; ignored otherwise.
     void SetActiveRowHeight(int32_t i_loRowHeight);
+    /// A height above the canvas for the active row, whose wrapped lines go on over the
+    /// following pages: a page break cuts the row only between lines, at whole multiples of
+    /// i_loLinePitch from its top, and its part on the page where it begins is at least
+    /// i_loFirstPartHeight high (what its other cells need there). Ignored before Init, for a
+    /// height not above the canvas (SetActiveRowHeight sets those) or a pitch outside 1 to the
+    /// canvas height.
+    void SetActiveRowContinuedHeight(int32_t i_loRowHeight, int32_t i_loLinePitch,
+                                     int32_t i_loFirstPartHeight);
+    /// The least height of the active row's part on the page where it begins: its height, or
+    /// for a row continued over pages the first part it was given; 0 when not initialised.
+    int32_t ActiveRowFirstPartHeight() const;
     /// 0 to ColumnNum - 1; ignored otherwise.
     void SetActiveColumn(int32_t i_loColumn);
     /// 0 for a column out of range or when not initialised.
@@ -152,14 +164,20 @@ public:
     int32_t EndGridBox(const std::optional<Value>& i_rvrHandle = std::nullopt);
 
     // --- pages ---
-    /// Pages of whole rows whose heights sum to at most the canvas height; counting stops
-    /// before a page that starts with a row higher than the canvas.
+    /// Pages of whole rows whose heights sum to at most the canvas height, and the parts of
+    /// a row continued over pages (SetActiveRowContinuedHeight): such a row begins on the
+    /// page where its first part fits and fills each page after it to the last whole line.
+    /// Counting stops before a page that starts with another row higher than the canvas.
     int32_t PageNum() const;
     /// The cells of page i_loPageNum (from 0), or of all rows for -1 and -2, with positions
     /// relative to the page and merged rectangles folded into their top-left cells. 2, the
     /// array untouched, when not initialised, for a page number below -2, or when the page
     /// (or the matrix) has no rows. A page leaves out the columns past the canvas width
-    /// (blank cells, merged rectangles narrowed); all rows keep every column.
+    /// (blank cells, merged rectangles narrowed); all rows keep every column. A row continued
+    /// over pages stands on each page as the part shown there: its cells as high as that
+    /// part, HiddenAbove telling how much of it earlier pages showed; the cells that do not
+    /// wrap show their text on the first part only, and a framed row is closed by a line of
+    /// its frame's width where a page cuts it.
     int InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_loPageNum) const;
     /// The columns whose right edge passes the canvas width, so that a page cuts them, each
     /// named by its heading (see columnHeading); columns without anything in them lose
@@ -217,12 +235,36 @@ private:
     enum class Lining { Start, Inside, End };
     static constexpr int32_t GridBoxNum = 5;
 
+    /// A row taller than the canvas whose lines go on over the following pages.
+    struct ContinuedRow {
+        int32_t LinePitch = 0;       ///< the row is cut at whole multiples of it from its top
+        int32_t FirstPartHeight = 0; ///< the least part of it on the page where it begins
+    };
+    /// Where a page begins: a row, and for a row continued from the page before, how much of
+    /// it earlier pages show. Row -1: a page without rows.
+    struct PageStart {
+        int32_t Row = -1;
+        int32_t Above = 0;
+    };
+    /// The rows of a page: the first one from FirstAbove down (0 unless it is continued from
+    /// the page before), the last one down to LastEnd (its height unless it goes on to the
+    /// next page; for a page of one row the end of that row's part).
+    struct PageRows {
+        int32_t FirstRow = 0;
+        int32_t RowNum = 0;
+        int32_t FirstAbove = 0;
+        int32_t LastEnd = 0;
+    };
+
     int ResetGridBox(int32_t i_loHandle);
-    /// First row and row count of a page; status 0, or 2 when the page has no rows.
-    int InqPageRowRange(int32_t i_loPageNum, int32_t& o_rloFirstRow, int32_t& o_rloRowNum) const;
-    /// The first row of every page, found in one walk over the row heights and kept until
-    /// a height, a row or the canvas changes.
-    const std::vector<int32_t>& pageStarts() const;
+    /// The rows of a page; status 0, or 2 when the page has no rows.
+    int InqPageRowRange(int32_t i_loPageNum, PageRows& o_rRows) const;
+    /// Where every page begins, found in one walk over the row heights and kept until a
+    /// height, a row or the canvas changes.
+    const std::vector<PageStart>& pageStarts() const;
+    /// The continued row's pitch and first part when the row is taller than the canvas and can
+    /// be cut into pages; nullptr otherwise.
+    const ContinuedRow* continuedRow(int32_t i_loRow) const;
     void forgetPages() { m_pagesKnown = false; }
     bool isInitialised() const { return m_loRowNum >= 0; }
     /// Index of a cell of the active row; -1 for a column out of range or before the first row.
@@ -277,6 +319,7 @@ private:
     std::vector<int32_t> m_rowHeights; // RowNum entries
     int32_t m_loDefaultRowHeight = 20;
     std::array<GridBox, GridBoxNum> m_gridBoxes;
-    mutable std::vector<int32_t> m_pageStarts;
+    std::unordered_map<int32_t, ContinuedRow> m_continuedRows; // by row; few
+    mutable std::vector<PageStart> m_pageStarts;
     mutable bool m_pagesKnown = false;
 };

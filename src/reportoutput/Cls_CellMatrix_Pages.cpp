@@ -10,53 +10,91 @@
 
 #include <algorithm>
 
-const std::vector<int32_t>& Cls_CellMatrix::pageStarts() const {
+const Cls_CellMatrix::ContinuedRow* Cls_CellMatrix::continuedRow(int32_t i_loRow) const {
+    if (m_continuedRows.empty() || m_rowHeights[size_t(i_loRow)] <= m_loCanvasHeight) return nullptr;
+    const auto found = m_continuedRows.find(i_loRow);
+    if (found == m_continuedRows.end() || found->second.LinePitch > m_loCanvasHeight) return nullptr;
+    return &found->second;
+}
+
+const std::vector<Cls_CellMatrix::PageStart>& Cls_CellMatrix::pageStarts() const {
     if (m_pagesKnown) return m_pageStarts;
     // A page takes rows while their heights sum to at most the canvas height; the row that
     // passes it starts the next page. A row higher than the canvas makes a page of its own,
-    // and as the first row it leaves page 0 without rows (-1).
+    // and as the first row it leaves page 0 without rows (-1), unless its lines go on over
+    // pages: then it begins where its first part fits and each page takes as many of its
+    // whole lines as it holds.
     m_pageStarts.clear();
+    const int64_t canvas = m_loCanvasHeight;
     int64_t sum = 0;
-    size_t page = 0;
+    const auto startPage = [&](int32_t row, int32_t above) {
+        m_pageStarts.push_back(PageStart{row, above});
+        sum = 0;
+    };
     for (int32_t row = 0; row < std::max(m_loRowNum, 0); ++row) {
         const int32_t height = m_rowHeights[size_t(row)];
-        sum += height;
-        if (sum > m_loCanvasHeight) {
-            ++page;
-            sum = height;
+        const ContinuedRow* continued = continuedRow(row);
+        if (!continued) {
+            sum += height;
+            if (m_pageStarts.empty()) {
+                if (sum > canvas) m_pageStarts.push_back(PageStart{});
+                m_pageStarts.push_back(PageStart{row, 0});
+            } else if (sum > canvas) {
+                m_pageStarts.push_back(PageStart{row, 0});
+            }
+            if (sum > canvas) sum = height;
+            continue;
         }
-        while (m_pageStarts.size() < page)
-            m_pageStarts.push_back(-1);
-        if (m_pageStarts.size() == page) m_pageStarts.push_back(row);
+        // The part a page holds: its room cut to whole lines.
+        const int64_t pitch = continued->LinePitch;
+        const int64_t firstPart = std::min<int64_t>(continued->FirstPartHeight, canvas / pitch * pitch);
+        if (m_pageStarts.empty()) m_pageStarts.push_back(PageStart{row, 0});
+        // The first part needs room for what the row's other cells show.
+        if (sum > 0 && (canvas - sum) / pitch * pitch < std::max(firstPart, pitch)) startPage(row, 0);
+        int64_t above = 0;
+        for (;;) {
+            const int64_t part = (canvas - sum) / pitch * pitch;
+            if (height - above <= canvas - sum) {
+                sum += height - above;
+                break;
+            }
+            above += part;
+            startPage(row, int32_t(above));
+        }
     }
     m_pagesKnown = true;
     return m_pageStarts;
 }
 
-int Cls_CellMatrix::InqPageRowRange(int32_t i_loPageNum, int32_t& o_rloFirstRow, int32_t& o_rloRowNum) const {
-    o_rloFirstRow = 0;
-    o_rloRowNum = 0;
+int Cls_CellMatrix::InqPageRowRange(int32_t i_loPageNum, PageRows& o_rRows) const {
+    o_rRows = PageRows{};
     if (!isInitialised() || i_loPageNum < 0) return 2;
-    const std::vector<int32_t>& starts = pageStarts();
+    const std::vector<PageStart>& starts = pageStarts();
     if (size_t(i_loPageNum) >= starts.size()) return 2;
-    const int32_t first = starts[size_t(i_loPageNum)];
-    // A page without rows, or one that starts with a row higher than the canvas, holds no
-    // whole row.
-    if (first < 0) return 2;
-    o_rloFirstRow = first;
-    if (m_rowHeights[size_t(first)] > m_loCanvasHeight) return 2;
+    const PageStart start = starts[size_t(i_loPageNum)];
+    // A page without rows, or one that starts with a row higher than the canvas that does
+    // not go on over pages, holds no whole row.
+    if (start.Row < 0) return 2;
+    o_rRows.FirstRow = start.Row;
+    if (m_rowHeights[size_t(start.Row)] > m_loCanvasHeight && !continuedRow(start.Row)) return 2;
     const size_t next = size_t(i_loPageNum) + 1;
-    o_rloRowNum = (next < starts.size() ? starts[next] : m_loRowNum) - first;
-    return 0;
+    const PageStart end = next < starts.size() ? starts[next] : PageStart{m_loRowNum, 0};
+    // The next page goes on with a row begun here: this page shows its part down to there.
+    const int32_t last = end.Above > 0 ? end.Row : end.Row - 1;
+    o_rRows.RowNum = last - start.Row + 1;
+    o_rRows.FirstAbove = start.Above;
+    o_rRows.LastEnd = end.Above > 0 ? end.Above : m_rowHeights[size_t(last)];
+    return o_rRows.RowNum > 0 ? 0 : 2;
 }
 
 int32_t Cls_CellMatrix::PageNum() const {
     if (!isInitialised()) return 0;
     // Counting stops at the first page that holds no whole row.
-    const std::vector<int32_t>& starts = pageStarts();
+    const std::vector<PageStart>& starts = pageStarts();
     int32_t pages = 0;
-    for (const int32_t first : starts) {
-        if (first < 0 || m_rowHeights[size_t(first)] > m_loCanvasHeight) break;
+    for (const PageStart& start : starts) {
+        if (start.Row < 0 || (m_rowHeights[size_t(start.Row)] > m_loCanvasHeight && !continuedRow(start.Row)))
+            break;
         ++pages;
     }
     return pages;
@@ -117,14 +155,16 @@ QStringList Cls_CellMatrix::ColumnsPastCanvas() const {
 
 int Cls_CellMatrix::InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_loPageNum) const {
     if (!isInitialised() || i_loPageNum < -2) return 2;
-    int32_t first = 0;
-    int32_t rowNum = 0;
+    PageRows page;
     if (i_loPageNum < 0) {
         if (m_loRowNum <= 0) return 2;
-        rowNum = m_loRowNum;
-    } else if (InqPageRowRange(i_loPageNum, first, rowNum) != 0) {
+        page.RowNum = m_loRowNum;
+        page.LastEnd = m_rowHeights[size_t(m_loRowNum - 1)];
+    } else if (InqPageRowRange(i_loPageNum, page) != 0) {
         return 2;
     }
+    const int32_t first = page.FirstRow;
+    const int32_t rowNum = page.RowNum;
 
     const size_t columns = size_t(m_loColumnNum);
     CellMatrixCellArray cells(size_t(rowNum) * columns);
@@ -133,8 +173,23 @@ int Cls_CellMatrix::InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_l
     std::vector<ptrdiff_t> columnAnchor(columns, -1);
     int64_t y = 0;
     for (int32_t i = 0; i < rowNum; ++i) {
-        const int32_t rowHeight = m_rowHeights[size_t(first + i)];
+        const int32_t fullHeight = m_rowHeights[size_t(first + i)];
+        // The part of the row on this page: all of it, unless it is continued over pages.
+        const int32_t above = i == 0 ? page.FirstAbove : 0;
+        const int32_t end = i == rowNum - 1 ? page.LastEnd : fullHeight;
+        const int32_t rowHeight = end - above;
+        const bool cutAbove = above > 0;
+        const bool cutBelow = end < fullHeight;
         const size_t source = size_t(first + i) * columns;
+        // Where a page cuts a framed row, the frame closes it: a line as wide as the row's
+        // widest side line.
+        int32_t closing = 0;
+        if (cutAbove || cutBelow) {
+            for (size_t c = 0; c < columns; ++c) {
+                const CellLook& look = m_looks[source + c];
+                closing = std::max({closing, int32_t(look.LeftLineWidth), int32_t(look.RightLineWidth)});
+            }
+        }
         ptrdiff_t rowAnchor = -1;
         int64_t x = 0;
         for (size_t c = 0; c < columns; ++c) {
@@ -148,6 +203,18 @@ int Cls_CellMatrix::InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_l
             cell.Height = rowHeight;
             cell.UnionColumnNum = 0;
             cell.UnionRowNum = 0;
+            cell.HiddenAbove = above;
+            if (cutAbove || cutBelow) {
+                const bool framed = cell.LeftLineWidth > 0 || cell.RightLineWidth > 0 ||
+                                    cell.TopLineWidth > 0 || cell.BottomLineWidth > 0;
+                if (framed && cutAbove) cell.TopLineWidth = std::max(cell.TopLineWidth, closing);
+                if (framed && cutBelow) cell.BottomLineWidth = std::max(cell.BottomLineWidth, closing);
+                // A text that does not wrap stands once, on the row's first part.
+                if (cutAbove && !cell.ReturnFlag) {
+                    cell.Value = Value();
+                    cell.Format.clear();
+                }
+            }
             if (cell.UnionLeftFlag && !cell.UnionTopFlag) {
                 if (rowAnchor >= 0) {
                     CellMatrixCell& anchor = cells[size_t(rowAnchor)];
@@ -202,6 +269,7 @@ int Cls_CellMatrix::PutCellMatrix(Cls_CellMatrix* i_rCellMatrix, int32_t i_loSta
     }
     for (int32_t i = 0; i < sourceRows; ++i) {
         m_rowHeights[size_t(i_loStartRow + i)] = heights[size_t(i)];
+        m_continuedRows.erase(i_loStartRow + i);
     }
     forgetPages();
     // Reading the heights row by row leaves the source at its last row.

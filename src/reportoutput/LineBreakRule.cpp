@@ -80,17 +80,12 @@ bool MayBreakAt(QStringView i_text, qsizetype i_pos) {
     return !heldTogether(folded(i_text[i_pos - 1]), folded(i_text[i_pos]));
 }
 
-qsizetype LineLength(QStringView i_text, qsizetype i_fit) {
+namespace {
+
+// Where a line breaks in a token that begins it and alone is wider than the line: at the
+// width, but never inside a figure.
+qsizetype breakInWideToken(QStringView i_text, qsizetype i_fit) {
     const qsizetype size = i_text.size();
-    if (i_fit >= size) return size;
-    if (i_fit < 1) return size > 0 ? 1 : 0;
-    if (MayBreakAt(i_text, i_fit)) return i_fit;
-    // The start of the token the width cuts: the line ends before it unless it begins the line.
-    qsizetype start = i_fit - 1;
-    while (start > 0 && !MayBreakAt(i_text, start))
-        --start;
-    if (start > 0) return start;
-    // A token wider than the line: break at the width, but never inside a figure.
     const auto figureCharacter = [&](qsizetype pos) { return isFigureCharacter(folded(i_text[pos])); };
     if (!figureCharacter(i_fit - 1) || !figureCharacter(i_fit)) return i_fit;
     bool digit = isDigit(folded(i_text[i_fit - 1]));
@@ -106,7 +101,11 @@ qsizetype LineLength(QStringView i_text, qsizetype i_fit) {
         ++figureEnd;
     }
     if (!digit) return i_fit;
-    if (figureStart > 0) return figureStart;
+    // Opening marks before the figure ("「△１，０００円") stay with it: it begins the line.
+    qsizetype opening = figureStart;
+    while (opening > 0 && neverEndsALine(folded(i_text[opening - 1])) && !MayBreakAt(i_text, opening))
+        --opening;
+    if (opening > 0) return figureStart;
     // The months of a date text too long for the line continue on the next line after a
     // comma, rather than the whole text being drawn too small to read.
     for (qsizetype comma = i_fit - 1; comma > 0; --comma)
@@ -117,17 +116,48 @@ qsizetype LineLength(QStringView i_text, qsizetype i_fit) {
     return figureEnd;
 }
 
+} // namespace
+
+qsizetype LineLength(QStringView i_text, qsizetype i_fit) {
+    const qsizetype size = i_text.size();
+    if (i_fit >= size) return size;
+    if (i_fit < 1) return size > 0 ? 1 : 0;
+    if (MayBreakAt(i_text, i_fit)) return i_fit;
+    // The start of the token the width cuts: the line ends before it unless it begins the line.
+    qsizetype start = i_fit - 1;
+    while (start > 0 && !MayBreakAt(i_text, start))
+        --start;
+    if (start > 0) return start;
+    // A token wider than the line. The closing marks after where it breaks stay with what
+    // they close, the line drawn a little smaller, as a figure alone is: they never begin
+    // the next line.
+    qsizetype length = breakInWideToken(i_text, i_fit);
+    while (length < size && neverBeginsALine(folded(i_text[length])) && !MayBreakAt(i_text, length))
+        ++length;
+    return length;
+}
+
 bool IsWholeFigure(QStringView i_line) {
     // Spaces the line ends with stand after the figure, not in it.
-    qsizetype size = i_line.size();
-    while (size > 0 && isSpace(i_line[size - 1]))
-        --size;
-    if (size == 0) return false;
+    qsizetype end = i_line.size();
+    while (end > 0 && isSpace(i_line[end - 1]))
+        --end;
+    for (qsizetype i = 1; i < end; ++i)
+        if (MayBreakAt(i_line, i)) return false;
+    // The marks that open and close the figure ("「△１，０００円」") hold to it.
+    const auto mark = [&](qsizetype pos, bool closing) {
+        const QChar c = folded(i_line[pos]);
+        return !isFigureCharacter(c) && (closing ? neverBeginsALine(c) : neverEndsALine(c));
+    };
+    while (end > 0 && mark(end - 1, true))
+        --end;
+    qsizetype begin = 0;
+    while (begin < end && mark(begin, false))
+        ++begin;
     bool digit = false;
-    for (qsizetype i = 0; i < size; ++i) {
+    for (qsizetype i = begin; i < end; ++i) {
         const QChar c = folded(i_line[i]);
         if (!isFigureCharacter(c)) return false;
-        if (i > 0 && MayBreakAt(i_line, i)) return false;
         digit = digit || isDigit(c);
     }
     return digit;

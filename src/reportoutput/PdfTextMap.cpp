@@ -147,20 +147,38 @@ bool readBlocks(QByteArrayView cmap, qsizetype pos, QList<Entry>& entries, qsize
     }
 }
 
-// The character drawn in place of a single character that was not: the one drawn with its
-// glyph, or its compatibility form.
+// A character's compatibility form (NFKC), when it is one other character.
+std::optional<char32_t> compatibilityForm(char32_t c) {
+    const QList<uint> folded = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KC).toUcs4();
+    if (folded.size() != 1 || folded.front() == c) return std::nullopt;
+    return char32_t(folded.front());
+}
+
+bool isRadical(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x2EFF) || (c >= 0x2F00 && c <= 0x2FDF);
+}
+
+// The character an entry names instead of the one Qt wrote. When that one was not drawn: the
+// drawn character sharing its glyph, or its compatibility form when that was drawn. When it
+// was drawn, the common character drawn with the same glyph, since a map names one
+// character a glyph and a rare radical in one note must not turn every ideograph of the
+// file into itself: the one the fonts tell shares the glyph, or the ideograph of a radical,
+// which the Japanese fonts draw with the ideograph's glyph. (A full-width form has a glyph of
+// its own and keeps its entry.)
 std::optional<char32_t> drawnInstead(const QString& named, const QSet<char32_t>& drawn,
                                      const SameGlyph& sameGlyph) {
     const QList<uint> named32 = named.toUcs4();
-    if (named32.size() != 1 || drawn.contains(named32.front())) return std::nullopt;
+    if (named32.size() != 1) return std::nullopt;
+    const char32_t c = named32.front();
+    const bool wasDrawn = drawn.contains(c);
     if (sameGlyph) {
-        const std::optional<char32_t> glyphOf = sameGlyph(named32.front());
-        if (glyphOf && *glyphOf != named32.front() && drawn.contains(*glyphOf)) return glyphOf;
+        const std::optional<char32_t> glyphOf = sameGlyph(c);
+        if (glyphOf && *glyphOf != c && drawn.contains(*glyphOf) && (!wasDrawn || IsRarerForm(c, *glyphOf)))
+            return glyphOf;
     }
-    const QList<uint> folded = named.normalized(QString::NormalizationForm_KC).toUcs4();
-    if (folded.size() != 1 || folded.front() == named32.front() || !drawn.contains(folded.front()))
-        return std::nullopt;
-    return char32_t(folded.front());
+    const std::optional<char32_t> form = compatibilityForm(c);
+    if (form && drawn.contains(*form) && (!wasDrawn || isRadical(c))) return form;
+    return std::nullopt;
 }
 
 struct PdfObject {
@@ -231,9 +249,20 @@ std::optional<PdfObject> readStream(QByteArrayView file, qint64 number, qint64 o
     return PdfObject{pos, qsizetype(*length)};
 }
 
+// Where a trailer key stands, followed by a delimiter so that "/ID" is not "/IDTree"; -1 if not.
+qsizetype trailerKey(QByteArrayView trailer, QByteArrayView key) {
+    for (qsizetype pos = trailer.indexOf(key); pos >= 0; pos = trailer.indexOf(key, pos + 1)) {
+        const qsizetype after = pos + key.size();
+        if (after >= trailer.size() || isSpace(trailer[after]) ||
+            QByteArrayView("[]<>()/").contains(trailer[after]))
+            return pos;
+    }
+    return -1;
+}
+
 // The value of a trailer key as written ("18", "1 0 R", "[<...> <...>]"), or empty.
 QByteArray trailerValue(QByteArrayView trailer, QByteArrayView key) {
-    qsizetype pos = trailer.indexOf(key);
+    qsizetype pos = trailerKey(trailer, key);
     if (pos < 0) return {};
     pos += key.size();
     qsizetype end = pos;
@@ -258,6 +287,15 @@ QList<qint64> toUnicodeObjects(QByteArrayView file) {
 }
 
 } // namespace
+
+bool IsRarerForm(char32_t i_c, char32_t i_other) {
+    const auto rank = [](char32_t c) {
+        // Kangxi radicals and the radicals' supplement, then other compatibility forms.
+        if (isRadical(c)) return 2;
+        return compatibilityForm(c) ? 1 : 0;
+    };
+    return rank(i_c) > rank(i_other);
+}
 
 void AddCharacters(QStringView i_text, QSet<char32_t>& io_rDrawn) {
     for (qsizetype i = 0; i < i_text.size(); ++i) {
@@ -324,7 +362,10 @@ bool CorrectFile(const QString& i_rstPath, const QSet<char32_t>& i_rDrawn, const
     if (!previous || !readCrossReference(bytes, *previous, offsets, trailer)) return true;
     const QByteArray size = trailerValue(trailer, "/Size");
     const QByteArray root = trailerValue(trailer, "/Root");
-    if (size.isEmpty() || root.isEmpty() || trailer.contains("/Prev")) return true;
+    // An encrypted file's maps are not read, and an update of it would have to be encrypted.
+    if (size.isEmpty() || root.isEmpty() || trailerKey(trailer, "/Prev") >= 0 ||
+        trailerKey(trailer, "/Encrypt") >= 0)
+        return true;
 
     QByteArray update = "\n";
     QByteArray crossReference = "xref\n";
@@ -344,8 +385,11 @@ bool CorrectFile(const QString& i_rstPath, const QSet<char32_t>& i_rDrawn, const
 
     const qint64 crossReferenceOffset = bytes.size() + update.size();
     update += crossReference + "trailer\n<<\n/Size " + size + "\n/Root " + root + '\n';
-    const QByteArray info = trailerValue(trailer, "/Info");
-    if (!info.isEmpty()) update += "/Info " + info + '\n';
+    // The document's information and its identifier (PDF/A requires it) stay the file's.
+    for (const QByteArrayView key : {QByteArrayView("/Info"), QByteArrayView("/ID")}) {
+        const QByteArray value = trailerValue(trailer, key);
+        if (!value.isEmpty()) update += key.toByteArray() + ' ' + value + '\n';
+    }
     update += "/Prev " + QByteArray::number(*previous) + "\n>>\nstartxref\n" +
               QByteArray::number(crossReferenceOffset) + "\n%%EOF\n";
 

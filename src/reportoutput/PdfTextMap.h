@@ -6,12 +6,16 @@
 // copy as radicals. The reports know which characters they drew: a map entry that names a
 // character not drawn is made to name the drawn character whose glyph it shares, as the fonts
 // tell (a radical of the supplement "⻑" for "長", "‧" for "・"), or else the drawn character
-// that is its compatibility form (NFKC). An entry naming a character that was drawn stays.
+// that is its compatibility form (NFKC). An entry naming a character that was drawn stays,
+// unless the common character of its glyph was drawn too: a map names one character a glyph,
+// and a radical in one note ("⽉") must not turn every "月" of the file into itself, so the
+// common character wins.
 //
 // The file is corrected by an incremental update appended to its end (the corrected maps, a
 // cross-reference section for them and a trailer pointing back to the one before), so that
-// every byte Qt wrote keeps its place. Only maps Qt writes are read: uncompressed CMap
-// streams reached through the file's one cross-reference table; anything else is left alone.
+// every byte Qt wrote keeps its place; the new trailer keeps the file's /Info and /ID. Only
+// maps Qt writes are read: uncompressed CMap streams reached through the file's one
+// cross-reference table; anything else, an encrypted file among them, is left alone.
 // All functions are to be called from the main thread only.
 
 #include <QByteArray>
@@ -36,6 +40,10 @@ QByteArray CorrectedCMap(QByteArrayView i_cmap, const QSet<char32_t>& i_rDrawn,
 /// change or holds the corrected maps; false when the update could not be written whole
 /// (the file is then to be thrown away).
 bool CorrectFile(const QString& i_rstPath, const QSet<char32_t>& i_rDrawn, const SameGlyph& i_sameGlyph = {});
+
+/// True when of two characters drawn with one glyph, i_c is the rarer form that a text map
+/// does not name: a radical beside its ideograph, a compatibility form beside another.
+bool IsRarerForm(char32_t i_c, char32_t i_other);
 
 /// The characters of a text, for the set of characters drawn.
 void AddCharacters(QStringView i_text, QSet<char32_t>& io_rDrawn);

@@ -103,6 +103,25 @@ TEST(LineBreakRuleTest, LinesBreakBeforeAFigureOrADateTextInsteadOfInsideIt) {
          u"４／５（４，５，６，７，８，９）"_s,
          12,
          {u"４／５（４，"_s, u"５，６，７，"_s, u"８，９）"_s}},
+        // A closing mark stays with what it closes where the width falls right before it: the
+        // line is drawn a little smaller.
+        {"a note of an amount and its closing mark",
+         u"「△１，０００円」19,000円"_s,
+         16,
+         {u"「△１，０００円」"_s, u"19,000円"_s}},
+        {"a note of an amount in parentheses and its closing marks",
+         u"「振込（△１，５００円）」15,000円"_s,
+         16,
+         {u"「振込"_s, u"（△１，５００円）」"_s, u"15,000円"_s}},
+        {"the width right after the parenthesis",
+         u"「振込（△１，５００円）」15,000円"_s,
+         18,
+         {u"「振込"_s, u"（△１，５００円）」"_s, u"15,000円"_s}},
+        {"an opening mark stays with the figure it opens",
+         u"「△１，０００円」19,000円"_s,
+         6,
+         {u"「△１，０００円」"_s, u"19,000円"_s}},
+        {"a word and its closing mark", u"(Thanks)"_s, 7, {u"(Thanks)"_s}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,14 +169,48 @@ TEST(LineBreakRuleTest, NoWidthEverSplitsAFigureOrADateText) {
     }
 }
 
+TEST(LineBreakRuleTest, NoWidthEverBeginsALineWithAClosingMark) {
+    const QString texts[] = {
+        u"「△１，０００円」19,000円"_s,
+        u"「振込（△１，５００円）」15,000円"_s,
+        u"「前月分１２，３４５円」「本人申告」△１，０００円、－２，５００円"_s,
+        u"お礼、感謝。『記念』【特別】（内）(-1,500)、"_s,
+    };
+    const QString closing = u"、。」』】）),，.．%"_s;
+    for (const QString& text : texts) {
+        for (int width = 1; width <= 2 * text.size(); ++width) {
+            const QStringList lines = split(text, width);
+            ASSERT_EQ(lines.join(QString()), text);
+            for (qsizetype i = 1; i < lines.size(); ++i)
+                EXPECT_FALSE(closing.contains(lines[i].front()))
+                    << text.toStdString() << " at width " << width << " begins a line with "
+                    << lines[i].toStdString();
+        }
+    }
+}
+
 TEST(LineBreakRuleTest, AWholeFigureIsOneFigureOrDateTextWithNoBreakInside) {
     const struct {
         QString line;
         bool whole;
     } cases[] = {
-        {u"14,000円"_s, true}, {u"-1,000"_s, true},        {u"(-56,789)"_s, true},    {u"4/5(4,5) "_s, true},
-        {u"１２３円"_s, true}, {u"「現金書留」"_s, false}, {u"14,000円, 2"_s, false}, {u"abc"_s, false},
-        {u","_s, false},       {u"4/3(4) 4/17"_s, false},  {u"会費1,000円"_s, false}, {QString(), false},
+        {u"14,000円"_s, true},
+        {u"-1,000"_s, true},
+        {u"(-56,789)"_s, true},
+        {u"4/5(4,5) "_s, true},
+        {u"１２３円"_s, true},
+        {u"「現金書留」"_s, false},
+        {u"14,000円, 2"_s, false},
+        {u"abc"_s, false},
+        {u","_s, false},
+        {u"4/3(4) 4/17"_s, false},
+        {u"会費1,000円"_s, false},
+        {QString(), false},
+        // With the marks that open and close it.
+        {u"「△１，０００円」"_s, true},
+        {u"（△１，５００円）」"_s, true},
+        {u"「」"_s, false},
+        {u"「振込（△１，５００円）」"_s, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LineBreakRule::IsWholeFigure(c.line), c.whole) << c.line.toStdString();

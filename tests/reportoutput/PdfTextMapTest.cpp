@@ -1,10 +1,13 @@
 // A PDF's text map names the characters a report drew: an entry Qt wrote as a Kangxi radical
 // or a compatibility ideograph that shares its glyph with the ideograph drawn is made to
-// name the ideograph; an entry whose character was itself drawn stays.
+// name the ideograph; an entry whose character was itself drawn stays, unless its ideograph
+// was drawn too. The update keeps the file's trailer and leaves an encrypted file alone.
 
 #include "reportoutput/PdfTextMap.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -39,7 +42,9 @@ TEST(PdfTextMapTest, EntriesNameTheCharactersDrawn) {
         {"a radical that was drawn itself stays", qtArray, u"⽉定献金"_s,
          "5 beginbfchar\n<0000> <0000>\n<0001> <2F49>\n<0002> <5B9A>\n<0003> <732E>\n<0004> <91D1>\n"
          "endbfchar\n"},
-        {"radical and ideograph both drawn: the radical stays", qtArray, u"⽉⾦月金"_s, {}},
+        // A map names one character a glyph: the common one, so that a radical in one note
+        // does not turn every ideograph of the file into itself.
+        {"radical and ideograph both drawn: the ideograph wins", qtArray, u"⽉⾦月金"_s, fixedArray},
         {"an ideograph not drawn is not guessed", qtArray, u"定献"_s, {}},
         {"a counting range", "1 beginbfrange\n<0005> <0006> <2F49>\nendbfrange\n", u"月木"_s,
          "2 beginbfchar\n<0005> <6708>\n<0006> <6728>\nendbfchar\n"},
@@ -83,6 +88,8 @@ TEST(PdfTextMapTest, AnEntryNamesTheDrawnCharacterThatSharesItsGlyph) {
         {"the named characters drawn themselves", u"⻑‧⽉"_s, {}},
         {"a glyph's character not drawn", u"長"_s,
          "3 beginbfchar\n<0001> <9577>\n<0002> <2027>\n<0003> <2F49>\nendbfchar\n"},
+        {"radicals and their ideographs both drawn", u"⻑長‧⽉月"_s,
+         "3 beginbfchar\n<0001> <9577>\n<0002> <2027>\n<0003> <6708>\nendbfchar\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,6 +110,81 @@ TEST(PdfTextMapTest, ManyEntriesStandInBlocksOfAHundred) {
     EXPECT_EQ(corrected.count("endbfchar\n"), 3);
     EXPECT_TRUE(corrected.contains("endbfchar\nendcmap\n"));
     EXPECT_TRUE(corrected.contains("<0000> <6708>\n<0001> <2F4A>\n"));
+}
+
+// A PDF as Qt writes one, reduced to what the correction reads: a catalog, a font whose
+// ToUnicode map names the radical "⽉" for the glyph 0001, one cross-reference table, and a
+// trailer with the given keys after /Size and /Root.
+QByteArray pdfWith(const QByteArray& trailerKeys) {
+    const QByteArray cmap = cmapWith("1 beginbfchar\n<0001> <2F49>\nendbfchar\n");
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [] /Count 0 >>",
+        "<< /Type /Font /Subtype /Type0 /ToUnicode 4 0 R >>",
+        "<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream",
+        "<< /Producer (KM) >>",
+    };
+    QByteArray file = "%PDF-1.4\n";
+    QByteArray table = "xref\n0 6\n0000000000 65535 f \n";
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        table += QByteArray::number(file.size()).rightJustified(10, '0') + " 00000 n \n";
+        file += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const QByteArray start = QByteArray::number(file.size());
+    return file + table + "trailer\n<<\n/Size 6\n/Root 1 0 R\n" + trailerKeys + ">>\nstartxref\n" + start +
+           "\n%%EOF\n";
+}
+
+// The keys of the last trailer of a file.
+QByteArray lastTrailer(const QByteArray& file) {
+    const qsizetype start = file.lastIndexOf("trailer");
+    return file.sliced(start, file.indexOf(">>", start) - start);
+}
+
+TEST(PdfTextMapTest, TheUpdateKeepsTheFilesInformationAndIdentifierAndLeavesAnEncryptedFileAlone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"report.pdf"_s);
+    const struct {
+        const char* name;
+        QByteArray trailerKeys;
+        bool updated;
+    } cases[] = {
+        {"information and identifier", "/Info 5 0 R\n/ID [ <0A1B> <0A1B> ]\n", true},
+        {"identifier alone", "/ID [<0A1B><2C3D>]\n", true},
+        {"neither", "", true},
+        {"encrypted", "/Info 5 0 R\n/Encrypt 5 0 R\n/ID [<0A1B><2C3D>]\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray original = pdfWith(c.trailerKeys);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(original), original.size());
+        }
+        ASSERT_TRUE(PdfTextMap::CorrectFile(path, charactersOf(u"月"_s)));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray corrected = file.readAll();
+        if (!c.updated) {
+            EXPECT_EQ(corrected, original);
+            continue;
+        }
+        ASSERT_TRUE(corrected.startsWith(original));
+        EXPECT_TRUE(corrected.contains("<0001> <6708>"));
+        const QByteArray trailer = lastTrailer(corrected);
+        for (const QByteArray& key : {QByteArray("/Info"), QByteArray("/ID")}) {
+            const qsizetype at = c.trailerKeys.indexOf(key + ' ');
+            if (at < 0) {
+                EXPECT_FALSE(trailer.contains(key + ' ')) << trailer.toStdString();
+                continue;
+            }
+            const QByteArray line = c.trailerKeys.sliced(at, c.trailerKeys.indexOf('\n', at) - at);
+            EXPECT_TRUE(trailer.contains(line)) << trailer.toStdString();
+        }
+        EXPECT_TRUE(trailer.contains("/Prev " + QByteArray::number(original.indexOf("xref\n"))));
+    }
 }
 
 } // namespace

@@ -77,7 +77,10 @@ TEST(Mdl_ExcelFormatTest, DisplayPatternsBecomeNumberFormats) {
         {u"#,##0円", false, u"#,##0\"円\""},
         {u"(#,##0);(-#,##0)", false, u"(#,##0);(-#,##0)"},
         {u"1;1;0;", false, u"\"1\";\"1\";0;"},
-        {u"#0.収入合計", false, u"#0.\"収入合計\""},
+        // A point without decimals after it is the point itself: every spreadsheet shows it.
+        {u"#0.収入合計", false, u"#0\".収入合計\""},
+        {u"#,##0.00円", false, u"#,##0.00\"円\""},
+        {u"0.;(0.)", false, u"0\".\";(0\".\")"},
         {u"#,###", false, u"#,###"},
         {u"yyyy/mm/dd", true, u"yyyy/mm/dd"},
         {u"m/d", true, u"m/d"},

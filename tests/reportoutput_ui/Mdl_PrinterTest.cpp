@@ -218,16 +218,20 @@ TEST_F(Mdl_PrinterTest, RowsGrowToTheirWrappedLinesAtTheSpacingOfSingleLineRows)
     }
 }
 
-TEST_F(Mdl_PrinterTest, RowsNeverShrinkNorGrowBeyondTheCanvas) {
+TEST_F(Mdl_PrinterTest, RowsNeverShrinkAndGoOnOverPagesPastTheCanvas) {
     auto high = wrappingCell(Value(QStringLiteral("あいうえおかき")));
     high->SetActiveRowHeight(60);
     Mdl_Printer::FitRowHeight(*high);
     EXPECT_EQ(high->ActiveRowHeight(), 60);
 
+    // Three lines need 60 on a canvas of 51: the row goes on over two pages, cut between its
+    // lines, instead of keeping its 20 and losing two lines.
     auto low = wrappingCell(Value(QStringLiteral("あいうえおかきくけこさしす")));
     low->SetCanvasSize(1024, 51);
     Mdl_Printer::FitRowHeight(*low);
-    EXPECT_EQ(low->ActiveRowHeight(), 20);
+    EXPECT_EQ(low->ActiveRowHeight(), 60);
+    EXPECT_EQ(low->ActiveRowFirstPartHeight(), 20);
+    EXPECT_EQ(low->PageNum(), 2);
 }
 
 TEST_F(Mdl_PrinterTest, TheRowTakesItsMostLinesAndSkipsCellsInsideMerges) {
@@ -521,13 +525,13 @@ TEST_F(Mdl_PrinterTest, VerticalWritingPutsOneCharacterOnEachLine) {
     EXPECT_NEAR(upper.center().x(), 50, 2);
 }
 
-TEST_F(Mdl_PrinterTest, WrappedLinesBeyondACellThatCannotGrowAreCut) {
-    // A note of forty lines in a 100-pixel column on a canvas 51 pixels high: its row
-    // cannot grow and keeps its 20 pixels, room for one line of 15. Spread over the height,
-    // the forty lines were drawn on top of each other (a black bar); the line that fits is
-    // drawn as a note of that one line is, and the rest is cut.
+TEST_F(Mdl_PrinterTest, EachPageOfARowTallerThanTheCanvasShowsTheLinesThatFitIt) {
+    // A note of forty lines in a 100-pixel column on a canvas 51 pixels high: its row goes on
+    // over twenty pages of two lines each. Spread over a height too small for them, the forty
+    // lines were once drawn on top of each other (a black bar); each page draws its two lines
+    // as a note of those two lines is drawn.
     const QString line = QStringLiteral("あいうえおか");
-    auto paint = [&](const QString& text) {
+    auto paint = [&](const QString& text, int32_t page, int32_t pages) {
         auto m = newMatrix(1, 1024, 51);
         m->AddNewRow();
         m->SetActiveCellReturnFlag(true);
@@ -535,36 +539,39 @@ TEST_F(Mdl_PrinterTest, WrappedLinesBeyondACellThatCannotGrowAreCut) {
         m->SetActiveCellTextBottomFlag(true);
         m->SetCellText(0, text);
         Mdl_Printer::FitRowHeight(*m);
-        EXPECT_EQ(m->ActiveRowHeight(), 20);
+        EXPECT_EQ(m->PageNum(), pages);
         CellMatrixCellArray cells;
-        EXPECT_EQ(m->InqPageCellArray(cells, 0), 0);
+        EXPECT_EQ(m->InqPageCellArray(cells, page), 0);
         box->Cls();
         Mdl_Printer::PaintCellArray(cells, 10, 10);
         return image();
     };
-    const QImage oneLine = paint(line);
-    ASSERT_TRUE(inkIn(oneLine, QRect(10, 10, 100, 20)));
-    EXPECT_EQ(paint(line.repeated(40)), oneLine);
-    // Left-aligned, split with the inset: the same.
-    const QString mixed = QStringLiteral("「クリスマス礼拝の感謝として」10,000円, ");
+    const QImage twoLines = paint(line.repeated(2), 0, 1);
+    ASSERT_TRUE(inkIn(twoLines, QRect(10, 30, 100, 20)));
+    EXPECT_EQ(paint(line.repeated(40), 0, 20), twoLines);
+    EXPECT_EQ(paint(line.repeated(40), 19, 20), twoLines);
+    // Left-aligned, split with the inset: every page shows two of the whole split's lines.
+    const QString mixed = QStringLiteral("「クリスマス礼拝の感謝として」10,000円, ").repeated(200);
+    QStringList lines;
+    ASSERT_EQ(Mdl_Printer::SplitCellLines(mixed, 100, true, lines), 0);
     auto m = newMatrix(1, 1024, 51);
     m->AddNewRow();
     m->SetActiveCellReturnFlag(true);
     m->SetActiveCellTextLeftFlag(true);
-    m->SetCellText(0, mixed.repeated(200));
+    m->SetCellText(0, mixed);
     Mdl_Printer::FitRowHeight(*m);
-    CellMatrixCellArray cells;
-    ASSERT_EQ(m->InqPageCellArray(cells, 0), 0);
-    QStringList lines;
-    ASSERT_EQ(Mdl_Printer::SplitCellLines(mixed.repeated(200), 100, true, lines, 2), 0);
-    ASSERT_EQ(lines.size(), 2);
-    box->Cls();
-    Mdl_Printer::PaintCellArray(cells, 10, 10);
-    const QImage cut = image();
-    cells[0].Value = Value(lines.front());
-    box->Cls();
-    Mdl_Printer::PaintCellArray(cells, 10, 10);
-    EXPECT_EQ(cut, image());
+    ASSERT_EQ(m->PageNum(), (lines.size() + 1) / 2);
+    for (const int32_t page : {int32_t(0), m->PageNum() / 2, m->PageNum() - 1}) {
+        CellMatrixCellArray cells;
+        ASSERT_EQ(m->InqPageCellArray(cells, page), 0);
+        EXPECT_EQ(cells[0].HiddenAbove, 40 * page);
+        box->Cls();
+        Mdl_Printer::PaintCellArray(cells, 10, 10);
+        const QImage img = image();
+        const int shown = std::min<int>(2, int(lines.size()) - 2 * page);
+        for (int j = 0; j < 2; ++j)
+            EXPECT_EQ(inkIn(img, QRect(11, 10 + 20 * j + 3, 98, 13)), j < shown) << page << " " << j;
+    }
 }
 
 TEST_F(Mdl_PrinterTest, ALimitedSplitGivesTheFirstLinesOfTheWholeSplit) {

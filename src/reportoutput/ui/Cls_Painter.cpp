@@ -5,6 +5,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "reportoutput/ui/PrinterObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QPainter>
 #include <QPrinter>
@@ -24,9 +25,6 @@ constexpr double NoPrinterMargin = 10.0 / 72 * NoPrinterResolution;
 
 // Texts from this length on have their widths kept: measuring them costs more than a lookup.
 constexpr qsizetype LongText = 512;
-// The part of a text first measured for the characters that fit a width: a line of a
-// report page holds fewer; a longer fit measures four times as much again.
-constexpr qsizetype FirstWindow = 256;
 
 // Sizes reported as whole numbers: nearest, halves to the even one.
 int32_t wholeNumber(double value) {
@@ -210,6 +208,18 @@ int Cls_Painter::TextCharacterExtra(int32_t i_loWidth) {
     return 0;
 }
 
+Cls_Painter::MeasuredText Cls_Painter::measuredText(const QString& i_rstStr) const {
+    MeasuredText key{i_rstStr, QString(), 0, m_target};
+    if (m_target == Target::Display && m_display) {
+        key.FontName = m_display->FontName();
+        key.FontSize = m_display->FontSize();
+    } else if (m_target == Target::Printer && m_printer) {
+        key.FontName = m_printer->FontName();
+        key.FontSize = m_printer->FontSize();
+    }
+    return key;
+}
+
 int Cls_Painter::InqStringSize(const QString& i_rstStr, int32_t& i_rloWidth, int32_t& i_rloHeight) {
     i_rloWidth = 0;
     i_rloHeight = 0;
@@ -217,15 +227,11 @@ int Cls_Painter::InqStringSize(const QString& i_rstStr, int32_t& i_rloWidth, int
     if (!dc || i_rstStr.isEmpty()) return 2;
     QSize size;
     const int extra = m_target == Target::Display ? m_displayExtra : m_printerExtra;
-    if (i_rstStr.size() >= LongText && extra == 0) {
-        MeasuredText key{i_rstStr, QString(), 0, m_target};
-        if (m_target == Target::Display) {
-            key.FontName = m_display->FontName();
-            key.FontSize = m_display->FontSize();
-        } else {
-            key.FontName = m_printer->FontName();
-            key.FontSize = m_printer->FontSize();
-        }
+    if (extra == 0 && m_lastFitSize.isValid() && m_lastFitText == measuredText(i_rstStr)) {
+        // The line a wrapping text was just split into.
+        size = m_lastFitSize;
+    } else if (i_rstStr.size() >= LongText && extra == 0) {
+        const MeasuredText key = measuredText(i_rstStr);
         const auto known = m_longTextWidths.constFind(key);
         if (known != m_longTextWidths.cend()) {
             // The height is the font's, whatever the text.
@@ -247,13 +253,58 @@ int32_t Cls_Painter::GetTextExtentExPoint(QStringView i_rstStr, int32_t i_loWidt
     gdi::DeviceContext* dc = measuringDc();
     if (!dc || i_rstStr.isEmpty()) return 0;
     const int extent = toDevice(i_loWidth);
-    // Prefix widths only grow with their length: a fit that ends inside a window of the
-    // text is the fit in the whole text.
-    for (qsizetype window = FirstWindow;; window *= 4) {
-        const qsizetype size = std::min(window, i_rstStr.size());
-        const int fit = dc->GetTextExtentExPoint(i_rstStr.first(size).toString(), extent);
-        if (fit < size || size == i_rstStr.size()) return fit;
+    const qsizetype size = i_rstStr.size();
+    // Prefix widths only grow with their length. The lines of one text are much alike, so the
+    // search starts at the last fit and gallops away from it: a line like the one before
+    // costs two measurements, and only about a line's worth of the text is measured.
+    QSize lowSize; // the size of the longest prefix found to fit
+    const auto fits = [&](qsizetype length) {
+        QSize measured;
+        if (!dc->GetTextExtentPoint32(i_rstStr.first(length).toString(), measured) ||
+            measured.width() > extent)
+            return false;
+        lowSize = measured;
+        return true;
+    };
+    qsizetype low = 0, high = size + 1; // low fits; high does not, or lies past the text
+    const qsizetype guess = std::clamp<qsizetype>(m_lastFit, 1, size);
+    if (fits(guess)) {
+        low = guess;
+        for (qsizetype step = 1; low < size; step *= 2) {
+            const qsizetype probe = std::min(size, low + step);
+            if (!fits(probe)) {
+                high = probe;
+                break;
+            }
+            low = probe;
+        }
+        if (low == size) high = size + 1;
+    } else {
+        high = guess;
+        for (qsizetype step = 1; high > 1; step *= 2) {
+            const qsizetype probe = std::max<qsizetype>(1, high - step);
+            if (fits(probe)) {
+                low = probe;
+                break;
+            }
+            high = probe;
+        }
     }
+    while (high - low > 1) {
+        const qsizetype mid = low + (high - low) / 2;
+        (fits(mid) ? low : high) = mid;
+    }
+    // The size of the line that fits is kept: the splitter asks for it next.
+    m_lastFitSize = QSize();
+    // A character outside the basic plane is never cut in two.
+    if (low > 0 && low < size && i_rstStr[low - 1].isHighSurrogate() && i_rstStr[low].isLowSurrogate()) {
+        --low;
+    } else if (low > 0 && (m_target == Target::Display ? m_displayExtra : m_printerExtra) == 0) {
+        m_lastFitText = measuredText(i_rstStr.first(low).toString());
+        m_lastFitSize = lowSize;
+    }
+    if (low > 0) m_lastFit = low;
+    return int32_t(low);
 }
 
 int Cls_Painter::SetFontName(const QString& i_rstFont) {

@@ -14,6 +14,7 @@
 // All member functions are to be called from the main thread only.
 
 #include <QHash>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringView>
@@ -69,7 +70,8 @@ public:
     /// life: a wrapped note is measured whole each time its page is drawn.
     int InqStringSize(const QString& i_rstStr, int32_t& i_rloWidth, int32_t& i_rloHeight);
     /// The number of whole characters from the start that fit into the width (display pixels).
-    /// Only about as much of the text as fits is measured, however long the text.
+    /// Only about as much of the text as fits is measured, however long the text, and the
+    /// search begins at the last fit: the lines of one text are split quickly.
     int32_t GetTextExtentExPoint(QStringView i_rstStr, int32_t i_loWidth);
     /// 2 for an empty name.
     int SetFontName(const QString& i_rstFont);
@@ -101,6 +103,8 @@ private:
         }
     };
 
+    /// The key of a text measured on the surface in use, in its font.
+    MeasuredText measuredText(const QString& i_rstStr) const;
     bool CreateLinePen();
     static bool HasDeviceContext(const PrinterObject* i_rPrinter);
     gdi::DeviceContext* targetDc() const;
@@ -137,4 +141,7 @@ private:
     int m_displayExtra = 0;                    // the character extra of each surface
     int m_printerExtra = 0;
     int32_t m_loPagesStarted = 0;
+    qsizetype m_lastFit = 16;   // the characters that fitted the last time a fit was asked for
+    MeasuredText m_lastFitText; // those characters, and their size (device pixels; invalid: none)
+    QSize m_lastFitSize;
 };

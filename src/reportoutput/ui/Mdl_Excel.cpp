@@ -103,12 +103,33 @@ bool readLiteral(const QString& pattern, qsizetype& i, FormatCode& out) {
     return false;
 }
 
+// True when the point at index i of a number pattern has no digit placeholder after it in
+// its section ("#0.収入合計"): the report shows the point itself after the whole number, and
+// so must every spreadsheet, though some drop a decimal point without decimals.
+bool isBarePoint(const QString& pattern, qsizetype i) {
+    for (qsizetype j = i + 1; j < pattern.size();) {
+        const QChar c = pattern[j];
+        if (c == u';') return true;
+        if (c == u'0' || c == u'#' || c == u'?') return false;
+        // Quoted and escaped text holds no placeholder.
+        if (c == u'"') {
+            const qsizetype end = pattern.indexOf(u'"', j + 1);
+            j = end < 0 ? pattern.size() : end + 1;
+        } else {
+            j += c == u'\\' ? 2 : 1;
+        }
+    }
+    return true;
+}
+
 QString numberFormatCode(const QString& pattern) {
     FormatCode out;
     for (qsizetype i = 0; i < pattern.size();) {
         if (readLiteral(pattern, i, out)) continue;
         const QChar c = pattern[i];
-        if (c == u'0' || c == u'#' || c == u'.' || c == u',' || c == u'%' || c == u';')
+        if (c == u'.' && isBarePoint(pattern, i))
+            out.literal(c);
+        else if (c == u'0' || c == u'#' || c == u'.' || c == u',' || c == u'%' || c == u';')
             out.code(QString(c));
         else
             out.literal(c);

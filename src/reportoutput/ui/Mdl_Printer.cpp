@@ -13,6 +13,7 @@
 #include <QRawFont>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace Mdl_Printer {
@@ -166,7 +167,11 @@ PdfTextMap::SameGlyph PrintedGlyphs() {
         FontGlyphs font{QRawFont::fromFont(QFont(name)), {}};
         if (!font.Font.isValid()) continue;
         for (const char32_t c : printed().Characters) {
-            if (const quint32 glyph = font.glyphOf(c)) font.Drawn.insert(glyph, c);
+            const quint32 glyph = font.glyphOf(c);
+            if (!glyph) continue;
+            // Of characters drawn with one glyph, the common one names it.
+            const auto drawn = font.Drawn.constFind(glyph);
+            if (drawn == font.Drawn.cend() || PdfTextMap::IsRarerForm(*drawn, c)) font.Drawn.insert(glyph, c);
         }
         fonts.append(std::move(font));
     }
@@ -239,6 +244,12 @@ int32_t linesFitting(int32_t cellHeight, int32_t lineHeight) {
     return lineHeight > 0 ? std::max(1, cellHeight / lineHeight) : 1;
 }
 
+// The characters of a wrapping text whose widths tell the inset its lines are first split for.
+constexpr qsizetype InsetSample = 512;
+
+// Fewer pixels than any character of a report's text is wide.
+constexpr int32_t NarrowCharacter = 2;
+
 // The smallest size a line is drawn at to fit its cell.
 constexpr float SmallestFittingSize = 5.0F;
 
@@ -266,9 +277,11 @@ void shrinkToFit(const CellMatrixCell& i_rCell, const QString& i_rstLine) {
 }
 
 // The lines of a text at the width and at line breaks; with i_blWholeTokens a line ends
-// before a figure, a date text or a word that the width would cut (LineBreakRule).
+// before a figure, a date text or a word that the width would cut (LineBreakRule). With a
+// check of the lines, each line is checked as soon as it is made (its width is still known
+// then), and the first line refused ends the split with 3 (the lines untouched).
 int splitText(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLines, int32_t i_loMaxLines,
-              bool i_blWholeTokens) {
+              bool i_blWholeTokens, const std::function<bool(const QString&)>& i_lineFits = {}) {
     Cls_Painter* p = Painter();
     if (!p) return 2;
     QStringList lines;
@@ -293,11 +306,13 @@ int splitText(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLi
         }
         if (lineBreak >= 0) {
             lines.append(rest.left(lineBreak).toString());
+            if (i_lineFits && !i_lineFits(lines.back())) return 3;
             pos += lineBreak + lineBreakLength(rest, lineBreak);
             continue;
         }
         if (i_blWholeTokens) fit = LineBreakRule::LineLength(rest, fit);
         lines.append(rest.left(fit).toString());
+        if (i_lineFits && !i_lineFits(lines.back())) return 3;
         if (fit >= rest.size()) break;
         pos += fit;
         // A line break right at the width gives no empty line.
@@ -335,17 +350,21 @@ struct WrappedCell {
 // The lines of a wrapping cell are decided once, by the preview's measures, on every surface:
 // the rows were fitted to them, so screen, paper and PDF show the same lines at the same
 // places, and a device whose font is wider draws a line smaller (shrinkToFit) instead of
-// breaking it elsewhere. Lines beyond the cell's height (a row that could not grow past the
-// canvas) are cut, as any text is at the cell's edge, instead of being pressed on top of each
-// other: only the lines that fit are split.
+// breaking it elsewhere. A row taller than a page goes on over pages, each part of it showing
+// the whole lines that fit it after those shown above (HiddenAbove); lines beyond a cell's
+// height are never pressed on top of each other: only the lines that fit are split.
 WrappedCell wrapCell(const CellMatrixCell& i_rCell, const QString& i_rstText) {
     const PreviewMeasure preview(i_rCell);
     const int32_t pitch = WrappedLinePitch(lineHeightOf(i_rstText));
     const int32_t fitting = linesFitting(i_rCell.Height, pitch);
+    // The part of a row continued over pages goes on after the whole lines earlier pages show.
+    const int32_t shownBefore = i_rCell.HiddenAbove > 0 && pitch > 0 ? i_rCell.HiddenAbove / pitch : 0;
     WrappedCell wrapped;
     wrapped.Lines = QStringList{i_rstText};
     SplitCellLines(i_rstText, i_rCell.Width, i_rCell.TextLeftFlag != i_rCell.TextRightFlag, wrapped.Lines,
-                   fitting + 1);
+                   shownBefore + fitting + 1);
+    wrapped.Lines.remove(0, std::min<qsizetype>(shownBefore, wrapped.Lines.size()));
+    if (wrapped.Lines.isEmpty()) wrapped.Lines.append(QString());
     if (wrapped.Lines.size() > fitting) wrapped.Lines.resize(fitting);
     if (wrapped.Lines.size() > 1) wrapped.Pitch = pitch;
     return wrapped;
@@ -363,30 +382,33 @@ int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blIns
     // A line aligned to a side stands half its average character width in from that side,
     // so it fits when that inset and its width together fit the cell. A narrower split is
     // measured again until every line fits (a single character always makes a line).
+    // The inset a line is first split for is that of the text's start: a note of many pages
+    // is not measured whole for it (the lines are checked one by one anyway).
+    const bool longText = i_rstText.size() > InsetSample;
+    const QString sample = longText ? i_rstText.first(InsetSample) : i_rstText;
     int32_t width = 0, height = 0;
-    InqStringSize(i_rstText, width, height);
-    const int32_t halfAverage = width / std::max(characterCount(i_rstText), 1) / 2;
+    InqStringSize(sample, width, height);
+    const int32_t halfAverage = width / std::max(characterCount(sample), 1) / 2;
     // Most texts are one short line: no split to try.
-    if (width + halfAverage <= i_loCellWidth && !i_rstText.contains(u'\r') && !i_rstText.contains(u'\n')) {
+    if (!longText && width + halfAverage <= i_loCellWidth && !i_rstText.contains(u'\r') &&
+        !i_rstText.contains(u'\n')) {
         o_rastLines = QStringList{i_rstText};
         return 0;
     }
+    const auto lineFits = [i_loCellWidth](const QString& line) {
+        const int32_t count = characterCount(line);
+        // A figure alone on its line is drawn smaller where it is too wide.
+        if (count < 2 || LineBreakRule::IsWholeFigure(line)) return true;
+        int32_t lineWidth = 0, lineHeight = 0;
+        InqStringSize(line, lineWidth, lineHeight);
+        return lineWidth + lineWidth / count / 2 <= i_loCellWidth;
+    };
     int32_t available = std::max(1, i_loCellWidth - halfAverage);
     for (;;) {
-        if (splitText(i_rstText, available, o_rastLines, i_loMaxLines, true) != 0) return 2;
-        bool fits = true;
-        for (const QString& line : o_rastLines) {
-            const int32_t count = characterCount(line);
-            // A figure alone on its line is drawn smaller where it is too wide.
-            if (count < 2 || LineBreakRule::IsWholeFigure(line)) continue;
-            int32_t lineWidth = 0, lineHeight = 0;
-            InqStringSize(line, lineWidth, lineHeight);
-            if (lineWidth + lineWidth / count / 2 > i_loCellWidth) {
-                fits = false;
-                break;
-            }
-        }
-        if (fits || available <= 1) return 0;
+        // At the narrowest the split is taken as it comes.
+        const int result = splitText(i_rstText, available, o_rastLines, i_loMaxLines, true,
+                                     available > 1 ? std::function<bool(const QString&)>(lineFits) : nullptr);
+        if (result != 3) return result;
         available = std::max(1, available - std::max(halfAverage, 1));
     }
 }
@@ -411,8 +433,11 @@ int FitRowHeight(Cls_CellMatrix& i_rCellMatrix) {
     const int32_t columns = i_rCellMatrix.ColumnNum();
     const int32_t canvasHeight = i_rCellMatrix.CanvasHeight();
     for (int32_t row = 0; row < rows; ++row) {
+        i_rCellMatrix.SetActiveRow(row);
+        // The height the row's cells need on one page, and the lines that go on past a page.
+        int32_t need = i_rCellMatrix.ActiveRowFirstPartHeight();
+        int32_t continuedNeed = 0, continuedPitch = 0;
         for (int32_t column = 0; column < columns; ++column) {
-            i_rCellMatrix.SetActiveRow(row);
             i_rCellMatrix.SetActiveColumn(column);
             if (i_rCellMatrix.ActiveCellUnionLeftFlag() && i_rCellMatrix.ActiveCellUnionTopFlag()) continue;
             // Only wrapping cells are measured, in their own size.
@@ -421,22 +446,35 @@ int FitRowHeight(Cls_CellMatrix& i_rCellMatrix) {
             // The text as it will be drawn, formatted, so that the row fits what is shown.
             const QString text = CellText(i_rCellMatrix.ActiveCellValue(), i_rCellMatrix.ActiveCellFormat());
             const int32_t lineHeight = lineHeightOf(text);
-            // More lines than the canvas holds leave the row as it is (it cannot grow past the
-            // canvas): the split stops there, however long the text.
             const int32_t pitch = WrappedLinePitch(lineHeight);
-            const int32_t maxLines = lineHeight > 0 ? canvasHeight / pitch + 1 : 0;
+            const int32_t width = i_rCellMatrix.ColumnWidth(column);
+            const bool inset =
+                i_rCellMatrix.ActiveCellTextLeftFlag() != i_rCellMatrix.ActiveCellTextRightFlag();
+            // Most texts fit a page: their split stops one line past the canvas, however long
+            // the text. One that does not is split whole, and its row goes on over pages; a
+            // text too long for a page's lines even of narrow characters is split whole at once.
+            const int32_t pageLines = lineHeight > 0 ? canvasHeight / pitch + 1 : 0;
+            const bool pagesLong = text.size() > qsizetype(pageLines) * (width / NarrowCharacter + 1);
             QStringList lines;
-            SplitCellLines(text, i_rCellMatrix.ColumnWidth(column),
-                           i_rCellMatrix.ActiveCellTextLeftFlag() != i_rCellMatrix.ActiveCellTextRightFlag(),
-                           lines, maxLines);
-            if (lines.size() > 1) {
+            SplitCellLines(text, width, inset, lines, pagesLong ? 0 : pageLines);
+            if (pageLines > 0 && lines.size() >= pageLines) {
+                if (!pagesLong) SplitCellLines(text, width, inset, lines);
+                if (int32_t(lines.size()) * pitch > continuedNeed) {
+                    continuedNeed = int32_t(lines.size()) * pitch;
+                    continuedPitch = pitch;
+                }
+            } else if (lines.size() > 1) {
                 // Several lines stand at the pitch of single-line rows, the row as high as
                 // that many such rows.
-                const int32_t need = int32_t(lines.size()) * pitch;
-                if (need > i_rCellMatrix.ActiveRowHeight()) i_rCellMatrix.SetActiveRowHeight(need);
-            } else if (lineHeight > i_rCellMatrix.ActiveRowHeight()) {
-                i_rCellMatrix.SetActiveRowHeight(nearest(lineHeight + lineHeight / 2.0));
+                need = std::max(need, int32_t(lines.size()) * pitch);
+            } else if (lineHeight > need) {
+                need = nearest(lineHeight + lineHeight / 2.0);
             }
+        }
+        if (continuedNeed > 0) {
+            i_rCellMatrix.SetActiveRowContinuedHeight(std::max(continuedNeed, need), continuedPitch, need);
+        } else if (need > i_rCellMatrix.ActiveRowHeight()) {
+            i_rCellMatrix.SetActiveRowHeight(need);
         }
     }
     return 0;

@@ -75,13 +75,15 @@ PdfTextMap::SameGlyph PrintedGlyphs();
 
 /// Raises the height of every row whose wrapping cells need more lines than fit: to the
 /// most lines times their pitch (WrappedLinePitch), or for a single line too high for its
-/// row to that line plus half a line (never above the canvas height, never lower). Runs once on
-/// the finished model, in preview mode, before it is paged; leaves the model's active
-/// cell at its last cell. Always 0.
+/// row to that line plus half a line (never lower). A row whose lines need more than the
+/// canvas height goes on over pages (Cls_CellMatrix::SetActiveRowContinuedHeight), cut
+/// between its lines. Runs once on the finished model, in preview mode, before it is paged;
+/// leaves the model's active cell at its last cell. Always 0.
 int FitRowHeight(Cls_CellMatrix& i_rCellMatrix);
 /// Draws every cell of a page cell array at its place plus the offsets (display pixels)
 /// on the painter's current surface; a wrapping cell shows the lines that fit its height at
-/// their pitch, a line too wide for the cell (a figure alone) drawn smaller.
+/// their pitch (in the part of a row continued over pages, those after the lines the earlier
+/// pages show), a line too wide for the cell (a figure alone) drawn smaller.
 /// Always 0.
 int PaintCellArray(const CellMatrixCellArray& i_raCells, int32_t i_loX, int32_t i_loY);
 /// The lines of a text broken at the last character that fits the width (display pixels)
@@ -94,9 +96,10 @@ int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastL
 /// The lines of a wrapping cell of the given width, never broken inside a figure, a date
 /// text or a word that fits a line (LineBreakRule): with i_blInset (text aligned to one
 /// side, drawn half a character in from it) each line with its inset fits the cell; else
-/// each line fits the bare width. With i_loMaxLines above 0, at most that many lines: all of them when the
-/// text has no more, else the first lines of a split whose first lines fit. 2 without a
-/// painter.
+/// each line fits the bare width, but for a figure wider than the cell, kept whole with the
+/// marks that open and close it (drawn smaller). With i_loMaxLines above 0, at most that
+/// many lines: all of them when the text has no more, else the first lines of a split whose
+/// first lines fit. 2 without a painter.
 int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blInset, QStringList& o_rastLines,
                    int32_t i_loMaxLines = 0);
 /// One line per character, for vertical writing; 2 for an empty text (lines untouched).
