@@ -236,17 +236,12 @@ QString bringInPlace(const BooksCandidate& i_rstCandidate, const QString& i_rstD
 // or "" when it keeps its name.
 QString keepUnchosenWorkFile(const QString& i_rstWork) {
     step("keep unchosen work file");
-    constexpr int MaxNumber = 100;
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int number = 1; number <= MaxNumber; ++number) {
-        const QString name = DatedName::Make(i_rstWork, now, number);
-        if (Mdl_Misc::RenameFile(i_rstWork, name) == 0) {
-            DiskSync::FolderOf(name);
-            return name;
-        }
-        if (!QFileInfo::exists(name)) break;
-    }
-    return QString();
+    const QString kept =
+        DatedName::TakeFree(i_rstWork, QDateTime::currentDateTime(), [&](const QString& i_rstName) {
+            return Mdl_Misc::RenameFile(i_rstWork, i_rstName) == 0;
+        });
+    if (!kept.isEmpty()) DiskSync::FolderOf(kept);
+    return kept;
 }
 
 QString unchosenNote(const QString& i_rstWork, const QString& i_rstKept) {

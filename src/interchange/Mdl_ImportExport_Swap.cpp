@@ -76,22 +76,23 @@ SwapOutcome journalLeft(const QString& i_rstJournal) {
 // that a file has already is passed over for the next numbered one. The name taken, or ""
 // when none can be made (swapDetail() then says why).
 QString keepUnder(const QString& i_rstDatabase) {
-    // No one replaces the books a hundred times within one second: the bound only keeps a
-    // folder whose names are all taken from holding the swap up.
-    constexpr int MaxNumber = 100;
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int number = 1; number <= MaxNumber; ++number) {
-        const QString name = DatedName::Make(i_rstDatabase, now, number);
-        if (::link(native(i_rstDatabase).constData(), native(name).constData()) == 0)
-            return DiskSync::FolderOf(name) == 0 ? name : QString();
-        if (errno == EEXIST || QFileInfo::exists(name)) continue;
-        QString reason;
-        if (FileCommit::CopyUnderNewName(i_rstDatabase, name, {}, &reason)) return name;
-        if (QFileInfo::exists(name)) continue; // taken meanwhile
-        swapDetail() = reason;
+    const QString name =
+        DatedName::TakeFree(i_rstDatabase, QDateTime::currentDateTime(), [&](const QString& i_rstName) {
+            if (::link(native(i_rstDatabase).constData(), native(i_rstName).constData()) == 0) return true;
+            if (errno == EEXIST) return false;
+            QString reason;
+            if (FileCommit::CopyUnderNewName(i_rstDatabase, i_rstName, {}, &reason)) return true;
+            swapDetail() = reason;
+            return false;
+        });
+    if (name.isEmpty()) return QString();
+    if (const int error = DiskSync::FolderOf(name)) {
+        QFile::remove(name); // no second name of the books stays behind
+        swapDetail() = FileCommit::ErrnoReason(error);
         return QString();
     }
-    return QString();
+    swapDetail().clear();
+    return name;
 }
 
 // Puts the file in place of the one at the target path in one step: at every instant the

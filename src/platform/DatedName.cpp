@@ -1,5 +1,7 @@
 #include "platform/DatedName.h"
 
+#include <QFileInfo>
+
 namespace DatedName {
 
 namespace {
@@ -46,6 +48,19 @@ std::optional<Stamp> Parse(const QString& i_rstFileName, const QString& i_rstBas
         return std::nullopt;
     stamp.Number = number.toInt();
     return stamp.Number >= 2 ? std::optional<Stamp>(stamp) : std::nullopt;
+}
+
+QString TakeFree(const QString& i_rstPath, const QDateTime& i_dtWhen,
+                 const std::function<bool(const QString& i_rstName)>& i_obTake) {
+    // No one replaces a file a hundred times within one second: the bound only keeps a folder
+    // whose names are all taken from holding the caller up.
+    constexpr int MaxNumber = 100;
+    for (int number = 1; number <= MaxNumber; ++number) {
+        const QString name = Make(i_rstPath, i_dtWhen, number);
+        if (i_obTake(name)) return name;
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink()) return QString();
+    }
+    return QString();
 }
 
 bool IsNewer(const Stamp& i_rstA, const Stamp& i_rstB) {

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace DatedName {
@@ -39,6 +40,14 @@ struct Stamp {
 /// more written without leading zeros (nine digits at most), then the base's extension;
 /// nullopt for any other name. Make() never writes "-1": a file so named is no dated name.
 std::optional<Stamp> Parse(const QString& i_rstFileName, const QString& i_rstBaseFileName);
+
+/// Gives a file the first free dated name of the path for the time: tries the plain name,
+/// then "-2", "-3", ... (up to 100), each with `take`, which makes the file under that name
+/// and answers false, leaving nothing, when it cannot. A name that a file has already is
+/// passed over. The name taken, or "" when `take` failed for another reason or every number
+/// was taken.
+QString TakeFree(const QString& i_rstPath, const QDateTime& i_dtWhen,
+                 const std::function<bool(const QString& i_rstName)>& i_obTake);
 
 /// Orders dated names newest first: the later stamp, then the higher number.
 bool IsNewer(const Stamp& i_rstA, const Stamp& i_rstB);

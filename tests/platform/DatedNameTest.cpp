@@ -4,6 +4,9 @@
 #include "platform/DatedName.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -106,6 +109,47 @@ TEST(DatedNameTest, NewerIsTheLaterStampThenTheHigherNumber) {
     EXPECT_TRUE(DatedName::IsNewer(a10, a2));
     EXPECT_TRUE(DatedName::IsNewer(b, a10));
     EXPECT_FALSE(DatedName::IsNewer(a, a));
+}
+
+TEST(DatedNameTest, TakeFreePassesOverTakenNamesAndStopsAtAnyOtherRefusal) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"KM.mdb"_s);
+    const auto make = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::NewOnly) && file.write("x") == 1;
+    };
+    const struct {
+        const char* name;
+        QStringList taken; // numbers whose names a file has ("" the plain one)
+        bool refused;      // take fails for another reason than a taken name
+        QString expected;  // the suffix of the name taken; null: none
+    } cases[] = {
+        {"the plain name free", {}, false, u""_s},
+        {"the plain name taken", {u""_s}, false, u"-2"_s},
+        {"the plain name and -2 taken", {u""_s, u"-2"_s}, false, u"-3"_s},
+        {"a taken name that is a link to nothing", {u"link"_s}, false, u"-2"_s},
+        {"refused", {}, true, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::System))
+            QFile::remove(dir.filePath(name));
+        for (const QString& suffix : c.taken) {
+            const QString name = DatedName::Make(path, When, suffix == u"-2"_s ? 2 : 1);
+            if (suffix == u"link"_s)
+                ASSERT_TRUE(QFile::link(dir.filePath(u"nowhere"_s), name));
+            else
+                ASSERT_TRUE(make(name));
+        }
+        const QString taken =
+            DatedName::TakeFree(path, When, [&](const QString& name) { return !c.refused && make(name); });
+        if (c.expected.isNull()) {
+            EXPECT_EQ(taken, QString());
+        } else {
+            EXPECT_EQ(taken, dir.filePath(u"KM20250401120005"_s + c.expected + u".mdb"_s));
+        }
+    }
 }
 
 } // namespace
