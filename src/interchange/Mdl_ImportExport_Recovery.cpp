@@ -350,7 +350,8 @@ BooksLook LookForBooks(const QString& i_rstDatabasePath) {
     return look;
 }
 
-Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate& i_rstCandidate) {
+Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate& i_rstCandidate,
+                         const QString& i_rstUnchosenWorkFile) {
     const QString database = RealFilePath(i_rstDatabasePath);
     if (database.isEmpty() || QFileInfo::exists(database)) return Recovery();
     const QString lead = MissingDatabaseLead(i_rstDatabasePath);
@@ -360,23 +361,32 @@ Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate&
     if (const QString changed = changedSinceTheLook(i_rstDatabasePath, source, failed); !changed.isEmpty())
         return stopped(changed);
 
+    // The work file the user passed over is kept under a name of its own before anything else
+    // moves: a kill after that leaves the chosen file the only one to take. What was changed
+    // is said, also when a later step fails.
+    QString changes;
+    if (!i_rstUnchosenWorkFile.isEmpty())
+        changes += unchosenNote(i_rstUnchosenWorkFile, keepUnchosenWorkFile(i_rstUnchosenWorkFile));
+    const auto stoppedAfter = [&](const QString& i_rstWhy) {
+        return stopped(
+            failed + i_rstWhy +
+            (changes.isEmpty() ? QStringLiteral("\nファイルはどれも変更していません。") : changes));
+    };
+
     // A journal left at the database path belongs to a file that is not here; played into the
     // books, it would damage them. It stays, under a name that says so.
     QString stuck;
     const std::optional<QStringList> aside = setJournalsAside(i_rstDatabasePath, stuck);
-    if (!aside) return stopped(failed + cannotSetAsideText(stuck));
-    const QString asideNote =
-        aside->isEmpty()
-            ? QString()
-            : QStringLiteral("\n途中で終わった保存の記録は、この会計ファイルには使わず%1として残しました。")
-                  .arg(quotedNames(*aside));
+    if (!aside) return stoppedAfter(cannotSetAsideText(stuck));
+    if (!aside->isEmpty())
+        changes.prepend(
+            QStringLiteral("\n途中で終わった保存の記録は、この会計ファイルには使わず%1として残しました。")
+                .arg(quotedNames(*aside)));
 
     // What a start cut short while it copied left: never the books, never a candidate.
     RemoveLeftovers(QString(), database);
     if (const QString reason = bringInPlace(i_rstCandidate, database); !reason.isEmpty())
-        return stopped(
-            failed + reason +
-            (aside->isEmpty() ? QStringLiteral("\nファイルはどれも変更していません。") : asideNote));
+        return stoppedAfter(reason);
 
     Recovery recovery;
     recovery.Recovered = true;
@@ -387,7 +397,7 @@ Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate&
              : QStringLiteral("以前のデータ「%1」を会計ファイルとして開きます。"
                               "このファイルは元の名前でも残っています。")
                    .arg(fileName(source))) +
-        asideNote;
+        changes;
     return recovery;
 }
 
@@ -425,14 +435,11 @@ Recovery RecoverDatabaseFile(const QString& i_rstDatabasePath, const BooksChoose
     if (chosen < 0) return stopped(NotChosenText(i_rstDatabasePath, look));
     const BooksCandidate& books = look.Candidates[chosen];
 
-    // The work file the user passed over is kept under a name of its own before anything else
-    // moves: a kill after that leaves the choice's file the only one to take.
     QString unchosen;
     for (const BooksCandidate& other : look.Candidates)
-        if (other.WorkFile && other.Path != books.Path)
-            unchosen = unchosenNote(other.Path, keepUnchosenWorkFile(other.Path));
-    recovery = PutBooksInPlace(i_rstDatabasePath, books);
-    recovery.Message += unchosen + passedOverNote(look);
+        if (other.WorkFile && other.Path != books.Path) unchosen = other.Path;
+    recovery = PutBooksInPlace(i_rstDatabasePath, books, unchosen);
+    recovery.Message += passedOverNote(look);
     return recovery;
 }
 

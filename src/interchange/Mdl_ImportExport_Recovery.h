@@ -87,8 +87,11 @@ struct Recovery {
 /// link, is removed afterwards); a rollback journal waiting for the database path is first
 /// renamed to its own name with ".stale-" and the date and time. A copy is checked (SQLite's
 /// quick check, the rows the program needs) before it takes the name. A file at the path is
-/// never replaced.
-Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate& i_rstCandidate);
+/// never replaced. A complete work file the user did not choose (its path; "" for none) first
+/// takes a dated name of its own ("Temp" + stamp + ".mdb"), which no replacement deletes. The
+/// message says every file changed, also when a later step fails.
+Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate& i_rstCandidate,
+                         const QString& i_rstUnchosenWorkFile = QString());
 
 /// Asks the user which of the candidates holds the books (the lead says what start-up found):
 /// the index of the file chosen, or -1 for none.
@@ -97,13 +100,12 @@ using BooksChooser =
 /// Start-up's step before it opens the database file. With the file there, a dated name left
 /// as its second name is removed (RemoveSecondNamesOfBooks) and nothing else is done.
 /// Without it: LookForBooks, then PutBooksInPlace of the file found, or of the one the chooser
-/// gives where the choice is the user's; a complete work file the user did not choose first
-/// takes a dated name of its own ("Temp" + stamp + ".mdb"), which no replacement deletes, and
-/// the message names it. A held file, a choice of none (always so without a chooser) and a
-/// file that could not be put in place stop start-up. Where start-up is to make a new empty
-/// database (nothing found, or nothing opens as books), a journal left at the database path is
-/// set aside first, and the message says so; one that cannot be set aside stops start-up.
-/// Nothing found and nothing in the way gives an empty Recovery.
+/// gives where the choice is the user's, with the complete work file the user did not choose
+/// (which is kept under a dated name of its own, and the message names it). A held file, a choice of none
+/// (always so without a chooser) and a file that could not be put in place stop start-up. Where start-up is
+/// to make a new empty database (nothing found, or nothing opens as books), a journal left at the database
+/// path is set aside first, and the message says so; one that cannot be set aside stops start-up. Nothing
+/// found and nothing in the way gives an empty Recovery.
 Recovery RecoverDatabaseFile(const QString& i_rstDatabasePath, const BooksChooser& i_obChooser = {});
 
 /// A test's seam: called with the name of each step of RecoverDatabaseFile that changes a file,

@@ -518,6 +518,17 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
               QStringList({u"KM20250401120000.mdb"_s, u"filler"_s}));
     EXPECT_EQ(Bytes(WorkPath()), workBytes);
     EXPECT_EQ(IntegrityCheck(otherDated), u"ok"_s);
+
+    // The dated copy chosen on the full disk: the work file not chosen was kept under a name of
+    // its own first, and the message says so rather than that nothing changed.
+    const Mdl_ImportExport::Recovery stopped = Recover(db.path(), otherDated);
+    EXPECT_TRUE(stopped.Stop);
+    ASSERT_EQ(KeptWorkFiles().size(), 2);
+    EXPECT_EQ(stopped.Message.indexOf(u"ファイルはどれも変更していません。"_s), -1)
+        << stopped.Message.toStdString();
+    EXPECT_NE(stopped.Message.indexOf(u"選ばなかった入れ替え先のデータ「Temp.mdb」は「Temp"_s), -1)
+        << stopped.Message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
