@@ -3,6 +3,7 @@
 #include "data/Mdl_Ado.h"
 #include "platform/adox/Catalog.h"
 #include "platform/Mdl_Misc_Files.h"
+#include "platform/RollbackJournal.h"
 
 #include <optional>
 #include <QFile>
@@ -89,7 +90,7 @@ QString workPath(const QString& target) {
 
 void removeWorkFile(const QString& path) {
     QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
+    QFile::remove(RollbackJournal::Of(path));
 }
 
 } // namespace

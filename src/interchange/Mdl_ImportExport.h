@@ -60,9 +60,13 @@ enum class SwapOutcome {
     Refused,
     /// Another program holds the database file: nothing renamed, the old database open.
     DatabaseInUse,
-    /// A rename failed (the folder takes no new name, a journal lies beside the database): the
-    /// old database open, the given file where it was.
+    /// A rename or a copy failed (the folder takes no new name, the disk is full or failed):
+    /// the old database open, the given file where it was. SwapDetail() says why when known.
     NotRenamed,
+    /// A rollback journal stands in the way: one beside the database that could not be set
+    /// aside, or one of the given file's own (it was being written when it was left). The old
+    /// database open, the given file where it was; SwapDetail() names the journal.
+    JournalLeft,
     /// The new file is no database the program can run on (found before anything was closed,
     /// or when it did not open under its own name): it stays at the given path, the old
     /// database open. When it opened under its own name but not under the database's, it is
@@ -73,22 +77,35 @@ enum class SwapOutcome {
     NotReopened,
 };
 
-/// Puts the complete database file at the path in place of the open database file: syncs it
-/// to disk, closes the table modules and the shared connection, opens the given file under
-/// its own name as start-up opens the database and closes it again (a file that fails there
-/// is never renamed), gives the database file its dated name as a second name
-/// (MakeBackupFileName, with "-2", "-3", ... before the extension when a file has that name
-/// already; a copy where the file system has no second names), renames the given file over
-/// the database path in one step, and opens the connection and the table modules again,
-/// which recomputes the tree columns and refills the fiscal-year cache. At every instant the
-/// database path names the complete old file or the complete new one, also when the process
-/// is killed between two steps. When any step after the closing fails, the old file is put
-/// back in one step and opened again.
+/// Puts the complete database file at the path in place of the open database file, in a few
+/// steps, each of which can refuse with the old database open again:
+/// - looks at the given file before anything closes (there, complete, no journal of its own)
+///   and syncs it to disk;
+/// - closes the table modules and the shared connection, and clears the way: no other
+///   program's hold on the books, no rollback journal waiting for their name (a hot one is
+///   played back into the books it belongs to, one SQLite would not play is set aside,
+///   RollbackJournal::SetAside), no dated name left as a second name of the books
+///   (RemoveSecondNamesOfBooks);
+/// - opens the given file under its own name as start-up opens the database and closes it
+///   again (a file that fails there is never renamed);
+/// - gives the database file its dated name as a second name (MakeBackupFileName, with "-2",
+///   "-3", ... when a file has that name already; a copy where the file system has no second
+///   names), renames the given file over the database path in one step, and opens the
+///   connection and the table modules again, which recomputes the tree columns and refills
+///   the fiscal-year cache.
+/// At every instant the database path names the complete old file or the complete new one,
+/// also when the process is killed between two steps. When a step after the renames fails,
+/// the old file is put back in one step and opened again.
 /// A database path that is a symbolic link stays that link: the file it leads to
 /// (RealFilePath) is the one replaced, in its own folder, where the dated file is kept as
-/// well. A given file on another file system than that folder is first copied there (as the
-/// database file's name with ".new"), and removed once the copy is the database file.
+/// well. A given file on another file system than that folder, or one that is a symbolic
+/// link, is first copied there (as the database file's name with ".new"), and removed (the
+/// link only) once the copy is the database file.
 SwapOutcome SwapDatabase(const QString& i_rstPath);
+/// What the last refused SwapDatabase found in its way, for SwapFailure: the name of a
+/// journal (JournalLeft), or why a file could not be written (NotRenamed); "" when nothing
+/// more is known.
+QString SwapDetail();
 /// Where the database path really leads (Mdl_Misc_Links.h), for the swap and start-up's look.
 using Mdl_Misc::RealFilePath;
 /// Why SwapDatabase did not replace the database file, in Japanese for the user: the outcome's
@@ -98,8 +115,18 @@ QString SwapFailure(SwapOutcome i_enOutcome, const QString& i_rstNewFile);
 /// SwapDatabase as a status: 0 for Replaced, else 2.
 int ReplaceDatabase(const QString& i_rstPath);
 /// The path with the current local date and time "yyyyMMddHHmmss" inserted before the last
-/// "." of its file name (at the end when the name has none); "" for an empty path.
+/// "." of its file name (at the end when the name has none); "" for an empty path. The rule of
+/// such names is DatedName's.
 QString MakeBackupFileName(const QString& i_rstPath);
+/// The dated copies beside the database file (its own folder, no link followed), as paths,
+/// newest first: the later stamp, then the higher number.
+QStringList DatedCopies(const QString& i_rstDatabaseFile);
+/// Removes every dated name that is a second name of the books (the same file), as a
+/// replacement killed between keeping the old file under its dated name and putting the new
+/// one in place leaves it: every save of the books would change that "copy" too, and a
+/// program opening it would not see the books' journal. The books stay whole under their own
+/// name. A database path that is a link is looked at where it leads. The number removed.
+int RemoveSecondNamesOfBooks(const QString& i_rstDatabasePath);
 
 /// The work file: "Temp.mdb" in the nearest existing folder of the program folder; "" when
 /// no folder of that path exists.
@@ -111,10 +138,16 @@ void SetProgramFolder(const QString& i_rstFolder);
 /// its own on it into the empty variable: 0, or 2 when another program holds the work file,
 /// an old work file cannot be deleted, or the database or its connection cannot be made
 /// (the variable is then empty; WorkFileRefusal tells why). An old work file is deleted
-/// first, with its journal, and so are the files a killed build or replacement left: the
-/// work database being created ("Temp.mdb.creating-*", with its journal) and the unfinished
-/// copy of the old books under a dated name (its ".part", beside the database file).
+/// first, with its journal, and so are the files a killed build or replacement left
+/// (RemoveLeftovers).
 int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc);
+/// Removes the whole files that a killed build, replacement or recovery left and no later step
+/// takes up: the work database being created ("Temp.mdb.creating-*", with its journal) beside
+/// the work file, and beside the database file (where a link leads) the unfinished copies of
+/// the books, of their staged successor and of a dated copy (FileCommit's temporaries, and the
+/// ".part" of a dated copy an earlier version made). Links and files another program holds
+/// stay; so does everything else, the unchosen work file's dated name included.
+void RemoveLeftovers(const QString& i_rstWork, const QString& i_rstDatabase);
 /// Deletes the work file and its journal, as after a build that is not to be put in place;
 /// 0, or 2 when a file remains.
 int DeleteWorkFile();

@@ -108,8 +108,20 @@ QString SwapFailure(SwapOutcome i_enOutcome, const QString& i_rstNewFile) {
         return QStringLiteral("会計ファイルを他のプログラムが使用しているため、入れ替えられませんでした。"
                               "元のデータのままです。");
     case SwapOutcome::NotRenamed:
+        if (!SwapDetail().isEmpty())
+            return QStringLiteral("会計ファイルを入れ替えられませんでした。%1元のデータのままです。")
+                .arg(SwapDetail());
         return QStringLiteral("会計ファイルを入れ替えられませんでした（ファイル名を変更できません）。"
                               "元のデータのままです。");
+    case SwapOutcome::JournalLeft:
+        if (SwapDetail() == fileName(i_rstNewFile) + QStringLiteral("-journal"))
+            return QStringLiteral("作業ファイルの横に途中で終わった保存の記録「%1」があるため、"
+                                  "会計ファイルと入れ替えられませんでした。元のデータのままです。")
+                .arg(SwapDetail());
+        return QStringLiteral("会計ファイルの横にある途中で終わった保存の記録「%1」を別の名前にできないため、"
+                              "入れ替えられませんでした。元のデータのままです。\n"
+                              "このファイルを別のフォルダーに移してから、もう一度実行してください。")
+            .arg(SwapDetail());
     case SwapOutcome::NewDatabaseRefused:
         // A year without a cash book or a tree's root would open with its windows shut; the
         // user is told what it lacks.

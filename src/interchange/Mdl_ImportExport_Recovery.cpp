@@ -5,21 +5,20 @@
 
 #include "interchange/Mdl_ImportExport.h"
 #include "platform/ado/Statement.h"
+#include "platform/DatedName.h"
+#include "platform/DiskSync.h"
+#include "platform/FileCommit.h"
 #include "platform/Mdl_Misc_Files.h"
+#include "platform/RollbackJournal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Mdl_ImportExport {
 
@@ -46,9 +45,11 @@ QString fileName(const QString& i_rstPath) {
     return QFileInfo(i_rstPath).fileName();
 }
 
-// SQLite's rollback journal beside a database file.
-QString journalOf(const QString& i_rstPath) {
-    return i_rstPath + QStringLiteral("-journal");
+QString quotedNames(const QStringList& i_rstPaths) {
+    QStringList names;
+    for (const QString& path : i_rstPaths)
+        names << fileName(path);
+    return QStringLiteral("「%1」").arg(names.join(QStringLiteral("」「")));
 }
 
 // A database file opened for reading only: a rollback journal beside it is never played
@@ -90,88 +91,48 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// A file looked at: the books it holds, or why it holds none, or that another program has it.
+struct Examined {
+    std::optional<BooksCandidate> Books;
+    bool Held = false;
+    QString Why;
+
+    static Examined books(const BooksCandidate& i_rstBooks) { return {i_rstBooks, false, QString()}; }
+    static Examined held() { return {std::nullopt, true, QString()}; }
+    static Examined passedOver(const QString& i_rstWhy) { return {std::nullopt, false, i_rstWhy}; }
+};
+
 // The file as books, read without changing it: sound by SQLite's quick check, with what the
-// program needs, its fiscal year and its number of line items; nullopt otherwise.
-std::optional<BooksCandidate> readBooks(const QString& i_rstPath, bool i_blWorkFile) {
+// program needs, its fiscal year and its number of line items.
+Examined readBooks(const QString& i_rstPath, bool i_blWorkFile) {
     ReadOnlyDatabase file(i_rstPath);
     const std::optional<QStringList> checked = file.row("PRAGMA quick_check");
-    if (!checked || checked->value(0) != u"ok") return std::nullopt;
+    if (!checked || checked->value(0) != u"ok") return Examined::passedOver(QStringLiteral("壊れています"));
     const std::optional<QStringList> needs = file.row(kNeedsQuery, ado::ZeroGuid);
-    if (!needs || needs->contains(QStringLiteral("0"))) return std::nullopt;
+    if (!needs || needs->contains(QStringLiteral("0")))
+        return Examined::passedOver(QStringLiteral("出納帳・科目の最上位・会員の最上位のどれかがありません"));
     // Every cash book shares the fiscal start, stored as "yyyy-MM-dd HH:mm:ss".
     const std::optional<QStringList> facts =
         file.row("SELECT (SELECT MIN(\"StartDate\") FROM \"AccountTable\"), "
                  "(SELECT COUNT(*) FROM \"LineItemTable\")");
-    if (!facts) return std::nullopt;
+    if (!facts) return Examined::passedOver(QStringLiteral("壊れています"));
     BooksCandidate books;
     books.Path = i_rstPath;
     books.WorkFile = i_blWorkFile;
     books.LastWritten = QFileInfo(i_rstPath).lastModified();
     books.FiscalYear = facts->value(0).left(4).toInt();
     books.LineItems = facts->value(1).toLongLong();
-    return books;
+    return Examined::books(books);
 }
-
-// True when another program holds a lock on the file (a record lock, as SQLite takes them, or
-// a whole-file lock), tested without opening it as a database, which would play a journal
-// beside it into it.
-bool heldWithoutTouching(const QString& i_rstPath) {
-    const int fd = ::open(QFile::encodeName(i_rstPath).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return true; // there but not ours to read
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-    if (!held) {
-        held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-        if (!held) ::flock(fd, LOCK_UN);
-    }
-    ::close(fd);
-    return held;
-}
-
-enum class FileState { Held, Unusable, Usable };
 
 // A file that may hold the books. One with a journal of its own beside it was being written
 // when it was left: it is neither taken as it is nor opened (opening would change it).
-FileState examine(const QString& i_rstPath, bool i_blWorkFile, std::optional<BooksCandidate>& o_robBooks) {
-    if (QFileInfo::exists(journalOf(i_rstPath)))
-        return heldWithoutTouching(i_rstPath) ? FileState::Held : FileState::Unusable;
-    if (Mdl_Misc::IsFileLocked(i_rstPath)) return FileState::Held;
-    o_robBooks = readBooks(i_rstPath, i_blWorkFile);
-    return o_robBooks ? FileState::Usable : FileState::Unusable;
-}
-
-// The dated copies beside the database file, newest first: by the date and time in the name,
-// then by the number of a second copy in the same second (none counts as 1).
-QStringList datedFiles(const QString& i_rstDatabase) {
-    const QFileInfo database(i_rstDatabase);
-    const QString name = database.fileName();
-    const qsizetype at = name.lastIndexOf(QLatin1Char('.'));
-    const QString stem = at > 0 ? name.left(at) : name;
-    const QString suffix = at > 0 ? name.mid(at) : QString();
-    const QRegularExpression pattern(
-        QStringLiteral("^%1(\\d{14})(?:-([1-9]\\d{0,8}))?%2$")
-            .arg(QRegularExpression::escape(stem), QRegularExpression::escape(suffix)));
-    struct Dated {
-        QString name;
-        QString stamp;
-        int number;
-    };
-    std::vector<Dated> found;
-    const QDir folder = database.absoluteDir();
-    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch match = pattern.match(entry);
-        if (match.hasMatch())
-            found.push_back({entry, match.captured(1), match.hasCaptured(2) ? match.captured(2).toInt() : 1});
-    }
-    std::sort(found.begin(), found.end(), [](const Dated& a, const Dated& b) {
-        return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
-    });
-    QStringList paths;
-    for (const Dated& d : found)
-        paths << folder.filePath(d.name);
-    return paths;
+Examined examine(const QString& i_rstPath, bool i_blWorkFile) {
+    if (Mdl_Misc::IsFileLocked(i_rstPath)) return Examined::held();
+    if (const QStringList journals = RollbackJournal::Waiting(i_rstPath); !journals.isEmpty())
+        return Examined::passedOver(
+            QStringLiteral("途中で終わった保存の記録%1があります").arg(quotedNames(journals)));
+    return readBooks(i_rstPath, i_blWorkFile);
 }
 
 QString workFileBeside(const QString& i_rstDatabasePath) {
@@ -182,9 +143,19 @@ QString describeList(const BooksLook& i_rstLook) {
     QStringList lines;
     for (const BooksCandidate& books : i_rstLook.Candidates)
         lines << QStringLiteral("・") + DescribeCandidate(books);
-    for (const QString& name : i_rstLook.Unusable)
-        lines << QStringLiteral("・%1（会計データとして開けません）").arg(name);
+    for (const PassedOver& passed : i_rstLook.Passed)
+        lines << QStringLiteral("・「%1」（会計データとして開けません：%2）")
+                     .arg(fileName(passed.Path), passed.Why);
     return lines.join(QLatin1Char('\n'));
+}
+
+// The files passed over, for the notice of the file taken: which and why.
+QString passedOverNote(const BooksLook& i_rstLook) {
+    QString note;
+    for (const PassedOver& passed : i_rstLook.Passed)
+        note += QStringLiteral("\n「%1」は%2。このファイルは使わず、そのまま残しました。")
+                    .arg(fileName(passed.Path), passed.Why);
+    return note;
 }
 
 Recovery stopped(const QString& i_rstText) {
@@ -192,6 +163,119 @@ Recovery stopped(const QString& i_rstText) {
     recovery.Stop = true;
     recovery.Message = i_rstText;
     return recovery;
+}
+
+// Why the candidate is not what was looked at any more (held since, or written to, or gone);
+// "" when it is.
+QString changedSinceTheLook(const QString& i_rstDatabasePath, const QString& i_rstSource,
+                            const QString& i_rstFailed) {
+    if (Mdl_Misc::IsFileLocked(i_rstSource)) return HeldFileText(i_rstDatabasePath, i_rstSource);
+    if (!RollbackJournal::Waiting(i_rstSource).isEmpty() || !QFileInfo::exists(i_rstSource))
+        return i_rstFailed + QStringLiteral("このファイルは、確認したあとに変更されています。\n"
+                                            "ファイルはどれも変更していません。");
+    return QString();
+}
+
+// Sets aside every journal waiting for the database path, so that none meets the file that
+// takes the name. The names they have now, or nullopt with the journal that could not be
+// renamed in o_rstStuck.
+std::optional<QStringList> setJournalsAside(const QString& i_rstDatabasePath, QString& o_rstStuck) {
+    step("set journal aside");
+    QStringList aside;
+    for (const QString& journal : RollbackJournal::Waiting(i_rstDatabasePath)) {
+        const std::optional<QString> renamed = RollbackJournal::SetAside(journal);
+        if (!renamed) {
+            o_rstStuck = journal;
+            return std::nullopt;
+        }
+        aside << *renamed;
+    }
+    return aside;
+}
+
+QString cannotSetAsideText(const QString& i_rstStuck) {
+    return QStringLiteral("途中で終わった保存の記録「%1」を別の名前にできません。\n"
+                          "このファイルを別のフォルダーに移してから、もう一度起動してください。")
+        .arg(fileName(i_rstStuck));
+}
+
+// The candidate at the database file: a work file that is no link moves in one rename on its
+// own file system; anything else is copied and the copy checked before it takes the name (a
+// dated copy so that it stays the snapshot it was, a link so that the books do not become a
+// link to a file elsewhere). A copied work file (or its link) is removed afterwards. The
+// reason it could not be done, or "".
+QString bringInPlace(const BooksCandidate& i_rstCandidate, const QString& i_rstDatabase) {
+    const QString source = i_rstCandidate.Path;
+    const bool move = i_rstCandidate.WorkFile && !QFileInfo(source).isSymLink() &&
+                      Mdl_Misc::IsOnSameFileSystem(source, QFileInfo(i_rstDatabase).absolutePath());
+    if (move) {
+        step("put in place");
+        if (Mdl_Misc::RenameFile(source, i_rstDatabase) != 0)
+            return QStringLiteral("ファイル名を変更できません。");
+        DiskSync::FolderOf(i_rstDatabase);
+        return QString();
+    }
+    step("copy");
+    QString reason;
+    const auto sound = [&](const QString& i_rstCopy) {
+        if (!readBooks(i_rstCopy, i_rstCandidate.WorkFile).Books) return false;
+        step("put in place");
+        return true;
+    };
+    if (!FileCommit::CopyUnderNewName(source, i_rstDatabase, sound, &reason)) return reason;
+    if (i_rstCandidate.WorkFile) {
+        step("remove work file");
+        QFile::remove(source);
+        DiskSync::FolderOf(source);
+    }
+    return QString();
+}
+
+// The complete work file the user did not choose takes a dated name of its own, which no
+// replacement deletes (a work file named Temp.mdb is emptied by the next one). The new path,
+// or "" when it keeps its name.
+QString keepUnchosenWorkFile(const QString& i_rstWork) {
+    step("keep unchosen work file");
+    const QString kept =
+        DatedName::TakeFree(i_rstWork, QDateTime::currentDateTime(), [&](const QString& i_rstName) {
+            return Mdl_Misc::RenameFile(i_rstWork, i_rstName) == 0;
+        });
+    if (!kept.isEmpty()) DiskSync::FolderOf(kept);
+    return kept;
+}
+
+QString unchosenNote(const QString& i_rstWork, const QString& i_rstKept) {
+    if (i_rstKept.isEmpty())
+        return QStringLiteral("\n選ばなかった入れ替え先のデータ「%1」は、別の名前にできませんでした。"
+                              "次のリストアまたは新規会計年度で消えるため、別の場所にコピーしてください。")
+            .arg(fileName(i_rstWork));
+    return QStringLiteral("\n選ばなかった入れ替え先のデータ「%1」は「%2」という名前で残しました。")
+        .arg(fileName(i_rstWork), fileName(i_rstKept));
+}
+
+// Before a new empty database takes the name: no journal may wait for it. The note for the
+// user ("" when none waited), or a stop.
+std::optional<QString> wayForNewBooks(const QString& i_rstDatabasePath, Recovery& o_rStop) {
+    QString stuck;
+    const std::optional<QStringList> aside = setJournalsAside(i_rstDatabasePath, stuck);
+    if (!aside) {
+        o_rStop = stopped(
+            QStringLiteral("会計ファイル（%1）が見つかりません。\n").arg(fileName(i_rstDatabasePath)) +
+            QStringLiteral("新しい会計ファイルを作成できません。") + cannotSetAsideText(stuck));
+        return std::nullopt;
+    }
+    if (aside->isEmpty()) return QString();
+    return QStringLiteral("途中で終わった保存の記録は、新しい会計ファイルには使わず%1として残しました。")
+        .arg(quotedNames(*aside));
+}
+
+// Which candidate the books are: the only one, or the user's choice; -1 for none.
+qsizetype chosenCandidate(const QString& i_rstDatabasePath, const BooksLook& i_rstLook,
+                          const BooksChooser& i_obChooser) {
+    if (i_rstLook.What == BooksLook::Finding::Take) return 0;
+    const qsizetype chosen =
+        i_obChooser ? i_obChooser(MissingDatabaseLead(i_rstDatabasePath), i_rstLook.Candidates) : -1;
+    return chosen >= 0 && chosen < i_rstLook.Candidates.size() ? chosen : -1;
 }
 
 } // namespace
@@ -230,114 +314,79 @@ BooksLook LookForBooks(const QString& i_rstDatabasePath) {
     // where the replacement keeps its dated files: they are looked for there.
     const QString database = RealFilePath(i_rstDatabasePath);
     if (database.isEmpty() || QFileInfo::exists(database)) return look;
-    // Without a dated file no replacement ever ran here: the first start makes the file.
-    const QStringList dated = datedFiles(database);
-    if (dated.isEmpty()) return look;
-
-    auto held = [&](const QString& i_rstPath) {
-        look.What = BooksLook::Finding::InUse;
-        look.HeldPath = i_rstPath;
-        look.Candidates.clear();
-        return look;
-    };
-    std::optional<BooksCandidate> workBooks;
     const QString work = workFileBeside(i_rstDatabasePath);
-    if (QFileInfo::exists(work)) {
-        const FileState state = examine(work, true, workBooks);
-        if (state == FileState::Held) return held(work);
-        if (state == FileState::Unusable) look.Unusable << fileName(work);
-    }
-    // The newest dated copy that opens as books; a held one stops the look, since what it
-    // holds cannot be known and an older year must not take its place.
-    std::optional<BooksCandidate> datedBooks;
-    for (const QString& path : dated) {
-        const FileState state = examine(path, false, datedBooks);
-        if (state == FileState::Held) return held(path);
-        if (state == FileState::Usable) break;
-        look.Unusable << fileName(path);
-    }
+    QStringList files = DatedCopies(database);
+    if (QFileInfo::exists(work)) files.prepend(work);
+    // Neither a dated copy nor a work file: no replacement ever ran here.
+    if (files.isEmpty()) return look;
 
-    if (workBooks && datedBooks && !IsSameFile(workBooks->Path, datedBooks->Path)) {
-        look.What = BooksLook::Finding::Choose;
-        look.Candidates = {*workBooks, *datedBooks};
-    } else if (datedBooks) {
-        look.What = BooksLook::Finding::Take;
-        look.Candidates = {*datedBooks};
-    } else if (workBooks) {
-        look.What = BooksLook::Finding::Take;
-        look.Candidates = {*workBooks};
-    } else {
-        look.What = BooksLook::Finding::NoneUsable;
+    for (const QString& path : files) {
+        const Examined examined = examine(path, path == work);
+        // What a held file holds cannot be known, and another must not take its place.
+        if (examined.Held) {
+            look.What = BooksLook::Finding::InUse;
+            look.HeldPath = path;
+            return look;
+        }
+        if (!examined.Books) {
+            look.Passed << PassedOver{path, examined.Why};
+            continue;
+        }
+        // A work file that is a second name of a dated copy is that copy.
+        const bool seen = std::any_of(look.Candidates.begin(), look.Candidates.end(),
+                                      [&](const BooksCandidate& c) { return IsSameFile(c.Path, path); });
+        if (seen) look.Candidates.removeIf([&](const BooksCandidate& c) { return IsSameFile(c.Path, path); });
+        look.Candidates << *examined.Books;
     }
+    std::stable_sort(
+        look.Candidates.begin(), look.Candidates.end(),
+        [](const BooksCandidate& a, const BooksCandidate& b) { return a.LastWritten > b.LastWritten; });
+    if (look.Candidates.isEmpty())
+        look.What = BooksLook::Finding::NoneUsable;
+    else if (look.Candidates.size() == 1 && !look.Candidates.first().WorkFile)
+        look.What = BooksLook::Finding::Take;
+    else
+        look.What = BooksLook::Finding::Choose;
     return look;
 }
 
-Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate& i_rstCandidate) {
+Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate& i_rstCandidate,
+                         const QString& i_rstUnchosenWorkFile) {
     const QString database = RealFilePath(i_rstDatabasePath);
     if (database.isEmpty() || QFileInfo::exists(database)) return Recovery();
     const QString lead = MissingDatabaseLead(i_rstDatabasePath);
     const QString source = i_rstCandidate.Path;
     const QString failed =
         lead + QStringLiteral("「%1」を会計ファイルとして戻せませんでした。").arg(fileName(source));
-    QString advice = QStringLiteral("\nファイルはどれも変更していません。");
-    // Held since the look, or written to: it is not what was looked at.
-    if (QFileInfo::exists(journalOf(source)) ? heldWithoutTouching(source) : Mdl_Misc::IsFileLocked(source))
-        return stopped(HeldFileText(i_rstDatabasePath, source));
-    if (QFileInfo::exists(journalOf(source)) || !QFileInfo::exists(source))
-        return stopped(failed + QStringLiteral("このファイルは、確認したあとに変更されています。") + advice);
+    if (const QString changed = changedSinceTheLook(i_rstDatabasePath, source, failed); !changed.isEmpty())
+        return stopped(changed);
+
+    // The work file the user passed over is kept under a name of its own before anything else
+    // moves: a kill after that leaves the chosen file the only one to take. What was changed
+    // is said, also when a later step fails.
+    QString changes;
+    if (!i_rstUnchosenWorkFile.isEmpty())
+        changes += unchosenNote(i_rstUnchosenWorkFile, keepUnchosenWorkFile(i_rstUnchosenWorkFile));
+    const auto stoppedAfter = [&](const QString& i_rstWhy) {
+        return stopped(
+            failed + i_rstWhy +
+            (changes.isEmpty() ? QStringLiteral("\nファイルはどれも変更していません。") : changes));
+    };
 
     // A journal left at the database path belongs to a file that is not here; played into the
     // books, it would damage them. It stays, under a name that says so.
-    step("set journal aside");
-    QStringList setAside;
-    QStringList journals{journalOf(database)};
-    if (journalOf(i_rstDatabasePath) != journals.first()) journals << journalOf(i_rstDatabasePath);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    for (const QString& journal : journals) {
-        if (!QFileInfo::exists(journal)) continue;
-        const QString aside = journal + QStringLiteral(".stale-") + stamp;
-        if (Mdl_Misc::RenameFile(journal, aside) != 0)
-            return stopped(
-                failed +
-                QStringLiteral("途中で終わった保存の記録「%1」を別の名前にできません。")
-                    .arg(fileName(journal)) +
-                QStringLiteral("\nこのファイルを別のフォルダーに移してから、もう一度起動してください。"));
-        setAside << fileName(aside);
-    }
-    if (!setAside.isEmpty()) {
-        Mdl_Misc::SyncToDisk(QFileInfo(database).absolutePath(), true);
-        advice = QStringLiteral("\n途中で終わった保存の記録は「%1」として残しました。")
-                     .arg(setAside.join(QStringLiteral("」「")));
-    }
+    QString stuck;
+    const std::optional<QStringList> aside = setJournalsAside(i_rstDatabasePath, stuck);
+    if (!aside) return stoppedAfter(cannotSetAsideText(stuck));
+    if (!aside->isEmpty())
+        changes.prepend(
+            QStringLiteral("\n途中で終わった保存の記録は、この会計ファイルには使わず%1として残しました。")
+                .arg(quotedNames(*aside)));
 
-    // The work file moves in one step where it can; a dated copy is copied so that it stays
-    // the snapshot it was, and a work file on another file system is copied too.
-    const bool move =
-        i_rstCandidate.WorkFile && Mdl_Misc::IsOnSameFileSystem(source, QFileInfo(database).absolutePath());
-    if (move) {
-        step("put in place");
-        if (Mdl_Misc::RenameFile(source, database) != 0) return stopped(failed + advice);
-    } else {
-        const QString part = database + QStringLiteral(".recovering");
-        QFile::remove(part); // what a start cut short left
-        QFile::remove(journalOf(part));
-        step("copy");
-        const bool copied = QFile::copy(source, part) && Mdl_Misc::SyncToDisk(part, false) &&
-                            readBooks(part, i_rstCandidate.WorkFile).has_value();
-        if (copied) step("put in place");
-        if (!copied || Mdl_Misc::RenameFile(part, database) != 0) {
-            QFile::remove(part);
-            return stopped(failed +
-                           QStringLiteral("（コピーを作れないか、コピーが元と違います。"
-                                          "ディスクの空きを確認してください。）") +
-                           advice);
-        }
-    }
-    Mdl_Misc::SyncToDisk(QFileInfo(database).absolutePath(), true);
-    if (i_rstCandidate.WorkFile && !move) {
-        step("remove work file");
-        QFile::remove(source);
-    }
+    // What a start cut short while it copied left: never the books, never a candidate.
+    RemoveLeftovers(QString(), database);
+    if (const QString reason = bringInPlace(i_rstCandidate, database); !reason.isEmpty())
+        return stoppedAfter(reason);
 
     Recovery recovery;
     recovery.Recovered = true;
@@ -347,36 +396,51 @@ Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate&
              ? QStringLiteral("入れ替え先のデータ（%1）を会計ファイルとして開きます。").arg(fileName(source))
              : QStringLiteral("以前のデータ「%1」を会計ファイルとして開きます。"
                               "このファイルは元の名前でも残っています。")
-                   .arg(fileName(source)));
-    if (!setAside.isEmpty())
-        recovery.Message +=
-            QStringLiteral("\n途中で終わった保存の記録は、この会計ファイルには使わず「%1」として残しました。")
-                .arg(setAside.join(QStringLiteral("」「")));
+                   .arg(fileName(source))) +
+        changes;
     return recovery;
 }
 
 Recovery RecoverDatabaseFile(const QString& i_rstDatabasePath, const BooksChooser& i_obChooser) {
+    // The books are there: no dated name may stay a second name of theirs.
+    if (QFileInfo::exists(RealFilePath(i_rstDatabasePath))) {
+        RemoveSecondNamesOfBooks(i_rstDatabasePath);
+        return Recovery();
+    }
     const BooksLook look = LookForBooks(i_rstDatabasePath);
-    qsizetype chosen = 0;
+    Recovery recovery;
     switch (look.What) {
     case BooksLook::Finding::Nothing:
-        return Recovery();
+        // A link that leads nowhere is start-up's to tell; no new file is made at its end.
+        if (QFileInfo(i_rstDatabasePath).isSymLink()) return recovery;
+        if (const std::optional<QString> note = wayForNewBooks(i_rstDatabasePath, recovery);
+            note && !note->isEmpty())
+            recovery.Message =
+                QStringLiteral("会計ファイル（%1）が見つからないため、新しい空の会計ファイルを作成します。\n")
+                    .arg(fileName(i_rstDatabasePath)) +
+                *note;
+        return recovery;
     case BooksLook::Finding::InUse:
         return stopped(HeldFileText(i_rstDatabasePath, look.HeldPath));
-    case BooksLook::Finding::NoneUsable: {
-        Recovery recovery;
-        recovery.Message = NoneUsableText(i_rstDatabasePath, look);
+    case BooksLook::Finding::NoneUsable:
+        if (const std::optional<QString> note = wayForNewBooks(i_rstDatabasePath, recovery))
+            recovery.Message = NoneUsableText(i_rstDatabasePath, look) +
+                               (note->isEmpty() ? QString() : QLatin1Char('\n') + *note);
         return recovery;
-    }
     case BooksLook::Finding::Take:
-        break;
     case BooksLook::Finding::Choose:
-        chosen = i_obChooser ? i_obChooser(MissingDatabaseLead(i_rstDatabasePath), look.Candidates) : -1;
-        if (chosen < 0 || chosen >= look.Candidates.size())
-            return stopped(NotChosenText(i_rstDatabasePath, look));
         break;
     }
-    return PutBooksInPlace(i_rstDatabasePath, look.Candidates[chosen]);
+    const qsizetype chosen = chosenCandidate(i_rstDatabasePath, look, i_obChooser);
+    if (chosen < 0) return stopped(NotChosenText(i_rstDatabasePath, look));
+    const BooksCandidate& books = look.Candidates[chosen];
+
+    QString unchosen;
+    for (const BooksCandidate& other : look.Candidates)
+        if (other.WorkFile && other.Path != books.Path) unchosen = other.Path;
+    recovery = PutBooksInPlace(i_rstDatabasePath, books, unchosen);
+    recovery.Message += passedOverNote(look);
+    return recovery;
 }
 
 QString DescribeCandidate(const BooksCandidate& i_rstCandidate) {
@@ -388,6 +452,21 @@ QString DescribeCandidate(const BooksCandidate& i_rstCandidate) {
              i_rstCandidate.WorkFile ? QStringLiteral("入れ替え先のデータ") : QStringLiteral("以前のデータ"),
              i_rstCandidate.LastWritten.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), year,
              QLocale(QLocale::Japanese).toString(i_rstCandidate.LineItems));
+}
+
+QString ChoiceQuestion(const QList<BooksCandidate>& i_rstCandidates) {
+    QString question;
+    if (i_rstCandidates.size() == 1)
+        question =
+            QStringLiteral("残っているのは入れ替え先のデータだけです。これが会計データの最新のものかは、"
+                           "ファイルからは確かめられません。");
+    else if (i_rstCandidates.size() == 2)
+        question = QStringLiteral("どちらが新しい会計データかは、ファイルの日時からは確かめられません。");
+    else
+        question =
+            QStringLiteral("どれが新しい会計データかは、ファイルの日時や名前の日付からは確かめられません。");
+    return question + QStringLiteral("会計ファイルとして開くファイルを選んでください。\n"
+                                     "選ばなかったファイルは、そのまま残ります。");
 }
 
 QString MissingDatabaseLead(const QString& i_rstDatabasePath) {

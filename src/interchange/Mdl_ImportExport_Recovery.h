@@ -2,13 +2,15 @@
 // Start-up's look for the books when no file is at the database path but files of an earlier
 // replacement lie beside it: the dated copies of replaced database files ("KM" + fourteen
 // digits + ".mdb", or with "-" and a number before ".mdb" for a second copy in the same
-// second) and the work file Temp.mdb. Looking changes nothing on disk; putting a file in
-// place never lets a rollback journal left at the database path meet it (the journal is set
-// aside under a name that says so), brings a dated copy back as a copy, so that it stays the
-// snapshot it was, and names the file only once it is complete, checked and on disk.
-// Which of a complete work file and a complete dated copy holds the books cannot be told
-// for certain from times (clocks set back, time zones, copies that take new times): the user
-// chooses. The texts are the user's, in Japanese.
+// second, DatedName) and the work file Temp.mdb. Looking changes nothing on disk; putting a
+// file in place never lets a rollback journal left at the database path meet it (the journal
+// is set aside under a name that says so), brings a dated copy back as a copy, so that it
+// stays the snapshot it was, and names the file only once it is complete, checked and on disk.
+// Which of several complete files holds the books cannot be told for certain from times or
+// the stamps in their names (clocks set back or ahead, time zones, copies that take new
+// times): the user chooses. Only a single complete dated copy is taken without asking. The
+// same start-up step makes the way for a new empty database when there is nothing to take:
+// a journal left at its name is set aside. The texts are the user's, in Japanese.
 // All functions are to be called from the main thread only.
 
 #include <QDateTime>
@@ -32,15 +34,21 @@ struct BooksCandidate {
     qint64 LineItems = 0;
 };
 
+/// A file looked at that does not open as books, and why, in the user's words.
+struct PassedOver {
+    QString Path;
+    QString Why;
+};
+
 /// What start-up found where the database file should be.
 struct BooksLook {
     enum class Finding {
         /// A file is at the database path, or no replacement ever ran here: nothing to do.
         Nothing,
-        /// One file holds the books without doubt: Candidates[0].
+        /// One complete dated copy, and no other complete file: Candidates[0].
         Take,
-        /// A complete work file and a complete dated copy: the user chooses between
-        /// Candidates[0] (the work file) and Candidates[1] (the newest complete dated copy).
+        /// More than one complete file, or only the work file: the user chooses among the
+        /// Candidates, newest last write first.
         Choose,
         /// Another program holds a file that would have to be looked at (HeldPath): start-up
         /// stops and changes nothing.
@@ -49,11 +57,13 @@ struct BooksLook {
         NoneUsable,
     };
     Finding What = Finding::Nothing;
+    /// Every complete file, newest last write first (the work file, then the later stamp
+    /// first, where the times are equal).
     QList<BooksCandidate> Candidates;
     QString HeldPath;
-    /// The names of the files looked at that do not open as books (incomplete, damaged, or
-    /// with a rollback journal of their own beside them).
-    QStringList Unusable;
+    /// The files looked at that do not open as books (damaged, incomplete, or with a rollback
+    /// journal of their own beside them), work file first, then newest stamp first.
+    QList<PassedOver> Passed;
 };
 
 /// Looks for the books beside a missing database file (a symbolic link is looked at where it
@@ -72,29 +82,41 @@ struct Recovery {
 };
 
 /// Puts the candidate at the database path (where a symbolic link leads): the work file is
-/// moved there (copied, then removed, when it lies on another file system), a dated copy is
-/// copied; a rollback journal of the database path is first renamed to its own name with
-/// ".stale-" and the date and time. The copy is checked (SQLite's quick check, the rows the
-/// program needs) before it takes the name. A file at the path is never replaced.
-Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate& i_rstCandidate);
+/// moved there in one rename when it is no link and lies on the same file system; a dated
+/// copy, a link and a work file on another file system are copied (the work file, or its
+/// link, is removed afterwards); a rollback journal waiting for the database path is first
+/// renamed to its own name with ".stale-" and the date and time. A copy is checked (SQLite's
+/// quick check, the rows the program needs) before it takes the name. A file at the path is
+/// never replaced. A complete work file the user did not choose (its path; "" for none) first
+/// takes a dated name of its own ("Temp" + stamp + ".mdb"), which no replacement deletes. The
+/// message says every file changed, also when a later step fails.
+Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate& i_rstCandidate,
+                         const QString& i_rstUnchosenWorkFile = QString());
 
 /// Asks the user which of the candidates holds the books (the lead says what start-up found):
 /// the index of the file chosen, or -1 for none.
 using BooksChooser =
     std::function<int(const QString& i_rstLead, const QList<BooksCandidate>& i_rstCandidates)>;
-/// Start-up's step before it would make a missing database file: LookForBooks, then
-/// PutBooksInPlace of the file found, or of the one the chooser gives where the choice is the
-/// user's. A held file, a choice of none (always so without a chooser) and a file that could
-/// not be put in place stop start-up; where nothing opens as books the message says so and
-/// start-up makes an empty database. Nothing found gives an empty Recovery.
+/// Start-up's step before it opens the database file. With the file there, a dated name left
+/// as its second name is removed (RemoveSecondNamesOfBooks) and nothing else is done.
+/// Without it: LookForBooks, then PutBooksInPlace of the file found, or of the one the chooser
+/// gives where the choice is the user's, with the complete work file the user did not choose
+/// (which is kept under a dated name of its own, and the message names it). A held file, a choice of none
+/// (always so without a chooser) and a file that could not be put in place stop start-up. Where start-up is
+/// to make a new empty database (nothing found, or nothing opens as books), a journal left at the database
+/// path is set aside first, and the message says so; one that cannot be set aside stops start-up. Nothing
+/// found and nothing in the way gives an empty Recovery.
 Recovery RecoverDatabaseFile(const QString& i_rstDatabasePath, const BooksChooser& i_obChooser = {});
 
-/// A test's seam: called with the name of each step of PutBooksInPlace just before it
-/// ("set journal aside", "copy", "put in place", "remove work file"). Empty calls nothing.
+/// A test's seam: called with the name of each step of RecoverDatabaseFile that changes a file,
+/// just before it ("keep unchosen work file", "set journal aside", "copy", "put in place",
+/// "remove work file"). Empty calls nothing.
 void SetRecoveryStepHook(std::function<void(const char* i_szStep)> i_obHook);
 
 /// The candidate in one line for the user: its name, last write, fiscal year and line items.
 QString DescribeCandidate(const BooksCandidate& i_rstCandidate);
+/// The question of the choice window, below the lead: which file to open.
+QString ChoiceQuestion(const QList<BooksCandidate>& i_rstCandidates);
 /// The lead of every recovery text: the database file is missing.
 QString MissingDatabaseLead(const QString& i_rstDatabasePath);
 /// Start-up stopped on a file another program holds.

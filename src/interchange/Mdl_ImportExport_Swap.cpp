@@ -5,7 +5,11 @@
 #include "data/Mdl_AdoManager.h"
 #include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "platform/DatedName.h"
+#include "platform/DiskSync.h"
+#include "platform/FileCommit.h"
 #include "platform/Mdl_Misc_Files.h"
+#include "platform/RollbackJournal.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,8 +18,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +42,13 @@ StepHook& stepHook() {
     return s_hook;
 }
 
+// What the last refused replacement found in its way, for SwapFailure: the journal that could
+// not be set aside, or why a file could not be written.
+QString& swapDetail() {
+    static QString s_detail;
+    return s_detail;
+}
+
 void step(const char* i_szName) {
     if (stepHook()) stepHook()(i_szName);
 }
@@ -44,97 +57,49 @@ QByteArray native(const QString& i_rstPath) {
     return QFile::encodeName(i_rstPath);
 }
 
-// SQLite's rollback journal beside a database file. One left behind by a crash would be
-// played back into whatever file next takes the name, so it goes with its file.
-QString journalOf(const QString& i_rstPath) {
-    return i_rstPath + QStringLiteral("-journal");
-}
-
-// The text inserted before the last "." of the path's file name, or at its end when the name
-// has none: a "." in a folder's name is no extension.
-QString beforeExtension(const QString& i_rstPath, const QString& i_rstText) {
-    const qsizetype slash = i_rstPath.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = i_rstPath.lastIndexOf(QLatin1Char('.'));
-    if (dot <= slash) return i_rstPath + i_rstText;
-    return i_rstPath.left(dot) + i_rstText + i_rstPath.mid(dot);
-}
-
 bool removeFile(const QString& i_rstPath) {
     return !QFileInfo::exists(i_rstPath) || QFile::remove(i_rstPath);
 }
 
-bool syncFolderOf(const QString& i_rstPath) {
-    return Mdl_Misc::SyncToDisk(QFileInfo(i_rstPath).absolutePath(), true);
+SwapOutcome notRenamed(const QString& i_rstDetail) {
+    swapDetail() = i_rstDetail;
+    return SwapOutcome::NotRenamed;
 }
 
-// A copy of the file under a new name that no file has, synced before it takes the name;
-// for file systems without hard links.
-bool copyUnder(const QString& i_rstFrom, const QString& i_rstTo) {
-    const QString part = i_rstTo + QStringLiteral(".part");
-    const int in = ::open(native(i_rstFrom).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    const int out = ::open(native(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    bool copied = out >= 0;
-    char buffer[1 << 16];
-    while (copied) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            copied = errno == EINTR;
-            continue;
-        }
-        for (ssize_t done = 0; copied && done < n;) {
-            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
-            if (w > 0)
-                done += w;
-            else if (w < 0 && errno == EINTR)
-                continue;
-            else
-                copied = false;
-        }
-    }
-    ::close(in);
-    if (out >= 0) {
-        copied = ::fsync(out) == 0 && copied;
-        copied = ::close(out) == 0 && copied;
-    }
-    copied = copied && Mdl_Misc::RenameFile(part, i_rstTo) == 0;
-    if (!copied && out >= 0) QFile::remove(part);
-    return copied;
-}
-
-// The dated name with "-2", "-3", ... before its extension, for a second replacement within
-// the same second.
-QString numbered(const QString& i_rstDated, int i_inNumber) {
-    return i_inNumber < 2 ? i_rstDated : beforeExtension(i_rstDated, QStringLiteral("-%1").arg(i_inNumber));
+SwapOutcome journalLeft(const QString& i_rstJournal) {
+    swapDetail() = QFileInfo(i_rstJournal).fileName();
+    return SwapOutcome::JournalLeft;
 }
 
 // The old database file also under its dated name, while it keeps its own: a second name of
 // the same file, or a complete copy where the file system has no second names. A dated name
 // that a file has already is passed over for the next numbered one. The name taken, or ""
-// when none can be made.
+// when none can be made (swapDetail() then says why).
 QString keepUnder(const QString& i_rstDatabase) {
-    // No one replaces the books a hundred times within one second: the bound only keeps a
-    // folder whose names are all taken from holding the swap up.
-    constexpr int MaxNumber = 100;
-    const QString dated = MakeBackupFileName(i_rstDatabase);
-    for (int number = 1; number <= MaxNumber; ++number) {
-        const QString name = numbered(dated, number);
-        if (::link(native(i_rstDatabase).constData(), native(name).constData()) == 0)
-            return syncFolderOf(name) ? name : QString();
-        if (errno == EEXIST) continue;
-        if (QFileInfo::exists(name) || QFileInfo::exists(name + QStringLiteral(".part"))) continue;
-        if (!copyUnder(i_rstDatabase, name)) return QString();
-        return syncFolderOf(name) ? name : QString();
+    const QString name =
+        DatedName::TakeFree(i_rstDatabase, QDateTime::currentDateTime(), [&](const QString& i_rstName) {
+            if (::link(native(i_rstDatabase).constData(), native(i_rstName).constData()) == 0) return true;
+            if (errno == EEXIST) return false;
+            QString reason;
+            if (FileCommit::CopyUnderNewName(i_rstDatabase, i_rstName, {}, &reason)) return true;
+            swapDetail() = reason;
+            return false;
+        });
+    if (name.isEmpty()) return QString();
+    if (const int error = DiskSync::FolderOf(name)) {
+        QFile::remove(name); // no second name of the books stays behind
+        swapDetail() = FileCommit::ErrnoReason(error);
+        return QString();
     }
-    return QString();
+    swapDetail().clear();
+    return name;
 }
 
 // Puts the file in place of the one at the target path in one step: at every instant the
 // target path names the one file or the other, complete.
 bool replace(const QString& i_rstFrom, const QString& i_rstTo) {
     if (::rename(native(i_rstFrom).constData(), native(i_rstTo).constData()) != 0) return false;
-    syncFolderOf(i_rstTo);
+    DiskSync::FolderOf(i_rstTo);
     return true;
 }
 
@@ -181,33 +146,138 @@ bool opensAsTheBooks(const QString& i_rstPath) {
     return opened;
 }
 
+// A hot journal beside the closed books is their own save cut short (another program's, since
+// this one's connection had played any before): SQLite plays it back into them when they open.
+void playBack(const QString& i_rstDatabase) {
+    sqlite3* books = nullptr;
+    if (sqlite3_open_v2(native(i_rstDatabase).constData(), &books, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK)
+        sqlite3_exec(books, "SELECT COUNT(*) FROM \"sqlite_master\"", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(books);
+}
+
+// No journal may wait for the name the new file takes. A hot one beside the books is played
+// back into them; one SQLite would not play (a save killed while it still wrote its journal,
+// which stays until the next save) is set aside. The journal that stays, or "".
+QString clearJournals(const QString& i_rstDatabase, const QString& i_rstReal) {
+    for (const QString& journal : RollbackJournal::Waiting(i_rstDatabase)) {
+        if (journal == RollbackJournal::Of(i_rstReal) && RollbackJournal::IsHot(journal)) playBack(i_rstReal);
+        if (QFileInfo::exists(journal) && !RollbackJournal::SetAside(journal)) return journal;
+    }
+    return QString();
+}
+
+// The given file, looked at before anything is closed: why it may not take the books' place,
+// or nullopt.
+std::optional<SwapOutcome> refusedBeforeClosing(const QString& i_rstPath, const QString& i_rstReal) {
+    if (i_rstReal.isEmpty() || !Mdl_Misc::IsFileExist(i_rstPath) || Mdl_Misc::IsFileLocked(i_rstPath) ||
+        IsSameFile(i_rstPath, i_rstReal))
+        return SwapOutcome::Refused;
+    // A journal of its own: it was being written when it was left.
+    if (const QStringList journals = RollbackJournal::Waiting(i_rstPath); !journals.isEmpty())
+        return journalLeft(journals.first());
+    // The new file is on the disk before any name changes.
+    if (const int error = DiskSync::File(i_rstPath)) return notRenamed(FileCommit::ErrnoReason(error));
+    step("look at new");
+    // A file the program cannot run on never takes the database's name, not even for a moment.
+    // A file another program took meanwhile does not open either: that is its reason.
+    if (!IsCompleteDatabase(i_rstPath))
+        return Mdl_Misc::IsFileLocked(i_rstPath) ? SwapOutcome::Refused : SwapOutcome::NewDatabaseRefused;
+    // Held by another program now, the database would be closed and perhaps not open again.
+    if (Mdl_Misc::IsFileLocked(i_rstReal)) return SwapOutcome::DatabaseInUse;
+    return std::nullopt;
+}
+
+// With the books closed, nothing may stand where the new file goes: a hold of another program
+// (which could still rename the file and then write to the dated one), a journal that would
+// meet the new file, a second name of the books that a killed replacement left.
+std::optional<SwapOutcome> wayNotClear(const QString& i_rstDatabase, const QString& i_rstReal) {
+    if (Mdl_Misc::IsFileLocked(i_rstReal)) return SwapOutcome::DatabaseInUse;
+    if (const QString journal = clearJournals(i_rstDatabase, i_rstReal); !journal.isEmpty())
+        return journalLeft(journal);
+    RemoveSecondNamesOfBooks(i_rstDatabase);
+    return std::nullopt;
+}
+
+// The new file opens under its own name as it is to open under the database's, before any
+// name changes: a file that fails there would otherwise have to be put back, and a kill in
+// that moment would leave it as the books. Its opening may store the tree columns, so it goes
+// to the disk again afterwards.
+std::optional<SwapOutcome> refusedUnderItsOwnName(const QString& i_rstPath) {
+    if (!opensAsTheBooks(i_rstPath))
+        return Mdl_Misc::IsFileLocked(i_rstPath) ? SwapOutcome::Refused : SwapOutcome::NewDatabaseRefused;
+    if (Mdl_Misc::IsFileLocked(i_rstPath)) return SwapOutcome::Refused;
+    if (const QStringList journals = RollbackJournal::Waiting(i_rstPath); !journals.isEmpty())
+        return journalLeft(journals.first());
+    if (const int error = DiskSync::File(i_rstPath)) return notRenamed(FileCommit::ErrnoReason(error));
+    return std::nullopt;
+}
+
+// The file that is to take the books' name, in their folder. A rename cannot leave its file
+// system, and renaming a symbolic link would make the books a link to a file elsewhere: such
+// a file is first copied beside the books ("<books>.new"), complete and on disk. "" with
+// swapDetail() set when the copy cannot be made.
+QString besideTheBooks(const QString& i_rstPath, const QString& i_rstReal, bool& o_blCopied) {
+    o_blCopied = QFileInfo(i_rstPath).isSymLink() ||
+                 !Mdl_Misc::IsOnSameFileSystem(i_rstPath, QFileInfo(i_rstReal).absolutePath());
+    if (!o_blCopied) return i_rstPath;
+    const QString incoming = i_rstReal + QStringLiteral(".new");
+    step("stage new");
+    QString reason;
+    if (!removeFile(incoming) || !FileCommit::CopyUnderNewName(i_rstPath, incoming, {}, &reason)) {
+        swapDetail() = reason;
+        return QString();
+    }
+    return incoming;
+}
+
+// The new file opened under its own name but not under the database's (the disk failed in
+// between): it goes back to its path (removed when it cannot go there; a copy's original
+// never left), and the old one back to the database path in one step.
+SwapOutcome putOldBack(const QString& i_rstPath, const QString& i_rstReal, const QString& i_rstDated,
+                       bool i_blCopied) {
+    step("put new back");
+    if (!i_blCopied && ::link(native(i_rstReal).constData(), native(i_rstPath).constData()) != 0)
+        QFile::remove(i_rstPath);
+    QFile::remove(RollbackJournal::Of(i_rstReal)); // the new file's, should one be left
+    step("put old back");
+    if (!replace(i_rstDated, i_rstReal)) return SwapOutcome::NotReopened;
+    step("open old");
+    return reopenOld(SwapOutcome::NewDatabaseRefused);
+}
+
 // Whole files that a killed build or replacement left, which no later step takes up: the
 // work database while it was being created ("Temp.mdb.creating-" and eight hex digits, with
-// its journal) and the unfinished copy of the old books under a dated name (".part", where
-// the file system has no second names). A file another program holds stays.
+// its journal), and beside the books the unfinished copies (FileCommit's temporaries) of the
+// books, of their staged successor and of a dated copy, and the ".part" of a dated copy an
+// earlier version made. A file another program holds stays.
 void removeLeftovers(const QString& i_rstWork, const QString& i_rstDatabase) {
-    const auto removeMatching = [](const QString& i_rstFolder, const QRegularExpression& i_rName) {
+    const auto removeWhere = [](const QString& i_rstFolder,
+                                const std::function<bool(const QString&)>& i_left) {
         const QDir folder(i_rstFolder);
         for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            if (!i_rName.match(name).hasMatch()) continue;
+            if (!i_left(name)) continue;
             const QString path = folder.filePath(name);
             if (!QFileInfo(path).isSymLink() && !Mdl_Misc::IsFileLocked(path)) QFile::remove(path);
         }
     };
-    const QFileInfo work(i_rstWork);
-    removeMatching(work.absolutePath(),
-                   QRegularExpression(QStringLiteral("^%1\\.creating-[0-9A-F]{8}(-journal)?$")
-                                          .arg(QRegularExpression::escape(work.fileName()))));
+    if (!i_rstWork.isEmpty()) {
+        const QFileInfo work(i_rstWork);
+        const QRegularExpression creating(QStringLiteral("^%1\\.creating-[0-9A-F]{8}(-journal)?$")
+                                              .arg(QRegularExpression::escape(work.fileName())));
+        removeWhere(work.absolutePath(),
+                    [&](const QString& i_rstName) { return creating.match(i_rstName).hasMatch(); });
+    }
     if (i_rstDatabase.isEmpty()) return;
-    const QFileInfo database(i_rstDatabase);
-    const QString name = database.fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot < 0 ? name : name.left(dot);
-    const QString extension = dot < 0 ? QString() : name.mid(dot);
-    removeMatching(database.absolutePath(),
-                   QRegularExpression(
-                       QStringLiteral("^%1\\d{14}(-\\d+)?%2\\.part$")
-                           .arg(QRegularExpression::escape(stem), QRegularExpression::escape(extension))));
+    const QString books = QFileInfo(i_rstDatabase).fileName();
+    removeWhere(QFileInfo(i_rstDatabase).absolutePath(), [&](const QString& i_rstName) {
+        const QString target = FileCommit::TargetOfTemporary(i_rstName);
+        if (!target.isEmpty())
+            return target == books || target == books + QStringLiteral(".new") ||
+                   DatedName::Parse(target, books).has_value();
+        return i_rstName.endsWith(QStringLiteral(".part")) &&
+               DatedName::Parse(i_rstName.chopped(5), books).has_value();
+    });
 }
 
 } // namespace
@@ -217,9 +287,39 @@ void SetStepHook(StepHook i_obHook) {
 }
 
 QString MakeBackupFileName(const QString& i_rstPath) {
-    if (i_rstPath.isEmpty()) return QString();
-    return beforeExtension(i_rstPath,
-                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+    return DatedName::Make(i_rstPath, QDateTime::currentDateTime());
+}
+
+QStringList DatedCopies(const QString& i_rstDatabaseFile) {
+    const QFileInfo database(i_rstDatabaseFile);
+    const QDir folder = database.absoluteDir();
+    std::vector<std::pair<DatedName::Stamp, QString>> found;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (const std::optional<DatedName::Stamp> stamp = DatedName::Parse(name, database.fileName()))
+            found.emplace_back(*stamp, name);
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return DatedName::IsNewer(a.first, b.first); });
+    QStringList paths;
+    for (const auto& dated : found)
+        paths << folder.filePath(dated.second);
+    return paths;
+}
+
+void RemoveLeftovers(const QString& i_rstWork, const QString& i_rstDatabase) {
+    removeLeftovers(i_rstWork, i_rstDatabase);
+}
+
+int RemoveSecondNamesOfBooks(const QString& i_rstDatabasePath) {
+    const QString real = RealFilePath(i_rstDatabasePath);
+    struct stat books {};
+    if (real.isEmpty() || ::stat(native(real).constData(), &books) != 0 || books.st_nlink < 2) return 0;
+    int removed = 0;
+    for (const QString& dated : DatedCopies(real)) {
+        if (QFileInfo(dated).isSymLink() || !IsSameFile(dated, real)) continue;
+        if (::unlink(native(dated).constData()) == 0) ++removed;
+    }
+    if (removed > 0) DiskSync::FolderOf(real);
+    return removed;
 }
 
 void SetProgramFolder(const QString& i_rstFolder) {
@@ -240,7 +340,7 @@ int DeleteWorkFile() {
     const QString work = WorkFilePath();
     if (work.isEmpty()) return 2;
     const bool removed = removeFile(work);
-    return removeFile(journalOf(work)) && removed ? 0 : 2;
+    return removeFile(RollbackJournal::Of(work)) && removed ? 0 : 2;
 }
 
 int DiscardWorkFile() {
@@ -265,97 +365,52 @@ int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc) {
 }
 
 SwapOutcome SwapDatabase(const QString& i_rstPath) {
-    const QString database = Mdl_Main::DatabasePath();
+    swapDetail().clear();
     // A database path that is a symbolic link (to a synced or shared folder) goes on leading
     // to the books: the file it names is replaced in its own folder, and the old one is kept
     // beside it. The path itself is only opened, never renamed.
+    const QString database = Mdl_Main::DatabasePath();
     const QString real = RealFilePath(database);
-    if (real.isEmpty() || !Mdl_Misc::IsFileExist(i_rstPath) || Mdl_Misc::IsFileLocked(i_rstPath) ||
-        IsSameFile(i_rstPath, real) || QFileInfo::exists(journalOf(i_rstPath)))
-        return SwapOutcome::Refused;
-    // The new file is on the disk before any name changes.
-    if (!Mdl_Misc::SyncToDisk(i_rstPath)) return SwapOutcome::Refused;
-    step("look at new");
-    // A file the program cannot run on never takes the database's name, not even for a moment.
-    // A file another program took meanwhile does not open either: that is its reason.
-    if (!IsCompleteDatabase(i_rstPath))
-        return Mdl_Misc::IsFileLocked(i_rstPath) ? SwapOutcome::Refused : SwapOutcome::NewDatabaseRefused;
-
-    // Held by another program now, the database would be closed and perhaps not open again.
-    if (Mdl_Misc::IsFileLocked(real)) return SwapOutcome::DatabaseInUse;
+    if (const std::optional<SwapOutcome> refused = refusedBeforeClosing(i_rstPath, real)) return *refused;
 
     step("close");
     closeAll();
-    // A file another program holds open can still be renamed here, and that program would go
-    // on writing to the dated file: its hold counts as a refused rename. A journal left
-    // beside the database belongs to the old file and must not meet the new one.
-    if (Mdl_Misc::IsFileLocked(real)) return reopenOld(SwapOutcome::DatabaseInUse);
-    if (QFileInfo::exists(journalOf(real)) || QFileInfo::exists(journalOf(database)))
-        return reopenOld(SwapOutcome::NotRenamed);
-
-    // The new file opens under its own name as it is to open under the database's, before
-    // any name changes: a file that fails there would otherwise have to be put back, and a
-    // kill in that moment would leave it as the books. Its opening may store the tree
-    // columns, so it goes to the disk again afterwards.
+    if (const std::optional<SwapOutcome> refused = wayNotClear(database, real)) return reopenOld(*refused);
     step("try new");
-    if (!opensAsTheBooks(i_rstPath))
-        return reopenOld(Mdl_Misc::IsFileLocked(i_rstPath) ? SwapOutcome::Refused
-                                                           : SwapOutcome::NewDatabaseRefused);
-    if (Mdl_Misc::IsFileLocked(i_rstPath) || QFileInfo::exists(journalOf(i_rstPath)) ||
-        !Mdl_Misc::SyncToDisk(i_rstPath))
-        return reopenOld(SwapOutcome::Refused);
-
-    // A rename cannot leave its file system: a new file on another one than the database's
-    // is first copied beside the database, complete and on disk.
-    QString incoming = i_rstPath;
-    const bool staged = !Mdl_Misc::IsOnSameFileSystem(i_rstPath, QFileInfo(real).absolutePath());
-    if (staged) {
-        incoming = real + QStringLiteral(".new");
-        step("stage new");
-        if (!removeFile(incoming) || !removeFile(incoming + QStringLiteral(".part")) ||
-            !copyUnder(i_rstPath, incoming)) {
-            QFile::remove(incoming);
-            return reopenOld(SwapOutcome::NotRenamed);
-        }
-    }
+    if (const std::optional<SwapOutcome> refused = refusedUnderItsOwnName(i_rstPath))
+        return reopenOld(*refused);
+    bool copied = false;
+    const QString incoming = besideTheBooks(i_rstPath, real, copied);
+    if (incoming.isEmpty()) return reopenOld(SwapOutcome::NotRenamed);
 
     // At every instant the database path names the complete old file or the complete new one:
     // the old file first takes its dated name as well, then the new one replaces it.
+    const auto notPut = [&] {
+        if (copied) QFile::remove(incoming);
+        return reopenOld(SwapOutcome::NotRenamed);
+    };
     step("keep old");
     const QString dated = keepUnder(real);
-    if (dated.isEmpty()) {
-        if (staged) QFile::remove(incoming);
-        return reopenOld(SwapOutcome::NotRenamed);
-    }
+    if (dated.isEmpty()) return notPut();
     step("put new");
     if (!replace(incoming, real)) {
         QFile::remove(dated); // the old file keeps its own name
-        if (staged) QFile::remove(incoming);
-        return reopenOld(SwapOutcome::NotRenamed);
+        return notPut();
     }
     step("open new");
-    if (openAll()) {
-        // The copy took the database's place: the given file is not needed any more.
-        if (staged) QFile::remove(i_rstPath);
-        step("opened new");
-        return SwapOutcome::Replaced;
-    }
-
-    // The new file opened under its own name but not under the database's (the disk failed
-    // in between): it goes back to its path (removed when it cannot go there; a copy's
-    // original never left), and the old one back to the database path in one step.
-    step("put new back");
-    if (!staged && ::link(native(real).constData(), native(i_rstPath).constData()) != 0)
-        QFile::remove(i_rstPath);
-    QFile::remove(journalOf(real)); // the new file's, should one be left
-    step("put old back");
-    if (!replace(dated, real)) return SwapOutcome::NotReopened;
-    step("open old");
-    return reopenOld(SwapOutcome::NewDatabaseRefused);
+    if (!openAll()) return putOldBack(i_rstPath, real, dated, copied);
+    // The copy took the database's place: the given file is not needed any more.
+    if (copied) QFile::remove(i_rstPath);
+    step("opened new");
+    return SwapOutcome::Replaced;
 }
 
 int ReplaceDatabase(const QString& i_rstPath) {
     return SwapDatabase(i_rstPath) == SwapOutcome::Replaced ? 0 : 2;
+}
+
+QString SwapDetail() {
+    return swapDetail();
 }
 
 } // namespace Mdl_ImportExport

@@ -1,8 +1,12 @@
 #include "platform/FileCommit.h"
 
+#include "platform/DiskSync.h"
+#include "platform/Mdl_Misc_Files.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -74,16 +78,7 @@ int writeAll(int fd, QByteArrayView bytes) {
 
 int syncFile(int fd) {
     if (const int error = injected("sync")) return error;
-    return ::fsync(fd) == 0 ? 0 : errno;
-}
-
-// The folder's entry of a renamed file reaches the disk with the folder's own sync.
-void syncFolderOf(const QString& path) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    return DiskSync::Descriptor(fd);
 }
 
 // A new file beside the path, made with O_EXCL so that a name taken meanwhile is never
@@ -121,6 +116,8 @@ QString ErrnoReason(int error) {
         return QStringLiteral("保存先のフォルダーが見つかりません。");
     case EISDIR:
         return QStringLiteral("同じ名前のフォルダーがあります。");
+    case EEXIST:
+        return QStringLiteral("同じ名前のファイルがすでにあります。");
     case EBUSY:
     case ETXTBSY:
         return QStringLiteral("ファイルを他のプログラムが使用しています。");
@@ -143,6 +140,12 @@ QString TemporaryPathBeside(const QString& path) {
                                                                        8, 16, QLatin1Char('0'));
         if (!QFileInfo::exists(candidate)) return candidate;
     }
+}
+
+QString TargetOfTemporary(const QString& fileName) {
+    static const QRegularExpression temporary(QStringLiteral("^\\.(.+)\\.[0-9a-f]{8}\\.tmp$"));
+    const QRegularExpressionMatch match = temporary.match(fileName);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 QString CreateFileBeside(const QString& path, QString* reason) {
@@ -223,7 +226,40 @@ bool CommitFile(const QString& temporary, const QString& path, QString* reason) 
         QFile::remove(temporary);
         return setReason(reason, error);
     }
-    syncFolderOf(path);
+    DiskSync::FolderOf(path);
+    return true;
+}
+
+bool CopyUnderNewName(const QString& from, const QString& to, const CopyCheck& check, QString* reason) {
+    const Descriptor source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
+    if (source.fd() < 0) return setReason(reason, errno);
+    QString temporary;
+    Descriptor copy(openNewFileBeside(to, temporary));
+    if (copy.fd() < 0) return setReason(reason, errno);
+    const auto failed = [&](int error) {
+        if (copy.fd() >= 0) copy.closeChecked();
+        QFile::remove(temporary);
+        return setReason(reason, error);
+    };
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(source.fd(), buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failed(errno);
+        if (const int error = writeAll(copy.fd(), QByteArrayView(buffer, n))) return failed(error);
+    }
+    if (const int error = syncFile(copy.fd())) return failed(error);
+    if (const int error = copy.closeChecked()) return failed(error);
+    if (check && !check(temporary)) {
+        QFile::remove(temporary);
+        if (reason) *reason = QStringLiteral("コピーしたファイルが元のファイルと違います。");
+        return false;
+    }
+    // Never over a file that took the name meanwhile.
+    if (const int error = injected("rename")) return failed(error);
+    if (Mdl_Misc::RenameFile(temporary, to) != 0) return failed(QFileInfo::exists(to) ? EEXIST : EIO);
+    DiskSync::FolderOf(to);
     return true;
 }
 

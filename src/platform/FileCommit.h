@@ -47,8 +47,12 @@ private:
 };
 
 /// A name for a new file beside the path, in the same folder (so that a rename can put it in
-/// place), that no file has yet.
+/// place), that no file has yet: "." + the file name + "." + eight hex digits + ".tmp".
 QString TemporaryPathBeside(const QString& path);
+/// The file name (no folder) whose temporary file the name is, as TemporaryPathBeside makes
+/// them; "" for a name of any other form. A temporary left by a process that was killed is
+/// found by this.
+QString TargetOfTemporary(const QString& fileName);
 
 /// Makes a new empty file beside the path, as a writer does, for output that a library
 /// writes by its name; then CommitFile() puts it in place, or the caller removes it. Its
@@ -59,6 +63,17 @@ QString CreateFileBeside(const QString& path, QString* reason = nullptr);
 /// syncs it to disk and renames it over the path, then syncs the folder. On failure the
 /// temporary file is removed and the path holds what it held; false with the reason.
 bool CommitFile(const QString& temporary, const QString& path, QString* reason = nullptr);
+
+/// Checks a finished copy at its temporary path before it takes its name.
+using CopyCheck = std::function<bool(const QString& copy)>;
+/// Copies the file at `from` (a symbolic link there is followed), whole, under the new name
+/// `to`, which it never replaces: the bytes go into a new file beside `to`, which is synced,
+/// closed, checked when a check is given, and only then renamed to `to` (refused when a file
+/// has that name by then); the folder is synced after. True when `to` holds the complete copy
+/// on disk; false with the reason otherwise, and nothing new left behind (a copy the check
+/// refused is removed too).
+bool CopyUnderNewName(const QString& from, const QString& to, const CopyCheck& check = {},
+                      QString* reason = nullptr);
 
 /// The reason, for the user, of a failed file operation with the given errno.
 QString ErrnoReason(int error);

@@ -1,11 +1,13 @@
 #include "platform/Mdl_Misc_Files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -73,23 +75,39 @@ bool hasFlock(int fd) {
     return errno == EWOULDBLOCK;
 }
 
-/// A SQLite connection holds the file: no exclusive transaction can begin within a short
-/// wait. SQLite knows the locks of this process's own connections too, so this probe comes
-/// first: when it passes, no lock of this process is on the file, and opening and closing a
-/// plain descriptor below cannot drop one (closing any descriptor drops the process's POSIX
-/// locks on the file). Files that are no database answer "not a database" and pass.
+/// A SQLite connection holds the file: within a short wait, SQLite's own locks of the file
+/// (those its connections take, also in this process) cannot all be had. The probe takes the
+/// locks through SQLite's file layer and reads no page, so a rollback journal beside the file
+/// is never played back into it and nothing is written. SQLite knows the locks of this
+/// process's own connections too, so this probe comes first: when it passes, no lock of this
+/// process is on the file, and opening and closing a plain descriptor below cannot drop one
+/// (closing any descriptor drops the process's POSIX locks on the file). Files that are no
+/// database pass unless their lock bytes are held.
 bool sqliteLocked(const QString& path) {
     sqlite3* db = nullptr;
-    const QByteArray name = QFile::encodeName(path);
     bool locked = false;
-    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_busy_timeout(db, 100);
-        const int rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        else
-            locked = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+            file->pMethods) {
+            const sqlite3_io_methods& io = *file->pMethods;
+            // A writer's lock lasts as long as its transaction: a short one is waited out.
+            QElapsedTimer waited;
+            waited.start();
+            for (;;) {
+                int reserved = 0;
+                const int shared = io.xLock(file, SQLITE_LOCK_SHARED);
+                locked = (shared & 0xff) == SQLITE_BUSY;
+                if (shared == SQLITE_OK) {
+                    locked = io.xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0;
+                    if (!locked) locked = (io.xLock(file, SQLITE_LOCK_EXCLUSIVE) & 0xff) == SQLITE_BUSY;
+                }
+                io.xUnlock(file, SQLITE_LOCK_NONE);
+                if (!locked || waited.elapsed() >= 100) break;
+                QThread::msleep(5);
+            }
+        }
     }
     sqlite3_close_v2(db);
     return locked;
@@ -162,14 +180,6 @@ QString DesktopFolder() {
     QString path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
     return IsFolderExist(path) ? path : QString();
-}
-
-bool SyncToDisk(const QString& i_rstPath, bool i_blFolder) {
-    const int fd = ::open(QFile::encodeName(i_rstPath).constData(),
-                          O_RDONLY | O_CLOEXEC | (i_blFolder ? O_DIRECTORY : 0));
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
 }
 
 bool IsOnSameFileSystem(const QString& i_rstFile, const QString& i_rstFolder) {

@@ -1,6 +1,7 @@
 #pragma once
 // File and folder services: existence tests, the nearest existing folder, renames,
-// the in-use test, the desktop folder, syncing to disk and the file-system test of a move.
+// the in-use test, the desktop folder and the file-system test of a move. Syncing to disk is
+// DiskSync's.
 // Paths are absolute Linux paths ("/" is the root); folder paths are passed and returned
 // without a trailing "/" (the root is "/").
 
@@ -14,14 +15,16 @@ bool IsFileExist(const QString& i_rstPath);
 bool IsFolderExist(const QString& i_rstPath);
 /// The deepest existing folder on the path, or "".
 QString NearestFolder(const QString& i_rstPath);
-/// True when the file exists, hidden or not, and another process holds it locked.
+/// True when the file exists, hidden or not, and another program holds it: a SQLite
+/// connection in a transaction, a record lock, a whole-file lock (flock), or a live lock file
+/// "<path>.lock"; also a file that exists but cannot be opened for reading. The file is never
+/// read as a database (a rollback journal beside it is not played back): its locks alone are
+/// probed, and nothing on disk changes.
 bool IsFileLocked(const QString& i_rstPath);
 /// Renames a file; never replaces an existing file. 0 or 2.
 int RenameFile(const QString& i_rstOldPath, const QString& i_rstNewPath);
 /// The user's desktop folder, or "".
 QString DesktopFolder();
-/// Syncs a file, or a folder's entries, to disk; false when it cannot be opened or synced.
-bool SyncToDisk(const QString& i_rstPath, bool i_blFolder = false);
 /// True when the file and the folder lie on one file system, so that a rename can move the
 /// file into the folder.
 bool IsOnSameFileSystem(const QString& i_rstFile, const QString& i_rstFolder);

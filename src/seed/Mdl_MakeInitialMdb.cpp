@@ -5,7 +5,9 @@
 #include "data/Mdl_Guid.h"
 #include "data/Mdl_TableInfoCache.h"
 #include "data/ScopedRecordSet.h"
+#include "platform/DiskSync.h"
 #include "platform/Mdl_Misc_Files.h"
+#include "platform/RollbackJournal.h"
 
 #include <exception>
 #include <QDir>
@@ -191,7 +193,7 @@ int MakeInitialAccountTable(ado::RecordsetPtr& io_robRcs) {
 int MakeInitialMdb(const QString& i_rstPath) {
     if (i_rstPath.isEmpty()) return 2;
     const QFileInfo target(i_rstPath);
-    if (target.exists() || target.isSymLink()) return 2;
+    if (target.exists() || target.isSymLink() || !RollbackJournal::Waiting(i_rstPath).isEmpty()) return 2;
     const QString tempPath = TemporaryPath(target);
     if (tempPath.isEmpty()) return 2;
 
@@ -220,11 +222,14 @@ int MakeInitialMdb(const QString& i_rstPath) {
     } catch (const std::exception&) {
         result = 2;
     }
-    // The rename never replaces a file, so a file that appeared at the path meanwhile stays.
+    // The rename never replaces a file, so a file that appeared at the path meanwhile stays;
+    // and the new file never takes a name a journal waits for, which SQLite would play into it.
+    if (result == 0 && !RollbackJournal::Waiting(i_rstPath).isEmpty()) result = 2;
     if (result == 0 && Mdl_Misc::RenameFile(tempPath, i_rstPath) != 0) result = 2;
+    if (result == 0) DiskSync::FolderOf(i_rstPath);
     if (result != 0 && created) {
         QFile::remove(tempPath);
-        QFile::remove(tempPath + QStringLiteral("-journal"));
+        QFile::remove(RollbackJournal::Of(tempPath));
     }
     return result;
 }

@@ -31,6 +31,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -345,6 +346,12 @@ protected:
             EXPECT_EQ(Bytes(path), QByteArray("x")) << path.toStdString();
             QFile::remove(path);
         }
+    }
+
+    /// The number of names the file has (hard links); 0 for no file.
+    static int LinkCount(const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_nlink) : 0;
     }
 
     static QByteArray Bytes(const QString& path) {

@@ -124,6 +124,17 @@ protected:
         }
     }
 
+    /// After the next start the books have one name, and every dated copy is a file of its own:
+    /// a save of the books changes no "copy".
+    void ExpectOneNameEach() {
+        const QString books = linkedFolder.isEmpty() ? db.path() : linkedFolder + u"/KM.mdb"_s;
+        EXPECT_EQ(LinkCount(books), 1);
+        for (const QString& dated : Mdl_ImportExport::DatedCopies(books)) {
+            EXPECT_EQ(LinkCount(dated), 1) << dated.toStdString();
+            EXPECT_FALSE(Mdl_ImportExport::IsSameFile(dated, books)) << dated.toStdString();
+        }
+    }
+
     /// Kills the action at each of its steps in turn; after each, the next start opens the old
     /// books or the new ones whole. Returns the number of steps.
     int KillAtEveryStep(const std::function<bool()>& action) {
@@ -131,6 +142,7 @@ protected:
         QStringList steps;
         EXPECT_EQ(RunChild(action, -1, &steps), 0) << "the action did not succeed";
         const TableSnapshot newRows = NextStart();
+        ExpectOneNameEach();
         EXPECT_NE(newRows, oldRows);
         EXPECT_GE(steps.size(), 4) << steps.join(u", "_s).toStdString();
         std::printf("killed at each of: %s\n", qPrintable(steps.join(u", "_s)));
@@ -142,8 +154,16 @@ protected:
             // and every database file the kill left is sound.
             EXPECT_TRUE(Mdl_ImportExport::IsCompleteDatabase(db.path()));
             ExpectEveryDatabaseFileSound();
+            // Killed between keeping the old file under its dated name and putting the new one
+            // in place, the books have that second name.
+            const QString books = linkedFolder.isEmpty() ? db.path() : linkedFolder + u"/KM.mdb"_s;
+            if (steps[i] == u"put new"_s) {
+                EXPECT_EQ(LinkCount(books), 2);
+            }
             const TableSnapshot rows = NextStart();
             EXPECT_TRUE(rows == oldRows || rows == newRows) << "neither the old nor the new books";
+            ExpectOneNameEach();
+            ExpectEveryDatabaseFileSound();
             if (!linkedFolder.isEmpty()) {
                 EXPECT_EQ(QFileInfo(db.path()).symLinkTarget(), linkedFolder + u"/KM.mdb"_s);
             }

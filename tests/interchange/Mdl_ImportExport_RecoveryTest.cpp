@@ -5,13 +5,17 @@
 #include "DatabaseSwapFixture.h"
 
 #include "interchange/Mdl_ImportExport_Recovery.h"
+#include "interchange/Mdl_NewFiscalYear.h"
 #include "seed/Mdl_MakeInitialMdb.h"
 #include "support/ExclusiveLock.h"
 #include "support/HotJournal.h"
 #include "support/Prerequisite.h"
 #include "support/SmallDisk.h"
 
+#include <QRegularExpression>
+
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -50,15 +54,43 @@ protected:
         DatabaseSwapFixture::TearDown();
     }
 
-    /// Start-up's recovery with the user's answer: the index of the file chosen when asked.
-    /// What the look found is kept in `last` (looking changes nothing).
-    Mdl_ImportExport::Recovery Recover(const QString& databasePath, int chosen = -1) {
+    /// Start-up's recovery with the user's answer: the file chosen when asked (none for an
+    /// empty path). What the look found is kept in `last` (looking changes nothing).
+    Mdl_ImportExport::Recovery Recover(const QString& databasePath, const QString& chosen = QString()) {
         last = Mdl_ImportExport::LookForBooks(databasePath);
         asked = false;
-        return Mdl_ImportExport::RecoverDatabaseFile(databasePath, [&](const QString&, const auto&) {
-            asked = true;
-            return chosen;
-        });
+        return Mdl_ImportExport::RecoverDatabaseFile(databasePath,
+                                                     [&](const QString&, const auto& candidates) {
+                                                         asked = true;
+                                                         for (qsizetype i = 0; i < candidates.size(); ++i)
+                                                             if (candidates[i].Path == chosen) return int(i);
+                                                         return -1;
+                                                     });
+    }
+    /// The candidate of the last look at the path, or nullptr.
+    const Mdl_ImportExport::BooksCandidate* Offered(const QString& path) const {
+        for (const Mdl_ImportExport::BooksCandidate& candidate : last.Candidates)
+            if (candidate.Path == path) return &candidate;
+        return nullptr;
+    }
+    /// The candidates of the last look, by name, in the order offered.
+    QStringList OfferedNames() const {
+        QStringList names;
+        for (const Mdl_ImportExport::BooksCandidate& candidate : last.Candidates)
+            names << QFileInfo(candidate.Path).fileName();
+        return names;
+    }
+    /// The work files kept under a dated name of their own ("Temp" + stamp + ".mdb").
+    QStringList KeptWorkFiles() const {
+        static const QRegularExpression kept(u"^Temp\\d{14}(-\\d+)?\\.mdb$"_s);
+        QStringList names;
+        for (const QString& name : QDir(db.folder()).entryList(QDir::Files))
+            if (kept.match(name).hasMatch()) names << name;
+        return names;
+    }
+    void RemoveKeptWorkFiles() const {
+        for (const QString& name : KeptWorkFiles())
+            QFile::remove(InFolder(name));
     }
 
     static void Write(const QString& path, const QByteArray& bytes) {
@@ -132,8 +164,15 @@ TEST_F(RecoveryTest, AWorkFileWithAJournalOfItsOwnIsNeitherTakenNorTouched) {
 
     const Mdl_ImportExport::Recovery found = Recover(db.path());
     EXPECT_EQ(last.What, Finding::Take);
-    EXPECT_EQ(last.Unusable, QStringList{u"Temp.mdb"_s});
+    ASSERT_EQ(last.Passed.size(), 1);
+    EXPECT_EQ(last.Passed[0].Path, WorkPath());
+    EXPECT_EQ(last.Passed[0].Why, u"途中で終わった保存の記録「Temp.mdb-journal」があります"_s);
     EXPECT_TRUE(found.Recovered);
+    // The notice of the file taken says which file was passed over, and why.
+    EXPECT_NE(
+        found.Message.indexOf(u"「Temp.mdb」は途中で終わった保存の記録「Temp.mdb-journal」があります。"_s),
+        -1)
+        << found.Message.toStdString();
     EXPECT_EQ(Snapshot(db.path()), oldRows);
     EXPECT_EQ(Bytes(WorkPath()), work);
     EXPECT_EQ(Bytes(WorkPath() + u"-journal"_s), journal);
@@ -212,24 +251,39 @@ TEST_F(RecoveryTest, ACompleteWorkFileBesideACompleteDatedCopyIsTheUsersChoice) 
         SCOPED_TRACE(c.name);
         for (const QString& path : {db.path(), WorkPath(), dated, future})
             QFile::remove(path);
+        RemoveKeptWorkFiles();
         ASSERT_TRUE(QFile::copy(newBooks, WorkPath()));
         if (c.workWritten.isValid()) SetModified(WorkPath(), c.workWritten);
         ASSERT_TRUE(QFile::copy(oldBooks, c.datedName));
         const QByteArray datedBytes = Bytes(c.datedName);
 
-        const Mdl_ImportExport::Recovery found = Recover(db.path(), c.chosen);
+        const Mdl_ImportExport::Recovery found = Recover(db.path(), c.chosen == 0 ? WorkPath() : c.datedName);
         ASSERT_EQ(last.What, Finding::Choose);
         ASSERT_EQ(last.Candidates.size(), 2);
-        EXPECT_EQ(last.Candidates[0].Path, WorkPath());
-        EXPECT_TRUE(last.Candidates[0].WorkFile);
-        EXPECT_EQ(last.Candidates[0].LineItems, 0);
-        EXPECT_EQ(last.Candidates[1].Path, c.datedName);
-        EXPECT_EQ(last.Candidates[1].FiscalYear, 2024);
-        EXPECT_EQ(last.Candidates[1].LineItems, 10);
+        EXPECT_GE(last.Candidates[0].LastWritten, last.Candidates[1].LastWritten); // newest first
+        const auto* work = Offered(WorkPath());
+        ASSERT_NE(work, nullptr);
+        EXPECT_TRUE(work->WorkFile);
+        EXPECT_EQ(work->LineItems, 0);
+        const auto* datedCopy = Offered(c.datedName);
+        ASSERT_NE(datedCopy, nullptr);
+        EXPECT_FALSE(datedCopy->WorkFile);
+        EXPECT_EQ(datedCopy->FiscalYear, 2024);
+        EXPECT_EQ(datedCopy->LineItems, 10);
         EXPECT_TRUE(found.Recovered);
         EXPECT_EQ(Snapshot(db.path()), c.chosen == 0 ? newRows : oldRows);
         EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
-        EXPECT_EQ(QFileInfo::exists(WorkPath()), c.chosen == 1); // a work file taken is moved
+        // A work file taken is moved; one not chosen keeps its books under a name of its own.
+        EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+        ASSERT_EQ(KeptWorkFiles().size(), c.chosen == 1 ? 1 : 0);
+        if (c.chosen == 1) {
+            EXPECT_EQ(Snapshot(InFolder(KeptWorkFiles().first())), newRows);
+            EXPECT_NE(found.Message.indexOf(
+                          u"選ばなかった入れ替え先のデータ「Temp.mdb」は「%1」という名前で残しました。"_s.arg(
+                              KeptWorkFiles().first())),
+                      -1)
+                << found.Message.toStdString();
+        }
         EXPECT_EQ(Bytes(c.datedName), datedBytes);
         EXPECT_NE(Inode(c.datedName), Inode(db.path())); // a copy: the dated snapshot stays as it is
     }
@@ -252,6 +306,12 @@ TEST_F(RecoveryTest, PutsTheNewestCompleteDatedFileBack) {
     EXPECT_NE(found.Message.indexOf(u"以前のデータ「KM20250401120000.mdb」を会計ファイルとして開きます。"_s),
               -1)
         << found.Message.toStdString();
+    // The newer files passed over are named with the reason.
+    for (const QString& name : {u"KM20250402120000.mdb"_s, u"Temp.mdb"_s})
+        EXPECT_NE(found.Message.indexOf(
+                      u"「%1」は壊れています。このファイルは使わず、そのまま残しました。"_s.arg(name)),
+                  -1)
+            << found.Message.toStdString();
     EXPECT_EQ(Snapshot(db.path()), oldRows);
     EXPECT_EQ(Snapshot(dated), oldRows);
     EXPECT_EQ(Bytes(WorkPath()), QByteArray("half a database"));
@@ -309,8 +369,6 @@ TEST_F(RecoveryTest, ARestoreKilledAtPutNewThenWorkedOnIsTheUsersChoiceWithTheLa
     // user went on working in KM.mdb; then KM.mdb was moved aside.
     ASSERT_EQ(::link(QFile::encodeName(db.path()).constData(), QFile::encodeName(dated).constData()), 0);
     ASSERT_EQ(Inode(dated), Inode(db.path()));
-    ASSERT_TRUE(QFile::copy(newBooks, WorkPath()));
-    SetModified(WorkPath(), QDateTime::currentDateTime().addSecs(-3600));
     {
         ado::Connection later;
         later.setConnectionString(u"Data Source="_s + db.path());
@@ -325,11 +383,15 @@ TEST_F(RecoveryTest, ARestoreKilledAtPutNewThenWorkedOnIsTheUsersChoiceWithTheLa
     for (const int chosen : {1, 0}) {
         SCOPED_TRACE(chosen == 1 ? "the dated copy chosen" : "the work file chosen");
         QFile::remove(db.path());
-        const Mdl_ImportExport::Recovery found = Recover(db.path(), chosen);
+        RemoveKeptWorkFiles();
+        ASSERT_TRUE(QFile::copy(newBooks, WorkPath()));
+        SetModified(WorkPath(), QDateTime::currentDateTime().addSecs(-3600));
+        const Mdl_ImportExport::Recovery found = Recover(db.path(), chosen == 1 ? dated : WorkPath());
         EXPECT_TRUE(asked);
         ASSERT_EQ(last.What, Finding::Choose);
-        EXPECT_EQ(last.Candidates[1].LineItems, 9); // the later work shows
-        EXPECT_GT(last.Candidates[1].LastWritten, last.Candidates[0].LastWritten);
+        EXPECT_EQ(OfferedNames(), QStringList({u"KM20250401120000.mdb"_s, u"Temp.mdb"_s})); // newest first
+        EXPECT_EQ(last.Candidates[0].LineItems, 9); // the later work shows
+        EXPECT_GT(last.Candidates[0].LastWritten, last.Candidates[1].LastWritten);
         EXPECT_TRUE(found.Recovered);
         EXPECT_EQ(Snapshot(db.path()), chosen == 1 ? laterRows : newRows);
         EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
@@ -338,49 +400,74 @@ TEST_F(RecoveryTest, ARestoreKilledAtPutNewThenWorkedOnIsTheUsersChoiceWithTheLa
     }
 }
 
-TEST_F(RecoveryTest, OnlyDatedNamesOfTheReplacementAreCandidatesNewestStampThenNumberFirst) {
+TEST_F(RecoveryTest, OnlyDatedNamesOfTheReplacementAreCandidatesAndSeveralAreTheUsersChoice) {
+    // Written at the same moment, the candidates are offered newest stamp first, then highest
+    // number; a single complete dated copy is taken without asking.
     ASSERT_TRUE(QFile::rename(db.path(), InFolder(u"old.mdb.keep"_s)));
+    const QDateTime written(QDate(2025, 4, 2), QTime(9, 0));
     const struct {
         const char* name;
         QStringList oldNames; // files holding the old books
         QStringList newNames; // files holding the new books
-        bool takesNew;
+        Finding finding;
+        QStringList offered;   // the candidates in the order offered
+        QStringList gone = {}; // half-made copies, removed once the books are put back
     } cases[] = {
-        {"a second copy in the same second is newer",
+        {"a second copy in the same second",
          {u"KM20250401120000.mdb"_s},
          {u"KM20250401120000-2.mdb"_s},
-         true},
-        {"numbers compare as numbers", {u"KM20250401120000-9.mdb"_s}, {u"KM20250401120000-10.mdb"_s}, true},
-        {"the stamp before the number", {u"KM20250401120001.mdb"_s}, {u"KM20250401120000-3.mdb"_s}, false},
+         Finding::Choose,
+         {u"KM20250401120000-2.mdb"_s, u"KM20250401120000.mdb"_s}},
+        {"numbers compare as numbers",
+         {u"KM20250401120000-9.mdb"_s},
+         {u"KM20250401120000-10.mdb"_s},
+         Finding::Choose,
+         {u"KM20250401120000-10.mdb"_s, u"KM20250401120000-9.mdb"_s}},
+        {"the stamp before the number",
+         {u"KM20250401120001.mdb"_s},
+         {u"KM20250401120000-3.mdb"_s},
+         Finding::Choose,
+         {u"KM20250401120001.mdb"_s, u"KM20250401120000-3.mdb"_s}},
         {"a copy being made is no candidate",
          {u"KM20250401120000.mdb"_s},
-         {u"KM20250402120000.mdb.part"_s},
-         false},
+         {},
+         Finding::Take,
+         {u"KM20250401120000.mdb"_s},
+         {u"KM20250402120000.mdb.part"_s, u".KM20250402120000.mdb.0a1b2c3d.tmp"_s}},
         {"a work file being made is no candidate",
          {u"KM20250401120000.mdb"_s},
          {u"Temp.mdb.creating-4711"_s},
-         false},
+         Finding::Take,
+         {u"KM20250401120000.mdb"_s}},
         {"other names are no candidates",
          {u"KM20250401120000.mdb"_s},
-         {u"KM2025040112000.mdb"_s, u"KM20250401120000-0.mdb"_s, u"KM20250401120000-x.mdb"_s,
-          u"KM20250402120000.mdb-journal.stale-1"_s},
-         false},
+         {u"KM2025040112000.mdb"_s, u"KM20250401120000-0.mdb"_s, u"KM20250401120000-1.mdb"_s,
+          u"KM20250401120000-x.mdb"_s, u"KM20250402120000.mdb-journal.stale-1"_s,
+          u"Temp20250402120000.mdb"_s},
+         Finding::Take,
+         {u"KM20250401120000.mdb"_s}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString& name : QDir(db.folder()).entryList(QDir::Files))
-            if (name.startsWith(u"KM"_s) || name.startsWith(u"Temp"_s)) QFile::remove(InFolder(name));
-        for (const QString& name : c.oldNames)
-            ASSERT_TRUE(QFile::copy(oldBooks, InFolder(name)));
-        for (const QString& name : c.newNames)
-            ASSERT_TRUE(QFile::copy(newBooks, InFolder(name)));
+        for (const QString& name : QDir(db.folder()).entryList(QDir::Files | QDir::Hidden))
+            if (name.startsWith(u"KM"_s) || name.startsWith(u"Temp"_s) || name.startsWith(u".KM"_s))
+                QFile::remove(InFolder(name));
+        for (const QString& name : c.oldNames + c.newNames + c.gone) {
+            ASSERT_TRUE(QFile::copy(c.oldNames.contains(name) ? oldBooks : newBooks, InFolder(name)));
+            SetModified(InFolder(name), written);
+        }
 
-        const Mdl_ImportExport::Recovery found = Recover(db.path());
-        EXPECT_EQ(last.What, Finding::Take);
+        // The first file offered is chosen.
+        const Mdl_ImportExport::Recovery found = Recover(db.path(), InFolder(c.offered.first()));
+        EXPECT_EQ(last.What, c.finding);
+        EXPECT_EQ(asked, c.finding == Finding::Choose);
+        EXPECT_EQ(OfferedNames(), c.offered);
         EXPECT_TRUE(found.Recovered);
-        EXPECT_EQ(Snapshot(db.path()), c.takesNew ? newRows : oldRows);
+        EXPECT_EQ(Snapshot(db.path()), c.oldNames.contains(c.offered.first()) ? oldRows : newRows);
         for (const QString& name : c.oldNames + c.newNames)
             EXPECT_TRUE(QFileInfo::exists(InFolder(name))) << name.toStdString();
+        for (const QString& name : c.gone)
+            EXPECT_FALSE(QFileInfo::exists(InFolder(name))) << name.toStdString();
     }
 }
 
@@ -397,18 +484,21 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
         SCOPED_TRACE(chosen == 0 ? "the work file chosen" : "the dated copy chosen");
         QFile::remove(target);
         QFile::remove(WorkPath());
+        RemoveKeptWorkFiles();
         ASSERT_TRUE(QFile::copy(newBooks, WorkPath()));
         const QByteArray datedBytes = Bytes(otherDated);
 
-        const Mdl_ImportExport::Recovery found = Recover(db.path(), chosen);
+        const Mdl_ImportExport::Recovery found = Recover(db.path(), chosen == 0 ? WorkPath() : otherDated);
         ASSERT_EQ(last.What, Finding::Choose);
         EXPECT_TRUE(found.Recovered) << found.Message.toStdString();
         EXPECT_EQ(QFileInfo(db.path()).symLinkTarget(), target);
         EXPECT_EQ(Snapshot(target), chosen == 0 ? newRows : oldRows);
         EXPECT_EQ(IntegrityCheck(target), u"ok"_s);
-        EXPECT_EQ(QFileInfo::exists(WorkPath()), chosen == 1); // a work file taken is gone
+        EXPECT_FALSE(QFileInfo::exists(WorkPath())); // taken, or kept under a name of its own
+        EXPECT_EQ(KeptWorkFiles().size(), chosen == 1 ? 1 : 0);
         EXPECT_EQ(Bytes(otherDated), datedBytes);
-        EXPECT_FALSE(QFileInfo::exists(target + u".recovering"_s));
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({u"KM.mdb"_s, u"KM20250401120000.mdb"_s}));
     }
 
     // No room for the copy: start-up stops, with nothing half made and every file as it was.
@@ -416,15 +506,29 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
     ASSERT_TRUE(QFile::copy(newBooks, WorkPath()) || QFileInfo::exists(WorkPath()));
     const QByteArray workBytes = Bytes(WorkPath());
     disk.fillLeaving(4096);
-    const Mdl_ImportExport::Recovery found = Recover(db.path(), 0);
+    const Mdl_ImportExport::Recovery found = Recover(db.path(), WorkPath());
     EXPECT_TRUE(found.Stop);
     EXPECT_FALSE(found.Recovered);
     EXPECT_NE(found.Message.indexOf(u"「Temp.mdb」を会計ファイルとして戻せませんでした。"_s), -1)
         << found.Message.toStdString();
+    EXPECT_NE(found.Message.indexOf(u"ディスクの空き容量が足りません。"_s), -1)
+        << found.Message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(target));
-    EXPECT_FALSE(QFileInfo::exists(target + u".recovering"_s));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({u"KM20250401120000.mdb"_s, u"filler"_s}));
     EXPECT_EQ(Bytes(WorkPath()), workBytes);
     EXPECT_EQ(IntegrityCheck(otherDated), u"ok"_s);
+
+    // The dated copy chosen on the full disk: the work file not chosen was kept under a name of
+    // its own first, and the message says so rather than that nothing changed.
+    const Mdl_ImportExport::Recovery stopped = Recover(db.path(), otherDated);
+    EXPECT_TRUE(stopped.Stop);
+    ASSERT_EQ(KeptWorkFiles().size(), 2);
+    EXPECT_EQ(stopped.Message.indexOf(u"ファイルはどれも変更していません。"_s), -1)
+        << stopped.Message.toStdString();
+    EXPECT_NE(stopped.Message.indexOf(u"選ばなかった入れ替え先のデータ「Temp.mdb」は「Temp"_s), -1)
+        << stopped.Message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
@@ -438,21 +542,27 @@ TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
     ASSERT_TRUE(QFile::remove(crashed) && QFile::remove(crashed + u"-journal"_s)); // moved aside
     const QByteArray datedBytes = Bytes(dated);
     auto reset = [&] {
-        for (const QString& name : QDir(db.folder()).entryList({u"KM.mdb*"_s}, QDir::Files))
+        for (const QString& name :
+             QDir(db.folder()).entryList({u"KM.mdb*"_s, u".KM.mdb*"_s}, QDir::Files | QDir::Hidden))
             QFile::remove(InFolder(name));
         QFile::remove(WorkPath());
+        RemoveKeptWorkFiles();
         ASSERT_TRUE(QFile::copy(newBooks, WorkPath()));
         QFile file(journal);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(staleJournal);
     };
-    auto recover = [&](int chosen) {
-        return Mdl_ImportExport::RecoverDatabaseFile(
-            db.path(), [chosen](const QString&, const auto&) { return chosen; });
+    auto recover = [&](const QString& chosen) {
+        return Mdl_ImportExport::RecoverDatabaseFile(db.path(),
+                                                     [chosen](const QString&, const auto& candidates) {
+                                                         for (qsizetype i = 0; i < candidates.size(); ++i)
+                                                             if (candidates[i].Path == chosen) return int(i);
+                                                         return -1;
+                                                     });
     };
-    for (const int chosen : {0, 1}) {
-        SCOPED_TRACE(chosen == 0 ? "the work file chosen" : "the dated copy chosen");
-        const TableSnapshot& expected = chosen == 0 ? newRows : oldRows;
+    for (const QString& chosen : {WorkPath(), dated}) {
+        SCOPED_TRACE(chosen == WorkPath() ? "the work file chosen" : "the dated copy chosen");
+        const TableSnapshot& expected = chosen == WorkPath() ? newRows : oldRows;
         reset();
         QStringList steps;
         Mdl_ImportExport::SetRecoveryStepHook([&](const char* step) { steps << QString::fromUtf8(step); });
@@ -481,10 +591,185 @@ TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
             for (const QString& name : QDir(db.folder()).entryList({u"*.mdb"_s}, QDir::Files))
                 EXPECT_EQ(IntegrityCheck(InFolder(name)), u"ok"_s) << name.toStdString();
             EXPECT_FALSE(QFileInfo::exists(journal));
-            EXPECT_FALSE(QFileInfo::exists(db.path() + u".recovering"_s));
+            // Nothing half made is left beside the books, and the work file is taken or kept.
+            EXPECT_EQ(QDir(db.folder()).entryList({u".KM.mdb*"_s}, QDir::Files | QDir::Hidden),
+                      QStringList());
+            EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+            EXPECT_EQ(KeptWorkFiles().size(), chosen == WorkPath() ? 0 : 1);
             EXPECT_EQ(Bytes(dated), datedBytes);
         }
     }
+}
+
+TEST_F(RecoveryTest, AStaleJournalWithNothingToTakeIsSetAsideBeforeANewDatabaseTakesTheName) {
+    // A save of KM.mdb cut short, then the file moved away, and no copy of it anywhere: the new
+    // empty database would have the foreign pages played into it on its first opening.
+    const QString journal = db.path() + u"-journal"_s;
+    ASSERT_TRUE(LeaveHotJournal(db.path()));
+    ASSERT_TRUE(QFile::rename(db.path(), InFolder(u"moved.away"_s)));
+    const QByteArray journalBytes = Bytes(journal);
+
+    const Mdl_ImportExport::Recovery found = Recover(db.path());
+    EXPECT_EQ(last.What, Finding::Nothing);
+    EXPECT_FALSE(found.Stop);
+    EXPECT_FALSE(found.Recovered);
+    EXPECT_TRUE(found.Message.startsWith(
+        u"会計ファイル（KM.mdb）が見つからないため、新しい空の会計ファイルを作成します。\n"
+        u"途中で終わった保存の記録は、新しい会計ファイルには使わず「KM.mdb-journal.stale-"_s))
+        << found.Message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    const QStringList aside = QDir(db.folder()).entryList({u"KM.mdb-journal.stale-*"_s}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(Bytes(InFolder(aside[0])), journalBytes);
+
+    // Start-up then makes the new database, which opens whole.
+    ASSERT_EQ(Mdl_MakeInitialMdb::MakeInitialMdb(db.path()), 0);
+    EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+    EXPECT_EQ(Snapshot(db.path()).at("AccountTable").size(), 1u);
+
+    // Nothing left: a first start is silent.
+    QFile::remove(db.path());
+    EXPECT_EQ(Recover(db.path()).Message, QString());
+}
+
+TEST_F(RecoveryTest, AJournalThatCannotBeSetAsideStopsStartUpAndSaysToMoveIt) {
+    SmallDisk disk(1024 * 1024);
+    if (!disk.isMounted()) KM_SKIP_OR_FAIL(disk.why().toStdString());
+    const QString books = disk.filePath(u"KM.mdb"_s);
+    const QByteArray journal(512, '\1');
+    Write(books + u"-journal"_s, journal);
+    // A folder that takes no new name (a read-only mount).
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(disk.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                      nullptr),
+              0);
+
+    const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(books);
+
+    EXPECT_TRUE(found.Stop);
+    EXPECT_EQ(found.Message, u"会計ファイル（KM.mdb）が見つかりません。\n新しい会計ファイルを作成できません。"
+                             u"途中で終わった保存の記録「KM.mdb-journal」を別の名前にできません。\n"
+                             u"このファイルを別のフォルダーに移してから、もう一度起動してください。"_s);
+    EXPECT_EQ(Bytes(books + u"-journal"_s), journal);
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(disk.path()).constData(), nullptr, MS_REMOUNT, nullptr), 0);
+}
+
+TEST_F(RecoveryTest, OnlyACompleteWorkFileIsTheUsersChoiceNotPassedOver) {
+    // Before, such a work file was passed over and an empty database made in its place.
+    ASSERT_TRUE(QFile::rename(db.path(), WorkPath()));
+    const QByteArray work = Bytes(WorkPath());
+    {
+        const Mdl_ImportExport::Recovery found = Recover(db.path());
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(last.What, Finding::Choose);
+        EXPECT_EQ(OfferedNames(), QStringList{u"Temp.mdb"_s});
+        EXPECT_TRUE(found.Stop);
+        EXPECT_NE(found.Message.indexOf(u"開くファイルが選ばれなかったため、起動を中止しました。"_s), -1);
+        EXPECT_FALSE(QFileInfo::exists(db.path()));
+        EXPECT_EQ(Bytes(WorkPath()), work);
+    }
+    const Mdl_ImportExport::Recovery found = Recover(db.path(), WorkPath());
+    EXPECT_TRUE(found.Recovered);
+    EXPECT_EQ(Snapshot(db.path()), oldRows);
+    EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+    const QString question = Mdl_ImportExport::ChoiceQuestion(last.Candidates);
+    EXPECT_TRUE(question.startsWith(u"残っているのは入れ替え先のデータだけです。"_s))
+        << question.toStdString();
+}
+
+TEST_F(RecoveryTest, SeveralCompleteDatedCopiesWithAClockSetAheadAreAllOffered) {
+    // A clock set ahead at one replacement stamped the old books KM2099...; the newest stamp
+    // no longer decides. Every complete file is offered, newest last write first.
+    ASSERT_TRUE(QFile::rename(db.path(), InFolder(u"KM20991231235959.mdb"_s)));
+    SetModified(InFolder(u"KM20991231235959.mdb"_s), QDateTime(QDate(2025, 4, 1), QTime(12, 0)));
+    ASSERT_TRUE(QFile::copy(newBooks, InFolder(u"KM20250501120000.mdb"_s)));
+    SetModified(InFolder(u"KM20250501120000.mdb"_s), QDateTime(QDate(2025, 5, 1), QTime(12, 0)));
+    ASSERT_TRUE(QFile::copy(newBooks, WorkPath()));
+    SetModified(WorkPath(), QDateTime(QDate(2025, 3, 1), QTime(12, 0)));
+    Write(InFolder(u"KM20260101120000.mdb"_s), "damaged");
+
+    const Mdl_ImportExport::Recovery found = Recover(db.path(), InFolder(u"KM20250501120000.mdb"_s));
+
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(last.What, Finding::Choose);
+    EXPECT_EQ(OfferedNames(),
+              QStringList({u"KM20250501120000.mdb"_s, u"KM20991231235959.mdb"_s, u"Temp.mdb"_s}));
+    EXPECT_TRUE(
+        Mdl_ImportExport::ChoiceQuestion(last.Candidates).startsWith(u"どれが新しい会計データかは"_s));
+    EXPECT_TRUE(found.Recovered);
+    EXPECT_EQ(Snapshot(db.path()), newRows);
+    EXPECT_NE(found.Message.indexOf(u"「KM20260101120000.mdb」は壊れています。"_s), -1)
+        << found.Message.toStdString();
+    EXPECT_EQ(KeptWorkFiles().size(), 1);
+    for (const QString& name : QDir(db.folder()).entryList({u"*.mdb"_s}, QDir::Files))
+        if (name != u"KM20260101120000.mdb"_s) {
+            EXPECT_EQ(IntegrityCheck(InFolder(name)), u"ok"_s) << name.toStdString();
+        }
+}
+
+TEST_F(RecoveryTest, AWorkFileThatIsALinkIsCopiedAndTheBooksStayAFileOfTheFolder) {
+    const QString elsewhere = InFolder(u"elsewhere"_s);
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString linked = elsewhere + u"/new.mdb"_s;
+    ASSERT_TRUE(QFile::copy(newBooks, linked));
+    const QByteArray linkedBytes = Bytes(linked);
+    ASSERT_TRUE(QFile::link(linked, WorkPath()));
+    QFile::remove(db.path());
+
+    const Mdl_ImportExport::Recovery found = Recover(db.path(), WorkPath());
+
+    EXPECT_TRUE(found.Recovered) << found.Message.toStdString();
+    EXPECT_FALSE(QFileInfo(db.path()).isSymLink());
+    EXPECT_EQ(Snapshot(db.path()), newRows);
+    EXPECT_EQ(Bytes(linked), linkedBytes);
+    EXPECT_FALSE(QFileInfo(WorkPath()).isSymLink() || QFileInfo::exists(WorkPath()));
+}
+
+TEST_F(RecoveryTest, TheUnchosenWorkFileOutlivesARestoreAndANewYear) {
+    // The choice window promises that the file not chosen stays.
+    ASSERT_TRUE(QFile::rename(db.path(), dated));
+    ASSERT_TRUE(QFile::copy(newBooks, WorkPath()));
+    const Mdl_ImportExport::Recovery found = Recover(db.path(), dated);
+    ASSERT_TRUE(found.Recovered);
+    ASSERT_EQ(KeptWorkFiles().size(), 1);
+    const QString kept = InFolder(KeptWorkFiles().first());
+    EXPECT_NE(found.Message.indexOf(
+                  u"選ばなかった入れ替え先のデータ「Temp.mdb」は「%1」という名前で残しました。"_s.arg(
+                      QFileInfo(kept).fileName())),
+              -1)
+        << found.Message.toStdString();
+    const QByteArray keptBytes = Bytes(kept);
+
+    OpenProgram();
+    ASSERT_EQ(Mdl_ImportExport::ImportFile(BackupOf(newBooks, u"backup.txt"_s)), 0)
+        << Mdl_ImportExport::LastFailure().toStdString();
+    EXPECT_EQ(Bytes(kept), keptBytes);
+    Mdl_NewFiscalYear::Fault fault = Mdl_NewFiscalYear::Fault::None;
+    ASSERT_EQ(Mdl_NewFiscalYear::CreateNewYear(D(2026, 4, 1), u"x"_s, {true, true, true}, fault),
+              Mdl_NewFiscalYear::Outcome::Created);
+    EXPECT_EQ(Bytes(kept), keptBytes);
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    EXPECT_EQ(Snapshot(kept), newRows);
+    for (const QString& name : QDir(db.folder()).entryList({u"*.mdb"_s}, QDir::Files))
+        EXPECT_EQ(IntegrityCheck(InFolder(name)), u"ok"_s) << name.toStdString();
+}
+
+TEST_F(RecoveryTest, ADatedNameThatIsASecondNameOfTheBooksGoesAtStartUp) {
+    // A replacement killed between keeping the old books under their dated name and putting the
+    // new file in place: every save would change that "copy" too.
+    ASSERT_EQ(::link(QFile::encodeName(db.path()).constData(), QFile::encodeName(dated).constData()), 0);
+    const QString own = InFolder(u"KM20240401120000.mdb"_s);
+    ASSERT_TRUE(QFile::copy(db.path(), own));
+    ASSERT_EQ(LinkCount(db.path()), 2);
+
+    const Mdl_ImportExport::Recovery found = Recover(db.path());
+
+    EXPECT_FALSE(found.Stop);
+    EXPECT_TRUE(found.Message.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dated));
+    EXPECT_EQ(LinkCount(db.path()), 1);
+    EXPECT_EQ(Snapshot(db.path()), oldRows);
+    EXPECT_EQ(Snapshot(own), oldRows); // a dated copy of its own stays
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include "DatabaseSwapFixture.h"
 
 #include "data/Mdl_AdoManager.h"
+#include "interchange/Mdl_NewFiscalYear.h"
+#include "platform/RollbackJournal.h"
 #include "seed/Mdl_MakeInitialMdb.h"
+#include "support/HotJournal.h"
 #include "support/Prerequisite.h"
 
 #include <QCoreApplication>
@@ -371,6 +374,154 @@ TEST_F(SwapTest, ADatabaseLockedByAnotherProgramIsNotClosedAtAll) {
     }
     EXPECT_TRUE(QFileInfo::exists(fresh));
     ExpectOldDatabaseOpenAndIntact();
+}
+
+TEST_F(SwapTest, ALeftoverJournalSQLiteWouldNotPlayIsSetAsideAndTheReplacementGoesOn) {
+    // A save killed while it still wrote its journal leaves one beside the books, which SQLite
+    // never plays and which stays until some entry is saved. It held up every restore and new
+    // year with a rename said to be impossible.
+    const QString journal = db.path() + u"-journal"_s;
+    const struct {
+        const char* name;
+        std::function<QByteArray()> leave; // the journal's bytes
+    } journals[] = {
+        {"a save killed while it wrote its journal",
+         [&] {
+             const QString probe = InFolder(u"probe.mdb"_s);
+             QFile::remove(probe);
+             EXPECT_TRUE(QFile::copy(db.path(), probe));
+             EXPECT_TRUE(LeaveUnplayedJournal(probe));
+             const QByteArray bytes = Bytes(probe + u"-journal"_s);
+             EXPECT_TRUE(QFile::rename(probe + u"-journal"_s, journal));
+             QFile::remove(probe);
+             return bytes;
+         }},
+        {"an empty journal", [] { return QByteArray(); }},
+        {"512 zero bytes", [] { return QByteArray(512, '\0'); }},
+    };
+    const QString backup = InitialBackup();
+    for (const auto& j : journals) {
+        for (const bool restore : {true, false}) {
+            SCOPED_TRACE(std::string(j.name) + (restore ? ", a restore" : ", a new year"));
+            const QByteArray bytes = j.leave();
+            {
+                QFile file(journal);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(bytes);
+            }
+            ASSERT_FALSE(RollbackJournal::IsHot(journal));
+            const TableSnapshot old = Snapshot(db.path());
+            const QStringList datedBefore = DatedFiles();
+
+            if (restore) {
+                EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 0)
+                    << Mdl_ImportExport::LastFailure().toStdString();
+            } else {
+                Mdl_NewFiscalYear::Fault fault = Mdl_NewFiscalYear::Fault::None;
+                EXPECT_EQ(Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"x"_s, {true, true, true}, fault),
+                          Mdl_NewFiscalYear::Outcome::Created)
+                    << Mdl_NewFiscalYear::LastFaultReason().toStdString();
+            }
+
+            EXPECT_TRUE(ProgramIsOpen());
+            EXPECT_FALSE(QFileInfo::exists(journal));
+            // The journal is kept as it was, under a name that says what it is.
+            const QStringList aside = QDir(db.folder()).entryList({u"KM.mdb-journal.stale-*"_s}, QDir::Files);
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_EQ(Bytes(InFolder(aside.first())), bytes);
+            QFile::remove(InFolder(aside.first()));
+            QStringList added = DatedFiles();
+            for (const QString& name : datedBefore)
+                added.removeOne(name);
+            ASSERT_EQ(added.size(), 1);
+            Mdl_Main::CloseTables();
+            Mdl_Main::CloseDatabase();
+            EXPECT_EQ(Snapshot(InFolder(added.first())), old);
+            for (const QString& name : QDir(db.folder()).entryList({u"*.mdb"_s}, QDir::Files))
+                EXPECT_EQ(IntegrityCheck(InFolder(name)), u"ok"_s) << name.toStdString();
+            ASSERT_EQ(Mdl_Main::OpenDatabase(), 0);
+            ASSERT_EQ(Mdl_Main::OpenTables(), 0);
+        }
+    }
+}
+
+TEST_F(SwapTest, AHotJournalOfTheBooksIsPlayedBackIntoTheOldBooksBeforeTheyAreKept) {
+    // Another program's save of the books cut short while this one had them open: the old
+    // books kept under the dated name are whole, the cut-short save undone.
+    ASSERT_TRUE(LeaveHotJournal(db.path()));
+    EXPECT_EQ(Mdl_ImportExport::ImportFile(InitialBackup()), 0)
+        << Mdl_ImportExport::LastFailure().toStdString();
+    EXPECT_TRUE(ProgramIsOpen());
+    EXPECT_FALSE(QFileInfo::exists(db.path() + u"-journal"_s));
+    const QStringList dated = DatedFiles();
+    ASSERT_EQ(dated.size(), 1);
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    EXPECT_EQ(IntegrityCheck(InFolder(dated.first())), u"ok"_s);
+    EXPECT_EQ(Snapshot(InFolder(dated.first())), before);
+    EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+}
+
+TEST_F(SwapTest, ANewFileWithAJournalOfItsOwnIsRefusedWithThatReason) {
+    const QString fresh = MakeNewDatabase(WorkPath());
+    const ado::ConnectionPtr connection = Mdl_Main::Connection();
+    {
+        QFile file(fresh + u"-journal"_s);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(512, '\0'));
+    }
+    EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::JournalLeft);
+    EXPECT_EQ(Mdl_ImportExport::SwapFailure(SwapOutcome::JournalLeft, fresh),
+              u"作業ファイルの横に途中で終わった保存の記録「Temp.mdb-journal」があるため、"
+              u"会計ファイルと入れ替えられませんでした。元のデータのままです。"_s);
+    EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
+    EXPECT_TRUE(QFileInfo::exists(fresh + u"-journal"_s));
+    ExpectOldDatabaseOpenAndIntact();
+}
+
+TEST_F(SwapTest, ANewFileThatIsALinkIsCopiedAndTheLinkedFileStays) {
+    // Renamed into place, the link would make the books a link to a file elsewhere, which
+    // later replacements would replace.
+    const QString elsewhere = InFolder(u"elsewhere"_s);
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString linked = MakeNewDatabase(elsewhere + u"/new.mdb"_s);
+    const TableSnapshot freshRows = Snapshot(linked);
+    ASSERT_TRUE(QFile::link(linked, WorkPath()));
+
+    EXPECT_EQ(Mdl_ImportExport::SwapDatabase(WorkPath()), SwapOutcome::Replaced);
+
+    EXPECT_TRUE(ProgramIsOpen());
+    EXPECT_FALSE(QFileInfo(db.path()).isSymLink());
+    EXPECT_FALSE(QFileInfo(WorkPath()).isSymLink() || QFileInfo::exists(WorkPath()));
+    EXPECT_FALSE(QFileInfo::exists(db.path() + u".new"_s));
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    EXPECT_EQ(Snapshot(db.path()), freshRows);
+    EXPECT_EQ(LinkCount(db.path()), 1);
+    EXPECT_TRUE(QFileInfo::exists(linked));
+    EXPECT_EQ(Snapshot(linked), freshRows);
+    EXPECT_EQ(LinkCount(linked), 1);
+}
+
+TEST_F(SwapTest, ADatedNameLeftAsASecondNameOfTheBooksGoesBeforeTheNextReplacement) {
+    const QString second = InFolder(u"KM20240401120000.mdb"_s);
+    ASSERT_EQ(::link(QFile::encodeName(db.path()).constData(), QFile::encodeName(second).constData()), 0);
+    const QString own = InFolder(u"KM20230401120000.mdb"_s); // a dated copy of its own
+    ASSERT_TRUE(QFile::copy(db.path(), own));
+
+    EXPECT_EQ(Mdl_ImportExport::SwapDatabase(MakeNewDatabase(WorkPath())), SwapOutcome::Replaced);
+
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_TRUE(QFileInfo::exists(own));
+    const QStringList dated = DatedFiles();
+    ASSERT_EQ(dated.size(), 2) << dated.join(u", "_s).toStdString();
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    EXPECT_EQ(LinkCount(db.path()), 1);
+    for (const QString& name : dated) {
+        EXPECT_EQ(LinkCount(InFolder(name)), 1) << name.toStdString();
+        EXPECT_EQ(Snapshot(InFolder(name)), before);
+    }
 }
 
 } // namespace

@@ -365,15 +365,25 @@ TEST_F(NewFiscalYearTest, TheNextBuildRemovesWhatAKilledOneLeft) {
     // under their dated name, leaves whole files nobody else takes up; the next creation
     // removes them, and nothing that only looks like them.
     ASSERT_TRUE(QDir().mkpath(InFolder(u"sub"_s)));
-    const QStringList leftovers = {u"Temp.mdb.creating-0A1B2C3D"_s, u"Temp.mdb.creating-0A1B2C3D-journal"_s,
-                                   u"KM20250101093000.mdb.part"_s, u"KM20250101093000-2.mdb.part"_s};
+    const QStringList leftovers = {u"Temp.mdb.creating-0A1B2C3D"_s,
+                                   u"Temp.mdb.creating-0A1B2C3D-journal"_s,
+                                   u"KM20250101093000.mdb.part"_s,
+                                   u"KM20250101093000-2.mdb.part"_s,
+                                   u".KM.mdb.0a1b2c3d.tmp"_s,
+                                   u".KM.mdb.new.0a1b2c3d.tmp"_s,
+                                   u".KM20250101093000-2.mdb.0a1b2c3d.tmp"_s};
     const QStringList kept = {u"Temp.mdb.creating-note"_s,
                               u"KM.mdb.part"_s,
                               u"KM2025.mdb.part"_s,
                               u"KM20250101093000.mdb"_s,
                               u"XKM20250101093000.mdb.part"_s,
                               u"sub/KM20250101093000.mdb.part"_s,
-                              u"KM20250101093001.mdb.part"_s};
+                              u"KM20250101093001.mdb.part"_s,
+                              u"KM20250101093000-0.mdb.part"_s,
+                              u".KM.mdb.0A1B2C3D.tmp"_s,
+                              u".KM2025.mdb.0a1b2c3d.tmp"_s,
+                              u".backup.txt.0a1b2c3d.tmp"_s,
+                              u"Temp20250101093000.mdb"_s};
     for (const QString& name : leftovers + kept) {
         QFile file(InFolder(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();

@@ -8,6 +8,7 @@
 #include "support/ExclusiveLock.h"
 #include "support/HotJournal.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <fcntl.h>
@@ -136,7 +137,15 @@ TEST_F(RecoveryStartTest, TheUserChoosesTheBooksOrStopsWithTheFilesNamed) {
         Mdl_Main::MainWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(Bytes(Dated()), dated);
-        EXPECT_TRUE(QFileInfo::exists(Work()));
+        // The work file not chosen stays, under a name no restore or new year empties.
+        EXPECT_FALSE(QFileInfo::exists(Work()));
+        const QStringList kept = QDir(Folder()).entryList({u"Temp2*.mdb"_s}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_NE(
+            m_shown[0].prompt.indexOf(
+                u"選ばなかった入れ替え先のデータ「Temp.mdb」は「%1」という名前で残しました。"_s.arg(kept[0])),
+            -1)
+            << m_shown[0].prompt.toStdString();
     }
 }
 
@@ -171,6 +180,75 @@ TEST_F(RecoveryStartTest, AStaleJournalIsSetAsideAndTheBooksOpenWhole) {
     EXPECT_EQ(IntegrityCheck(DbPath()), u"ok"_s);
     EXPECT_EQ(Bytes(Dated()), dated);
     EXPECT_FALSE(QFileInfo::exists(DbPath() + u"-journal"_s));
+}
+
+TEST_F(RecoveryStartTest, AStaleJournalWithoutACopyIsSetAsideAndANewDatabaseOpensWhole) {
+    // A save of KM.mdb cut short, then the file moved away, and no copy anywhere. Before, the
+    // new database took the name and SQLite played the foreign journal into it.
+    PutDatabase();
+    ASSERT_TRUE(LeaveHotJournal(DbPath()));
+    ASSERT_TRUE(QFile::rename(DbPath(), Folder() + u"/moved.away"_s));
+    const QByteArray journal = Bytes(DbPath() + u"-journal"_s);
+    m_shown.clear();
+
+    ASSERT_EQ(Start(), 0);
+
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_TRUE(m_shown[0].prompt.startsWith(
+        u"会計ファイル（KM.mdb）が見つからないため、新しい空の会計ファイルを作成します。\n"
+        u"途中で終わった保存の記録は、新しい会計ファイルには使わず「KM.mdb-journal.stale-"_s))
+        << m_shown[0].prompt.toStdString();
+    ASSERT_NE(Mdl_Main::MainWindow(), nullptr);
+    EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"教会"_s);
+    Mdl_Main::MainWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(IntegrityCheck(DbPath()), u"ok"_s);
+    EXPECT_FALSE(QFileInfo::exists(DbPath() + u"-journal"_s));
+    const QStringList aside = QDir(Folder()).entryList({u"KM.mdb-journal.stale-*"_s}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(Bytes(Folder() + u"/"_s + aside[0]), journal);
+}
+
+TEST_F(RecoveryStartTest, EveryCompleteFileIsOfferedAndTheWorkFileNotChosenIsKept) {
+    PutBothBooks();
+    const QString ahead = Folder() + u"/KM20991231235959.mdb"_s; // a clock set ahead at a swap
+    ASSERT_TRUE(QFile::copy(Dated(), ahead));
+    const auto writtenOn = [](const QString& path, int month, int day) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2025, month, day), QTime(12, 0)),
+                                     QFileDevice::FileModificationTime));
+    };
+    writtenOn(ahead, 4, 2);
+    writtenOn(Dated(), 4, 1);
+    writtenOn(Work(), 3, 1);
+    m_shown.clear();
+    RecoveryChoiceAnswer answer(0);
+
+    ASSERT_EQ(Start(), 0);
+
+    EXPECT_EQ(answer.opened, 1);
+    EXPECT_NE(answer.message.indexOf(
+                  u"どれが新しい会計データかは、ファイルの日時や名前の日付からは確かめられません。"_s),
+              -1)
+        << answer.message.toStdString();
+    ASSERT_EQ(answer.files.size(), 3);
+    EXPECT_TRUE(
+        answer.files[0].startsWith(u"「KM20991231235959.mdb」以前のデータ（最終更新 2025/04/02 12:00:00"_s))
+        << answer.files[0].toStdString();
+    EXPECT_TRUE(answer.files[1].startsWith(u"「KM20240401093000.mdb」"_s));
+    EXPECT_TRUE(
+        answer.files[2].startsWith(u"「Temp.mdb」入れ替え先のデータ（最終更新 2025/03/01 12:00:00"_s));
+    ASSERT_NE(Mdl_Main::MainWindow(), nullptr);
+    EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"古い年度"_s);
+    Mdl_Main::MainWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(QFileInfo::exists(Work()));
+    EXPECT_EQ(QDir(Folder()).entryList({u"Temp2*.mdb"_s}, QDir::Files).size(), 1);
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_NE(
+        m_shown[0].prompt.indexOf(u"以前のデータ「KM20991231235959.mdb」を会計ファイルとして開きます。"_s),
+        -1);
 }
 
 } // namespace

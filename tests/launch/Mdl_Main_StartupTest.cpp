@@ -359,17 +359,19 @@ TEST_F(LaunchFixture, BooksLeftByACutShortReplacementAreFoundAndTheUserIsTold) {
         const char* name;
         bool newBooks;        // a complete new database waits in the work file
         bool oldBooks;        // the dated file holds the old books
-        int chosen;           // the file the user chooses when asked (-1: not asked)
+        int chosen;           // the file the user chooses when asked, newest first (-1: not asked)
         const char* books;    // the member root's name of the books opened
         const char16_t* told; // a fragment of the one message
     };
     const Case cases[] = {
-        // Both complete: which is newer cannot be told from times; the user chooses.
-        {"new books in the work file, chosen", true, true, 0, "新しい年度",
+        // Both complete: which is newer cannot be told from times; the user chooses (the work
+        // file, written earlier, is offered second).
+        {"new books in the work file, chosen", true, true, 1, "新しい年度",
          u"入れ替え先のデータ（Temp.mdb）を会計ファイルとして開きます。"},
-        {"new books in the work file, the old ones chosen", true, true, 1, "古い年度",
-         u"以前のデータ「KM20240401093000.mdb」を会計ファイルとして開きます。"},
-        {"new books in the work file, the old ones unreadable", true, false, -1, "新しい年度",
+        {"new books in the work file, the old ones chosen", true, true, 0, "古い年度",
+         u"選ばなかった入れ替え先のデータ「Temp.mdb」は「Temp"},
+        // Only the work file: whether it holds the newest books is the user's to say too.
+        {"new books in the work file, the old ones unreadable", true, false, 0, "新しい年度",
          u"入れ替え先のデータ（Temp.mdb）を会計ファイルとして開きます。"},
         {"only the old books", false, true, -1, "古い年度",
          u"以前のデータ「KM20240401093000.mdb」を会計ファイルとして開きます。"},
@@ -414,7 +416,10 @@ TEST_F(LaunchFixture, BooksLeftByACutShortReplacementAreFoundAndTheUserIsTold) {
         ASSERT_NE(Mdl_Main::MainWindow(), nullptr);
         EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), QString::fromUtf8(c.books));
         EXPECT_TRUE(QFileInfo::exists(dated)); // the old books keep their dated name
-        EXPECT_EQ(QFileInfo::exists(work), c.newBooks && c.chosen == 1); // moved when taken
+        // Moved when taken, kept under a name of its own when not chosen.
+        EXPECT_FALSE(QFileInfo::exists(work));
+        EXPECT_EQ(QDir(Folder()).entryList({u"Temp2*.mdb"_s}, QDir::Files).size(),
+                  c.newBooks && c.oldBooks && c.chosen == 0 ? 1 : 0);
         Mdl_Main::MainWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -98,4 +98,82 @@ TEST(FileCommitTest, AFileMadeBesideForAnotherWriterIsNewAndTakesThePlaceOnCommi
     EXPECT_EQ(reason, u"保存先のフォルダーが見つかりません。"_s);
 }
 
+TEST(FileCommitTest, ACopyUnderANewNameIsWholeOrNotThereAndNeverReplaces) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString from = dir.filePath(u"KM.mdb"_s);
+    const QByteArray bytes = QByteArray(200000, 'b') + "end";
+    ASSERT_TRUE(FileCommit::WriteFile(from, bytes));
+    const QString to = dir.filePath(u"KM20250401120000.mdb"_s);
+    const auto entries = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+
+    // A failure at any step, or a copy its check refuses, leaves nothing new.
+    const struct {
+        const char* step;
+        int error;
+        bool checked; // what the check answers
+        const char16_t* reason;
+    } cases[] = {
+        {"write", ENOSPC, true, u"ディスクの空き容量が足りません。"},
+        {"sync", EIO, true, u"ディスクの読み書きでエラーが起きました。"},
+        {"close", ENOSPC, true, u"ディスクの空き容量が足りません。"},
+        {"rename", EROFS, true, u"このフォルダーには書き込めません"},
+        {"", 0, false, u"コピーしたファイルが元のファイルと違います。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        FileCommit::SetFaultHook(
+            [&](const char* step) { return std::strcmp(step, c.step) == 0 ? c.error : 0; });
+        QString reason;
+        EXPECT_FALSE(FileCommit::CopyUnderNewName(
+            from, to, [&](const QString&) { return c.checked; }, &reason));
+        EXPECT_TRUE(reason.startsWith(QString::fromUtf16(c.reason))) << reason.toStdString();
+        EXPECT_EQ(entries(), QStringList{u"KM.mdb"_s});
+    }
+    FileCommit::SetFaultHook({});
+
+    // The check sees the complete copy before it takes the name.
+    QString checkedAt;
+    ASSERT_TRUE(FileCommit::CopyUnderNewName(from, to, [&](const QString& copy) {
+        checkedAt = copy;
+        return Bytes(copy) == bytes && !QFileInfo::exists(to);
+    }));
+    EXPECT_EQ(Bytes(to), bytes);
+    EXPECT_EQ(FileCommit::TargetOfTemporary(QFileInfo(checkedAt).fileName()), u"KM20250401120000.mdb"_s);
+    EXPECT_FALSE(QFileInfo::exists(checkedAt));
+
+    // A file at the name stays as it is; a link is followed to the file it leads to.
+    ASSERT_TRUE(FileCommit::WriteFile(from, "other"));
+    QString reason;
+    EXPECT_FALSE(FileCommit::CopyUnderNewName(from, to, {}, &reason));
+    EXPECT_EQ(reason, u"同じ名前のファイルがすでにあります。"_s);
+    EXPECT_EQ(Bytes(to), bytes);
+    const QString link = dir.filePath(u"link.mdb"_s);
+    ASSERT_TRUE(QFile::link(from, link));
+    ASSERT_TRUE(FileCommit::CopyUnderNewName(link, dir.filePath(u"copy.mdb"_s)));
+    EXPECT_FALSE(QFileInfo(dir.filePath(u"copy.mdb"_s)).isSymLink());
+    EXPECT_EQ(Bytes(dir.filePath(u"copy.mdb"_s)), QByteArray("other"));
+    EXPECT_FALSE(FileCommit::CopyUnderNewName(dir.filePath(u"missing"_s), dir.filePath(u"x"_s)));
+    QStringList left = entries();
+    left.sort();
+    EXPECT_EQ(left, QStringList({u"KM.mdb"_s, u"KM20250401120000.mdb"_s, u"copy.mdb"_s, u"link.mdb"_s}));
+}
+
+TEST(FileCommitTest, ATemporaryNameTellsWhichFileItIsFor) {
+    const struct {
+        QString name;
+        QString target;
+    } cases[] = {
+        {FileCommit::TemporaryPathBeside(u"/d/KM.mdb"_s).section(u'/', -1), u"KM.mdb"_s},
+        {u".KM20250401120000-2.mdb.0a1b2c3d.tmp"_s, u"KM20250401120000-2.mdb"_s},
+        {u".KM.mdb.0A1B2C3D.tmp"_s, QString()}, // upper-case digits are not made
+        {u".KM.mdb.0a1b2c3.tmp"_s, QString()},
+        {u"KM.mdb.0a1b2c3d.tmp"_s, QString()},
+        {u".KM.mdb.0a1b2c3d.tmp.x"_s, QString()},
+        {u"KM.mdb"_s, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileCommit::TargetOfTemporary(c.name), c.target) << c.name.toStdString();
+}
+
 } // namespace

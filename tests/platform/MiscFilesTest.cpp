@@ -2,6 +2,8 @@
 
 #include "platform/Mdl_Misc_Files.h"
 
+#include "support/HotJournal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -12,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -253,6 +256,38 @@ TEST_F(FilesTest, AHiddenFileIsLockedLikeAnyOther) {
         sqlite3_close_v2(db);
     }
     EXPECT_FALSE(Mdl_Misc::IsFileExist(p("/.KM.mdb"))) << "a hidden file stays no file to the listings";
+}
+
+TEST_F(FilesTest, TheProbeNeverPlaysAJournalBesideTheFile) {
+    // Asked about a file that a save cut short left half changed, the probe must neither play
+    // the journal into it (it may not be that file's) nor take it for held.
+    const struct {
+        const char* name;
+        bool (*leave)(const QString&);
+    } cases[] = {
+        {"a hot journal", LeaveHotJournal},
+        {"a journal SQLite never plays", LeaveUnplayedJournal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString db = p("/") + QString::fromLatin1(c.name).replace(u' ', u'_') + QStringLiteral(".mdb");
+        sqlite3* made = openDb(db);
+        ASSERT_EQ(exec(made, "CREATE TABLE t(x)"), SQLITE_OK);
+        sqlite3_close_v2(made);
+        ASSERT_TRUE(c.leave(db));
+        const QByteArray file = readFile(db);
+        const QByteArray journal = readFile(db + QStringLiteral("-journal"));
+
+        EXPECT_FALSE(Mdl_Misc::IsFileLocked(db));
+        {
+            const int fd = ::open(QFile::encodeName(db).constData(), O_RDONLY);
+            ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            EXPECT_TRUE(Mdl_Misc::IsFileLocked(db));
+            ::close(fd);
+        }
+        EXPECT_EQ(readFile(db), file);
+        EXPECT_EQ(readFile(db + QStringLiteral("-journal")), journal);
+    }
 }
 
 TEST_F(FilesTest, NotLockedWhenMissingOrFree) {

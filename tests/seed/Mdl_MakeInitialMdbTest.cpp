@@ -305,6 +305,24 @@ TEST_F(MakeInitialMdbTest, FailuresLeaveNoFileBehind) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
+TEST_F(MakeInitialMdbTest, ANewFileNeverTakesANameAJournalWaitsFor) {
+    // A save of a file that was then moved away left its journal: a new file under that name
+    // would have the foreign pages played into it on its first opening.
+    const QByteArray journal = QByteArray(512, '\0') + "pages of another file";
+    {
+        QFile file(path + QStringLiteral("-journal"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(journal);
+    }
+    EXPECT_EQ(Mdl_MakeInitialMdb::MakeInitialMdb(path), 2);
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("KM.mdb-journal")});
+    EXPECT_EQ(FileHash(path + QStringLiteral("-journal")),
+              QCryptographicHash::hash(journal, QCryptographicHash::Sha256));
+    // Once it is set aside, the file is made.
+    ASSERT_TRUE(QFile::rename(path + QStringLiteral("-journal"), path + QStringLiteral("-journal.stale")));
+    EXPECT_EQ(Mdl_MakeInitialMdb::MakeInitialMdb(path), 0);
+}
+
 TEST_F(MakeInitialMdbTest, FillersRefuseAVariableWithoutAnOpenRecordset) {
     ado::RecordsetPtr empty;
     EXPECT_EQ(Mdl_MakeInitialMdb::MakeInitialPersonTable(empty), 2);

@@ -3,8 +3,11 @@
 // LeaveHotJournal: later work is saved in the file (a table of 1,000 rows with an index), then
 // a child process rewrites some of those rows inside one transaction, with a page cache too
 // small to hold the changes, so that SQLite writes changed pages into the file and keeps
-// their old contents in "<path>-journal"; the child dies before it commits. The journal is then hot: the next
-// connection to a file of that name plays it back. Made by SQLite itself, as a crash leaves it.
+// their old contents in "<path>-journal"; the child dies before it commits. The journal is
+// then hot: the next connection to a file of that name plays it back.
+// LeaveUnplayedJournal: the same rewrite with a large cache, so that the child dies while it
+// still writes the journal: the file is untouched and SQLite never plays the journal, which
+// stays beside the file until the next save. Both made by SQLite itself, as a crash leaves them.
 // IntegrityCheck: "ok", or what PRAGMA integrity_check finds, read without changing the file.
 
 #include <QFile>
@@ -15,8 +18,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-/// True when a hot journal of the file is left beside it (the file is then half changed).
-inline bool LeaveHotJournal(const QString& i_path) {
+namespace HotJournalDetail {
+
+// Later work saved in the file, then a rewrite of it cut short in a child process: with a cache
+// of two pages, SQLite syncs its journal and writes changed pages into the file before the
+// end; with a large one, the child dies while it still writes the journal, whose header SQLite
+// keeps zeroed until it syncs it.
+inline bool CutShortASave(const QString& i_path, bool i_spill) {
     const QByteArray name = QFile::encodeName(i_path);
     // Rows enough that a rewrite of them spills out of a cache of a few pages.
     sqlite3* db = nullptr;
@@ -34,8 +42,10 @@ inline bool LeaveHotJournal(const QString& i_path) {
     if (child == 0) {
         sqlite3* cut = nullptr;
         if (sqlite3_open_v2(name.constData(), &cut, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(2);
+        sqlite3_exec(cut, i_spill ? "PRAGMA cache_size = 2" : "PRAGMA cache_size = 100000", nullptr, nullptr,
+                     nullptr);
         sqlite3_exec(cut,
-                     "PRAGMA cache_size = 2; BEGIN;"
+                     "BEGIN;"
                      "UPDATE \"Filler\" SET \"text\" = hex(randomblob(40)) WHERE \"n\" <= 400;",
                      nullptr, nullptr, nullptr);
         ::_exit(0); // no commit, no rollback: as a crash
@@ -43,6 +53,21 @@ inline bool LeaveHotJournal(const QString& i_path) {
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
     return QFileInfo(i_path + QStringLiteral("-journal")).size() > 0;
+}
+
+} // namespace HotJournalDetail
+
+/// True when a hot journal of the file is left beside it (the file is then half changed).
+inline bool LeaveHotJournal(const QString& i_path) {
+    return HotJournalDetail::CutShortASave(i_path, true);
+}
+
+/// True when a journal SQLite never plays is left beside the file, as a save killed while it
+/// still wrote its journal leaves it: the file is as it was, the journal's header all zeros.
+inline bool LeaveUnplayedJournal(const QString& i_path) {
+    if (!HotJournalDetail::CutShortASave(i_path, false)) return false;
+    QFile journal(i_path + QStringLiteral("-journal"));
+    return journal.open(QIODevice::ReadOnly) && journal.read(1) == QByteArray(1, '\0');
 }
 
 inline QString IntegrityCheck(const QString& i_path) {

@@ -19,11 +19,7 @@ Fom_RecoveryChoice::Fom_RecoveryChoice(const QString& i_rstLead,
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     auto* layout = new QVBoxLayout(this);
-    auto* message = new QLabel(
-        i_rstLead + QStringLiteral("どちらが新しい会計データかは、ファイルの日時からは確かめられません。"
-                                   "会計ファイルとして開くファイルを選んでください。\n"
-                                   "選ばなかったファイルは、そのまま残ります。"),
-        this);
+    auto* message = new QLabel(i_rstLead + Mdl_ImportExport::ChoiceQuestion(i_rstCandidates), this);
     message->setObjectName(QStringLiteral("Lbl_Message"));
     message->setWordWrap(true);
     message->setMinimumWidth(560);

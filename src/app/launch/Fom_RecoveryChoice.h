@@ -1,9 +1,10 @@
 #pragma once
-// The window in which the user chooses the books when the database file is missing and both
-// a complete work file and a complete dated copy lie beside it: which one holds the newer
-// books cannot be told for certain from the files' times. Each file is named with its last
-// write, fiscal year and number of line items; "開く" stays disabled until one is chosen,
-// and "起動しない" (or closing the window) chooses none. Start-up runs it modally.
+// The window in which the user chooses the books when the database file is missing and more
+// than one complete file lies beside it, or only the work file: which one holds the newer
+// books cannot be told for certain from the files' times or the stamps in their names. Each
+// file is named with its last write, fiscal year and number of line items, newest first;
+// "開く" stays disabled until one is chosen, and "起動しない" (or closing the window) chooses
+// none. Start-up runs it modally.
 
 #include "interchange/Mdl_ImportExport_Recovery.h"
 

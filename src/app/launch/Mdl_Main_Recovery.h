@@ -1,9 +1,11 @@
 #pragma once
-// Start-up's step before it would make a missing database file: the books that a cut-short
-// replacement, a user or a sync tool left beside it under another name are put back and the
-// user told; where it is not certain which file holds them, the user chooses
-// (Fom_RecoveryChoice). A file another program holds, or a choice of none, stops start-up
-// with nothing changed. Called from the main thread, with a QApplication made.
+// Start-up's step before it opens the database file (Mdl_ImportExport::RecoverDatabaseFile):
+// the books that a cut-short replacement, a user or a sync tool left beside a missing database
+// file under another name are put back and the user told; where it is not certain which file
+// holds them, the user chooses (Fom_RecoveryChoice). A journal left at the database's name is
+// set aside before any file takes it, and said. A file another program holds, or a choice of
+// none, stops start-up with nothing changed. Called from the main thread, with a QApplication
+// made.
 
 #include <QString>
 

@@ -187,7 +187,9 @@ int Main(const StartupSite& i_rstSite) {
     Forms::SetHelpFile(Mdl_Misc::IsFileExist(help) ? help : QString());
 
     // A replacement of the database file cut short leaves the books under another name: they
-    // are put back and the user told, rather than an empty database made in their place.
+    // are put back and the user told, rather than an empty database made in their place. The
+    // same step keeps any journal left at the database's name from meeting the file that takes
+    // it, and the books from keeping a dated name as a second name.
     QString recoveryStop;
     if (!RecoverBooks(DatabasePath(), splash.get(), recoveryStop)) {
         splash.reset();

@@ -1,0 +1,124 @@
+// The rollback journal beside a database file: which journals SQLite would play back, which
+// wait for a name (also through a link), and setting one aside under a name that says so,
+// byte for byte and never over another file.
+#include "platform/RollbackJournal.h"
+
+#include "support/HotJournal.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class RollbackJournalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        database = dir.filePath(u"KM.mdb"_s);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(database).constData(), &db,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                  SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE \"T\" (\"n\" INTEGER)", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+    }
+    QTemporaryDir dir;
+    QString database;
+};
+
+TEST_F(RollbackJournalTest, HotIsWhatSQLitePlaysBack) {
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> leave; // leaves the journal beside the database
+        bool hot;
+    } cases[] = {
+        {"a save cut short after it wrote into the file", LeaveHotJournal, true},
+        {"a save killed while it wrote its journal", LeaveUnplayedJournal, false},
+        {"an empty journal",
+         [](const QString& path) {
+             Write(path + u"-journal"_s, QByteArray());
+             return true;
+         },
+         false},
+        {"512 zero bytes",
+         [](const QString& path) {
+             Write(path + u"-journal"_s, QByteArray(512, '\0'));
+             return true;
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name).replace(u' ', u'_') + u".mdb"_s);
+        ASSERT_TRUE(QFile::copy(database, path));
+        ASSERT_TRUE(c.leave(path));
+        const QString journal = RollbackJournal::Of(path);
+        EXPECT_EQ(journal, path + u"-journal"_s);
+        EXPECT_EQ(RollbackJournal::IsHot(journal), c.hot);
+        // What SQLite does with it: a hot journal is played and goes, any other stays.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        sqlite3_exec(db, "SELECT COUNT(*) FROM \"sqlite_master\"", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+        EXPECT_EQ(QFileInfo::exists(journal), !c.hot);
+        EXPECT_EQ(IntegrityCheck(path), u"ok"_s);
+    }
+    EXPECT_FALSE(RollbackJournal::IsHot(dir.filePath(u"none-journal"_s)));
+}
+
+TEST_F(RollbackJournalTest, TheJournalsWaitingForANameIncludeTheOneWhereALinkLeads) {
+    EXPECT_EQ(RollbackJournal::Waiting(database), QStringList());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"real"_s));
+    const QString real = dir.filePath(u"real/KM.mdb"_s);
+    ASSERT_TRUE(QFile::rename(database, real));
+    ASSERT_TRUE(QFile::link(u"real/KM.mdb"_s, database));
+    Write(real + u"-journal"_s, "x");
+    EXPECT_EQ(RollbackJournal::Waiting(database), QStringList{real + u"-journal"_s});
+    Write(database + u"-journal"_s, "y");
+    EXPECT_EQ(RollbackJournal::Waiting(database),
+              QStringList({database + u"-journal"_s, real + u"-journal"_s}));
+    // A folder of that name is no journal.
+    QFile::remove(real + u"-journal"_s);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"real/KM.mdb-journal"_s));
+    EXPECT_EQ(RollbackJournal::Waiting(database), QStringList{database + u"-journal"_s});
+}
+
+TEST_F(RollbackJournalTest, SetAsideKeepsTheBytesUnderANewNameAndNeverReplaces) {
+    const QString journal = RollbackJournal::Of(database);
+    const QDateTime before = QDateTime::currentDateTime();
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        Write(journal, QByteArray::number(i));
+        const std::optional<QString> aside = RollbackJournal::SetAside(journal);
+        ASSERT_TRUE(aside.has_value());
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(Bytes(*aside), QByteArray::number(i));
+        names << QFileInfo(*aside).fileName();
+    }
+    // Within one second the names take numbers; none was written over.
+    if (QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s) != before.toString(u"yyyyMMddHHmmss"_s))
+        GTEST_SKIP() << "the three took more than a second";
+    const QString stamp = before.toString(u"yyyyMMddHHmmss"_s);
+    EXPECT_EQ(names,
+              QStringList({u"KM.mdb-journal.stale-"_s + stamp, u"KM.mdb-journal.stale-"_s + stamp + u"-2"_s,
+                           u"KM.mdb-journal.stale-"_s + stamp + u"-3"_s}));
+    EXPECT_EQ(RollbackJournal::SetAside(journal), std::nullopt); // nothing there
+}
+
+} // namespace
