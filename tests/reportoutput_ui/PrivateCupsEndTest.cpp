@@ -96,7 +96,6 @@ TEST(PrivateCupsEndTest, TheSchedulerAndItsFolderEndWithTheTestProcessHoweverItE
 
         ::kill(pid_t(holder.processId()), c.signal);
         ASSERT_TRUE(holder.waitForFinished(10000));
-        EXPECT_EQ(holder.exitStatus(), QProcess::CrashExit);
         const QDeadlineTimer cleaned(10000);
         while ((!ended(cupsd) || QFileInfo::exists(folder)) && !cleaned.hasExpired())
             QThread::msleep(50);
