@@ -4,9 +4,11 @@
 #include "reportoutput/ui/Mdl_Printer.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringList>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -30,15 +32,48 @@ int fontIndex(Pages& io_rPages, const QString& i_rstName, float i_snSize) {
     return int(io_rPages.fonts.size() - 1);
 }
 
-int alignment(const CellMatrixCell& c) {
-    int flags = c.TextLeftFlag == c.TextRightFlag ? Qt::AlignHCenter
-                : c.TextLeftFlag                  ? Qt::AlignLeft
-                                                  : Qt::AlignRight;
-    flags |= c.TextTopFlag == c.TextBottomFlag ? Qt::AlignVCenter
-             : c.TextTopFlag                   ? Qt::AlignTop
-                                               : Qt::AlignBottom;
-    if (c.ReturnFlag) flags |= Qt::TextWordWrap | Qt::TextWrapAnywhere;
-    return flags;
+// The lines of a cell's text: broken at line breaks and, in a wrapping cell, where the next
+// character would pass the cell's width.
+QStringList cellLines(const CellMatrixCell& c, const QString& text, const QFontMetricsF& metrics) {
+    QStringList lines;
+    for (const QString& part :
+         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n')) {
+        if (!c.ReturnFlag) {
+            lines << part;
+            continue;
+        }
+        QString line;
+        for (const QChar ch : part) {
+            if (!line.isEmpty() && metrics.horizontalAdvance(line + ch) > c.Width) {
+                lines << line;
+                line.clear();
+            }
+            line += ch;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+// Each line placed in the cell as its placement flags say: a side or the middle, across and down.
+void placeLines(const CellMatrixCell& c, const QRectF& cell, const QStringList& lines, const QFont& font,
+                int fontIndex, Page& io_rPage) {
+    const QFontMetricsF metrics(font);
+    const double height = metrics.height();
+    const double block = height * double(lines.size());
+    const double top = c.TextTopFlag == c.TextBottomFlag ? cell.top() + (cell.height() - block) / 2
+                       : c.TextTopFlag                   ? cell.top()
+                                                         : cell.bottom() - block;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty()) continue;
+        const double width = metrics.horizontalAdvance(lines[i]);
+        const double inset = width / double(lines[i].size()) / 2;
+        const double left = c.TextLeftFlag == c.TextRightFlag ? cell.left() + (cell.width() - width) / 2
+                            : c.TextLeftFlag                  ? cell.left() + inset
+                                                              : cell.right() - width - inset;
+        io_rPage.texts.push_back(
+            {QPointF(left, top + double(i) * height + metrics.ascent()), fontIndex, lines[i]});
+    }
 }
 
 } // namespace
@@ -56,8 +91,11 @@ Pages Prepare(const Cls_CellMatrix& i_rMatrix, const QSizeF& i_rSheetInches) {
                 if (c.UnionLeftFlag || c.UnionTopFlag) continue;
                 const QRectF rect(left + c.X, top + c.Y, c.Width, c.Height);
                 const QString text = Mdl_Printer::CellText(c.Value, c.Format);
-                if (!text.isEmpty())
-                    page.texts.push_back({rect, alignment(c), fontIndex(out, c.FontName, c.FontSize), text});
+                if (!text.isEmpty()) {
+                    const int font = fontIndex(out, c.FontName, c.FontSize);
+                    const QFont& f = out.fonts[size_t(font)];
+                    placeLines(c, rect, cellLines(c, text, QFontMetricsF(f)), f, font, page);
+                }
                 if (c.TopLineWidth > 0)
                     page.bars.emplace_back(rect.left(), rect.top(), rect.width(), c.TopLineWidth);
                 if (c.BottomLineWidth > 0)
@@ -101,7 +139,7 @@ void Write(const QString& i_rstPath, const Pages& i_rPages) {
                     painter.setFont(i_rPages.fonts[size_t(t.font)]);
                     font = t.font;
                 }
-                painter.drawText(device(t.rect), t.flags, t.text);
+                painter.drawText(QPointF(t.at.x() * s, t.at.y() * s), t.text);
             }
         }
     }

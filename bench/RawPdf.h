@@ -1,13 +1,15 @@
 #pragma once
-// The physical limit of KM's PDF of a report: the same texts and lines, prepared beforehand
-// from the report's pages, drawn straight onto a QPdfWriter on the same sheet at the same
-// resolution, into a file beside the path that is flushed to the disk and renamed over it, as
-// a complete file replaces an old one. No measuring, no line breaking of KM's own, no text
-// maps: what Qt's PDF output itself costs for those pages.
+// The physical limit of KM's PDF of a report: the same texts and lines, laid out beforehand
+// from the report's pages (each line of text placed in its cell, wrapped text broken into its
+// lines), drawn straight onto a QPdfWriter on the same sheet at the same resolution, into a
+// file beside the path that is flushed to the disk and renamed over it, as a complete file
+// replaces an old one. No measuring, no line breaking, no text maps while the file is made:
+// what Qt's PDF output itself costs for those pages.
 
 #include "reportoutput/CellMatrixCell.h"
 
 #include <QFont>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -17,9 +19,9 @@ class Cls_CellMatrix;
 
 namespace RawPdf {
 
+/// One line of text at its baseline's left end.
 struct Text {
-    QRectF rect; ///< display pixels on the sheet
-    int flags = 0;
+    QPointF at;   ///< display pixels on the sheet
     int font = 0; ///< index into Pages::fonts
     QString text;
 };
