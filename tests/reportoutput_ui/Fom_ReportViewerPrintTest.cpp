@@ -952,6 +952,27 @@ TEST_F(Fom_ReportViewerCupsTest, AfterAPdfThePrinterKeepsItsPropertiesAndItsBord
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
+TEST_F(Fom_ReportViewerCupsTest, TheJobCarriesTheCopiesAndTheSidesChosenInTheDialog) {
+    ASSERT_EQ(open(report(120), u"会員名簿"_s), 2);
+    ASSERT_EQ(viewer->PageCount(), 3);
+    whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+        dialog->findChild<QSpinBox*>(u"copies"_s)->setValue(2);
+        printButton(dialog)->click();
+    });
+    click("CmdBtn_Prin");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_TRUE(cups->WaitForJobs());
+    ASSERT_EQ(newJobs().size(), 1u);
+    // The scheduler's account of the job: two copies of the three pages, on A4, one-sided.
+    const QStringList log = cups->PageLog();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(QRegularExpression(
+                    u"^A4 \\S+ %1 \\[[^]]*\\] total 6 .* 会員名簿 A4 one-sided$"_s.arg(newJobs()[0].Id))
+                    .match(log.last())
+                    .hasMatch())
+        << log.last().toStdString();
+}
+
 TEST_F(Fom_ReportViewerCupsTest, AQueueThatRefusesTheJobIsTold) {
     ASSERT_TRUE(cups->Refuse()) << cups->why().toStdString();
     ASSERT_EQ(open(report(30), u"収支決算書"_s), 2);

@@ -152,6 +152,14 @@ public:
     /// Removes the queue, as an administrator would while the program runs.
     bool Remove(const QString& i_queue) { return admin({QStringLiteral("-x"), i_queue}); }
 
+    /// The scheduler's page log: a line per job printed ("queue user job [date] total pages
+    /// billing host title paper sides").
+    QStringList PageLog() const {
+        QFile log(m_dir.filePath(QStringLiteral("log/page_log")));
+        if (!log.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     /// Every job the queue has had, in order.
     std::vector<Job> Jobs(const QString& i_queue = Queue()) const {
         std::vector<Job> jobs;
