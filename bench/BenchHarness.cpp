@@ -80,6 +80,15 @@ const BenchHarness::Result* BenchHarness::Find(const QString& i_rstKey) const {
     return nullptr;
 }
 
+double BenchHarness::Median(const QString& i_rstKey) const {
+    const Result* r = Find(i_rstKey);
+    return r ? r->median() : -1;
+}
+
+void BenchHarness::Note(const QString& i_rstLine) {
+    m_notes << i_rstLine;
+}
+
 double BenchHarness::Ratio(const Result& i_rResult) const {
     const Result* ref = i_rResult.vs.isEmpty() ? nullptr : Find(i_rResult.vs);
     if (!ref || ref->median() <= 0) return -1;
@@ -141,6 +150,9 @@ void BenchHarness::Print(std::FILE* o_file) const {
                                  : "FAIL",
                      r.peakMiB, std::max(0.0, r.riseMiB));
     }
+    if (!m_notes.isEmpty()) std::fprintf(o_file, "\n");
+    for (const QString& note : m_notes)
+        std::fprintf(o_file, "%s\n", qPrintable(note));
 }
 
 double BenchHarness::PeakMemoryMiB() {

@@ -58,7 +58,13 @@ public:
                  const std::function<void()>& i_body, const std::function<void()>& i_teardown,
                  const QString& i_rstVs = QString(), Target i_target = Target(), int i_inRuns = 0);
 
-    /// The table as Markdown, so that it reads in a terminal and pastes into the README.
+    /// The median of a measurement in milliseconds; -1 when it was not measured.
+    double Median(const QString& i_rstKey) const;
+    /// A line printed under the table (a rate worked out from the medians).
+    void Note(const QString& i_rstLine);
+
+    /// The table as Markdown, so that it reads in a terminal and pastes into the README, and
+    /// the notes under it.
     void Print(std::FILE* o_file) const;
     /// True when every measured target passed (targets whose reference was not measured
     /// are left out).
@@ -88,4 +94,5 @@ private:
     int m_runs;
     QStringList m_only;
     std::vector<Result> m_results;
+    QStringList m_notes;
 };

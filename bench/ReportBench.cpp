@@ -2,6 +2,7 @@
 
 #include "BenchSteps.h"
 #include "PaintWatcher.h"
+#include "RawPdf.h"
 #include "RawSqlite.h"
 #include "RawWriters.h"
 
@@ -12,6 +13,7 @@
 #include "reportoutput/Mdl_CSV.h"
 #include "reportoutput/ui/Fom_ReportViewer.h"
 #include "reportoutput/ui/Mdl_Excel.h"
+#include "reportoutput/ui/PrinterObject.h"
 #include "reports/Mdl_BuildLineItemList_Report.h"
 #include "reports/Mdl_DonationAcceptReport.h"
 #include "reports/Mdl_EasyMonthlyReport.h"
@@ -20,10 +22,12 @@
 #include "reports/Mdl_OfficialMonthlyReport.h"
 #include "reports/Mdl_PlReport.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QPushButton>
 #include <stdexcept>
 
@@ -55,6 +59,73 @@ DateTime monthStart(int month) {
 }
 DateTime monthEnd(int month) {
     return DateTime::fromSeconds(monthStart(month).addMonths(1).seconds() - 1);
+}
+
+// 印刷 of a report to a PDF file, as the user prints from the preview without a printer (the
+// file named in the print dialog), beside the same texts and lines drawn straight onto a
+// QPdfWriter; the page rates of both under the table.
+void measurePdf(BenchHarness& h, const QString& i_rstStem, const QString& i_rstName,
+                const Cls_CellMatrix& i_rBuilt, const QString& i_rstDir) {
+    const QString out = QStringLiteral("out.") + i_rstStem + QStringLiteral(".pdf");
+    const QString raw = QStringLiteral("raw.out.") + i_rstStem + QStringLiteral(".pdf");
+    if (!h.Wanted(out) && !h.Wanted(raw)) return;
+    const QString pdf = QDir(i_rstDir).filePath(i_rstStem + QStringLiteral(".pdf"));
+    Fom_ReportViewer::Services s = Fom_ReportViewer::DefaultServices();
+    s.IsPrinterReady = [] { return false; };
+    s.CurrentPrinter = [] { return std::make_unique<PrinterObject>(nullptr); };
+    s.ChoosePrint = [&pdf](QWidget*, QPrinter& printer, int32_t, const QString&) {
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    Fom_ReportViewer::SetServices(s);
+    QStringList told;
+    MsgBox::SetResponder([&told](const QString& title, const QString& prompt, int) {
+        told << title + QLatin1Char(' ') + prompt;
+        return int(MsgBox::Ok);
+    });
+    Fom_ReportViewer viewer;
+    viewer.SetCellMatrix(std::make_shared<Cls_CellMatrix>(i_rBuilt));
+    viewer.SetReportName(i_rstName);
+    if (viewer.LoadForm() != 2) throw std::runtime_error("the preview did not load");
+    told.clear();
+    const int32_t pages = viewer.PageCount();
+    // A long file is written a few times only.
+    const int runs = std::min(h.Runs(), 3);
+    if (h.Wanted(raw)) {
+        const RawPdf::Pages prepared = RawPdf::Prepare(*viewer.CellMatrix(), viewer.PaperInches());
+        h.Measure(
+            raw,
+            QStringLiteral("raw: the same texts and lines of %1 pages drawn straight onto a QPdfWriter")
+                .arg(pages),
+            {}, [&] { RawPdf::Write(pdf, prepared); }, [&] { QFile::remove(pdf); }, {}, {}, runs);
+    }
+    auto* print = BenchSteps::Child<QPushButton>(&viewer, "CmdBtn_Prin");
+    h.Measure(
+        out,
+        QStringLiteral("KM: %1 printed to a PDF file (%2 pages, the preview's 印刷)")
+            .arg(i_rstName)
+            .arg(pages),
+        {},
+        [&] {
+            print->click();
+            if (!told.isEmpty())
+                throw std::runtime_error("the PDF was not written: " + told.join(u' ').toStdString());
+            if (!QFile::exists(pdf)) throw std::runtime_error("the PDF was not written");
+        },
+        [&] { QFile::remove(pdf); }, raw, Target::Ratio(2), runs);
+    viewer.Unload();
+    Fom_ReportViewer::SetServices(Fom_ReportViewer::DefaultServices());
+    MsgBox::SetResponder({});
+    BenchSteps::Settle();
+    for (const QString& key : {out, raw}) {
+        const double ms = h.Median(key);
+        if (ms > 0)
+            h.Note(QStringLiteral("%1: %2 pages in %3 ms, %4 pages a second")
+                       .arg(key)
+                       .arg(pages)
+                       .arg(ms, 0, 'f', 0)
+                       .arg(pages * 1000.0 / ms, 0, 'f', 0));
+    }
 }
 
 // The report month of the monthly reports: the year's last, whose cumulative figures
@@ -134,6 +205,9 @@ void measureCase(BenchHarness& h, const Case& c, const QString& path, const QStr
             close();
         }
     }
+
+    // 出納帳, the longest report, also as a PDF.
+    if (c.stem == QStringLiteral("cashbook")) measurePdf(h, c.stem, QStringLiteral("出納帳"), *built, dir);
 
     // The file outputs beside the raw writers of the same cells and text.
     const QString out = QStringLiteral("out.") + c.stem;

@@ -16,6 +16,7 @@
 #include "reportoutput/ui/Mdl_Printer.h"
 #include "reportoutput/ui/PdfOutputFile.h"
 #include "reportoutput/ui/PrinterObject.h"
+#include "reportoutput/ui/PrintProgress.h"
 #include "support/Prerequisite.h"
 #include "support/PrivateCups.h"
 #include "support/SmallDisk.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMessageBox>
@@ -142,6 +144,51 @@ template <class T> void whenShown(std::function<void(T*)> i_action, int i_tries 
 QPushButton* printButton(QPrintDialog* dialog) {
     auto* box = dialog->findChild<QDialogButtonBox*>();
     return box ? box->button(QDialogButtonBox::Ok) : nullptr;
+}
+
+// What the progress window of a long print showed when the test first saw it, with 中止
+// pressed there when asked. It is looked for from the moment it is made on, as the print
+// lets the window's events run.
+class ProgressWatch {
+public:
+    explicit ProgressWatch(bool i_cancel) : m_cancel(i_cancel) { look(0); }
+
+    bool shown = false;
+    QString title, label, button;
+
+private:
+    void look(int i_ms) {
+        QTimer::singleShot(i_ms, &m_context, [this] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (!window || window->objectName() != u"Fom_PrintProgress"_s) {
+                if (++m_tries < 2000) look(5);
+                return;
+            }
+            shown = true;
+            title = window->windowTitle();
+            label = window->findChild<QLabel*>(u"Lbl_Progress"_s)->text();
+            auto* cancel = window->findChild<QPushButton*>(u"CmdBtn_Cancel"_s);
+            button = cancel->text();
+            if (m_cancel) cancel->click();
+        });
+    }
+
+    QObject m_context;
+    bool m_cancel;
+    int m_tries = 0;
+};
+
+// No progress window is left open after a print.
+bool progressWindowOpen() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"Fom_PrintProgress"_s && w->isVisible()) return true;
+    return false;
+}
+
+// The label of the progress window at some page of the print: what is made, and page n of N.
+QRegularExpression progressLabel(const QString& doing, int pages) {
+    return QRegularExpression(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(doing) + u"\\n(\\d+) / "_s + QString::number(pages) + u" ページ"_s));
 }
 
 class Fom_ReportViewerPrintTest : public ::testing::Test {
@@ -359,6 +406,116 @@ TEST_F(Fom_ReportViewerPrintTest, ThePdfKeepsThePreviewsSheetAfterThePrinterProp
     EXPECT_TRUE(text.contains(QRegularExpression(u"Page size:\\s+595 x 842 pts \\(A4\\)"_s)))
         << text.toStdString();
     EXPECT_EQ(pdfPages(path), viewer->PageCount());
+}
+
+TEST_F(Fom_ReportViewerPrintTest, TheFolderOfTheFileChosenLastIsOfferedByEveryOutput) {
+    enum class Output { PdfFromThePrintDialog, Csv, Workbook };
+    const struct {
+        const char* name;
+        Output chooser;
+        const char16_t* file;
+    } cases[] = {
+        {"a PDF saved from the print dialog", Output::PdfFromThePrintDialog, u"報告.pdf"},
+        {"a CSV file", Output::Csv, u"報告.csv"},
+        {"a workbook", Output::Workbook, u"報告.xlsx"},
+    };
+    ASSERT_EQ(Mdl_Registory::SetExcelFolder(files.path()), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Another folder than the one offered, where the user saves this time.
+        const QString other = QDir(files.path()).filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(other));
+        const QString chosen = QDir(other).filePath(QString::fromUtf16(c.file));
+        Fom_ReportViewer::Services s = Fom_ReportViewer::DefaultServices();
+        s.IsPrinterReady = [] { return false; };
+        s.CurrentPrinter = [] { return std::make_unique<PrinterObject>(nullptr); };
+        QStringList offered;
+        s.ChooseFile = [&](QWidget*, const Fom_ReportViewer::FileChoice& choice) {
+            offered << choice.Folder;
+            return offered.size() == 1 ? std::optional(chosen) : std::optional<QString>();
+        };
+        Fom_ReportViewer::SetServices(s);
+        ASSERT_EQ(open(report(3), u"受領報告書"_s), 2);
+        // The real print dialog: the file named in its box, then 印刷, or closed unused.
+        const auto printDialog = [&](bool save) {
+            whenShown<QPrintDialog>([&, save](QPrintDialog* dialog) {
+                auto* file = dialog->findChild<QLineEdit*>(u"filename"_s);
+                offered << QFileInfo(file->text()).path();
+                if (!save) {
+                    dialog->reject();
+                    return;
+                }
+                file->setText(chosen);
+                printButton(dialog)->click();
+            });
+            click("CmdBtn_Prin");
+        };
+        switch (c.chooser) {
+        case Output::PdfFromThePrintDialog:
+            printDialog(true);
+            break;
+        case Output::Csv:
+            click("CmdBtn_Csv");
+            break;
+        case Output::Workbook:
+            click("CmdBtn_Excel");
+            break;
+        }
+        ASSERT_TRUE(QFileInfo::exists(chosen)) << "the file was written";
+        offered.clear();
+        printDialog(false);
+        click("CmdBtn_Csv");
+        click("CmdBtn_Excel");
+        EXPECT_EQ(offered.join(u'\n').toStdString(), QStringList(3, other).join(u'\n').toStdString())
+            << "PDF, CSV and workbook";
+        EXPECT_FALSE(messages.join(u'\n').contains(u"警告"_s)) << messages.join(u'\n').toStdString();
+        viewer.reset();
+    }
+}
+
+TEST_F(Fom_ReportViewerPrintTest, ALongPdfShowsItsProgressAndACancelledOneLeavesTheOldFile) {
+    if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty()) KM_SKIP_OR_FAIL("poppler-utils missing");
+    const struct {
+        const char* name;
+        int rows;
+        bool cancel;
+        bool window;
+    } cases[] = {
+        {"a few pages: no window", 200, false, false},
+        {"more than a few pages, written", 1800, false, true},
+        {"more than a few pages, cancelled", 1800, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(files.path()).filePath(u"出納帳.pdf"_s);
+        const QByteArray old = "%PDF-1.4 the report printed last month";
+        writeFile(path, old);
+        messages.clear();
+        ASSERT_EQ(open(report(c.rows), u"出納帳"_s), 2);
+        const int pages = viewer->PageCount();
+        ASSERT_EQ(PrintProgress::ShowsFor(pages), c.window) << pages << " pages";
+        printTo(path);
+        ProgressWatch watch(c.cancel);
+        click("CmdBtn_Prin");
+
+        EXPECT_EQ(watch.shown, c.window);
+        if (c.window) {
+            EXPECT_EQ(watch.title, u"PDF出力"_s);
+            EXPECT_TRUE(
+                progressLabel(u"「出納帳」のPDFを作成しています。"_s, pages).match(watch.label).hasMatch())
+                << watch.label.toStdString();
+            EXPECT_EQ(watch.button, u"中止"_s);
+        }
+        EXPECT_FALSE(progressWindowOpen());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        if (c.cancel)
+            EXPECT_EQ(bytes(path), old) << "a cancelled PDF leaves the old file as it was";
+        else
+            EXPECT_EQ(pdfPages(path), pages);
+        EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"出納帳.pdf"_s})
+            << "no work file is left beside it";
+        viewer.reset();
+    }
 }
 
 TEST_F(Fom_ReportViewerPrintTest, ThePdfTheCsvAndTheWorkbookAreOfferedInOneFolder) {
@@ -670,12 +827,21 @@ protected:
         ASSERT_EQ(Mdl_Registory::SetExcelFolder(files.path()), 0);
         ASSERT_TRUE(cups->WaitForJobs());
         jobsBefore = cups->Jobs().size();
+        a5JobsBefore = cups->Jobs(PrivateCups::A5Queue()).size();
     }
     void TearDown() override {
-        if (cups->isRunning()) cups->Accept();
+        if (cups->isRunning()) {
+            // Both queues as they began, A4 the default.
+            for (const QString& queue : {PrivateCups::Queue(), PrivateCups::A5Queue()}) {
+                if (QPrinterInfo::printerInfo(queue).isNull())
+                    EXPECT_TRUE(cups->Add(queue)) << cups->why().toStdString();
+                cups->Accept(queue);
+            }
+            cups->MakeDefault(PrivateCups::Queue());
+        }
         Fom_ReportViewerPrintTest::TearDown();
     }
-    // The jobs the queue was given since the test began.
+    // The jobs the A4 queue was given since the test began.
     std::vector<PrivateCups::Job> newJobs() const {
         std::vector<PrivateCups::Job> jobs = cups->Jobs();
         jobs.erase(jobs.begin(), jobs.begin() + std::min(jobs.size(), jobsBefore));
@@ -686,6 +852,7 @@ protected:
         QString chosen;          ///< the printer or entry chosen
         bool properties = false; ///< プロパティ offered (visible and enabled)
         bool pageList = true;    ///< Qt's page list offered
+        QStringList entries;     ///< the printers and the PDF entry offered
     };
     // Presses 印刷 and answers the dialog: the entry at `entry` (-1: as offered), pages
     // from-to (0: all), then 印刷.
@@ -696,6 +863,8 @@ protected:
             if (entry >= 0)
                 printers->setCurrentIndex(entry < printers->count() ? entry : printers->count() - 1);
             seen.chosen = printers->currentText();
+            for (int i = 0; i < printers->count(); ++i)
+                if (!printers->itemText(i).isEmpty()) seen.entries << printers->itemText(i);
             auto* properties = dialog->findChild<QAbstractButton*>(u"properties"_s);
             seen.properties = properties->isVisible() && properties->isEnabled();
             seen.pageList = dialog->findChild<QWidget*>(u"pagesRadioButton"_s)->isVisibleTo(dialog) ||
@@ -713,6 +882,7 @@ protected:
 
     static std::unique_ptr<PrivateCups> cups;
     size_t jobsBefore = 0;
+    size_t a5JobsBefore = 0;
 };
 
 std::unique_ptr<PrivateCups> Fom_ReportViewerCupsTest::cups;
@@ -782,6 +952,27 @@ TEST_F(Fom_ReportViewerCupsTest, AfterAPdfThePrinterKeepsItsPropertiesAndItsBord
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
+TEST_F(Fom_ReportViewerCupsTest, TheJobCarriesTheCopiesAndTheSidesChosenInTheDialog) {
+    ASSERT_EQ(open(report(120), u"会員名簿"_s), 2);
+    ASSERT_EQ(viewer->PageCount(), 3);
+    whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+        dialog->findChild<QSpinBox*>(u"copies"_s)->setValue(2);
+        printButton(dialog)->click();
+    });
+    click("CmdBtn_Prin");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_TRUE(cups->WaitForJobs());
+    ASSERT_EQ(newJobs().size(), 1u);
+    // The scheduler's account of the job: two copies of the three pages, on A4, one-sided.
+    const QStringList log = cups->PageLog();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(QRegularExpression(
+                    u"^A4 \\S+ %1 \\[[^]]*\\] total 6 .* 会員名簿 A4 one-sided$"_s.arg(newJobs()[0].Id))
+                    .match(log.last())
+                    .hasMatch())
+        << log.last().toStdString();
+}
+
 TEST_F(Fom_ReportViewerCupsTest, AQueueThatRefusesTheJobIsTold) {
     ASSERT_TRUE(cups->Refuse()) << cups->why().toStdString();
     ASSERT_EQ(open(report(30), u"収支決算書"_s), 2);
@@ -798,6 +989,150 @@ TEST_F(Fom_ReportViewerCupsTest, AQueueThatRefusesTheJobIsTold) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     ASSERT_TRUE(cups->WaitForJobs());
     EXPECT_EQ(newJobs().size(), 1u);
+}
+
+TEST_F(Fom_ReportViewerCupsTest, TheQueuesOwnPaperLaysOutThePreviewAndThePrint) {
+    ASSERT_TRUE(cups->MakeDefault(PrivateCups::A5Queue())) << cups->why().toStdString();
+    ASSERT_EQ(QPrinterInfo::defaultPrinter().defaultPageSize().id(), QPageSize::A5);
+    // Two columns: as wide as A5 holds.
+    ASSERT_EQ(open(framedReport(120, 2), u"受領報告書"_s), 2);
+    // A5 at 96 display pixels an inch, with the queue's 10-point border.
+    EXPECT_EQ(viewer->PaperSize(), QSize(559, 794));
+    int32_t borderX = -1, borderY = -1;
+    ASSERT_EQ(Mdl_Printer::InqMarginSize(borderX, borderY), 0);
+    EXPECT_EQ(borderX, 13);
+    EXPECT_EQ(borderY, 13);
+    const int pages = viewer->PageCount();
+    EXPECT_GT(pages, 3) << "fewer rows on a page than the 3 pages of A4";
+
+    const Seen seen = print();
+    EXPECT_EQ(seen.chosen, PrivateCups::A5Queue());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_TRUE(cups->WaitForJobs());
+    const std::vector<PrivateCups::Job> jobs = cups->Jobs(PrivateCups::A5Queue());
+    ASSERT_EQ(jobs.size(), a5JobsBefore + 1);
+    const QString job = cups->JobFile(PrivateCups::A5Queue());
+    EXPECT_EQ(pdfPages(job), pages);
+    QProcess info;
+    info.start(QStandardPaths::findExecutable(u"pdfinfo"_s), {job});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression(u"Page size:\\s+420 x 595 pts \\(A5\\)"_s)))
+        << text.toStdString();
+    // Every page holds the preview's words: nothing shrunk away, nothing cut.
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(jobWords(job, page + 1), previewWords(*viewer->CellMatrix(), page));
+    }
+}
+
+TEST_F(Fom_ReportViewerCupsTest, AfterThePreviewsPrinterIsRemovedThePropertiesStandBesideEveryPrinter) {
+    ASSERT_EQ(open(framedReport(30, 2), u"収支決算書"_s), 2);
+    ASSERT_TRUE(cups->Remove(PrivateCups::Queue())) << cups->why().toStdString();
+    QString chosen;
+    QStringList shown; // what プロパティ did as each entry was chosen: the printer, the PDF, the printer
+    whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
+        auto* properties = dialog->findChild<QAbstractButton*>(u"properties"_s);
+        chosen = printers->currentText();
+        const int printer = printers->currentIndex();
+        for (const int entry : {printer, printers->count() - 1, printer}) {
+            printers->setCurrentIndex(entry);
+            shown << printers->currentText() +
+                         (properties->isVisible() && properties->isEnabled() ? u": プロパティ"_s : u": -"_s);
+        }
+        printButton(dialog)->click();
+    });
+    click("CmdBtn_Prin");
+    EXPECT_EQ(chosen, PrivateCups::A5Queue()) << "the printer there is now";
+    EXPECT_EQ(shown.join(u" / "_s).toStdString(), "A5: プロパティ / PDF ファイルに出力: - / A5: プロパティ");
+    // Printed on that printer's own paper.
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_TRUE(cups->WaitForJobs());
+    ASSERT_EQ(cups->Jobs(PrivateCups::A5Queue()).size(), a5JobsBefore + 1);
+    QProcess info;
+    info.start(QStandardPaths::findExecutable(u"pdfinfo"_s), {cups->JobFile(PrivateCups::A5Queue())});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(u"(A5)"_s)) << text.toStdString();
+}
+
+TEST_F(Fom_ReportViewerCupsTest, ALongPrintShowsItsProgressAndACancelledOneSendsNothing) {
+    const struct {
+        const char* name;
+        bool cancel;
+    } cases[] = {{"printed", false}, {"cancelled", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        ASSERT_TRUE(cups->WaitForJobs());
+        jobsBefore = cups->Jobs().size();
+        ASSERT_EQ(open(report(1800), u"出納帳"_s), 2);
+        const int pages = viewer->PageCount();
+        ASSERT_TRUE(PrintProgress::ShowsFor(pages));
+        std::unique_ptr<ProgressWatch> watch;
+        whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+            watch = std::make_unique<ProgressWatch>(c.cancel);
+            printButton(dialog)->click();
+        });
+        click("CmdBtn_Prin");
+        ASSERT_TRUE(watch && watch->shown);
+        EXPECT_EQ(watch->title, u"印刷"_s);
+        EXPECT_TRUE(progressLabel(u"「出納帳」を印刷しています。"_s, pages).match(watch->label).hasMatch())
+            << watch->label.toStdString();
+        EXPECT_FALSE(progressWindowOpen());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        ASSERT_TRUE(cups->WaitForJobs());
+        if (c.cancel) {
+            EXPECT_EQ(newJobs().size(), 0u) << "a cancelled print sends nothing";
+        } else {
+            ASSERT_EQ(newJobs().size(), 1u);
+            EXPECT_EQ(pdfPages(cups->JobFile()), pages);
+        }
+        viewer.reset();
+    }
+    // No work file of a job is left in the temporary folder.
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList({u"km-print-*"_s}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(Fom_ReportViewerCupsTest, APrintThatCannotBeMadeSaysSoAndSendsNothing) {
+    const struct {
+        const char* name;
+        bool fullDisk; // else a temporary folder that is not there
+        const char16_t* told;
+    } cases[] = {
+        {"no temporary folder", false,
+         u"警告|「収支決算書」の印刷をプリンター「A4」で始められませんでした。"},
+        {"a full temporary folder", true,
+         u"警告|「収支決算書」の印刷データを作れなかったため、プリンター「A4」に送りませんでした。\n"
+         u"ディスクの空き容量が足りません。"},
+    };
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        ASSERT_EQ(open(report(120), u"収支決算書"_s), 2);
+        SmallDisk disk(256 * 1024);
+        if (c.fullDisk && !disk.isMounted()) KM_SKIP_OR_FAIL(disk.why().toStdString());
+        qputenv("TMPDIR",
+                c.fullDisk ? QFile::encodeName(disk.path()) : QFile::encodeName(files.filePath(u"gone"_s)));
+        if (c.fullDisk) disk.fillLeaving(0);
+        print();
+        if (tmpdir.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], QString::fromUtf16(c.told));
+        ASSERT_TRUE(cups->WaitForJobs());
+        EXPECT_EQ(newJobs().size(), 0u);
+        if (c.fullDisk)
+            EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"filler"_s})
+                << "no work file is left";
+        // The preview draws on as before.
+        EXPECT_EQ(viewer->PaperSize(), QSize(794, 1123));
+        viewer.reset();
+    }
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 #pragma once
 // A print system of the test's own: a CUPS scheduler (cupsd) on a socket in a temporary
-// folder, with one A4 queue "A4" that is the default. The queue is an ordinary A4 printer
-// to Qt: a PDF printer's description (from cups-filters) whose printable area leaves
-// 10 points (3.53 mm) on every side, and the jobs it prints are written as PDF files into
-// the temporary folder (JobFile), where a test reads them with pdfinfo and pdftotext.
-// While the object lives, this process's CUPS calls (Qt's printers among them) go to it;
-// afterwards to the system's own again. A test cannot run when it could not start (support/Prerequisite.h):
+// folder, with two queues: "A4", the default, and "A5", whose own paper is A5. Each is an
+// ordinary printer to Qt: a PDF printer's description (from cups-filters) whose printable
+// area leaves 10 points (3.53 mm) on every side, and the jobs it prints are written as PDF
+// files into the temporary folder (JobFile), where a test reads them with pdfinfo and
+// pdftotext. While the object lives, this process's CUPS calls (Qt's printers among them) go
+// to it; afterwards to the system's own again. A test cannot run when it could not start
+// (support/Prerequisite.h):
 //   PrivateCups cups;
 //   if (!cups.isRunning()) KM_SKIP_OR_FAIL(cups.why().toStdString());
+//
+// The scheduler ends with the test process however that ends (a crash, a sanitizer's abort,
+// kill -9, ctest's time-out): the kernel kills it when the process goes (PR_SET_PDEATHSIG),
+// and a watcher forked beside it, which waits only for the process to go, kills it too and
+// removes the temporary folder.
 // To be used from the main thread; one at a time.
 
 #include <QByteArray>
@@ -25,12 +31,17 @@
 
 #include <cups/cups.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 class PrivateCups {
 public:
-    /// One job the queue holds or held: its name and its state (IPP_JSTATE_*).
+    /// One job a queue holds or held: its name and its state (IPP_JSTATE_*).
     struct Job {
         int Id = 0;
         QString Title;
@@ -73,7 +84,7 @@ public:
                   "/log/error_log\nAccessLog " + root + "/log/access_log\nPageLog " + root +
                   "/log/page_log\nDataDir /usr/share/cups\nServerBin /usr/lib/cups\nFileDevice Yes\n"
                   "SystemGroup root\nSandboxing Relaxed\n");
-        // An ordinary A4 printer cannot print the outermost 10 points of the sheet.
+        // An ordinary printer cannot print the outermost 10 points of the sheet.
         QFile source(ppdSource);
         if (!source.open(QIODevice::ReadOnly)) {
             m_why = QStringLiteral("cannot read ") + ppdSource;
@@ -82,37 +93,24 @@ public:
         QString ppd = QString::fromLatin1(source.readAll());
         ppd.replace(QRegularExpression(QStringLiteral("\\*ImageableArea A4/A4: \"[^\"]*\"")),
                     QStringLiteral("*ImageableArea A4/A4: \"10 10 585 832\""));
-        write(QStringLiteral("A4.ppd"), ppd.toLatin1());
+        ppd.replace(QRegularExpression(QStringLiteral("\\*ImageableArea A5/A5: \"[^\"]*\"")),
+                    QStringLiteral("*ImageableArea A5/A5: \"10 10 410 585\""));
+        write(QStringLiteral("printer.ppd"), ppd.toLatin1());
 
-        m_cupsd.setProgram(cupsd);
-        m_cupsd.setArguments({QStringLiteral("-f"), QStringLiteral("-c"),
-                              m_dir.filePath(QStringLiteral("cupsd.conf")), QStringLiteral("-s"),
-                              m_dir.filePath(QStringLiteral("cups-files.conf"))});
-        m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
-        m_cupsd.start();
-        if (!m_cupsd.waitForStarted(5000)) {
-            m_why = QStringLiteral("cupsd did not start: ") + m_cupsd.errorString();
-            return;
-        }
-        const QDeadlineTimer deadline(10000);
-        while (!QFileInfo::exists(m_socket) && !deadline.hasExpired() && m_cupsd.state() == QProcess::Running)
-            QThread::msleep(50);
-        if (!QFileInfo::exists(m_socket)) {
-            m_why = QStringLiteral("cupsd did not listen: ") + QString::fromLocal8Bit(m_cupsd.readAll());
-            return;
-        }
+        if (!startScheduler(cupsd)) return;
         pointAt(m_socket);
-        if (!admin({QStringLiteral("-p"), Queue(), QStringLiteral("-E"), QStringLiteral("-v"),
-                    QStringLiteral("file://") + JobFile(), QStringLiteral("-P"),
-                    m_dir.filePath(QStringLiteral("A4.ppd")), QStringLiteral("-o"),
-                    QStringLiteral("PageSize=A4")}) ||
-            !admin({QStringLiteral("-d"), Queue()}))
-            return;
+        if (!Add(Queue()) || !Add(A5Queue()) || !MakeDefault(Queue())) return;
         m_running = true;
     }
 
     ~PrivateCups() {
         if (m_pointed) pointAt(QString());
+        // The watcher goes first, so that it never signals a process number used again.
+        if (m_watcher > 0) {
+            ::kill(m_watcher, SIGKILL);
+            ::waitpid(m_watcher, nullptr, 0);
+        }
+        if (m_watcherPipe >= 0) ::close(m_watcherPipe);
         if (m_cupsd.state() != QProcess::NotRunning) {
             m_cupsd.terminate();
             if (!m_cupsd.waitForFinished(5000)) m_cupsd.kill();
@@ -124,32 +122,61 @@ public:
 
     bool isRunning() const { return m_running; }
     QString why() const { return m_why; }
+    /// The scheduler's process, 0 when it does not run.
+    qint64 SchedulerPid() const { return m_cupsd.processId(); }
+    /// The temporary folder of the scheduler, its queues and their jobs.
+    QString Folder() const { return m_dir.path(); }
     static QString Queue() { return QStringLiteral("A4"); }
+    static QString A5Queue() { return QStringLiteral("A5"); }
     /// Where the queue writes the job it prints (each job replaces the last).
-    QString JobFile() const { return m_dir.filePath(QStringLiteral("jobs/printed.pdf")); }
+    QString JobFile(const QString& i_queue = Queue()) const {
+        return m_dir.filePath(QStringLiteral("jobs/") + i_queue + QStringLiteral(".pdf"));
+    }
 
     /// The queue refuses new jobs (cupsreject), or takes them again (cupsaccept).
-    bool Refuse() { return run(QStringLiteral("cupsreject"), {QStringLiteral("-h"), m_socket, Queue()}); }
-    bool Accept() { return run(QStringLiteral("cupsaccept"), {QStringLiteral("-h"), m_socket, Queue()}); }
+    bool Refuse(const QString& i_queue = Queue()) {
+        return run(QStringLiteral("cupsreject"), {QStringLiteral("-h"), m_socket, i_queue});
+    }
+    bool Accept(const QString& i_queue = Queue()) {
+        return run(QStringLiteral("cupsaccept"), {QStringLiteral("-h"), m_socket, i_queue});
+    }
+    /// Makes the queue the system's default printer.
+    bool MakeDefault(const QString& i_queue) { return admin({QStringLiteral("-d"), i_queue}); }
+    /// Sets up the queue "A4" or "A5" (again), taking jobs, its own paper the size it is named after.
+    bool Add(const QString& i_queue) {
+        return admin({QStringLiteral("-p"), i_queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                      QStringLiteral("file://") + JobFile(i_queue), QStringLiteral("-P"),
+                      m_dir.filePath(QStringLiteral("printer.ppd")), QStringLiteral("-o"),
+                      QStringLiteral("PageSize=") + i_queue});
+    }
+    /// Removes the queue, as an administrator would while the program runs.
+    bool Remove(const QString& i_queue) { return admin({QStringLiteral("-x"), i_queue}); }
+
+    /// The scheduler's page log: a line per job printed ("queue user job [date] total pages
+    /// billing host title paper sides").
+    QStringList PageLog() const {
+        QFile log(m_dir.filePath(QStringLiteral("log/page_log")));
+        if (!log.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
 
     /// Every job the queue has had, in order.
-    std::vector<Job> Jobs() const {
+    std::vector<Job> Jobs(const QString& i_queue = Queue()) const {
         std::vector<Job> jobs;
         cups_job_t* list = nullptr;
         const int count =
-            cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, Queue().toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+            cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, i_queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
         for (int i = 0; i < count; ++i)
             jobs.push_back({list[i].id, QString::fromUtf8(list[i].title), int(list[i].state)});
         cupsFreeJobs(count, list);
         return jobs;
     }
-    /// Waits until no job is pending or printing; false when time ran out.
+    /// Waits until no job of any queue is pending or printing; false when time ran out.
     bool WaitForJobs(int i_msTimeout = 30000) const {
         const QDeadlineTimer deadline(i_msTimeout);
         do {
             cups_job_t* list = nullptr;
-            const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, Queue().toUtf8().constData(), 0,
-                                           CUPS_WHICHJOBS_ACTIVE);
+            const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
             cupsFreeJobs(count, list);
             if (count == 0) return true;
             QThread::msleep(100);
@@ -162,6 +189,73 @@ private:
         return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
                                                      QStringLiteral("/sbin"), QStringLiteral("/bin")});
     }
+
+    bool startScheduler(const QString& cupsd) {
+        m_cupsd.setProgram(cupsd);
+        m_cupsd.setArguments({QStringLiteral("-f"), QStringLiteral("-c"),
+                              m_dir.filePath(QStringLiteral("cupsd.conf")), QStringLiteral("-s"),
+                              m_dir.filePath(QStringLiteral("cups-files.conf"))});
+        m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
+        // The kernel ends the scheduler when this process ends, also when this process ended
+        // between the fork and this line.
+        const pid_t parent = ::getpid();
+        m_cupsd.setChildProcessModifier([parent] {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(1);
+        });
+        m_cupsd.start();
+        if (!m_cupsd.waitForStarted(5000)) {
+            m_why = QStringLiteral("cupsd did not start: ") + m_cupsd.errorString();
+            return false;
+        }
+        startWatcher(pid_t(m_cupsd.processId()));
+        const QDeadlineTimer deadline(10000);
+        while (!QFileInfo::exists(m_socket) && !deadline.hasExpired() && m_cupsd.state() == QProcess::Running)
+            QThread::msleep(50);
+        if (!QFileInfo::exists(m_socket)) {
+            m_why = QStringLiteral("cupsd did not listen: ") + QString::fromLocal8Bit(m_cupsd.readAll());
+            return false;
+        }
+        return true;
+    }
+
+    // A child that waits until this process is gone (the pipe's only writer closes), then
+    // kills the scheduler and removes the temporary folder with rm. Between fork and exec it
+    // makes only calls that are safe in the child of a process with threads.
+    void startWatcher(pid_t cupsd) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return;
+        const QByteArray rm = QFile::encodeName(findProgram(QStringLiteral("rm")));
+        const QByteArray folder = QFile::encodeName(m_dir.path());
+        const QByteArray recursive = "-rf";
+        char* const argv[] = {const_cast<char*>(rm.constData()), const_cast<char*>(recursive.constData()),
+                              const_cast<char*>(folder.constData()), nullptr};
+        const pid_t watcher = ::fork();
+        if (watcher == 0) {
+            ::close(ends[1]);
+            // Nothing of the test's output stays open here: ctest waits for its end.
+            const int nothing = ::open("/dev/null", O_RDWR);
+            for (int fd = 0; fd <= 2; ++fd)
+                ::dup2(nothing, fd);
+            char byte;
+            while (::read(ends[0], &byte, 1) != 0) {
+            }
+            ::kill(cupsd, SIGKILL);
+            // The scheduler's last writes into the folder end before it is removed.
+            for (int tries = 0; tries < 100 && ::kill(cupsd, 0) == 0; ++tries)
+                ::usleep(20000);
+            if (!rm.isEmpty()) ::execv(argv[0], argv);
+            ::_exit(0);
+        }
+        ::close(ends[0]);
+        if (watcher < 0) {
+            ::close(ends[1]);
+            return;
+        }
+        m_watcher = watcher;
+        m_watcherPipe = ends[1];
+    }
+
     void write(const QString& name, const QByteArray& content) {
         QFile file(m_dir.filePath(name));
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(content);
@@ -202,6 +296,8 @@ private:
 
     QTemporaryDir m_dir;
     QProcess m_cupsd;
+    pid_t m_watcher = 0;
+    int m_watcherPipe = -1;
     QString m_socket;
     QString m_why;
     bool m_running = false;

@@ -15,7 +15,8 @@
 #include "reportoutput/ui/Mdl_Printer.h"
 #include "reportoutput/ui/PdfOutputFile.h"
 #include "reportoutput/ui/PrinterObject.h"
-#include "reportoutput/ui/PrintJobRefusal.h"
+#include "reportoutput/ui/PrintJobFile.h"
+#include "reportoutput/ui/PrintProgress.h"
 #include "reportoutput/ui/ReportPrintDialog.h"
 
 #include <QApplication>
@@ -630,17 +631,42 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
         // The file holds the preview's pages: its sheet is the preview's paper, whatever
         // paper the printer's properties show (they offer Letter for a sheet of no name).
         PrinterObject::SetPdfSheet(printer, paperInches);
+        RememberFolderOf(printer.outputFileName());
         PrintPdf(*choice, pages);
         return;
     }
     // The painter lets go of the printer it drew on before that printer goes.
     ReleasePainter();
     m_printer = std::move(choice);
-    if (!PrintPages(*m_printer, pages)) return;
-    const QString refusal = PrintJobRefusal::LastJobRefusal();
+    // The job reaches the queue only whole: a cancelled print sends nothing.
+    PrintJobFile job(printer);
+    PrintEnd end = PrintEnd::NotStarted;
+    if (job.isOpen()) {
+        end = PrintPages(*m_printer, pages, false);
+    } else {
+        BindPainter(m_printer.get());
+        Mdl_Printer::SetPreviewMode();
+    }
+    const QString report = runReportName();
+    const QString queue = printer.printerName();
+    if (end == PrintEnd::NotStarted) {
+        MsgBox::Warning(
+            this,
+            QStringLiteral("「%1」の印刷をプリンター「%2」で始められませんでした。").arg(report, queue));
+        return;
+    }
+    if (end == PrintEnd::Cancelled) return;
+    if (!job.IsComplete()) {
+        MsgBox::Warning(
+            this,
+            QStringLiteral("「%1」の印刷データを作れなかったため、プリンター「%2」に送りませんでした。\n%3")
+                .arg(report, queue, job.Reason()));
+        return;
+    }
+    const QString refusal = job.Send();
     if (!refusal.isEmpty())
         MsgBox::Warning(this, QStringLiteral("「%1」の印刷はプリンター「%2」に受け付けられませんでした。\n%3")
-                                  .arg(runReportName(), printer.printerName(), refusal));
+                                  .arg(report, queue, refusal));
 }
 
 PageOnSheet::Placement Fom_ReportViewer::PlacePagesOnSheet() const {
@@ -656,28 +682,44 @@ PageOnSheet::Placement Fom_ReportViewer::PlacePagesOnSheet() const {
     return PageOnSheet::Place(page, sheet);
 }
 
-bool Fom_ReportViewer::PrintPages(PrinterObject& i_rPrinter, const std::vector<int32_t>& i_raPages) {
-    HourglassCursor hourglass;
+Fom_ReportViewer::PrintEnd Fom_ReportViewer::PrintPages(PrinterObject& i_rPrinter,
+                                                        const std::vector<int32_t>& i_raPages, bool i_blPdf) {
+    const int32_t count = int32_t(i_raPages.size());
+    // A long print tells its progress and can be cancelled; a short one runs under the hourglass.
+    std::optional<HourglassCursor> hourglass;
+    if (!PrintProgress::ShowsFor(count)) hourglass.emplace();
     // A painter bound to the printer as now chosen: its offsets place the pages.
     BindPainter(&i_rPrinter);
     const PageOnSheet::Placement place = PlacePagesOnSheet();
     Mdl_Printer::SetPageScale(place.Scale);
     Mdl_Printer::ResetPreviewMode();
-    const bool started = Mdl_Printer::StartDoc() == 0;
-    CellMatrixCellArray cells;
-    for (const int32_t p : i_raPages) {
-        if (m_matrix->InqPageCellArray(cells, p) != 0) cells.clear();
-        Mdl_Printer::StartPage();
-        i_rPrinter.SetFontSize(m_matrix->FontSize());
-        i_rPrinter.SetFontName(m_matrix->FontName());
-        Mdl_Printer::PaintCellArray(cells, place.Offset.x(), place.Offset.y());
-        Mdl_Printer::EndPage();
+    PrintEnd end = PrintEnd::NotStarted;
+    if (Mdl_Printer::StartDoc() == 0) {
+        end = PrintEnd::Printed;
+        std::unique_ptr<PrintProgress> progress;
+        if (PrintProgress::ShowsFor(count))
+            progress = std::make_unique<PrintProgress>(this, runReportName(), count,
+                                                       i_blPdf ? PrintProgress::Output::Pdf
+                                                               : PrintProgress::Output::Printer);
+        CellMatrixCellArray cells;
+        for (int32_t i = 0; i < count; ++i) {
+            if (progress && !progress->Advance(i + 1)) {
+                end = PrintEnd::Cancelled;
+                break;
+            }
+            if (m_matrix->InqPageCellArray(cells, i_raPages[size_t(i)]) != 0) cells.clear();
+            Mdl_Printer::StartPage();
+            i_rPrinter.SetFontSize(m_matrix->FontSize());
+            i_rPrinter.SetFontName(m_matrix->FontName());
+            Mdl_Printer::PaintCellArray(cells, place.Offset.x(), place.Offset.y());
+            Mdl_Printer::EndPage();
+        }
+        Mdl_Printer::EndDoc();
     }
-    Mdl_Printer::EndDoc();
     // The preview draws for this window's printer again.
     if (&i_rPrinter != m_printer.get()) BindPainter(m_printer.get());
     Mdl_Printer::SetPreviewMode();
-    return started;
+    return end;
 }
 
 void Fom_ReportViewer::PrintPdf(PrinterObject& i_rPdf, const std::vector<int32_t>& i_raPages) {
@@ -685,12 +727,14 @@ void Fom_ReportViewer::PrintPdf(PrinterObject& i_rPdf, const std::vector<int32_t
     const QString path = printer.outputFileName();
     if (path.isEmpty()) return;
     writeUserFile(this, path, [&] {
-        // The work file is gone once the output ends, before anything is said.
+        // The work file is gone once the output ends, before anything is said; a cancelled
+        // output leaves the file of that name as it was.
         PdfOutputFile output(path);
         if (output.isOpen()) {
             printer.setOutputFileName(output.TemporaryPath());
-            PrintPages(i_rPdf, i_raPages);
+            const PrintEnd end = PrintPages(i_rPdf, i_raPages, true);
             printer.setOutputFileName(path);
+            if (end == PrintEnd::Cancelled) return QString();
             output.Commit(Mdl_Printer::PrintedCharacters(), Mdl_Printer::PrintedGlyphs());
         }
         return output.Reason();
@@ -714,6 +758,11 @@ QString Fom_ReportViewer::OfferedFolder() {
     // Without a desktop folder the user's home folder, not wherever a dialog would start.
     if (folder.isEmpty()) folder = QDir::homePath();
     return folder;
+}
+
+void Fom_ReportViewer::RememberFolderOf(const QString& i_rstPath) {
+    // A failed write leaves the folder offered before.
+    if (!i_rstPath.isEmpty()) Mdl_Registory::SetExcelFolder(Mdl_Misc::NearestFolder(i_rstPath));
 }
 
 QString Fom_ReportViewer::OfferedPdfPath() {
@@ -744,7 +793,7 @@ void Fom_ReportViewer::OutputFile(bool i_blExcel) {
         services().ChooseFile ? services().ChooseFile(this, choice) : std::nullopt;
     if (!chosen) return;
     const QString path = *chosen;
-    Mdl_Registory::SetExcelFolder(Mdl_Misc::NearestFolder(path));
+    RememberFolderOf(path);
     QDir::setCurrent(currentFolder);
     if (path.isEmpty()) return;
 

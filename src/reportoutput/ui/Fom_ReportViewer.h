@@ -136,16 +136,27 @@ private:
     /// The folder the CSV, workbook and PDF outputs start in: the folder of the file chosen
     /// last, else the desktop, else the home folder.
     static QString OfferedFolder();
+    /// Remembers the folder of a file the user chose to write (a PDF, CSV or workbook), so
+    /// that every output next offers it.
+    static void RememberFolderOf(const QString& i_rstPath);
     /// The PDF file the print dialog offers: the report's name in the offered folder.
     static QString OfferedPdfPath();
     /// Where the pages stand on the sheet of the printer the painter is bound to: as
     /// previewed, or shrunk to fit a smaller sheet (PageOnSheet).
     PageOnSheet::Placement PlacePagesOnSheet() const;
+    /// How drawing the pages on a printer ended.
+    enum class PrintEnd {
+        Printed,    ///< every page drawn
+        Cancelled,  ///< the user stopped it at the progress window
+        NotStarted, ///< the printer refused to begin (no page drawn)
+    };
     /// Draws the pages on the printer as broken for the preview, then binds the page renderer
-    /// to this window's printer again; false when the print job could not begin.
-    bool PrintPages(PrinterObject& i_rPrinter, const std::vector<int32_t>& i_raPages);
+    /// to this window's printer again. More than a few pages show their progress and can be
+    /// cancelled (PrintProgress); i_blPdf names the output there.
+    PrintEnd PrintPages(PrinterObject& i_rPrinter, const std::vector<int32_t>& i_raPages, bool i_blPdf);
     /// Writes the pages to the PDF file the PDF printer names, through a work file that
-    /// takes the file's place only when complete; a failure is told.
+    /// takes the file's place only when complete; a failure is told, and a cancelled output
+    /// leaves the file of that name as it was.
     void PrintPdf(PrinterObject& i_rPdf, const std::vector<int32_t>& i_raPages);
     /// Binds the page renderer to the printer and this window's page picture.
     void BindPainter(PrinterObject* i_obPrinter);

@@ -42,12 +42,15 @@ bool PdfOutputFile::Commit(const QSet<char32_t>& i_rDrawnCharacters,
     if (!IsCompletePdf(m_temporary) ||
         !PdfTextMap::CorrectFile(m_temporary, i_rDrawnCharacters, i_sameGlyph) ||
         !IsCompletePdf(m_temporary)) {
-        m_reason =
-            FileCommit::ErrnoReason(isNearlyFull(QFileInfo(m_temporary).absolutePath()) ? ENOSPC : EIO);
+        m_reason = UnfinishedReason(m_temporary);
         return false;
     }
     const QString temporary = std::exchange(m_temporary, QString());
     return FileCommit::CommitFile(temporary, m_path, &m_reason);
+}
+
+QString PdfOutputFile::UnfinishedReason(const QString& i_rstPath) {
+    return FileCommit::ErrnoReason(isNearlyFull(QFileInfo(i_rstPath).absolutePath()) ? ENOSPC : EIO);
 }
 
 bool PdfOutputFile::IsCompletePdf(const QString& i_rstPath) {

@@ -36,6 +36,9 @@ public:
     /// True when the file ends as a PDF that was written to its end: the end mark, and
     /// before it the offset of a cross-reference section that stands there.
     static bool IsCompletePdf(const QString& i_rstPath);
+    /// Why a PDF written at the path was left unfinished, for the user: a disk with no room
+    /// left, else a failed write.
+    static QString UnfinishedReason(const QString& i_rstPath);
 
 private:
     QString m_path;

@@ -4,10 +4,6 @@
 
 namespace PrintJobRefusal {
 
-QString LastJobRefusal() {
-    return RefusalText(int(cupsLastError()));
-}
-
 QString RefusalText(int i_inIppStatus) {
     // Codes below 0x0100 are the successful ones (the job was created and its data taken).
     if (i_inIppStatus < 0x0100) return QString();

@@ -1,16 +1,12 @@
 #pragma once
-// Whether the print system took the job that Qt's printer last handed it. Qt sends a job
-// to the CUPS queue when the printer's painting ends and reports nothing of the answer;
-// CUPS keeps that answer per thread, where this reads it, so that a queue that refuses
-// jobs (or a print system that is gone) is told instead of passed over in silence.
-// To be called on the thread that printed, right after the printer's painting ended.
+// What the user is told when the print system refuses a job: Qt sends no job here and says
+// nothing of an answer, so the program sends the job itself (PrintJobFile) and tells the
+// print system's answer to it in Japanese, so that a queue that refuses jobs (or a print
+// system that is gone) is told instead of passed over in silence.
 
 #include <QString>
 
 namespace PrintJobRefusal {
-
-/// Why the job last sent was refused, in Japanese; "" when it was taken.
-QString LastJobRefusal();
 
 /// The text for a refusal with the given IPP status code; "" for a success code.
 QString RefusalText(int i_inIppStatus);

@@ -6,7 +6,12 @@ namespace {
 
 std::unique_ptr<QPrinter> printerFor(const QPrinterInfo& info) {
     if (info.isNull()) return nullptr;
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    // Qt 6.4 starts a printer on A4 whatever paper its queue is set to: the queue's own paper
+    // (with that paper's printable area), so that the pages are broken for the sheet it prints.
+    const QPageSize paper = info.defaultPageSize();
+    if (paper.isValid()) printer->setPageSize(paper);
+    return printer;
 }
 
 } // namespace

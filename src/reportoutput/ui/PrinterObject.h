@@ -18,7 +18,7 @@ class QPrinter;
 
 class PrinterObject {
 public:
-    /// The current printer of the system (see CurrentPrinterInfo).
+    /// The current printer of the system (see CurrentPrinterInfo), on its queue's own paper.
     PrinterObject();
     /// Draws on the given printer; nullptr gives an object without a device context.
     explicit PrinterObject(std::unique_ptr<QPrinter> printer);

@@ -3,11 +3,49 @@
 #include "platform/forms/JapaneseQtTexts.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <algorithm>
+
+namespace {
+
+// Shows the properties button of a dialog that offers it while a printer is chosen, and hides
+// it on the PDF entry, the last one. Qt shows or hides it for the whole dialog as the dialog
+// shows.
+class PropertiesBesidePrinters : public QObject {
+public:
+    explicit PropertiesBesidePrinters(QPrintDialog* i_obDialog)
+        : m_printers(i_obDialog->findChild<QComboBox*>(QStringLiteral("printers"))),
+          m_properties(i_obDialog->findChild<QAbstractButton*>(QStringLiteral("properties"))) {
+        if (!m_printers || !m_properties || !i_obDialog->testOption(QAbstractPrintDialog::PrintShowPageSize))
+            return;
+        m_shown = true;
+        i_obDialog->installEventFilter(this);
+        connect(m_printers, &QComboBox::currentIndexChanged, this, &PropertiesBesidePrinters::Apply);
+    }
+
+protected:
+    bool eventFilter(QObject* i_obWatched, QEvent* i_obEvent) override {
+        if (i_obEvent->type() == QEvent::Show) Apply();
+        return QObject::eventFilter(i_obWatched, i_obEvent);
+    }
+
+private:
+    void Apply() {
+        if (m_shown) m_properties->setVisible(m_printers->currentIndex() != m_printers->count() - 1);
+    }
+
+    QComboBox* const m_printers;
+    QAbstractButton* const m_properties;
+    bool m_shown = false;
+};
+
+} // namespace
 
 namespace ReportPrintDialog {
 
@@ -18,12 +56,14 @@ bool Choose(QWidget* i_obOwner, QPrinter& io_rPrinter, int32_t i_loPageCount, co
     if (toPdf && io_rPrinter.outputFileName().isEmpty()) io_rPrinter.setOutputFileName(i_rstPdfPath);
     QPrintDialog dialog(&io_rPrinter, i_obOwner);
     // PrintToFile adds the PDF entry beside the installed printers. The properties (paper,
-    // orientation, margins) are a printer's: without one the PDF takes the preview's sheet.
+    // orientation, margins) are a printer's: offered whenever a printer is chosen, whichever
+    // entry the dialog opened on; the PDF takes the preview's sheet.
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile |
                                                        QAbstractPrintDialog::PrintPageRange |
                                                        QAbstractPrintDialog::PrintCollateCopies;
-    if (!toPdf) options |= QAbstractPrintDialog::PrintShowPageSize;
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) options |= QAbstractPrintDialog::PrintShowPageSize;
     dialog.setOptions(options);
+    PropertiesBesidePrinters beside(&dialog);
     dialog.setMinMax(1, std::max(1, int(i_loPageCount)));
     if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
         // A printer stays chosen; its file box would offer Qt's own name in the home folder.
