@@ -16,10 +16,6 @@ using ado::adInteger;
 using ado::adLongVarWChar;
 using ado::adVarWChar;
 
-QString key(int n) {
-    return TestDatabase::key(n);
-}
-
 // A table with every kind of column, nullable and required, beside the six of the schema.
 class Cls_AdoRecordSetTest : public ::testing::Test {
 protected:

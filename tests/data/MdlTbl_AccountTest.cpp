@@ -8,8 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto key = TestDatabase::key;
-
 class MdlTbl_AccountTest : public TableModulesFixture {
 protected:
     // Keys added out of their order: the module keeps the order of the table.

@@ -9,8 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto key = TestDatabase::key;
-
 using MdlTbl_BudgetTest = TableModulesFixture;
 using MdlTbl_NaturalPersonTest = TableModulesFixture;
 

@@ -8,8 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto key = TestDatabase::key;
-
 class MdlTbl_ItemTest : public TableModulesFixture {
 protected:
     // A root, three children out of code order (one without a code), a grandchild, and a

@@ -8,8 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto key = TestDatabase::key;
-
 TEST(MdlTbl_LineItemTest, OpenChecksTheElevenColumns) {
     const struct {
         const char* name;

@@ -7,9 +7,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+// Named: the test programs are built a few files at a time as one translation unit.
+namespace LineItemQueriesCases {
 
-const auto key = TestDatabase::key;
 const QString Cash = key(1), Bank = key(2);
 const QString Root = key(10), Monthly = key(11), Office = key(12);
 const QString Yamada = key(20), Sato = key(21);
@@ -207,4 +207,4 @@ TEST_F(LineItemQueriesTest, ATransfersOtherSideIsTheMirroredRowOnTheOpponentCash
     }
 }
 
-} // namespace
+} // namespace LineItemQueriesCases

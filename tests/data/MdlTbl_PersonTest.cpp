@@ -8,8 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto key = TestDatabase::key;
-
 class MdlTbl_PersonTest : public TableModulesFixture {
 protected:
     // The root group, its members out of reading order (one without a reading), a

@@ -9,8 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto key = TestDatabase::key;
-
 // Two cash books (1 cash, 2 bank), an item group 20 with item 21 and an empty group 22,
 // a member group 30 with member 31 and an empty group 32, a member 33 under the root.
 // Line items: 21 booked twice on cash book 1, once with member 31 as opponent; one

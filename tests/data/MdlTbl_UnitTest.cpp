@@ -10,8 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto key = TestDatabase::key;
-
 // A root, a group and two members with their details; a trigger that refuses any change
 // of the details of member 4, so that the second row of a two-row write fails.
 class MdlTbl_UnitTest : public TableModulesFixture {

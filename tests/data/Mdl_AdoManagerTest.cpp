@@ -17,10 +17,6 @@ namespace {
 
 using namespace ado;
 
-QString key(int n) {
-    return TestDatabase::key(n);
-}
-
 struct Col {
     const char16_t* name;
     DataType type;

@@ -7,10 +7,6 @@
 
 namespace {
 
-QString key(int n) {
-    return TestDatabase::key(n);
-}
-
 struct Node {
     int guid;
     int parent; // 0: a root

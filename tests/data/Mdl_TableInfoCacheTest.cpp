@@ -11,8 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto key = TestDatabase::key;
-
 DateTime D(int y, int m, int d) {
     return DateTime::fromDate(QDate(y, m, d));
 }

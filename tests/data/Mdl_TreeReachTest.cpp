@@ -8,8 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto key = TestDatabase::key;
-
 // The names of the reached rows, by both ways a select narrows to them: by key and by parent.
 QStringList Reached(TestDatabase& db, const QString& table) {
     const QString quotedTable = table == u"ItemTable"_s ? u"\"ItemTable\""_s : u"\"PersonTable\""_s;

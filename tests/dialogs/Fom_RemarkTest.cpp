@@ -20,7 +20,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-using K = TestDatabase;
 
 enum : int { Root = 1, Notes = 2, Plain = 3, Many = 4, LineFeeds = 5 };
 
@@ -42,20 +41,20 @@ class RemarkTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureWidgetApp(); }
     void SetUp() override {
-        m_db.addItem(K::key(Root), ado::ZeroGuid, u"科目"_s, Value::null(), false);
-        m_db.addItem({.guid = K::key(Notes),
-                      .parentGuid = K::key(Root),
+        m_db.addItem(key(Root), ado::ZeroGuid, u"科目"_s, Value::null(), false);
+        m_db.addItem({.guid = key(Notes),
+                      .parentGuid = key(Root),
                       .name = u"献金"_s,
                       .code = int32_t(1100),
                       .note = u"主日礼拝\r\n\r\n  \r\n祈祷会\r\n\r\n"_s});
-        m_db.addItem(K::key(Plain), K::key(Root), u"雑収入"_s, int32_t(1200));
-        m_db.addItem({.guid = K::key(Many),
-                      .parentGuid = K::key(Root),
+        m_db.addItem(key(Plain), key(Root), u"雑収入"_s, int32_t(1200));
+        m_db.addItem({.guid = key(Many),
+                      .parentGuid = key(Root),
                       .name = u"支出"_s,
                       .code = int32_t(2000),
                       .note = TwentyLines()});
-        m_db.addItem({.guid = K::key(LineFeeds),
-                      .parentGuid = K::key(Root),
+        m_db.addItem({.guid = key(LineFeeds),
+                      .parentGuid = key(Root),
                       .name = u"謝儀"_s,
                       .code = int32_t(2100),
                       .note = u"講師謝礼\n奏楽謝礼\r交通費"_s});
@@ -66,7 +65,7 @@ protected:
     void TearDown() override { MdlTbl_Item::Close(); }
 
 public: // the steps of a user, for the tables of cases
-    int Use(int item) { return MdlTbl_Item::Search(u"Guid = "_s + K::key(item)); }
+    int Use(int item) { return MdlTbl_Item::Search(u"Guid = "_s + key(item)); }
     QListWidget* List() { return m_form.findChild<QListWidget*>(u"LstBox_Remark"_s); }
     QRect RowRect(int row) { return List()->visualItemRect(List()->item(row)); }
     void Press(Qt::Key key) { QTest::keyPress(List(), key); }
@@ -258,7 +257,7 @@ TEST_F(RemarkTest, NextShowingForgetsThePreviousPick) {
 }
 
 TEST_F(RemarkTest, WithoutACurrentItemOnlyEscCloses) {
-    ASSERT_EQ(MdlTbl_Item::Search(u"Guid = "_s + K::key(99)), 2);
+    ASSERT_EQ(MdlTbl_Item::Search(u"Guid = "_s + key(99)), 2);
     m_form.show();
     EXPECT_EQ(ListTexts(*List()), QStringList{u" (キャンセル)"_s});
     EXPECT_EQ(m_form.State(), 0);

@@ -20,10 +20,10 @@
 
 #include <functional>
 
-namespace {
+// Named: the test programs are built a few files at a time as one translation unit.
+namespace BuildViewCases {
 
 using namespace Qt::StringLiterals;
-using K = TestDatabase;
 
 // Members: keys 1..; items: keys 101..; cash books: keys 201...
 enum : int {
@@ -52,30 +52,30 @@ enum : int {
 
 void AddCongregation(TestDatabase& db) {
     ado::Connection::Transaction transaction(*db.connection());
-    db.addPerson(K::key(PersonRoot), ado::ZeroGuid, u"教会員"_s, u"キョウカイイン"_s, false);
-    db.addPerson(K::key(GroupWomen), K::key(PersonRoot), u"婦人会"_s, u"フジンカイ"_s, false);
-    db.addPerson(K::key(Tanaka), K::key(PersonRoot), u"田中花子"_s, u"タナカハナコ"_s);
-    db.addPerson(K::key(GroupMen), K::key(PersonRoot), u"壮年会"_s, u"ソウネンカイ"_s, false);
-    db.addPerson(K::key(Sato), K::key(GroupMen), u"佐藤一郎"_s, u"サトウイチロウ"_s);
+    db.addPerson(key(PersonRoot), ado::ZeroGuid, u"教会員"_s, u"キョウカイイン"_s, false);
+    db.addPerson(key(GroupWomen), key(PersonRoot), u"婦人会"_s, u"フジンカイ"_s, false);
+    db.addPerson(key(Tanaka), key(PersonRoot), u"田中花子"_s, u"タナカハナコ"_s);
+    db.addPerson(key(GroupMen), key(PersonRoot), u"壮年会"_s, u"ソウネンカイ"_s, false);
+    db.addPerson(key(Sato), key(GroupMen), u"佐藤一郎"_s, u"サトウイチロウ"_s);
     // A reading typed in hiragana sorts among the katakana ones, not after them.
-    db.addPerson(K::key(Ito), K::key(GroupMen), u"伊藤三郎"_s, u"いとうさぶろう"_s);
-    db.addPerson(K::key(Aoki), K::key(GroupMen), u"青木次郎"_s, u"アオキジロウ"_s);
-    db.addPerson(K::key(GroupChoir), K::key(GroupWomen), u"聖歌隊"_s, u"セイカタイ"_s, false);
-    db.addPerson(K::key(Ueda), K::key(GroupWomen), u"上田恵"_s, u"ウエダメグミ"_s);
-    db.addPerson(K::key(Kimura), K::key(GroupChoir), u"木村静"_s, u"キムラシズカ"_s);
+    db.addPerson(key(Ito), key(GroupMen), u"伊藤三郎"_s, u"いとうさぶろう"_s);
+    db.addPerson(key(Aoki), key(GroupMen), u"青木次郎"_s, u"アオキジロウ"_s);
+    db.addPerson(key(GroupChoir), key(GroupWomen), u"聖歌隊"_s, u"セイカタイ"_s, false);
+    db.addPerson(key(Ueda), key(GroupWomen), u"上田恵"_s, u"ウエダメグミ"_s);
+    db.addPerson(key(Kimura), key(GroupChoir), u"木村静"_s, u"キムラシズカ"_s);
 
-    db.addItem(K::key(ItemRoot), ado::ZeroGuid, u"科目"_s, Value::null(), false);
-    db.addItem(K::key(Expense), K::key(ItemRoot), u"支出"_s, int32_t(2000), false, true);
-    db.addItem(K::key(Light), K::key(Upkeep), u"光熱費"_s, int32_t(2110), true, true);
-    db.addItem(K::key(Upkeep), K::key(Expense), u"管理費"_s, int32_t(2100), false, true);
-    db.addItem(K::key(Misc), K::key(Expense), u"雑費"_s, Value::null(), true, true);
-    db.addItem(K::key(Income), K::key(ItemRoot), u"収入"_s, int32_t(1000), false);
-    db.addItem(K::key(Special), K::key(Income), u"特別献金"_s, int32_t(1200));
-    db.addItem(K::key(Monthly), K::key(Income), u"月定献金"_s, int32_t(1100));
+    db.addItem(key(ItemRoot), ado::ZeroGuid, u"科目"_s, Value::null(), false);
+    db.addItem(key(Expense), key(ItemRoot), u"支出"_s, int32_t(2000), false, true);
+    db.addItem(key(Light), key(Upkeep), u"光熱費"_s, int32_t(2110), true, true);
+    db.addItem(key(Upkeep), key(Expense), u"管理費"_s, int32_t(2100), false, true);
+    db.addItem(key(Misc), key(Expense), u"雑費"_s, Value::null(), true, true);
+    db.addItem(key(Income), key(ItemRoot), u"収入"_s, int32_t(1000), false);
+    db.addItem(key(Special), key(Income), u"特別献金"_s, int32_t(1200));
+    db.addItem(key(Monthly), key(Income), u"月定献金"_s, int32_t(1100));
 
-    db.addAccount(K::key(Cash), u"現金"_s);
-    db.addAccount(K::key(Bank), u"普通預金"_s, true);
-    db.addAccount(K::key(Post), u"郵便貯金"_s, true);
+    db.addAccount(key(Cash), u"現金"_s);
+    db.addAccount(key(Bank), u"普通預金"_s, true);
+    db.addAccount(key(Post), u"郵便貯金"_s, true);
     transaction.commit();
 }
 
@@ -143,9 +143,9 @@ TEST_F(BuildViewTest, MemberTreeShowsGroupsInBracketsAndSiblingsInReadingOrder) 
                                  u"      木村静 |P|15"_s,
                              }));
     for (int group : {GroupMen, GroupWomen, GroupChoir})
-        EXPECT_TRUE(Mdl_BuildView::FindNode(&tree, K::key(group))->isExpanded()) << group;
+        EXPECT_TRUE(Mdl_BuildView::FindNode(&tree, key(group))->isExpanded()) << group;
     EXPECT_EQ(select, Mdl_Guid::ZeroGuid());
-    EXPECT_EQ(KeyOf(tree.currentItem()), K::key(PersonRoot));
+    EXPECT_EQ(KeyOf(tree.currentItem()), key(PersonRoot));
     EXPECT_TRUE(tree.isHeaderHidden());
 }
 
@@ -166,7 +166,7 @@ TEST_F(BuildViewTest, ItemTreeShowsCodesAndNonBookableItemsInBrackets) {
                              }));
     for (QTreeWidgetItemIterator it(&tree); *it != nullptr; ++it)
         EXPECT_FALSE((*it)->isExpanded()) << (*it)->text(0).toStdString();
-    EXPECT_EQ(KeyOf(tree.currentItem()), K::key(ItemRoot));
+    EXPECT_EQ(KeyOf(tree.currentItem()), key(ItemRoot));
 }
 
 TEST_F(BuildViewTest, TreesSelectTheGivenNodeOrTheRoot) {
@@ -177,23 +177,22 @@ TEST_F(BuildViewTest, TreesSelectTheGivenNodeOrTheRoot) {
         QString selected; // key of the selected node
         QString after;    // the caller's variable afterwards
     };
-    const QString unknown = K::key(999);
+    const QString unknown = key(999);
     const Case cases[] = {
-        {"member", Mdl_BuildView::BuildPersonTree, K::key(Kimura), K::key(Kimura), K::key(Kimura)},
-        {"member group", Mdl_BuildView::BuildPersonTree, K::key(GroupChoir), K::key(GroupChoir),
-         K::key(GroupChoir)},
-        {"member empty", Mdl_BuildView::BuildPersonTree, QString(), K::key(PersonRoot), Mdl_Guid::ZeroGuid()},
-        {"member unknown", Mdl_BuildView::BuildPersonTree, unknown, K::key(PersonRoot), unknown},
-        {"item leaf", Mdl_BuildView::BuildItemTree, K::key(Light), K::key(Light), K::key(Light)},
-        {"item empty", Mdl_BuildView::BuildItemTree, QString(), K::key(ItemRoot), Mdl_Guid::ZeroGuid()},
-        {"item lower case", Mdl_BuildView::BuildItemTree, K::key(Upkeep).toLower(), K::key(ItemRoot),
-         K::key(Upkeep).toLower()},
-        {"flat", Mdl_BuildView::BuildFlatItemTree, K::key(Special), K::key(Special), K::key(Special)},
-        {"flat empty", Mdl_BuildView::BuildFlatItemTree, QString(), K::key(ItemRoot), Mdl_Guid::ZeroGuid()},
-        {"flat short", Mdl_BuildView::BuildFlatItemTree, u"{123}"_s, K::key(ItemRoot), Mdl_Guid::ZeroGuid()},
-        {"other", Mdl_BuildView::BuildOtherAccountTree, K::key(Post), K::key(Post), K::key(Post)},
-        {"other empty", Mdl_BuildView::BuildOtherAccountTree, QString(), K::key(Bank), Mdl_Guid::ZeroGuid()},
-        {"other excluded", Mdl_BuildView::BuildOtherAccountTree, K::key(Cash), K::key(Bank), K::key(Cash)},
+        {"member", Mdl_BuildView::BuildPersonTree, key(Kimura), key(Kimura), key(Kimura)},
+        {"member group", Mdl_BuildView::BuildPersonTree, key(GroupChoir), key(GroupChoir), key(GroupChoir)},
+        {"member empty", Mdl_BuildView::BuildPersonTree, QString(), key(PersonRoot), Mdl_Guid::ZeroGuid()},
+        {"member unknown", Mdl_BuildView::BuildPersonTree, unknown, key(PersonRoot), unknown},
+        {"item leaf", Mdl_BuildView::BuildItemTree, key(Light), key(Light), key(Light)},
+        {"item empty", Mdl_BuildView::BuildItemTree, QString(), key(ItemRoot), Mdl_Guid::ZeroGuid()},
+        {"item lower case", Mdl_BuildView::BuildItemTree, key(Upkeep).toLower(), key(ItemRoot),
+         key(Upkeep).toLower()},
+        {"flat", Mdl_BuildView::BuildFlatItemTree, key(Special), key(Special), key(Special)},
+        {"flat empty", Mdl_BuildView::BuildFlatItemTree, QString(), key(ItemRoot), Mdl_Guid::ZeroGuid()},
+        {"flat short", Mdl_BuildView::BuildFlatItemTree, u"{123}"_s, key(ItemRoot), Mdl_Guid::ZeroGuid()},
+        {"other", Mdl_BuildView::BuildOtherAccountTree, key(Post), key(Post), key(Post)},
+        {"other empty", Mdl_BuildView::BuildOtherAccountTree, QString(), key(Bank), Mdl_Guid::ZeroGuid()},
+        {"other excluded", Mdl_BuildView::BuildOtherAccountTree, key(Cash), key(Bank), key(Cash)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +210,7 @@ TEST_F(BuildViewTest, SelectedLeafIsScrolledToTheMiddleOfALongTree) {
     {
         ado::Connection::Transaction transaction(*m_db.connection());
         for (int n = 0; n < 300; ++n)
-            m_db.addPerson(K::key(1000 + n), K::key(PersonRoot), u"会員%1"_s.arg(n, 3, 10, QChar(u'0')),
+            m_db.addPerson(key(1000 + n), key(PersonRoot), u"会員%1"_s.arg(n, 3, 10, QChar(u'0')),
                            u"ン%1"_s.arg(n, 3, 10, QChar(u'0')));
         transaction.commit();
     }
@@ -226,13 +225,13 @@ TEST_F(BuildViewTest, SelectedLeafIsScrolledToTheMiddleOfALongTree) {
         auto* tree = new QTreeWidget(&window);
         tree->setGeometry(10, 10, 300, 200);
         if (shownFirst) window.show();
-        QString select = K::key(1150);
+        QString select = key(1150);
         ASSERT_EQ(Mdl_BuildView::BuildPersonTree(tree, select), 0);
         if (!shownFirst) window.show();
         QApplication::processEvents();
 
         QTreeWidgetItem* node = tree->currentItem();
-        ASSERT_EQ(KeyOf(node), K::key(1150));
+        ASSERT_EQ(KeyOf(node), key(1150));
         const QRect rect = tree->visualItemRect(node);
         const int middle = tree->viewport()->height() / 2;
         EXPECT_TRUE(tree->viewport()->rect().contains(rect)) << rect.top();
@@ -242,15 +241,15 @@ TEST_F(BuildViewTest, SelectedLeafIsScrolledToTheMiddleOfALongTree) {
 
 TEST_F(BuildViewTest, MemberTreeLeavesOutRowsWhoseParentHasNoNode) {
     // A member whose group was deleted keeps its stored Index; its own child follows it.
-    m_db.addPerson({.guid = K::key(50),
-                    .parentGuid = K::key(900),
+    m_db.addPerson({.guid = key(50),
+                    .parentGuid = key(900),
                     .name = u"孤児"_s,
                     .pronunciation = u"コジ"_s,
                     .naturalFlag = false,
                     .index = int32_t(50),
                     .level = int32_t(1)});
-    m_db.addPerson({.guid = K::key(51),
-                    .parentGuid = K::key(50),
+    m_db.addPerson({.guid = key(51),
+                    .parentGuid = key(50),
                     .name = u"孤児の子"_s,
                     .pronunciation = u"コジノコ"_s,
                     .index = int32_t(51),
@@ -259,21 +258,21 @@ TEST_F(BuildViewTest, MemberTreeLeavesOutRowsWhoseParentHasNoNode) {
     ASSERT_EQ(MdlTbl_Person::RecordNum(), 12);
 
     QTreeWidget tree;
-    QString select = K::key(51);
+    QString select = key(51);
     ASSERT_EQ(Mdl_BuildView::BuildPersonTree(&tree, select), 0);
     EXPECT_EQ(Outline(tree).size(), 10);
-    EXPECT_EQ(Mdl_BuildView::FindNode(&tree, K::key(50)), nullptr);
-    EXPECT_EQ(Mdl_BuildView::FindNode(&tree, K::key(51)), nullptr);
-    EXPECT_EQ(KeyOf(tree.currentItem()), K::key(PersonRoot));
+    EXPECT_EQ(Mdl_BuildView::FindNode(&tree, key(50)), nullptr);
+    EXPECT_EQ(Mdl_BuildView::FindNode(&tree, key(51)), nullptr);
+    EXPECT_EQ(KeyOf(tree.currentItem()), key(PersonRoot));
 }
 
 TEST_F(BuildViewTest, AnOrphanBeforeTheRootLeavesTheRestOfTheTreeShown) {
     // A group whose parent is gone, with a member, stored as a restore leaves them; then
     // the group's Index is put before the root's, as it stood before the tree pass knew.
-    m_db.addPerson(K::key(50), K::key(900), u"孤立会"_s, u"コリツカイ"_s, false);
-    m_db.addPerson(K::key(51), K::key(50), u"孤立会員"_s, u"コリツカイイン"_s);
+    m_db.addPerson(key(50), key(900), u"孤立会"_s, u"コリツカイ"_s, false);
+    m_db.addPerson(key(51), key(50), u"孤立会員"_s, u"コリツカイイン"_s);
     OpenModules();
-    ASSERT_EQ(MdlTbl_Person::Search(u"Guid = "_s + K::key(50)), 0);
+    ASSERT_EQ(MdlTbl_Person::Search(u"Guid = "_s + key(50)), 0);
     int32_t level = 0;
     ASSERT_EQ(MdlTbl_Person::InqLevel(level), 0);
     EXPECT_EQ(level, -1) << "the tree pass marks a row outside the tree";
@@ -283,32 +282,32 @@ TEST_F(BuildViewTest, AnOrphanBeforeTheRootLeavesTheRestOfTheTreeShown) {
     QString first;
     ASSERT_EQ(MdlTbl_Person::MoveFirst(), 0);
     ASSERT_EQ(MdlTbl_Person::InqGuid(first), 0);
-    ASSERT_EQ(first, K::key(50));
+    ASSERT_EQ(first, key(50));
 
     QTreeWidget tree;
-    QString select = K::key(Kimura);
+    QString select = key(Kimura);
     ASSERT_EQ(Mdl_BuildView::BuildPersonTree(&tree, select), 0);
     EXPECT_EQ(Outline(tree).size(), 10);
-    EXPECT_EQ(Mdl_BuildView::FindNode(&tree, K::key(50)), nullptr);
-    EXPECT_EQ(Mdl_BuildView::FindNode(&tree, K::key(51)), nullptr);
-    EXPECT_EQ(KeyOf(tree.currentItem()), K::key(Kimura));
+    EXPECT_EQ(Mdl_BuildView::FindNode(&tree, key(50)), nullptr);
+    EXPECT_EQ(Mdl_BuildView::FindNode(&tree, key(51)), nullptr);
+    EXPECT_EQ(KeyOf(tree.currentItem()), key(Kimura));
 
     // Nor is the group offered as a parent.
     QComboBox combo;
     QStringList keys;
-    QString parent = K::key(PersonRoot);
+    QString parent = key(PersonRoot);
     ASSERT_EQ(MdlTbl_Person::SetFilter(u"NaturalFlag = FALSE AND Level < 2"_s), 4);
     ASSERT_EQ(Mdl_BuildView::BuildPersonCombo(&combo, keys, parent), 0);
     MdlTbl_Person::SetFilter(QString());
     EXPECT_EQ(ComboTexts(combo), (QStringList{u"【教会員】"_s, u"【壮年会】"_s, u"【婦人会】"_s}));
-    EXPECT_FALSE(keys.contains(K::key(50)));
+    EXPECT_FALSE(keys.contains(key(50)));
     EXPECT_EQ(combo.currentIndex(), 0);
 }
 
 TEST_F(BuildViewTest, TreesLeaveOutRowsWhoseParentTheFilterHides) {
     QTreeWidget members;
-    QString select = K::key(Kimura);
-    ASSERT_GT(MdlTbl_Person::SetFilter(u"Guid <> "_s + K::key(GroupWomen)), 0);
+    QString select = key(Kimura);
+    ASSERT_GT(MdlTbl_Person::SetFilter(u"Guid <> "_s + key(GroupWomen)), 0);
     ASSERT_EQ(Mdl_BuildView::BuildPersonTree(&members, select), 0);
     EXPECT_EQ(Outline(members), (QStringList{
                                     u"【教会員】 |R|1"_s,
@@ -318,14 +317,14 @@ TEST_F(BuildViewTest, TreesLeaveOutRowsWhoseParentTheFilterHides) {
                                     u"    佐藤一郎 |P|10"_s,
                                     u"  田中花子 |P|13"_s,
                                 }));
-    EXPECT_EQ(KeyOf(members.currentItem()), K::key(PersonRoot));
+    EXPECT_EQ(KeyOf(members.currentItem()), key(PersonRoot));
 
     QTreeWidget items;
     QString none;
-    ASSERT_GT(MdlTbl_Item::SetFilter(u"Guid <> "_s + K::key(Upkeep)), 0);
+    ASSERT_GT(MdlTbl_Item::SetFilter(u"Guid <> "_s + key(Upkeep)), 0);
     ASSERT_EQ(Mdl_BuildView::BuildItemTree(&items, none), 0);
     EXPECT_EQ(Outline(items).size(), 6);
-    EXPECT_EQ(Mdl_BuildView::FindNode(&items, K::key(Light)), nullptr);
+    EXPECT_EQ(Mdl_BuildView::FindNode(&items, key(Light)), nullptr);
 }
 
 TEST_F(BuildViewTest, TreesRefuseAFirstRowThatIsNoRootButTheFlatListTakesIt) {
@@ -335,7 +334,7 @@ TEST_F(BuildViewTest, TreesRefuseAFirstRowThatIsNoRootButTheFlatListTakesIt) {
     EXPECT_EQ(Mdl_BuildView::BuildItemTree(&tree, select), 2);
 
     QTreeWidget flat;
-    select = K::key(Light);
+    select = key(Light);
     ASSERT_EQ(Mdl_BuildView::BuildFlatItemTree(&flat, select), 0);
     EXPECT_EQ(Outline(flat), (QStringList{
                                  u"月定献金 (1100) |N|103"_s,
@@ -343,19 +342,19 @@ TEST_F(BuildViewTest, TreesRefuseAFirstRowThatIsNoRootButTheFlatListTakesIt) {
                                  u"雑費 |N|106"_s,
                                  u"光熱費 (2110) |N|108"_s,
                              }));
-    EXPECT_EQ(KeyOf(flat.currentItem()), K::key(Light));
+    EXPECT_EQ(KeyOf(flat.currentItem()), key(Light));
 
     ASSERT_EQ(MdlTbl_Person::SetFilter(u"NaturalFlag = TRUE"_s), 6);
     EXPECT_EQ(Mdl_BuildView::BuildPersonTree(&tree, select), 2);
 }
 
 TEST_F(BuildViewTest, TreeOfTheRootAloneHasOneSelectedNode) {
-    ASSERT_EQ(MdlTbl_Person::SetFilter(u"Guid = "_s + K::key(PersonRoot)), 1);
+    ASSERT_EQ(MdlTbl_Person::SetFilter(u"Guid = "_s + key(PersonRoot)), 1);
     QTreeWidget tree;
     QString select;
     ASSERT_EQ(Mdl_BuildView::BuildPersonTree(&tree, select), 0);
     EXPECT_EQ(Outline(tree), QStringList{u"【教会員】 |R|1"_s});
-    EXPECT_EQ(KeyOf(tree.currentItem()), K::key(PersonRoot));
+    EXPECT_EQ(KeyOf(tree.currentItem()), key(PersonRoot));
 }
 
 TEST_F(BuildViewTest, BuildersRefuseAMissingControlOrAnEmptyModule) {
@@ -381,15 +380,15 @@ TEST_F(BuildViewTest, BuildersRefuseAMissingControlOrAnEmptyModule) {
 TEST_F(BuildViewTest, CombosListTheFilteredRowsWithTheirKeys) {
     QComboBox combo;
     QStringList keys{u"stale"_s};
-    QString select = K::key(GroupWomen);
+    QString select = key(GroupWomen);
     ASSERT_EQ(MdlTbl_Person::SetFilter(u"NaturalFlag = FALSE AND Level < 2"_s), 3);
     ASSERT_EQ(Mdl_BuildView::BuildPersonCombo(&combo, keys, select), 0);
     EXPECT_EQ(ComboTexts(combo), (QStringList{u"【教会員】"_s, u"【壮年会】"_s, u"【婦人会】"_s}));
-    EXPECT_EQ(keys, (QStringList{K::key(PersonRoot), K::key(GroupMen), K::key(GroupWomen)}));
+    EXPECT_EQ(keys, (QStringList{key(PersonRoot), key(GroupMen), key(GroupWomen)}));
     EXPECT_EQ(combo.currentIndex(), 2);
 
-    select = K::key(Ito);
-    ASSERT_EQ(MdlTbl_Person::SetFilter(u"ParentGuid = "_s + K::key(GroupMen)), 3);
+    select = key(Ito);
+    ASSERT_EQ(MdlTbl_Person::SetFilter(u"ParentGuid = "_s + key(GroupMen)), 3);
     ASSERT_EQ(Mdl_BuildView::BuildPersonCombo(&combo, keys, select), 0);
     EXPECT_EQ(ComboTexts(combo), (QStringList{u"青木次郎"_s, u"伊藤三郎"_s, u"佐藤一郎"_s}));
     EXPECT_EQ(combo.currentIndex(), 1);
@@ -399,16 +398,16 @@ TEST_F(BuildViewTest, CombosListTheFilteredRowsWithTheirKeys) {
     ASSERT_EQ(Mdl_BuildView::BuildItemCombo(&combo, keys, select), 0);
     EXPECT_EQ(ComboTexts(combo),
               (QStringList{u"【支出】 (2000)"_s, u"雑費"_s, u"【管理費】 (2100)"_s, u"光熱費 (2110)"_s}));
-    EXPECT_EQ(keys, (QStringList{K::key(Expense), K::key(Misc), K::key(Upkeep), K::key(Light)}));
+    EXPECT_EQ(keys, (QStringList{key(Expense), key(Misc), key(Upkeep), key(Light)}));
     EXPECT_EQ(combo.currentIndex(), -1);
     EXPECT_EQ(select, Mdl_Guid::ZeroGuid());
 
-    select = K::key(Bank);
+    select = key(Bank);
     ASSERT_EQ(Mdl_BuildView::BuildAccountCombo(&combo, keys, select), 0);
     EXPECT_EQ(ComboTexts(combo), (QStringList{u"現金"_s, u"普通預金"_s, u"郵便貯金"_s}));
     EXPECT_EQ(combo.currentIndex(), 1);
 
-    select = K::key(Bank).toLower();
+    select = key(Bank).toLower();
     ASSERT_EQ(Mdl_BuildView::BuildAccountCombo(&combo, keys, select), 0);
     EXPECT_EQ(combo.currentIndex(), -1);
 }
@@ -418,7 +417,7 @@ TEST_F(BuildViewTest, ComboAnnouncesOnlyItsFinalSelection) {
     QList<int> announced;
     QObject::connect(&combo, &QComboBox::currentIndexChanged, [&](int index) { announced << index; });
     QStringList keys;
-    QString select = K::key(Post);
+    QString select = key(Post);
     ASSERT_EQ(Mdl_BuildView::BuildAccountCombo(&combo, keys, select), 0);
     EXPECT_EQ(announced, QList<int>{2});
 }
@@ -447,8 +446,8 @@ TEST_F(BuildViewTest, BuildersLeaveTheSharedCursorAndFilterAsTheCallerLeftThem) 
          MdlTbl_Account::SetFilter, MdlTbl_Account::Search, MdlTbl_Account::InqGuid, u"BankFlag = TRUE"_s, 2,
          Post},
         {"person tree", [&](QString& s) { return Mdl_BuildView::BuildPersonTree(&tree, s); },
-         MdlTbl_Person::SetFilter, MdlTbl_Person::Search, MdlTbl_Person::InqGuid,
-         u"Guid <> "_s + K::key(Kimura), 9, Ueda},
+         MdlTbl_Person::SetFilter, MdlTbl_Person::Search, MdlTbl_Person::InqGuid, u"Guid <> "_s + key(Kimura),
+         9, Ueda},
         {"item tree", [&](QString& s) { return Mdl_BuildView::BuildItemTree(&tree, s); },
          MdlTbl_Item::SetFilter, MdlTbl_Item::Search, MdlTbl_Item::InqGuid, u"PayFlag = TRUE OR Level = 0"_s,
          5, Misc},
@@ -461,12 +460,12 @@ TEST_F(BuildViewTest, BuildersLeaveTheSharedCursorAndFilterAsTheCallerLeftThem) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.setFilter(c.filter), c.rows);
-        ASSERT_EQ(c.search(u"Guid = "_s + K::key(c.current)), 0);
+        ASSERT_EQ(c.search(u"Guid = "_s + key(c.current)), 0);
         QString select;
         ASSERT_EQ(c.build(select), 0);
         QString guid;
         ASSERT_EQ(c.inqGuid(guid), 0);
-        EXPECT_EQ(guid, K::key(c.current));
+        EXPECT_EQ(guid, key(c.current));
         // The filter is still in force: setting it again gives the same count, and the
         // caller's own clearing gives every row.
         EXPECT_EQ(c.setFilter(c.filter), c.rows);
@@ -475,7 +474,7 @@ TEST_F(BuildViewTest, BuildersLeaveTheSharedCursorAndFilterAsTheCallerLeftThem) 
 }
 
 TEST_F(BuildViewTest, OtherAccountTreeWithOnlyTheActiveCashBookIsEmpty) {
-    ASSERT_EQ(MdlTbl_Account::SetFilter(u"Guid = "_s + K::key(Bank)), 1);
+    ASSERT_EQ(MdlTbl_Account::SetFilter(u"Guid = "_s + key(Bank)), 1);
     QTreeWidget tree;
     tree.addTopLevelItem(new QTreeWidgetItem(QStringList{u"old"_s}));
     QString select;
@@ -483,10 +482,10 @@ TEST_F(BuildViewTest, OtherAccountTreeWithOnlyTheActiveCashBookIsEmpty) {
     EXPECT_EQ(tree.topLevelItemCount(), 0);
 
     ASSERT_EQ(MdlTbl_Account::SetFilter(QString()), 3);
-    ASSERT_EQ(MdlTbl_Account::Search(u"Guid = "_s + K::key(Post)), 0);
+    ASSERT_EQ(MdlTbl_Account::Search(u"Guid = "_s + key(Post)), 0);
     ASSERT_EQ(Mdl_BuildView::BuildOtherAccountTree(&tree, select), 0);
     EXPECT_EQ(Outline(tree), (QStringList{u"現金 ||201"_s, u"普通預金 ||202"_s}));
-    EXPECT_EQ(KeyOf(tree.currentItem()), K::key(Cash));
+    EXPECT_EQ(KeyOf(tree.currentItem()), key(Cash));
 }
 
 TEST_F(BuildViewTest, LargeMemberTreeBuildsInLinearTime) {
@@ -494,10 +493,9 @@ TEST_F(BuildViewTest, LargeMemberTreeBuildsInLinearTime) {
     {
         ado::Connection::Transaction transaction(*m_db.connection());
         for (int g = 0; g < 40; ++g) {
-            m_db.addPerson(K::key(10000 + g), K::key(PersonRoot), u"組%1"_s.arg(g), u"クミ%1"_s.arg(g),
-                           false);
+            m_db.addPerson(key(10000 + g), key(PersonRoot), u"組%1"_s.arg(g), u"クミ%1"_s.arg(g), false);
             for (int m = 0; m < 500; ++m)
-                m_db.addPerson(K::key(20000 + g * 500 + m), K::key(10000 + g), u"会員%1"_s.arg(m),
+                m_db.addPerson(key(20000 + g * 500 + m), key(10000 + g), u"会員%1"_s.arg(m),
                                u"カイイン%1"_s.arg(m, 3, 10, QChar(u'0')));
         }
         transaction.commit();
@@ -506,7 +504,7 @@ TEST_F(BuildViewTest, LargeMemberTreeBuildsInLinearTime) {
     QTreeWidget tree;
     tree.resize(300, 400);
     tree.show();
-    QString select = K::key(20000 + 39 * 500 + 250);
+    QString select = key(20000 + 39 * 500 + 250);
     QElapsedTimer timer;
     timer.start();
     ASSERT_EQ(Mdl_BuildView::BuildPersonTree(&tree, select), 0);
@@ -517,4 +515,4 @@ TEST_F(BuildViewTest, LargeMemberTreeBuildsInLinearTime) {
     EXPECT_LT(elapsed, 15000);
 }
 
-} // namespace
+} // namespace BuildViewCases

@@ -10,7 +10,8 @@
 #include <QFile>
 
 namespace EntryDialogs {
-namespace {
+// Named: the test programs are built a few files at a time as one translation unit.
+namespace NoteStoredTextCases {
 
 const QString kRow = u"{6F9619FF-8B86-D011-B42D-00C04FC964FF}"_s;
 
@@ -70,5 +71,5 @@ TEST_F(NoteStoredTextTest, AChangedLineItemWithSuchANoteKeepsItsRow) {
     EXPECT_EQ(LineItem(kRow, u"Note"_s).toString(), u"文具"_s);
 }
 
-} // namespace
+} // namespace NoteStoredTextCases
 } // namespace EntryDialogs

@@ -10,7 +10,8 @@
 #include "EntryDialogFixture.h"
 
 namespace EntryDialogs {
-namespace {
+// Named: the test programs are built a few files at a time as one translation unit.
+namespace OrphanMemberCases {
 
 constexpr int kLostGroup = 60;
 constexpr int kLostMember = 61;
@@ -72,5 +73,5 @@ TEST_F(OrphanMemberTest, EntryDialogsOpenAndOfferTheSoundMembers) {
     }
 }
 
-} // namespace
+} // namespace OrphanMemberCases
 } // namespace EntryDialogs

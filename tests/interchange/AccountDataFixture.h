@@ -16,10 +16,6 @@ namespace AccountDataFixture {
 
 using Rows = std::vector<std::vector<Value>>;
 
-inline QString key(int n) {
-    return TestDatabase::key(n);
-}
-
 inline DateTime date(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
     return DateTime::fromDate(QDate(y, m, d), h, mi, s);
 }

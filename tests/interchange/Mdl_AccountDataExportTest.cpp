@@ -7,9 +7,11 @@
 #include <QDir>
 
 using namespace AccountDataFixture;
-using namespace Mdl_AccountDataExport;
 
-namespace {
+// Named: the test programs are built a few files at a time as one translation unit.
+namespace AccountDataExportCases {
+
+using namespace Mdl_AccountDataExport;
 
 QString makeText(TestDatabase& db) {
     QString text;
@@ -279,4 +281,4 @@ TEST(AccountDataFileTest, ReadingRefusesADamagedOrMissingFileAndSaysWhere) {
     EXPECT_EQ(Mdl_AccountDataFile::LastError(), QStringLiteral("ファイルを開けません。"));
 }
 
-} // namespace
+} // namespace AccountDataExportCases

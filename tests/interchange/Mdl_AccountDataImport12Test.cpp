@@ -19,10 +19,12 @@
 #include <QFile>
 #include <QSet>
 
-using namespace Mdl_AccountDataImport12;
 using namespace Qt::StringLiterals;
 
-namespace {
+// Named: the test programs are built a few files at a time as one translation unit.
+namespace AccountDataImport12Cases {
+
+using namespace Mdl_AccountDataImport12;
 
 const QString Header = QStringLiteral("[HED],QL DATA FORMAT,1.0");
 const QString Null = QStringLiteral("<null>");
@@ -800,4 +802,4 @@ TEST(AccountDataImport12Test, AYearOfEntriesIsReadInAFewSeconds) {
     EXPECT_LT(elapsed, 50000);
 }
 
-} // namespace
+} // namespace AccountDataImport12Cases

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
-using namespace AccountDataFixture;
+// Named: the test programs are built a few files at a time as one translation unit.
+namespace AccountDataImportCases {
+
 using namespace Mdl_AccountDataImport;
 
-namespace {
+using namespace AccountDataFixture;
 
 const QString Header = QStringLiteral("[HED],QL DATA FORMAT,2.0\r\n");
 
@@ -404,4 +406,4 @@ TEST(AccountDataImportTest, ASecondReadAfterAFailureStartsClean) {
     EXPECT_EQ(totalRows(db), 7);
 }
 
-} // namespace
+} // namespace AccountDataImportCases

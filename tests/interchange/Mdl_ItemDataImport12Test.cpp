@@ -8,9 +8,10 @@
 #include <map>
 #include <QSet>
 
-using namespace Mdl_ItemDataImport12;
+// Named: the test programs are built a few files at a time as one translation unit.
+namespace ItemDataImport12Cases {
 
-namespace {
+using namespace Mdl_ItemDataImport12;
 
 struct ExpectedItem {
     const char16_t* name;
@@ -253,4 +254,4 @@ TEST(ItemDataImport12Test, AClosedConnectionIsRefused) {
     EXPECT_EQ(map[1][0], NoItem);
 }
 
-} // namespace
+} // namespace ItemDataImport12Cases

@@ -28,7 +28,8 @@ inline void PrintTo(const QString& i_rstText, std::ostream* o_obStream) {
     *o_obStream << '"' << i_rstText.toStdString() << '"';
 }
 
-namespace {
+// Named: the test programs are built a few files at a time as one translation unit.
+namespace FileCreatorCases {
 
 struct Message {
     QString title;
@@ -594,4 +595,4 @@ TEST_F(FileCreatorTest, TheMessagesOfTheTables) {
         EXPECT_EQ(Fom_FileCreator::FaultMessage(fault), text);
 }
 
-} // namespace
+} // namespace FileCreatorCases

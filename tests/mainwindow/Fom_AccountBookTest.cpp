@@ -11,7 +11,8 @@
 #include <QMenuBar>
 
 namespace AccountBookWindow {
-namespace {
+// Named: the test programs are built a few files at a time as one translation unit.
+namespace AccountBookCases {
 
 const QString All = u" (全表示)"_s;
 constexpr int32_t ButtonOff = 0xCCDCE4, ButtonOn = 0xA8C8E0;
@@ -362,5 +363,5 @@ TEST_F(WindowTest, DeleteAsksAndFocusesTheRowAbove) {
     EXPECT_EQ(Totals(), (QStringList{u"50,000"_s, u"4,000"_s, u"11,300"_s, u"42,700"_s}));
 }
 
-} // namespace
+} // namespace AccountBookCases
 } // namespace AccountBookWindow

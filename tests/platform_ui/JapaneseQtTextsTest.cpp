@@ -32,7 +32,8 @@
 
 #include <memory>
 
-namespace {
+// Named: the test programs are built a few files at a time as one translation unit.
+namespace QtTextsCases {
 
 // A text shown to the user that still reads English: a word of Latin letters with a small
 // letter in it, leaving aside the accelerator "(&O)", the shortcut after a tab ("Ctrl+Z")
@@ -275,4 +276,4 @@ TEST_F(JapaneseQtTextsTest, MessageBoxAndContextMenuReadJapanese) {
     EXPECT_EQ(english, QStringList());
 }
 
-} // namespace
+} // namespace QtTextsCases

@@ -103,13 +103,17 @@ std::multiset<QString> jobWords(const QString& pdf, int page) {
     return found;
 }
 
-// The pages of a PDF as pdfinfo counts them.
-int pdfPages(const QString& pdf) {
+// What pdfinfo says of a PDF ("" when it does not answer).
+QString pdfInfo(const QString& pdf) {
     QProcess info;
     info.start(QStandardPaths::findExecutable(u"pdfinfo"_s), {pdf});
-    if (!info.waitForFinished(30000)) return -1;
-    const QRegularExpressionMatch pages =
-        QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(QString::fromUtf8(info.readAllStandardOutput()));
+    if (!info.waitForFinished(30000)) return QString();
+    return QString::fromUtf8(info.readAllStandardOutput());
+}
+
+// The pages of a PDF as pdfinfo counts them.
+int pdfPages(const QString& pdf) {
+    const QRegularExpressionMatch pages = QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(pdfInfo(pdf));
     return pages.hasMatch() ? pages.captured(1).toInt() : -1;
 }
 
@@ -399,10 +403,7 @@ TEST_F(Fom_ReportViewerPrintTest, ThePdfKeepsThePreviewsSheetAfterThePrinterProp
     click("CmdBtn_Prin");
     EXPECT_EQ(propertiesShown.toStdString(), "プリンタのプロパティ");
     // The preview's sheet: A4.
-    QProcess info;
-    info.start(QStandardPaths::findExecutable(u"pdfinfo"_s), {path});
-    ASSERT_TRUE(info.waitForFinished(30000));
-    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    const QString text = pdfInfo(path);
     EXPECT_TRUE(text.contains(QRegularExpression(u"Page size:\\s+595 x 842 pts \\(A4\\)"_s)))
         << text.toStdString();
     EXPECT_EQ(pdfPages(path), viewer->PageCount());
@@ -917,10 +918,7 @@ TEST_F(Fom_ReportViewerCupsTest, TheChosenPagesArePrintedOnTheQueueAsAJobNamedAf
         SCOPED_TRACE(page);
         EXPECT_EQ(jobWords(cups->JobFile(), page), previewWords(*viewer->CellMatrix(), page));
     }
-    QProcess info;
-    info.start(QStandardPaths::findExecutable(u"pdfinfo"_s), {cups->JobFile()});
-    ASSERT_TRUE(info.waitForFinished(30000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(u"(A4)"_s));
+    EXPECT_TRUE(pdfInfo(cups->JobFile()).contains(u"(A4)"_s));
 }
 
 TEST_F(Fom_ReportViewerCupsTest, AfterAPdfThePrinterKeepsItsPropertiesAndItsBorder) {
@@ -1013,10 +1011,7 @@ TEST_F(Fom_ReportViewerCupsTest, TheQueuesOwnPaperLaysOutThePreviewAndThePrint) 
     ASSERT_EQ(jobs.size(), a5JobsBefore + 1);
     const QString job = cups->JobFile(PrivateCups::A5Queue());
     EXPECT_EQ(pdfPages(job), pages);
-    QProcess info;
-    info.start(QStandardPaths::findExecutable(u"pdfinfo"_s), {job});
-    ASSERT_TRUE(info.waitForFinished(30000));
-    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    const QString text = pdfInfo(job);
     EXPECT_TRUE(text.contains(QRegularExpression(u"Page size:\\s+420 x 595 pts \\(A5\\)"_s)))
         << text.toStdString();
     // Every page holds the preview's words: nothing shrunk away, nothing cut.
@@ -1050,10 +1045,7 @@ TEST_F(Fom_ReportViewerCupsTest, AfterThePreviewsPrinterIsRemovedThePropertiesSt
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     ASSERT_TRUE(cups->WaitForJobs());
     ASSERT_EQ(cups->Jobs(PrivateCups::A5Queue()).size(), a5JobsBefore + 1);
-    QProcess info;
-    info.start(QStandardPaths::findExecutable(u"pdfinfo"_s), {cups->JobFile(PrivateCups::A5Queue())});
-    ASSERT_TRUE(info.waitForFinished(30000));
-    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    const QString text = pdfInfo(cups->JobFile(PrivateCups::A5Queue()));
     EXPECT_TRUE(text.contains(u"(A5)"_s)) << text.toStdString();
 }
 

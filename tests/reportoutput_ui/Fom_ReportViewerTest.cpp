@@ -37,7 +37,8 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
-namespace {
+// Named: the test programs are built a few files at a time as one translation unit.
+namespace ReportViewerCases {
 
 constexpr QRgb ViewGrey = 0xFF606060;
 
@@ -667,4 +668,4 @@ TEST_F(Fom_ReportViewerTest, AFileThatCannotBeWrittenIsTold) {
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
-} // namespace
+} // namespace ReportViewerCases

@@ -10,8 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto key = TestDatabase::key;
-
 // Cash book 現金 (10,000 brought over) with line items before and inside the year from
 // 2024-04-01, and one line item of another cash book that must show nowhere.
 class Mdl_BuildLineItemListTest : public ReportFixture {

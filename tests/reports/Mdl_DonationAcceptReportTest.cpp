@@ -10,8 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto key = TestDatabase::key;
-
 // A fiscal year from 2024-04-01 with members of several kana groups, one monthly offering
 // item, two special offering items under a group and an offering item without opponent.
 class Mdl_DonationAcceptReportTest : public ReportFixture {

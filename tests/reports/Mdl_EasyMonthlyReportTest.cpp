@@ -10,8 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto key = TestDatabase::key;
-
 // A fiscal year from 2024-04-01 with 15,000 brought over, an income group with two
 // children, an expenditure group with one child and a transfer item.
 class Mdl_EasyMonthlyReportTest : public ReportFixture {

@@ -8,8 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto key = TestDatabase::key;
-
 class Mdl_MemberListReportTest : public ReportFixture {
 protected:
     void SetUp() override {

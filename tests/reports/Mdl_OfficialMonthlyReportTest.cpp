@@ -7,8 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto key = TestDatabase::key;
-
 // A fiscal year from 2024-04-01 with two cash books (15,000 brought over), an item tree
 // with an income group, an extraordinary income, one expenditure and a transfer item.
 class Mdl_OfficialMonthlyReportTest : public ReportFixture {

@@ -9,8 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto key = TestDatabase::key;
-
 // A fiscal year from 2024-04-01 with a cash book (10,000 brought over) and a bank book
 // (5,000), an income group with two children, an extraordinary income, one expenditure
 // and a transfer item.

@@ -8,7 +8,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-const auto key = TestDatabase::key;
 
 class ReportItemTreeTest : public ReportFixture {};
 

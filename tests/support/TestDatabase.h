@@ -142,3 +142,8 @@ private:
     QString m_path;
     ado::ConnectionPtr m_connection;
 };
+
+/// TestDatabase::key as the tests write it: key(1).
+inline QString key(int n) {
+    return TestDatabase::key(n);
+}
