@@ -37,18 +37,18 @@ std::function<void(const char*)>& recoveryStepHook() {
     return s_hook;
 }
 
-void step(const char* i_szName) {
+void recoveryStep(const char* i_szName) {
     if (recoveryStepHook()) recoveryStepHook()(i_szName);
 }
 
-QString fileName(const QString& i_rstPath) {
+QString shownName(const QString& i_rstPath) {
     return QFileInfo(i_rstPath).fileName();
 }
 
 QString quotedNames(const QStringList& i_rstPaths) {
     QStringList names;
     for (const QString& path : i_rstPaths)
-        names << fileName(path);
+        names << shownName(path);
     return QStringLiteral("「%1」").arg(names.join(QStringLiteral("」「")));
 }
 
@@ -145,7 +145,7 @@ QString describeList(const BooksLook& i_rstLook) {
         lines << QStringLiteral("・") + DescribeCandidate(books);
     for (const PassedOver& passed : i_rstLook.Passed)
         lines << QStringLiteral("・「%1」（会計データとして開けません：%2）")
-                     .arg(fileName(passed.Path), passed.Why);
+                     .arg(shownName(passed.Path), passed.Why);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -154,7 +154,7 @@ QString passedOverNote(const BooksLook& i_rstLook) {
     QString note;
     for (const PassedOver& passed : i_rstLook.Passed)
         note += QStringLiteral("\n「%1」は%2。このファイルは使わず、そのまま残しました。")
-                    .arg(fileName(passed.Path), passed.Why);
+                    .arg(shownName(passed.Path), passed.Why);
     return note;
 }
 
@@ -180,7 +180,7 @@ QString changedSinceTheLook(const QString& i_rstDatabasePath, const QString& i_r
 // takes the name. The names they have now, or nullopt with the journal that could not be
 // renamed in o_rstStuck.
 std::optional<QStringList> setJournalsAside(const QString& i_rstDatabasePath, QString& o_rstStuck) {
-    step("set journal aside");
+    recoveryStep("set journal aside");
     QStringList aside;
     for (const QString& journal : RollbackJournal::Waiting(i_rstDatabasePath)) {
         const std::optional<QString> renamed = RollbackJournal::SetAside(journal);
@@ -196,7 +196,7 @@ std::optional<QStringList> setJournalsAside(const QString& i_rstDatabasePath, QS
 QString cannotSetAsideText(const QString& i_rstStuck) {
     return QStringLiteral("途中で終わった保存の記録「%1」を別の名前にできません。\n"
                           "このファイルを別のフォルダーに移してから、もう一度起動してください。")
-        .arg(fileName(i_rstStuck));
+        .arg(shownName(i_rstStuck));
 }
 
 // The candidate at the database file: a work file that is no link moves in one rename on its
@@ -209,22 +209,22 @@ QString bringInPlace(const BooksCandidate& i_rstCandidate, const QString& i_rstD
     const bool move = i_rstCandidate.WorkFile && !QFileInfo(source).isSymLink() &&
                       Mdl_Misc::IsOnSameFileSystem(source, QFileInfo(i_rstDatabase).absolutePath());
     if (move) {
-        step("put in place");
+        recoveryStep("put in place");
         if (Mdl_Misc::RenameFile(source, i_rstDatabase) != 0)
             return QStringLiteral("ファイル名を変更できません。");
         DiskSync::FolderOf(i_rstDatabase);
         return QString();
     }
-    step("copy");
+    recoveryStep("copy");
     QString reason;
     const auto sound = [&](const QString& i_rstCopy) {
         if (!readBooks(i_rstCopy, i_rstCandidate.WorkFile).Books) return false;
-        step("put in place");
+        recoveryStep("put in place");
         return true;
     };
     if (!FileCommit::CopyUnderNewName(source, i_rstDatabase, sound, &reason)) return reason;
     if (i_rstCandidate.WorkFile) {
-        step("remove work file");
+        recoveryStep("remove work file");
         QFile::remove(source);
         DiskSync::FolderOf(source);
     }
@@ -235,7 +235,7 @@ QString bringInPlace(const BooksCandidate& i_rstCandidate, const QString& i_rstD
 // replacement deletes (a work file named Temp.mdb is emptied by the next one). The new path,
 // or "" when it keeps its name.
 QString keepUnchosenWorkFile(const QString& i_rstWork) {
-    step("keep unchosen work file");
+    recoveryStep("keep unchosen work file");
     const QString kept =
         DatedName::TakeFree(i_rstWork, QDateTime::currentDateTime(), [&](const QString& i_rstName) {
             return Mdl_Misc::RenameFile(i_rstWork, i_rstName) == 0;
@@ -248,9 +248,9 @@ QString unchosenNote(const QString& i_rstWork, const QString& i_rstKept) {
     if (i_rstKept.isEmpty())
         return QStringLiteral("\n選ばなかった入れ替え先のデータ「%1」は、別の名前にできませんでした。"
                               "次のリストアまたは新規会計年度で消えるため、別の場所にコピーしてください。")
-            .arg(fileName(i_rstWork));
+            .arg(shownName(i_rstWork));
     return QStringLiteral("\n選ばなかった入れ替え先のデータ「%1」は「%2」という名前で残しました。")
-        .arg(fileName(i_rstWork), fileName(i_rstKept));
+        .arg(shownName(i_rstWork), shownName(i_rstKept));
 }
 
 // Before a new empty database takes the name: no journal may wait for it. The note for the
@@ -260,7 +260,7 @@ std::optional<QString> wayForNewBooks(const QString& i_rstDatabasePath, Recovery
     const std::optional<QStringList> aside = setJournalsAside(i_rstDatabasePath, stuck);
     if (!aside) {
         o_rStop = stopped(
-            QStringLiteral("会計ファイル（%1）が見つかりません。\n").arg(fileName(i_rstDatabasePath)) +
+            QStringLiteral("会計ファイル（%1）が見つかりません。\n").arg(shownName(i_rstDatabasePath)) +
             QStringLiteral("新しい会計ファイルを作成できません。") + cannotSetAsideText(stuck));
         return std::nullopt;
     }
@@ -357,7 +357,7 @@ Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate&
     const QString lead = MissingDatabaseLead(i_rstDatabasePath);
     const QString source = i_rstCandidate.Path;
     const QString failed =
-        lead + QStringLiteral("「%1」を会計ファイルとして戻せませんでした。").arg(fileName(source));
+        lead + QStringLiteral("「%1」を会計ファイルとして戻せませんでした。").arg(shownName(source));
     if (const QString changed = changedSinceTheLook(i_rstDatabasePath, source, failed); !changed.isEmpty())
         return stopped(changed);
 
@@ -393,10 +393,10 @@ Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate&
     recovery.Message =
         lead +
         (i_rstCandidate.WorkFile
-             ? QStringLiteral("入れ替え先のデータ（%1）を会計ファイルとして開きます。").arg(fileName(source))
+             ? QStringLiteral("入れ替え先のデータ（%1）を会計ファイルとして開きます。").arg(shownName(source))
              : QStringLiteral("以前のデータ「%1」を会計ファイルとして開きます。"
                               "このファイルは元の名前でも残っています。")
-                   .arg(fileName(source))) +
+                   .arg(shownName(source))) +
         changes;
     return recovery;
 }
@@ -417,7 +417,7 @@ Recovery RecoverDatabaseFile(const QString& i_rstDatabasePath, const BooksChoose
             note && !note->isEmpty())
             recovery.Message =
                 QStringLiteral("会計ファイル（%1）が見つからないため、新しい空の会計ファイルを作成します。\n")
-                    .arg(fileName(i_rstDatabasePath)) +
+                    .arg(shownName(i_rstDatabasePath)) +
                 *note;
         return recovery;
     case BooksLook::Finding::InUse:
@@ -448,7 +448,7 @@ QString DescribeCandidate(const BooksCandidate& i_rstCandidate) {
                              ? QStringLiteral("%1年度").arg(i_rstCandidate.FiscalYear)
                              : QStringLiteral("年度不明");
     return QStringLiteral("「%1」%2（最終更新 %3、%4、明細 %5件）")
-        .arg(fileName(i_rstCandidate.Path),
+        .arg(shownName(i_rstCandidate.Path),
              i_rstCandidate.WorkFile ? QStringLiteral("入れ替え先のデータ") : QStringLiteral("以前のデータ"),
              i_rstCandidate.LastWritten.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), year,
              QLocale(QLocale::Japanese).toString(i_rstCandidate.LineItems));
@@ -473,7 +473,7 @@ QString MissingDatabaseLead(const QString& i_rstDatabasePath) {
     return QStringLiteral("会計ファイル（%1）が見つかりません。"
                           "会計ファイルの入れ替え（リストアまたは新規会計年度）が途中で終わった"
                           "おそれがあります。\n")
-        .arg(fileName(i_rstDatabasePath));
+        .arg(shownName(i_rstDatabasePath));
 }
 
 QString HeldFileText(const QString& i_rstDatabasePath, const QString& i_rstHeldPath) {
@@ -481,7 +481,7 @@ QString HeldFileText(const QString& i_rstDatabasePath, const QString& i_rstHeldP
            QStringLiteral("代わりとなる「%1」を他のプログラムが使用しているため、起動できません。"
                           "ファイルはどれも変更していません。\n"
                           "そのプログラムを終了してから、もう一度起動してください。")
-               .arg(fileName(i_rstHeldPath));
+               .arg(shownName(i_rstHeldPath));
 }
 
 QString NoneUsableText(const QString& i_rstDatabasePath, const BooksLook& i_rstLook) {
@@ -500,7 +500,7 @@ QString NotChosenText(const QString& i_rstDatabasePath, const BooksLook& i_rstLo
            describeList(i_rstLook) +
            QStringLiteral(
                "\n使うファイルを選んで「%1」という名前でコピーしてから、もう一度起動してください。")
-               .arg(fileName(i_rstDatabasePath));
+               .arg(shownName(i_rstDatabasePath));
 }
 
 } // namespace Mdl_ImportExport

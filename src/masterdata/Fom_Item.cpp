@@ -19,7 +19,7 @@ using namespace Mdl_MasterForm;
 
 namespace {
 
-const QString kRoot = QStringLiteral("R");
+const QString kItemRoot = QStringLiteral("R");
 const QString kItem = QStringLiteral("N");
 
 // The code as the tree shows it: "" for none.
@@ -136,7 +136,7 @@ void Fom_Item::TreViw_Item_NodeClick(QTreeWidgetItem* i_obNode) {
         MdlTbl_Item::InqRecordableFlag(recordable) != 0 || MdlTbl_Item::InqLevel(level) != 0)
         return;
     m_currentNode = i_obNode;
-    if (Mdl_BuildView::NodeTag(i_obNode) == kRoot) {
+    if (Mdl_BuildView::NodeTag(i_obNode) == kItemRoot) {
         m_cmdAdd->setEnabled(true);
     } else if (recordable) {
         m_cmdDelete->setEnabled(true);

@@ -21,7 +21,7 @@ using namespace Mdl_MasterForm;
 
 namespace {
 
-const QString kRoot = QStringLiteral("R");
+const QString kMemberRoot = QStringLiteral("R");
 const QString kGroup = QStringLiteral("G");
 const QString kPerson = QStringLiteral("P");
 
@@ -136,7 +136,7 @@ void Fom_Member::TreViw_Member_NodeClick(QTreeWidgetItem* i_obNode) {
         return;
     const QString tag = Mdl_BuildView::NodeTag(i_obNode);
     m_cmdDetail->setEnabled(true);
-    if (tag == kRoot)
+    if (tag == kMemberRoot)
         m_cmdDelete->setEnabled(false);
     else if (tag == kGroup)
         m_cmdDelete->setEnabled(i_obNode->childCount() == 0);

@@ -20,7 +20,7 @@ struct Row {
 
 // A one-column matrix whose cells wrap and hold their row's index, so that every part of a
 // row shows which row it is.
-Cls_CellMatrix withRows(int32_t canvasHeight, const std::vector<Row>& rows) {
+Cls_CellMatrix withContinuedRows(int32_t canvasHeight, const std::vector<Row>& rows) {
     Cls_CellMatrix m;
     m.SetColumnNum(1);
     m.Init();
@@ -94,7 +94,7 @@ TEST(Cls_CellMatrixContinuedRowTest, ARowTallerThanThePageIsCutBetweenItsLinesOv
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Cls_CellMatrix m = withRows(c.canvas, c.rows);
+        const Cls_CellMatrix m = withContinuedRows(c.canvas, c.rows);
         EXPECT_EQ(m.PageNum(), int32_t(c.pages.size()));
         for (size_t p = 0; p < c.pages.size(); ++p)
             EXPECT_EQ(partsOn(m, int(p)), c.pages[p]) << "page " << p << ": " << describe(partsOn(m, int(p)));

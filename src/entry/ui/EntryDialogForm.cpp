@@ -12,6 +12,7 @@
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/ImeMode.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/MoneyKeyFilter.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/UpDownButton.h"
@@ -27,14 +28,13 @@
 
 namespace {
 
-const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
 const char* const kEntryDate = "EntryDate";
 
 QLabel* NewLabel(QWidget* i_obParent, const char* i_stName, const QString& i_rstText, bool i_blBold) {
     auto* label = new QLabel(i_rstText, i_obParent);
     label->setObjectName(QString::fromLatin1(i_stName));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    if (i_blBold) label->setFont(Forms::MakeFont(kGothic, 11.25, true));
+    if (i_blBold) label->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true));
     return label;
 }
 
@@ -42,7 +42,7 @@ QPushButton* NewButton(QWidget* i_obParent, const char* i_stName, const QString&
                        bool i_blBold) {
     auto* button = new QPushButton(i_rstText, i_obParent);
     button->setObjectName(QString::fromLatin1(i_stName));
-    button->setFont(Forms::MakeFont(kGothic, i_snSize, i_blBold));
+    button->setFont(Forms::MakeFont(JapaneseFonts::PGothic, i_snSize, i_blBold));
     // No button is the dialog's default: Enter in a box must not write an entry.
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -52,7 +52,7 @@ QPushButton* NewButton(QWidget* i_obParent, const char* i_stName, const QString&
 QLineEdit* NewDateBox(QWidget* i_obParent, const char* i_stName) {
     auto* box = new QLineEdit(i_obParent);
     box->setObjectName(QString::fromLatin1(i_stName));
-    box->setFont(Forms::MakeFont(kGothic, 12, false));
+    box->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 12, false));
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setReadOnly(true);
     box->setContextMenuPolicy(Qt::NoContextMenu);
@@ -67,8 +67,12 @@ UpDownButton* NewSpin(QWidget* i_obParent, const char* i_stName) {
 
 } // namespace
 
+QString GuidCriterion(const QString& i_rstGuid) {
+    return QStringLiteral("Guid = ") + i_rstGuid;
+}
+
 EntryDialogForm::EntryDialogForm(QWidget* i_obOwner) : DialogForm(i_obOwner) {
-    setFont(Forms::MakeFont(kGothic, 11.25, false));
+    setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, false));
 
     m_lblDate = NewLabel(this, "Lbl_Date", QStringLiteral("日付："), true);
     m_txtTransactYearMonth = NewDateBox(this, "TxtBox_TransactYearMonth");

@@ -38,6 +38,9 @@ class QPlainTextEdit;
 class QPushButton;
 class UpDownButton;
 
+/// The find criterion of the row with the given key: "Guid = {...}".
+QString GuidCriterion(const QString& i_rstGuid);
+
 class EntryDialogForm : public DialogForm {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "data/MdlTbl_Item.h"
 #include "dialogs/Mdl_BuildView.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/JapaneseFonts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
 const QString kSelected = QStringLiteral("SelectedItem");
 const QString kCurrent = QStringLiteral("CurrentItem");
 
@@ -22,7 +22,7 @@ Fom_LIA_ItemSelector::Fom_LIA_ItemSelector(QWidget* i_obOwner) : DialogForm(i_ob
     setObjectName(QStringLiteral("Fom_LIA_ItemSelector"));
     setWindowTitle(QStringLiteral("科目の選択"));
     SetFixedClientSizeTwips(3150, 1965);
-    const QFont bold = Forms::MakeFont(kGothic, 11.25, true);
+    const QFont bold = Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true);
 
     m_lblComment = new QLabel(QStringLiteral("科目を選択してください。"), this);
     m_lblComment->setObjectName(QStringLiteral("Lbl_Comment"));

@@ -14,6 +14,7 @@
 #include "entry/Mdl_MonthlyShare.h"
 #include "platform/ado/Ado.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/UpDownButton.h"
 
 #include <QCheckBox>
@@ -29,12 +30,11 @@
 
 namespace {
 
-const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
-const QString kFixedGothic = QStringLiteral("ＭＳ ゴシック");
 // Bookable outside income that asks for an opponent and a target month.
-const QString kItemFilter = QStringLiteral("InsideFlag = FALSE AND RecordableFlag = TRUE AND PayFlag = FALSE "
-                                           "AND OpponentFlag = TRUE AND MonthlyFlag = TRUE");
-const char* const kTargetYear = "TargetYear";
+const QString kMonthlyItemFilter =
+    QStringLiteral("InsideFlag = FALSE AND RecordableFlag = TRUE AND PayFlag = FALSE "
+                   "AND OpponentFlag = TRUE AND MonthlyFlag = TRUE");
+const char* const kTargetYearKey = "TargetYear";
 const int32_t kMinYear = 1900;
 
 // The highest 年度 whose twelve months the date type can hold: a year that does not start
@@ -49,7 +49,7 @@ Fom_LIA_MonthlyContribution::Fom_LIA_MonthlyContribution(QWidget* i_obOwner) : E
     setObjectName(QStringLiteral("Fom_LIA_MonthlyContribution"));
     setWindowTitle(QStringLiteral("月定献金"));
     SetFixedClientSizeTwips(6675, 6105);
-    const QFont bold = Forms::MakeFont(kGothic, 11.25, true);
+    const QFont bold = Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true);
 
     m_lblItem = new QLabel(QStringLiteral("科目："), this);
     m_lblItem->setObjectName(QStringLiteral("Lbl_Item"));
@@ -64,10 +64,10 @@ Fom_LIA_MonthlyContribution::Fom_LIA_MonthlyContribution(QWidget* i_obOwner) : E
     m_frmTarget->setFont(bold);
     m_lblTargetYear = new QLabel(QStringLiteral("年度："), m_frmTarget);
     m_lblTargetYear->setObjectName(QStringLiteral("Lbl_TargetYear"));
-    m_lblTargetYear->setFont(Forms::MakeFont(kGothic, 11.25, false));
+    m_lblTargetYear->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, false));
     m_txtTargetYear = new QLineEdit(m_frmTarget);
     m_txtTargetYear->setObjectName(QStringLiteral("TxtBox_TargetYear"));
-    m_txtTargetYear->setFont(Forms::MakeFont(kGothic, 11.25, false));
+    m_txtTargetYear->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, false));
     m_txtTargetYear->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_txtTargetYear->setReadOnly(true);
     m_txtTargetYear->setContextMenuPolicy(Qt::NoContextMenu);
@@ -77,7 +77,7 @@ Fom_LIA_MonthlyContribution::Fom_LIA_MonthlyContribution(QWidget* i_obOwner) : E
     for (int i = 0; i < 12; ++i) {
         auto* box = new QCheckBox(m_frmTarget);
         box->setObjectName(QStringLiteral("ChkBox_TargetMonth%1").arg(i));
-        box->setFont(Forms::MakeFont(kFixedGothic, 11.25, false));
+        box->setFont(Forms::MakeFont(JapaneseFonts::Gothic, 11.25, false));
         box->setFocusPolicy(Qt::ClickFocus);
         m_chkTargetMonth[size_t(i)] = box;
         connect(box, &QCheckBox::stateChanged, this, [this, i] { ChkBox_TargetMonth_Click(i); });
@@ -121,7 +121,7 @@ Fom_LIA_MonthlyContribution::Fom_LIA_MonthlyContribution(QWidget* i_obOwner) : E
 }
 
 int32_t Fom_LIA_MonthlyContribution::TargetYear() const {
-    const QVariant stored = Store().Values.value(QString::fromLatin1(kTargetYear));
+    const QVariant stored = Store().Values.value(QString::fromLatin1(kTargetYearKey));
     return stored.isValid() ? stored.toInt() : Mdl_TableInfoCache::MonthStartDate(0).year();
 }
 
@@ -195,7 +195,7 @@ bool Fom_LIA_MonthlyContribution::BuildItemCombo() {
     const QSignalBlocker block(m_cmbItem);
     m_cmbItem->clear();
     m_itemGuids.clear();
-    if (MdlTbl_Item::SetFilter(kItemFilter) < 1) {
+    if (MdlTbl_Item::SetFilter(kMonthlyItemFilter) < 1) {
         m_cmbItem->addItem(QStringLiteral("＊科目未登録＊"));
         m_itemGuids << Mdl_Guid::ZeroGuid();
         return true;
@@ -382,7 +382,7 @@ int Fom_LIA_MonthlyContribution::AddMonthLineItem(int32_t i_loIndex, Currency i_
 }
 
 void Fom_LIA_MonthlyContribution::BeforeQueryUnload() {
-    Store().Values.insert(QString::fromLatin1(kTargetYear), m_updTargetYear->value());
+    Store().Values.insert(QString::fromLatin1(kTargetYearKey), m_updTargetYear->value());
     if (QTreeWidgetItem* node = m_treMember->currentItem(); node != nullptr)
         SetStoredGuid("CurrentMember", Mdl_BuildView::NodeKey(node));
     MdlTbl_Item::SetFilter(QString());

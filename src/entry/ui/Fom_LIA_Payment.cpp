@@ -17,7 +17,7 @@
 namespace {
 
 // Outside payments that ask for no opponent and no month, with the root of the tree.
-const QString kItemFilter =
+const QString kPaymentItemFilter =
     QStringLiteral("(InsideFlag = FALSE AND PayFlag = TRUE AND OpponentFlag = FALSE AND "
                    "MonthlyFlag = FALSE) OR ParentGuid = ") +
     ado::ZeroGuid;
@@ -72,7 +72,7 @@ bool Fom_LIA_Payment::Load() {
 
 bool Fom_LIA_Payment::BuildItemTree() {
     QString select = CurrentItemGuid();
-    if (MdlTbl_Item::SetFilter(kItemFilter) < 1) {
+    if (MdlTbl_Item::SetFilter(kPaymentItemFilter) < 1) {
         m_treItem->clear();
         QTreeWidgetItem* placeholder =
             Mdl_BuildView::AddNode(m_treItem, nullptr, Mdl_Guid::ZeroGuid(),

@@ -18,8 +18,9 @@
 namespace {
 
 // Bookable outside income that asks for an opponent and no month.
-const QString kItemFilter = QStringLiteral("InsideFlag = FALSE AND RecordableFlag = TRUE AND PayFlag = FALSE "
-                                           "AND OpponentFlag = TRUE AND MonthlyFlag = FALSE");
+const QString kSpecialItemFilter =
+    QStringLiteral("InsideFlag = FALSE AND RecordableFlag = TRUE AND PayFlag = FALSE "
+                   "AND OpponentFlag = TRUE AND MonthlyFlag = FALSE");
 
 } // namespace
 
@@ -97,7 +98,7 @@ bool Fom_LIA_SpecialContribution::BuildMemberTree() {
 
 bool Fom_LIA_SpecialContribution::BuildItemList() {
     QString select = CurrentItemGuid();
-    if (MdlTbl_Item::SetFilter(kItemFilter) < 1) {
+    if (MdlTbl_Item::SetFilter(kSpecialItemFilter) < 1) {
         m_treItem->clear();
         QTreeWidgetItem* placeholder =
             Mdl_BuildView::AddNode(m_treItem, nullptr, Mdl_Guid::ZeroGuid(),

@@ -6,6 +6,7 @@
 #include "data/MdlTbl_Person.h"
 #include "dialogs/Cls_Grid.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/MoneyKeyFilter.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/UpDownButton.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
-const QString kFixedGothic = QStringLiteral("ＭＳ ゴシック");
 constexpr int32_t kInnerWidth = 12945;  // twips
 constexpr int32_t kInnerHeight = 7815;  // twips: the least height
 constexpr int32_t kCanvasHeight = 6390; // twips at the least height
@@ -39,7 +38,7 @@ Fom_LIA_TableMonthlyContribution::Fom_LIA_TableMonthlyContribution(QWidget* i_ob
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     // The border resizes the window; a grip would lie over 閉じる.
     setSizeGripEnabled(false);
-    const QFont bold = Forms::MakeFont(kGothic, 11.25, true);
+    const QFont bold = Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true);
 
     // The shared amount and note controls have no place in the table.
     for (QWidget* unused :
@@ -52,10 +51,10 @@ Fom_LIA_TableMonthlyContribution::Fom_LIA_TableMonthlyContribution(QWidget* i_ob
     m_picGettei = new PictureBox(this);
     m_picGettei->setObjectName(QStringLiteral("PicBox_Gettei"));
     m_picGettei->setFocusPolicy(Qt::ClickFocus);
-    m_picGettei->SetFontName(kFixedGothic);
+    m_picGettei->SetFontName(JapaneseFonts::Gothic);
     m_txtInput = new QLineEdit(m_picGettei);
     m_txtInput->setObjectName(QStringLiteral("TxtBox_Input"));
-    m_txtInput->setFont(Forms::MakeFont(kFixedGothic, 11.25, false));
+    m_txtInput->setFont(Forms::MakeFont(JapaneseFonts::Gothic, 11.25, false));
     m_txtInput->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_txtInput->setFrame(false);
     MoneyKeyFilter::Install(m_txtInput);
@@ -69,7 +68,7 @@ Fom_LIA_TableMonthlyContribution::Fom_LIA_TableMonthlyContribution(QWidget* i_ob
     m_txtTotal->setReadOnly(true);
     m_txtTotal->setFocusPolicy(Qt::NoFocus);
     m_txtTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_txtTotal->setFont(Forms::MakeFont(kGothic, 12, true));
+    m_txtTotal->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 12, true));
     m_txtTotal->setStyleSheet(QStringLiteral("QLineEdit { background-color: #D0D0D0; }"));
 
     Forms::PlaceTwips(m_lblDate, 120, 150, 960, 360);

@@ -7,6 +7,7 @@
 #include "data/MdlTbl_Person.h"
 #include "dialogs/Mdl_BuildView.h"
 #include "entry/Mdl_TransferNotice.h"
+#include "entry/ui/EntryDialogForm.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/UpDownButton.h"
 
@@ -14,14 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-
-namespace {
-
-QString GuidCriterion(const QString& i_rstGuid) {
-    return QStringLiteral("Guid = ") + i_rstGuid;
-}
-
-} // namespace
 
 Fom_LineItemModifier::Fom_LineItemModifier(QWidget* i_obOwner) : GeneralEntryForm(11.25, i_obOwner) {
     setObjectName(QStringLiteral("Fom_LineItemModifier"));

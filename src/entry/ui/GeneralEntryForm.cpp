@@ -7,7 +7,9 @@
 #include "data/MdlTbl_Item.h"
 #include "data/MdlTbl_Person.h"
 #include "dialogs/Mdl_BuildView.h"
+#include "entry/ui/EntryDialogForm.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/UpDownButton.h"
 
 #include <QLabel>
@@ -18,12 +20,10 @@
 
 namespace {
 
-const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
-
-QLabel* NewLabel(QWidget* i_obParent, const char* i_stName, const QString& i_rstText) {
+QLabel* NewCaption(QWidget* i_obParent, const char* i_stName, const QString& i_rstText) {
     auto* label = new QLabel(i_rstText, i_obParent);
     label->setObjectName(QString::fromLatin1(i_stName));
-    label->setFont(Forms::MakeFont(kGothic, 11.25, true));
+    label->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true));
     return label;
 }
 
@@ -32,10 +32,6 @@ QTreeWidget* NewTree(QWidget* i_obParent, const char* i_stName) {
     tree->setObjectName(QString::fromLatin1(i_stName));
     tree->setHeaderHidden(true);
     return tree;
-}
-
-QString GuidCriterion(const QString& i_rstGuid) {
-    return QStringLiteral("Guid = ") + i_rstGuid;
 }
 
 bool IsKey(const QString& i_rstGuid) {
@@ -56,7 +52,7 @@ bool ShowSelected(QTreeWidget* i_obTree) {
 GeneralEntryForm::GeneralEntryForm(double i_dbMoneyPoints, QWidget* i_obOwner) : EntryDialogForm(i_obOwner) {
     SetFixedClientSizeTwips(9510, 5400);
 
-    m_lblTargetDate = NewLabel(this, "Lbl_TargetDate", QStringLiteral("支払対象月："));
+    m_lblTargetDate = NewCaption(this, "Lbl_TargetDate", QStringLiteral("支払対象月："));
     m_txtTargetYear = new QLineEdit(this);
     m_txtTargetYear->setObjectName(QStringLiteral("TxtBox_TargetYear"));
     m_updTargetYear = new UpDownButton(this);
@@ -66,7 +62,7 @@ GeneralEntryForm::GeneralEntryForm(double i_dbMoneyPoints, QWidget* i_obOwner) :
     m_updTargetMonth = new UpDownButton(this);
     m_updTargetMonth->setObjectName(QStringLiteral("UpDwnBtn_TargetMonth"));
     for (QLineEdit* box : {m_txtTargetYear, m_txtTargetMonth}) {
-        box->setFont(Forms::MakeFont(kGothic, 12, false));
+        box->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 12, false));
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->setReadOnly(true);
         box->setContextMenuPolicy(Qt::NoContextMenu);
@@ -76,14 +72,14 @@ GeneralEntryForm::GeneralEntryForm(double i_dbMoneyPoints, QWidget* i_obOwner) :
     AddImeBox(m_txtTargetYear, ImeMode::Disable);
     AddImeBox(m_txtTargetMonth, ImeMode::Disable);
 
-    m_lblItem = NewLabel(this, "Lbl_Item", QStringLiteral("科目："));
+    m_lblItem = NewCaption(this, "Lbl_Item", QStringLiteral("科目："));
     m_treItem = NewTree(this, "TreViw_Item");
-    m_lblOpponent = NewLabel(this, "Lbl_Opponent", QStringLiteral("相手："));
+    m_lblOpponent = NewCaption(this, "Lbl_Opponent", QStringLiteral("相手："));
     m_treMember = NewTree(this, "TreViw_Member");
-    m_lblAccount = NewLabel(this, "Lbl_Account", QStringLiteral("口座："));
+    m_lblAccount = NewCaption(this, "Lbl_Account", QStringLiteral("口座："));
     m_treAccount = NewTree(this, "TreViw_Account");
     m_treAccount->setRootIsDecorated(false);
-    m_txtMoney->setFont(Forms::MakeFont(kGothic, i_dbMoneyPoints, false));
+    m_txtMoney->setFont(Forms::MakeFont(JapaneseFonts::PGothic, i_dbMoneyPoints, false));
 
     Forms::PlaceTwips(m_lblDate, 120, 150, 960, 360);
     Forms::PlaceTwips(m_txtTransactYearMonth, 1080, 120, 1800, 420);

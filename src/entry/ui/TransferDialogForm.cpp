@@ -7,7 +7,9 @@
 #include "dialogs/Mdl_BuildView.h"
 #include "entry/Cls_LineItemAdder.h"
 #include "entry/Cls_LineItemTransaction.h"
+#include "entry/ui/EntryDialogForm.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/UpDownButton.h"
 
 #include <QComboBox>
@@ -19,7 +21,6 @@
 
 namespace {
 
-const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
 const QString kReceiptItems =
     QStringLiteral("InsideFlag = TRUE AND RecordableFlag = TRUE AND OpponentFlag = TRUE AND PayFlag = FALSE");
 const QString kPayoutItems =
@@ -27,29 +28,25 @@ const QString kPayoutItems =
 const QString kReceiptPlaceholder = QStringLiteral("＊入金科目 未登録＊");
 const QString kPayoutPlaceholder = QStringLiteral("＊出金科目 未登録＊");
 
-QString GuidCriterion(const QString& i_rstGuid) {
-    return QStringLiteral("Guid = ") + i_rstGuid;
-}
-
 // A frame with a bold caption over controls in the dialog's regular font.
 QGroupBox* NewFrame(QWidget* i_obParent, const char* i_stName, const QString& i_rstCaption) {
     auto* frame = new QGroupBox(i_rstCaption, i_obParent);
     frame->setObjectName(QString::fromLatin1(i_stName));
-    frame->setFont(Forms::MakeFont(kGothic, 11.25, true));
+    frame->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true));
     return frame;
 }
 
 QLabel* NewFrameLabel(QGroupBox* i_obFrame, const char* i_stName, const QString& i_rstText) {
     auto* label = new QLabel(i_rstText, i_obFrame);
     label->setObjectName(QString::fromLatin1(i_stName));
-    label->setFont(Forms::MakeFont(kGothic, 11.25, false));
+    label->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, false));
     return label;
 }
 
 QComboBox* NewList(QGroupBox* i_obFrame, const char* i_stName) {
     auto* list = new QComboBox(i_obFrame);
     list->setObjectName(QString::fromLatin1(i_stName));
-    list->setFont(Forms::MakeFont(kGothic, 11.25, false));
+    list->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, false));
     list->setEditable(false);
     return list;
 }
@@ -68,7 +65,7 @@ TransferDialogForm::TransferDialogForm(bool i_blDeposit, QWidget* i_obOwner)
 
     auto* arrow = new QLabel(m_deposit ? QStringLiteral("↑") : QStringLiteral("↓"), this);
     arrow->setObjectName(QStringLiteral("Lbl_Arrow"));
-    arrow->setFont(Forms::MakeFont(kGothic, 18, true));
+    arrow->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 18, true));
     arrow->setAlignment(Qt::AlignCenter);
 
     m_frmCashAccount = NewFrame(this, "Frm_CashAccount", QStringLiteral("現金"));

@@ -4,6 +4,7 @@
 #include "interchange/Mdl_ImportExport.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/Mdl_Ado_Placement.h"
 #include "platform/forms/MsgBox.h"
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
 constexpr int StartDelay = 300; // milliseconds from loading to the work
 
 } // namespace
@@ -27,7 +27,7 @@ FileProgressForm::FileProgressForm(const QString& i_rstCaption, const QString& i
 
     m_lblInport->setObjectName(QStringLiteral("Lbl_Inport"));
     m_lblInport->setText(QStringLiteral("しばらくお待ちください．．．"));
-    m_lblInport->setFont(Forms::MakeFont(kGothic, 11.25, false));
+    m_lblInport->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, false));
     m_lblInport->adjustSize();
     m_lblInport->move(Forms::TwipsToPixelsX(840), Forms::TwipsToPixelsY(360));
 

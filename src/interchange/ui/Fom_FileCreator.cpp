@@ -12,6 +12,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
 #include "platform/forms/ImeMode.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/UpDownButton.h"
 
@@ -25,14 +26,13 @@
 
 namespace {
 
-const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
 constexpr double FontSize = 11.25;
 
 QLabel* NewLabel(QWidget* i_obParent, const char* i_stName, const QString& i_rstText, int32_t i_loLeft,
                  int32_t i_loTop, int32_t i_loWidth, int32_t i_loHeight, bool i_blBold) {
     auto* label = new QLabel(i_rstText, i_obParent);
     label->setObjectName(QString::fromLatin1(i_stName));
-    label->setFont(Forms::MakeFont(kGothic, FontSize, i_blBold));
+    label->setFont(Forms::MakeFont(JapaneseFonts::PGothic, FontSize, i_blBold));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (i_loWidth > 0) {
         Forms::PlaceTwips(label, i_loLeft, i_loTop, i_loWidth, i_loHeight);
@@ -87,7 +87,7 @@ QPushButton* NewButton(QWidget* i_obParent, const char* i_stName, const QString&
                        int32_t i_loTop, int32_t i_loWidth, int32_t i_loHeight) {
     auto* button = new QPushButton(i_rstText, i_obParent);
     button->setObjectName(QString::fromLatin1(i_stName));
-    button->setFont(Forms::MakeFont(kGothic, FontSize, true));
+    button->setFont(Forms::MakeFont(JapaneseFonts::PGothic, FontSize, true));
     // Enter in the name box must not start a creation: no button is the default.
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -100,7 +100,7 @@ QPushButton* NewButton(QWidget* i_obParent, const char* i_stName, const QString&
 Fom_FileCreator::Fom_FileCreator(QWidget* i_obOwner) : DialogForm(i_obOwner) {
     setObjectName(QStringLiteral("Fom_FileCreator"));
     setWindowTitle(QStringLiteral("新規会計年度"));
-    setFont(Forms::MakeFont(kGothic, FontSize, false));
+    setFont(Forms::MakeFont(JapaneseFonts::PGothic, FontSize, false));
     SetFixedClientSizeTwips(6285, 5745);
 
     NewLabel(this, "Lbl_Name", QStringLiteral("教会名："), 240, 300, 915, 270, true);

@@ -30,10 +30,6 @@ int collateJapanese(void*, int lengthA, const void* a, int lengthB, const void* 
     return compareJapanese(sa, sb);
 }
 
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-
 constexpr size_t MaxKeptStatements = 16;
 
 bool onlyBlanks(const void* from, const void* end) {
@@ -203,7 +199,7 @@ int Connection::execute(const Query& command) {
             m_statements.emplace_back(sql, raw);
             return runPrepared(raw, command.params);
         }
-        std::unique_ptr<sqlite3_stmt, StatementDeleter> statement(raw);
+        StatementHandle statement(raw);
         const int count = sqlite3_bind_parameter_count(raw);
         for (int i = 1; i <= count; ++i) {
             if (bound >= command.params.size()) throw Error(QStringLiteral("too few values for the command"));

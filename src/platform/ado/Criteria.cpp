@@ -16,13 +16,13 @@ bool isTextType(DataType t) {
 constexpr int kMaxDepth = 64;
 
 // The criteria as messages quote them: a long text is cut, so a message stays readable.
-QString quoted(const QString& text) {
+QString shortened(const QString& text) {
     constexpr int kShown = 80;
     return text.size() <= kShown ? text : text.left(kShown) + QStringLiteral("...");
 }
 
 QString describe(const QString& text, int pos) {
-    return QStringLiteral("criteria \"%1\" cannot be read at position %2").arg(quoted(text)).arg(pos + 1);
+    return QStringLiteral("criteria \"%1\" cannot be read at position %2").arg(shortened(text)).arg(pos + 1);
 }
 
 bool isDigit(QChar c) {
@@ -147,7 +147,7 @@ private:
         if (m_pos < m_text.size() && m_text[m_pos] == u'(') {
             if (m_depth == kMaxDepth)
                 throw Error(QStringLiteral("criteria \"%1\": more than %2 parentheses deep")
-                                .arg(quoted(m_text))
+                                .arg(shortened(m_text))
                                 .arg(kMaxDepth));
             ++m_pos;
             ++m_depth;
@@ -261,7 +261,7 @@ private:
                 break;
             }
         if (field < 0)
-            throw Error(QStringLiteral("criteria \"%1\": no field \"%2\"").arg(quoted(m_text), name));
+            throw Error(QStringLiteral("criteria \"%1\": no field \"%2\"").arg(shortened(m_text), name));
         const Criteria::Op o = op();
         bool isNumber = false;
         const Value lit = literal(isNumber);
@@ -283,7 +283,7 @@ private:
             if (!converted) {
                 m_pos = at;
                 throw Error(QStringLiteral("criteria \"%1\": the value for \"%2\" does not fit its type")
-                                .arg(quoted(m_text), name));
+                                .arg(shortened(m_text), name));
             }
             n.literal = *converted;
         }

@@ -13,10 +13,6 @@
 namespace ado {
 
 namespace {
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 StatementHandle prepare(sqlite3* db, const QString& sql) {
     sqlite3_stmt* raw = nullptr;

@@ -242,4 +242,8 @@ QString quoted(const QString& identifier) {
     return u'"' + q + u'"';
 }
 
+void StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
 } // namespace ado

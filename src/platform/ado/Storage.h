@@ -6,6 +6,8 @@
 
 #include "platform/ado/Ado.h"
 
+#include <memory>
+
 struct sqlite3_stmt;
 
 namespace ado {
@@ -26,5 +28,11 @@ std::optional<Value> coerce(const Value& value, DataType type);
 
 /// Quotes an identifier for SQLite ("Index" is a keyword).
 QString quoted(const QString& identifier);
+
+/// An SQLite statement that finalises itself.
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const;
+};
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 } // namespace ado

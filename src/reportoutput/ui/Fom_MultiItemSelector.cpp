@@ -10,11 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString FontName = u"ＭＳ Ｐゴシック"_s;
-
-} // namespace
+namespace {} // namespace
 
 Fom_MultiItemSelector::Fom_MultiItemSelector(QWidget* i_obOwner)
     : QDialog(i_obOwner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -26,13 +22,13 @@ Fom_MultiItemSelector::Fom_MultiItemSelector(QWidget* i_obOwner)
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(u"TreViw_Item"_s);
-    m_tree->setFont(Forms::MakeFont(FontName, 11.25, false));
+    m_tree->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, false));
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(false);
     m_tree->setColumnCount(1);
     Forms::PlaceTwips(m_tree, 120, 120, 4080, 4560);
 
-    const QFont bold = Forms::MakeFont(FontName, 11.25, true);
+    const QFont bold = Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true);
     m_lblCount = new QLabel(this);
     m_lblCount->setObjectName(u"Lbl_SelectedNum"_s);
     m_lblCount->setFont(bold);

@@ -7,7 +7,9 @@
 #include "platform/ado/Recordset.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/ImeMode.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "reportoutput/ui/Fom_DateSelector.h"
+#include "reportoutput/ui/PeriodTextKeys.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -19,17 +21,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString FontName = u"ＭＳ Ｐゴシック"_s;
 const QString ConfirmedKey = u"Confirmed"_s;
 const QString StartKey = u"StartDate"_s;
 const QString EndKey = u"EndDate"_s;
-const QString DateFormat = u"yyyy/MM/dd"_s;
-
-std::optional<QDate> ReadDate(const QString& i_rstText) {
-    const std::optional<DateTime> parsed = DateTime::parse(i_rstText);
-    if (!parsed) return std::nullopt;
-    return parsed->date();
-}
 
 } // namespace
 
@@ -38,9 +32,9 @@ Fom_ReportDateSelector::Fom_ReportDateSelector(QWidget* i_obOwner) : ReportOptio
     setWindowTitle(u"集計期間の選択"_s);
     SetFixedClientSizeTwips(5130, 1560);
 
-    const QFont bold = Forms::MakeFont(FontName, 11.25, true);
+    const QFont bold = Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true);
 
-    const PeriodButtons calendars = BuildPeriodRow(240, 300, FontName);
+    const PeriodButtons calendars = BuildPeriodRow(240, 300, JapaneseFonts::PGothic);
     auto* startCalendar = calendars.start;
     auto* endCalendar = calendars.end;
     for (QLineEdit* text : {m_txtStart, m_txtEnd})
@@ -111,10 +105,10 @@ bool Fom_ReportDateSelector::Load() {
     SetImeMode(m_txtStart, ImeMode::Disable);
     SetImeMode(m_txtEnd, ImeMode::Disable);
     // Both texts are written before either is read: the change handling takes both.
-    const QString end = StoredDate(EndKey).date().toString(DateFormat);
+    const QString end = StoredDate(EndKey).date().toString(PeriodDateFormat);
     {
         const QSignalBlocker block(m_txtStart);
-        m_txtStart->setText(StoredDate(StartKey).date().toString(DateFormat));
+        m_txtStart->setText(StoredDate(StartKey).date().toString(PeriodDateFormat));
     }
     m_txtEnd->setText(end);
     CheckInput();
@@ -136,8 +130,8 @@ bool Fom_ReportDateSelector::Load() {
 }
 
 void Fom_ReportDateSelector::CheckInput() {
-    const std::optional<QDate> start = ReadDate(m_txtStart->text());
-    const std::optional<QDate> end = ReadDate(m_txtEnd->text());
+    const std::optional<QDate> start = ReadPeriodDate(m_txtStart->text());
+    const std::optional<QDate> end = ReadPeriodDate(m_txtEnd->text());
     m_cmdOk->setEnabled(start && end);
     if (start && end) {
         Store().Values.insert(StartKey, qlonglong(DateTime::fromDate(*start).seconds()));
@@ -150,5 +144,5 @@ void Fom_ReportDateSelector::ClickCalendar(QLineEdit* i_obText, bool i_blStart) 
     calendar.SetStartMonthOffset(Mdl_TableInfoCache::MonthStartDate(0).month() - 1);
     calendar.SetInitialDate(StoredDate(i_blStart ? StartKey : EndKey));
     calendar.Show();
-    if (calendar.IsSelectOk()) i_obText->setText(calendar.SelectDate().date().toString(DateFormat));
+    if (calendar.IsSelectOk()) i_obText->setText(calendar.SelectDate().date().toString(PeriodDateFormat));
 }

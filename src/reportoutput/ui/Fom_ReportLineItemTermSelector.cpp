@@ -9,9 +9,11 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
 #include "platform/forms/ImeMode.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/Mdl_Misc_WorkArea.h"
 #include "reportoutput/ui/Fom_DateSelector.h"
 #include "reportoutput/ui/Fom_MultiItemSelector.h"
+#include "reportoutput/ui/PeriodTextKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,19 +32,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString FontName = u"ＭＳ Ｐゴシック"_s;
-const QString DateFormat = u"yyyy/MM/dd"_s;
-
-std::optional<QDate> ReadDate(const QString& i_rstText) {
-    const std::optional<DateTime> parsed = DateTime::parse(i_rstText);
-    if (!parsed) return std::nullopt;
-    return parsed->date();
-}
-
 // A filter text that is a date, as "yyyy/mm/dd"; else the fallback day.
 QString DayText(const QString& i_rstText, const DateTime& i_dtFallback) {
-    const std::optional<QDate> day = ReadDate(i_rstText);
-    return (day ? *day : i_dtFallback.date()).toString(DateFormat);
+    const std::optional<QDate> day = ReadPeriodDate(i_rstText);
+    return (day ? *day : i_dtFallback.date()).toString(PeriodDateFormat);
 }
 
 // Runs one of the list builders; a failure leaves the list as far as it got.
@@ -61,8 +54,8 @@ Fom_ReportLineItemTermSelector::Fom_ReportLineItemTermSelector(QWidget* i_obOwne
     setWindowTitle(u"出力データの選択"_s);
     SetFixedClientSizeTwips(6720, 3720);
 
-    const QFont plain = Forms::MakeFont(FontName, 11.25, false);
-    const QFont bold = Forms::MakeFont(FontName, 11.25, true);
+    const QFont plain = Forms::MakeFont(JapaneseFonts::PGothic, 11.25, false);
+    const QFont bold = Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true);
     auto makeLabel = [&](const QString& name, const QString& caption, int32_t top) {
         auto* label = new QLabel(caption, this);
         label->setObjectName(name);
@@ -97,7 +90,7 @@ Fom_ReportLineItemTermSelector::Fom_ReportLineItemTermSelector(QWidget* i_obOwne
     m_lstTransactDate->hide();
 
     makeLabel(u"Lbl_TransactDate"_s, u"日付："_s, 1050);
-    const PeriodButtons calendars = BuildPeriodRow(1680, 1050, FontName);
+    const PeriodButtons calendars = BuildPeriodRow(1680, 1050, JapaneseFonts::PGothic);
     auto* startCalendar = calendars.start;
     auto* endCalendar = calendars.end;
     for (QLineEdit* text : {m_txtStart, m_txtEnd})
@@ -171,10 +164,10 @@ int Fom_ReportLineItemTermSelector::SetDefault(Cls_AccountBook& io_rAccountBook)
                                                  targetEnd);
         book.TransactDateStart = DayText(start, yearStart);
         book.TransactDateEnd = DayText(end, yearEnd);
-        if (*ReadDate(book.TransactDateEnd) < *ReadDate(book.TransactDateStart))
+        if (*ReadPeriodDate(book.TransactDateEnd) < *ReadPeriodDate(book.TransactDateStart))
             std::swap(book.TransactDateStart, book.TransactDateEnd);
-        const std::optional<QDate> target = ReadDate(targetStart);
-        book.TargetDate = target ? target->toString(DateFormat) : QString();
+        const std::optional<QDate> target = ReadPeriodDate(targetStart);
+        book.TargetDate = target ? target->toString(PeriodDateFormat) : QString();
         m_books.push_back(std::move(book));
     }
     io_rAccountBook.SetActiveId(active);
@@ -193,8 +186,8 @@ int Fom_ReportLineItemTermSelector::InqSelectedFilter(
     const ReportBookFilter& book = m_books[size_t(m_chosenBook)];
     QString start = book.TransactDateStart;
     QString end = book.TransactDateEnd;
-    const std::optional<QDate> startDay = ReadDate(start);
-    const std::optional<QDate> endDay = ReadDate(end);
+    const std::optional<QDate> startDay = ReadPeriodDate(start);
+    const std::optional<QDate> endDay = ReadPeriodDate(end);
     if (startDay && endDay && *endDay < *startDay) std::swap(start, end);
     o_rstAccountGuid = book.Guid;
     o_rstTransactDateStart = start;
@@ -316,7 +309,7 @@ void Fom_ReportLineItemTermSelector::ChooseTargetMonth() {
     if (!HasBooks()) return;
     const std::optional<DateTime> month = DateTime::parse(m_cmbTargetMonth->currentText() + u"/01"_s);
     m_books[size_t(m_chosenBook)].TargetDate =
-        m_cmbTargetMonth->currentIndex() > 0 && month ? month->date().toString(DateFormat) : QString();
+        m_cmbTargetMonth->currentIndex() > 0 && month ? month->date().toString(PeriodDateFormat) : QString();
     RefreshBalanceCheck();
 }
 
@@ -328,7 +321,7 @@ void Fom_ReportLineItemTermSelector::RefreshBalanceCheck() {
 }
 
 void Fom_ReportLineItemTermSelector::CheckInput() {
-    const bool readable = ReadDate(m_txtStart->text()) && ReadDate(m_txtEnd->text());
+    const bool readable = ReadPeriodDate(m_txtStart->text()) && ReadPeriodDate(m_txtEnd->text());
     m_cmdOk->setEnabled(readable);
     if (readable && HasBooks()) {
         ReportBookFilter& book = m_books[size_t(m_chosenBook)];
@@ -347,7 +340,7 @@ void Fom_ReportLineItemTermSelector::ClickCalendar(bool i_blStart) {
         calendar.SetInitialDate(*day);
     calendar.Show();
     if (calendar.IsSelectOk())
-        (i_blStart ? m_txtStart : m_txtEnd)->setText(calendar.SelectDate().date().toString(DateFormat));
+        (i_blStart ? m_txtStart : m_txtEnd)->setText(calendar.SelectDate().date().toString(PeriodDateFormat));
 }
 
 void Fom_ReportLineItemTermSelector::done(int i_inResult) {

@@ -1,6 +1,7 @@
 #include "reportoutput/ui/Fom_ReportMemberDataSelector.h"
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/JapaneseFonts.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -11,8 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString FontName = u"ＭＳ Ｐゴシック"_s;
-const QString ConfirmedKey = u"Confirmed"_s;
+const QString MemberConfirmedKey = u"Confirmed"_s;
 
 struct Column {
     const char16_t* control;
@@ -48,14 +48,14 @@ Fom_ReportMemberDataSelector::Fom_ReportMemberDataSelector(QWidget* i_obOwner)
 
     auto* label = new QLabel(u"名簿に出力するデータを選択してください。"_s, this);
     label->setObjectName(u"Lbl_MemberData"_s);
-    label->setFont(Forms::MakeFont(FontName, 11.25, true));
+    label->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true));
     Forms::PlaceTwips(label, 300, 210, 4900, 300);
 
     QWidget* previous = nullptr;
     for (size_t i = 0; i < Columns.size(); ++i) {
         auto* box = new QCheckBox(QString::fromUtf16(Columns[i].caption), this);
         box->setObjectName(QString::fromUtf16(Columns[i].control));
-        box->setFont(Forms::MakeFont(FontName, 11.25, false));
+        box->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, false));
         Forms::PlaceTwips(box, Columns[i].left, Columns[i].top, 2100, 330);
         if (previous) setTabOrder(previous, box);
         previous = box;
@@ -64,13 +64,13 @@ Fom_ReportMemberDataSelector::Fom_ReportMemberDataSelector(QWidget* i_obOwner)
 
     m_cmdOk = new QPushButton(u"OK"_s, this);
     m_cmdOk->setObjectName(u"CmdBtn_Ok"_s);
-    m_cmdOk->setFont(Forms::MakeFont(FontName, 11.25, true));
+    m_cmdOk->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true));
     m_cmdOk->setDefault(true);
     Forms::PlaceTwips(m_cmdOk, 1350, 3150, 1200, 420);
 
     auto* cancel = new QPushButton(u"閉じる"_s, this);
     cancel->setObjectName(u"CmdBtn_Cancel"_s);
-    cancel->setFont(Forms::MakeFont(FontName, 11.25, true));
+    cancel->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true));
     cancel->setAutoDefault(false);
     Forms::PlaceTwips(cancel, 2850, 3150, 1200, 420);
 
@@ -88,7 +88,7 @@ bool Fom_ReportMemberDataSelector::Flag(int i_inIndex) const {
 }
 
 bool Fom_ReportMemberDataSelector::Selected() const {
-    return Store().Values.value(ConfirmedKey, false).toBool();
+    return Store().Values.value(MemberConfirmedKey, false).toBool();
 }
 bool Fom_ReportMemberDataSelector::NameFlag() const {
     return Flag(0);
@@ -125,20 +125,20 @@ bool Fom_ReportMemberDataSelector::NoteFlag() const {
 }
 
 bool Fom_ReportMemberDataSelector::Load() {
-    Store().Values.insert(ConfirmedKey, false);
+    Store().Values.insert(MemberConfirmedKey, false);
     for (int i = 0; i < int(m_chkBoxes.size()); ++i)
         m_chkBoxes[size_t(i)]->setChecked(Flag(i));
     return true;
 }
 
 void Fom_ReportMemberDataSelector::ClickOk() {
-    Store().Values.insert(ConfirmedKey, true);
+    Store().Values.insert(MemberConfirmedKey, true);
     for (size_t i = 0; i < Columns.size(); ++i)
         Store().Values.insert(QString::fromUtf16(Columns[i].flag), m_chkBoxes[i]->isChecked());
     close();
 }
 
 void Fom_ReportMemberDataSelector::ClickCancel() {
-    Store().Values.insert(ConfirmedKey, false);
+    Store().Values.insert(MemberConfirmedKey, false);
     close();
 }

@@ -2,6 +2,7 @@
 
 #include "data/Mdl_TableInfoCache.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/JapaneseFonts.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -11,7 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString FontName = u"ＭＳ Ｐゴシック"_s;
 const QString MonthKey = u"SelectedMonth"_s;
 } // namespace
 
@@ -22,24 +22,24 @@ Fom_ReportMonthSelector::Fom_ReportMonthSelector(QWidget* i_obOwner) : ReportOpt
 
     auto* label = new QLabel(u"出力する月："_s, this);
     label->setObjectName(u"Lbl_Month"_s);
-    label->setFont(Forms::MakeFont(FontName, 11.25, true));
+    label->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true));
     Forms::PlaceTwips(label, 300, 330, 1500, 300);
 
     m_cmbMonth = new QComboBox(this);
     m_cmbMonth->setObjectName(u"CmbBox_Month"_s);
-    m_cmbMonth->setFont(Forms::MakeFont(FontName, 11.25, false));
+    m_cmbMonth->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, false));
     m_cmbMonth->setMaxVisibleItems(12);
     Forms::PlaceTwips(m_cmbMonth, 1800, 270, 1500, 390);
 
     m_cmdOk = new QPushButton(u"OK"_s, this);
     m_cmdOk->setObjectName(u"CmdBtn_Ok"_s);
-    m_cmdOk->setFont(Forms::MakeFont(FontName, 11.25, true));
+    m_cmdOk->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true));
     m_cmdOk->setDefault(true);
     Forms::PlaceTwips(m_cmdOk, 600, 900, 1200, 420);
 
     auto* cancel = new QPushButton(u"閉じる"_s, this);
     cancel->setObjectName(u"CmdBtn_Cancel"_s);
-    cancel->setFont(Forms::MakeFont(FontName, 11.25, true));
+    cancel->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true));
     cancel->setAutoDefault(false);
     Forms::PlaceTwips(cancel, 1950, 900, 1200, 420);
 

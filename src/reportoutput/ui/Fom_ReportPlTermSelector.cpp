@@ -18,8 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString FontName = u"ＭＳ Ｐゴシック"_s;
-
 // What the last opening chose, read by the report menu after the window has closed.
 struct Choice {
     bool confirmed = false;
@@ -43,23 +41,23 @@ Fom_ReportPlTermSelector::Fom_ReportPlTermSelector(QWidget* i_obParent)
 
     auto* label = new QLabel(u"決算に含める口座を選択してください。"_s, this);
     label->setObjectName(u"Lbl_MemberData"_s);
-    label->setFont(Forms::MakeFont(FontName, 11.25, true));
+    label->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true));
 
     m_treAccount = new QTreeWidget(this);
     m_treAccount->setObjectName(u"TreViw_Account"_s);
-    m_treAccount->setFont(Forms::MakeFont(FontName, 11.25, false));
+    m_treAccount->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, false));
     m_treAccount->setHeaderHidden(true);
     m_treAccount->setRootIsDecorated(false);
     m_treAccount->setColumnCount(1);
 
     m_cmdOk = new QPushButton(u"OK"_s, this);
     m_cmdOk->setObjectName(u"CmdBtn_Ok"_s);
-    m_cmdOk->setFont(Forms::MakeFont(FontName, 11.25, true));
+    m_cmdOk->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true));
     m_cmdOk->setDefault(true);
     m_cmdOk->setMinimumSize(Forms::TwipsToPixelsX(1200), Forms::TwipsToPixelsY(420));
     auto* cancel = new QPushButton(u"閉じる"_s, this);
     cancel->setObjectName(u"CmdBtn_Cancel"_s);
-    cancel->setFont(Forms::MakeFont(FontName, 11.25, true));
+    cancel->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true));
     cancel->setAutoDefault(false);
     cancel->setMinimumSize(Forms::TwipsToPixelsX(1200), Forms::TwipsToPixelsY(420));
 

@@ -135,3 +135,9 @@ bool FilterPeriodTextEvent(QLineEdit* i_obText, QEvent* i_obEvent) {
 QString PeriodTextFormNote() {
     return QStringLiteral("日付は数字と「/」で「2024/04/01」のように入力してください。");
 }
+
+std::optional<QDate> ReadPeriodDate(const QString& i_rstText) {
+    const std::optional<DateTime> parsed = DateTime::parse(i_rstText);
+    if (!parsed) return std::nullopt;
+    return parsed->date();
+}

@@ -14,7 +14,10 @@
 // A paste (the context menu, Ctrl+V or Shift+Insert, all alike) is not filtered, and the
 // text reads it like any other.
 
+#include <QDate>
 #include <QString>
+
+#include <optional>
 
 class QEvent;
 class QLineEdit;
@@ -23,6 +26,11 @@ class QLineEdit;
 /// a commit refused, or a full-width key typed here in its half-width form); a commit the
 /// rule takes is changed to what it lets through and goes on to the text.
 bool FilterPeriodTextEvent(QLineEdit* i_obText, QEvent* i_obEvent);
+
+/// How a period text shows a day.
+inline const QString PeriodDateFormat = QStringLiteral("yyyy/MM/dd");
+/// The day a period text names; none when it names no day.
+std::optional<QDate> ReadPeriodDate(const QString& i_rstText);
 
 /// The note shown under a period text when it refuses a character.
 QString PeriodTextFormNote();

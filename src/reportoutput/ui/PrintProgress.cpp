@@ -1,6 +1,7 @@
 #include "reportoutput/ui/PrintProgress.h"
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/JapaneseFonts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,7 +19,6 @@ constexpr int32_t FewPages = 5;
 // enough to answer 中止 at once, seldom enough to cost the print nothing worth counting.
 constexpr qint64 RefreshMs = 50;
 
-const QString FontName = QStringLiteral("ＭＳ Ｐゴシック");
 constexpr double FontSize = 11.25;
 
 } // namespace
@@ -34,7 +34,7 @@ PrintProgress::PrintProgress(QWidget* i_obOwner, const QString& i_rstReportName,
     setWindowTitle(i_output == Output::Pdf ? QStringLiteral("PDF出力") : QStringLiteral("印刷"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
-    const QFont font = Forms::MakeFont(FontName, FontSize, false);
+    const QFont font = Forms::MakeFont(JapaneseFonts::PGothic, FontSize, false);
 
     m_lblProgress = new QLabel(this);
     m_lblProgress->setObjectName(QStringLiteral("Lbl_Progress"));
