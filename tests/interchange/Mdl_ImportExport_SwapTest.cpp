@@ -211,13 +211,20 @@ TEST_F(SwapTest, TwoReplacementsWithinOneSecondKeepBothOldFiles) {
     const QString stamp = QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s);
     ASSERT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::Replaced);
     ASSERT_EQ(Mdl_ImportExport::SwapDatabase(copyOfFirst), SwapOutcome::Replaced);
-    if (QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s) != stamp)
-        GTEST_SKIP() << "the two replacements took more than a second";
+    const bool oneSecond = QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s) == stamp;
     Mdl_Main::CloseTables();
     Mdl_Main::CloseDatabase();
-    EXPECT_EQ(DatedFiles(), QStringList({u"KM"_s + stamp + u"-2.mdb"_s, u"KM"_s + stamp + u".mdb"_s}));
+    // The second old file takes the number 2; should a busy machine have let the second turn
+    // between the two, it takes the later stamp. Either way both old files are kept.
+    const QStringList dated = DatedFiles();
+    ASSERT_EQ(dated.size(), 2) << dated.join(u' ').toStdString();
+    ASSERT_TRUE(dated.contains(u"KM"_s + stamp + u".mdb"_s)) << dated.join(u' ').toStdString();
+    const QString secondName = dated.at(dated.at(0) == u"KM"_s + stamp + u".mdb"_s ? 1 : 0);
+    if (oneSecond) {
+        EXPECT_EQ(secondName, u"KM"_s + stamp + u"-2.mdb"_s);
+    }
     EXPECT_EQ(Snapshot(InFolder(u"KM"_s + stamp + u".mdb"_s)), first);
-    EXPECT_EQ(Snapshot(InFolder(u"KM"_s + stamp + u"-2.mdb"_s)), second);
+    EXPECT_EQ(Snapshot(InFolder(secondName)), second);
     EXPECT_EQ(Snapshot(db.path()), first);
 }
 

@@ -6,9 +6,13 @@
 #include "support/HotJournal.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTime>
 
 using namespace Qt::StringLiterals;
 
@@ -101,6 +105,9 @@ TEST_F(RollbackJournalTest, TheJournalsWaitingForANameIncludeTheOneWhereALinkLea
 
 TEST_F(RollbackJournalTest, SetAsideKeepsTheBytesUnderANewNameAndNeverReplaces) {
     const QString journal = RollbackJournal::Of(database);
+    // Three within one second: started at the beginning of one.
+    while (QTime::currentTime().msec() > 50)
+        QThread::msleep(5);
     const QDateTime before = QDateTime::currentDateTime();
     QStringList names;
     for (int i = 0; i < 3; ++i) {
@@ -111,13 +118,16 @@ TEST_F(RollbackJournalTest, SetAsideKeepsTheBytesUnderANewNameAndNeverReplaces) 
         EXPECT_EQ(Bytes(*aside), QByteArray::number(i));
         names << QFileInfo(*aside).fileName();
     }
-    // Within one second the names take numbers; none was written over.
-    if (QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s) != before.toString(u"yyyyMMddHHmmss"_s))
-        GTEST_SKIP() << "the three took more than a second";
+    // Within one second the names take numbers; none was written over. Should a busy machine
+    // have let the second turn, the names are still three.
     const QString stamp = before.toString(u"yyyyMMddHHmmss"_s);
-    EXPECT_EQ(names,
-              QStringList({u"KM.mdb-journal.stale-"_s + stamp, u"KM.mdb-journal.stale-"_s + stamp + u"-2"_s,
-                           u"KM.mdb-journal.stale-"_s + stamp + u"-3"_s}));
+    if (QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s) == stamp) {
+        EXPECT_EQ(names, QStringList({u"KM.mdb-journal.stale-"_s + stamp,
+                                      u"KM.mdb-journal.stale-"_s + stamp + u"-2"_s,
+                                      u"KM.mdb-journal.stale-"_s + stamp + u"-3"_s}));
+    } else {
+        EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 3) << names.join(u' ').toStdString();
+    }
     EXPECT_EQ(RollbackJournal::SetAside(journal), std::nullopt); // nothing there
 }
 
