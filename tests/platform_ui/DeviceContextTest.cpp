@@ -83,6 +83,43 @@ TEST_F(DeviceContextTest, ExtentCountsTheCharacterExtraOfEveryCharacter) {
     EXPECT_EQ(tight.width(), plain.width() - 4 * 3);
 }
 
+// Widths are kept for the texts a report repeats; a text measured again after a change of
+// font, spacing or device takes the width a fresh context gives it.
+TEST_F(DeviceContextTest, ATextMeasuredAgainAfterAChangeTakesItsNewWidth) {
+    const QString text = QStringLiteral("2024/04/01");
+    QImage fine(400, 120, QImage::Format_RGB32);
+    fine.setDotsPerMeterX(2 * 3780); // 192 DPI
+    fine.setDotsPerMeterY(2 * 3780);
+    const auto fresh = [&](QPaintDevice* device, double size, int extra) {
+        gdi::DeviceContext other(device);
+        other.SelectFont(Gothic, size);
+        other.SetTextCharacterExtra(extra);
+        QSize measured;
+        other.GetTextExtentPoint32(text, measured);
+        return measured;
+    };
+    QSize measured;
+    ASSERT_TRUE(dc.GetTextExtentPoint32(text, measured));
+    EXPECT_EQ(measured, fresh(&image, 11, 0));
+    dc.GetTextExtentPoint32(text.left(4), measured);
+    EXPECT_LT(measured.width(), fresh(&image, 11, 0).width());
+
+    dc.SelectFont(Gothic, 22);
+    dc.GetTextExtentPoint32(text, measured);
+    EXPECT_EQ(measured, fresh(&image, 22, 0));
+    EXPECT_GT(measured.width(), fresh(&image, 11, 0).width() * 3 / 2);
+    dc.SetTextCharacterExtra(3);
+    dc.GetTextExtentPoint32(text, measured);
+    EXPECT_EQ(measured, fresh(&image, 22, 3));
+    dc.SetTextCharacterExtra(0);
+    dc.SelectFont(Gothic, 11);
+    dc.SetDevice(&fine);
+    dc.GetTextExtentPoint32(text, measured);
+    EXPECT_EQ(measured, fresh(&fine, 11, 0));
+    EXPECT_GT(measured.width(), fresh(&image, 11, 0).width() * 3 / 2);
+    dc.Release();
+}
+
 TEST_F(DeviceContextTest, TheLongestFittingPrefixOfALongTextIsFoundWhateverTheWidth) {
     // A long note as a whole year's notes make it: the prefix that fits is the longest one
     // whose width does not pass the extent, for narrow and wide extents alike.

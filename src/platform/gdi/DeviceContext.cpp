@@ -55,7 +55,7 @@ void DeviceContext::SetDevice(QPaintDevice* device) {
     if (device == m_device) return;
     Release();
     m_device = device;
-    m_metrics.reset();
+    forgetMetrics();
 }
 
 void DeviceContext::Release() {
@@ -114,7 +114,7 @@ void DeviceContext::SelectFont(const QFont& font) {
     // takes the same whole width and right-aligned amounts line up to the pixel.
     m_font.setKerning(false);
     m_font.setHintingPreference(QFont::PreferFullHinting);
-    m_metrics.reset();
+    forgetMetrics();
     m_fontApplied = false;
 }
 
@@ -155,14 +155,25 @@ unsigned DeviceContext::SetTextAlign(unsigned align) {
 
 int DeviceContext::SetTextCharacterExtra(int extra) {
     if (extra != m_extra) {
-        m_metrics.reset();
+        forgetMetrics();
         m_fontApplied = false;
     }
     return std::exchange(m_extra, extra);
 }
 
+void DeviceContext::forgetMetrics() {
+    m_metrics.reset();
+    m_widths.clear();
+}
+
 int DeviceContext::textWidth(const QString& text) const {
-    return metrics()->horizontalAdvance(text);
+    if (const auto known = m_widths.constFind(text); known != m_widths.cend()) return *known;
+    // Kept within bounds: a long report in one font has as many texts as cells.
+    constexpr qsizetype KeptWidths = 4096;
+    if (m_widths.size() >= KeptWidths) m_widths.clear();
+    const int width = metrics()->horizontalAdvance(text);
+    m_widths.insert(text, width);
+    return width;
 }
 
 bool DeviceContext::GetTextExtentPoint32(const QString& text, QSize& size) const {
@@ -236,7 +247,12 @@ bool DeviceContext::ExtTextOut(int x, int y, unsigned options, const QRect& rect
         p->setFont(effectiveFont());
         m_fontApplied = true;
     }
-    const bool clip = options & ETO_CLIPPED;
+    // A text whose line box lies inside the rectangle by a descent's depth all round (more
+    // than any glyph reaches past its box) looks the same without the clip; a clip costs a
+    // PDF or a print job a saved state, a path and the whole state again for every text.
+    const QRect inkReach = QRect(left, baseline - m_ascent, width, m_ascent + m_descent)
+                               .adjusted(-m_descent, -m_descent, m_descent, m_descent);
+    const bool clip = (options & ETO_CLIPPED) && !rect.contains(inkReach);
     if (clip) {
         p->save();
         p->setClipRect(rect);

@@ -17,6 +17,7 @@
 #include <optional>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPen>
 #include <QRect>
 #include <QString>
@@ -123,6 +124,8 @@ private:
     QPainter* active(); // the held painter, begun when needed
     QFont effectiveFont() const;
     const QFontMetrics* metrics() const;
+    /// Forgets the measurements of the font as it was: after a change of font, spacing or device.
+    void forgetMetrics();
     int textWidth(const QString& text) const;
     // One-unit horizontal and vertical lines are filled as rectangles so that their
     // pixels do not depend on the paint engine's line rasterising.
@@ -141,6 +144,10 @@ private:
     mutable std::unique_ptr<QFontMetrics> m_metrics; // of effectiveFont() on the device
     mutable int m_ascent = 0;                        // em box, with m_metrics
     mutable int m_descent = 0;
+    // Widths of texts measured in the font as it is, with m_metrics: a report measures each
+    // cell's text to fit and place it before drawing it, and repeats its dates, names and
+    // amounts on every page.
+    mutable QHash<QString, int> m_widths;
     bool m_fontApplied = false;
 };
 
