@@ -11,6 +11,7 @@
 #include "interchange/Mdl_AccountDataImport12.h"
 #include "platform/Cp932File.h"
 #include "platform/Mdl_Misc_Files.h"
+#include "platform/RollbackJournal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -114,7 +115,7 @@ QString SwapFailure(SwapOutcome i_enOutcome, const QString& i_rstNewFile) {
         return QStringLiteral("会計ファイルを入れ替えられませんでした（ファイル名を変更できません）。"
                               "元のデータのままです。");
     case SwapOutcome::JournalLeft:
-        if (SwapDetail() == fileName(i_rstNewFile) + QStringLiteral("-journal"))
+        if (SwapDetail() == fileName(RollbackJournal::Of(i_rstNewFile)))
             return QStringLiteral("作業ファイルの横に途中で終わった保存の記録「%1」があるため、"
                                   "会計ファイルと入れ替えられませんでした。元のデータのままです。")
                 .arg(SwapDetail());

@@ -333,9 +333,7 @@ BooksLook LookForBooks(const QString& i_rstDatabasePath) {
             continue;
         }
         // A work file that is a second name of a dated copy is that copy.
-        const bool seen = std::any_of(look.Candidates.begin(), look.Candidates.end(),
-                                      [&](const BooksCandidate& c) { return IsSameFile(c.Path, path); });
-        if (seen) look.Candidates.removeIf([&](const BooksCandidate& c) { return IsSameFile(c.Path, path); });
+        look.Candidates.removeIf([&](const BooksCandidate& c) { return IsSameFile(c.Path, path); });
         look.Candidates << *examined.Books;
     }
     std::stable_sort(

@@ -54,8 +54,6 @@ const QString FailedAmount = QStringLiteral("###,###,###,###,###");
 const QString TotalFormat = QStringLiteral("#,##0");
 const QString AccountBookSuffix = QStringLiteral("出納帳");
 
-const QString GothicP = QStringLiteral("ＭＳ Ｐゴシック");
-
 // The first page row that the view keeps the focused row on when it has to scroll to it.
 constexpr int32_t FocusRowOnPage = 18;
 
@@ -174,8 +172,8 @@ void Fom_AccountBook::BuildControls() {
     // The substituted CJK face keeps more room above its glyphs than the label is high:
     // placed from the top, the name would reach the box's bottom line and be cut there.
     // From the bottom, its glyphs stand inside the box.
-    m_lblAccountBook =
-        label("Lbl_AccountBook", Forms::MakeFont(GothicP, 18, false), Qt::AlignLeft | Qt::AlignBottom);
+    m_lblAccountBook = label("Lbl_AccountBook", Forms::MakeFont(JapaneseFonts::PGothic, 18, false),
+                             Qt::AlignLeft | Qt::AlignBottom);
     m_lblAccountBook->setText(QStringLiteral("現金出納帳"));
     Forms::PlaceTwips(m_lblAccountBook, 240, 180, 5115, 435);
     m_lblAccountBook->installEventFilter(this);
@@ -186,7 +184,7 @@ void Fom_AccountBook::BuildControls() {
     m_line4 = line("Line4", LineColor);
     placeLine(m_line3, 120, 5400, 600);
 
-    const QFont dateFont = Forms::MakeFont(GothicP, 11.25, true);
+    const QFont dateFont = Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true);
     m_lblDate = label("Lbl_Date", dateFont, Qt::AlignHCenter | Qt::AlignTop);
     m_lblDate->setText(QStringLiteral("現在日付："));
     m_lblPresentDate = label("Lbl_PresentDate", dateFont, Qt::AlignHCenter | Qt::AlignTop);
@@ -231,7 +229,7 @@ void Fom_AccountBook::BuildControls() {
                             int32_t back) {
         auto* t = new QLineEdit(text, m_client);
         t->setObjectName(QString::fromLatin1(name));
-        t->setFont(Forms::MakeFont(GothicP, size, true));
+        t->setFont(Forms::MakeFont(JapaneseFonts::PGothic, size, true));
         t->setAlignment(align);
         t->setReadOnly(true);
         // These boxes only show texts: the grid keeps the keyboard.
@@ -258,7 +256,7 @@ void Fom_AccountBook::BuildControls() {
          {m_txtBoxBrought, m_txtBoxTotalIncome, m_txtBoxTotalExpenditure, m_txtBoxBalance})
         WholeTextBox::Install(amount);
 
-    const QFont listFont = Forms::MakeFont(GothicP, 11.25, false);
+    const QFont listFont = Forms::MakeFont(JapaneseFonts::PGothic, 11.25, false);
     for (int i = 0; i < FilterListCount; ++i) {
         auto* list = new QListWidget(m_client);
         list->setObjectName(QString::fromLatin1(FilterListNames[i]));

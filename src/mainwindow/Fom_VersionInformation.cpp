@@ -1,6 +1,7 @@
 #include "mainwindow/Fom_VersionInformation.h"
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/JapaneseFonts.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -8,16 +9,10 @@
 #include <QPainterPath>
 #include <QPushButton>
 
-namespace {
-
-const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
-
-} // namespace
-
 Fom_VersionInformation::Fom_VersionInformation(QWidget* i_obOwner) : DialogForm(i_obOwner) {
     setObjectName(QStringLiteral("Fom_VersionInformation"));
     setWindowTitle(QStringLiteral("バージョン情報"));
-    setFont(Forms::MakeFont(kGothic, 9, false));
+    setFont(Forms::MakeFont(JapaneseFonts::PGothic, 9, false));
     SetFixedClientSizeTwips(4755, 3075);
 
     m_productId = addLabel("Label8", QString(), 240, 120, 2655, 255);
@@ -29,11 +24,11 @@ Fom_VersionInformation::Fom_VersionInformation(QWidget* i_obOwner) : DialogForm(
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     QLabel* name = addLabel("Label1", QStringLiteral("名簿機能付き会計ソフト"), 240, 480, 2295, 270);
-    name->setFont(Forms::MakeFont(kGothic, 9.75, true));
+    name->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 9.75, true));
     QLabel* product = addLabel("Label2", QStringLiteral("カネミル"), 240, 750, 1575, 375);
-    product->setFont(Forms::MakeFont(kGothic, 18, true));
+    product->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 18, true));
     m_edition = addLabel("Label3", QString(), 255, 1200, 2400, 255);
-    m_edition->setFont(Forms::MakeFont(kGothic, 9, true));
+    m_edition->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 9, true));
     addLabel("Label6", QStringLiteral("for Windows 98 / ME / 2000 / XP"), 240, 1560, 3355, 255);
     addLabel("Label4", QStringLiteral("Copyright (C) Verda. All rights reserved."), 240, 1800, 3735, 255);
     addLabel("Label5", QStringLiteral("無断複製を禁じます。"), 240, 2040, 1575, 270);
@@ -41,7 +36,7 @@ Fom_VersionInformation::Fom_VersionInformation(QWidget* i_obOwner) : DialogForm(
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("CmdBtn_Ok"));
     Forms::PlaceTwips(m_ok, 1920, 2520, 975, 375);
-    m_ok->setFont(Forms::MakeFont(kGothic, 11.25, true));
+    m_ok->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true));
     QPalette palette = m_ok->palette();
     palette.setColor(QPalette::Button, QColor(0xEC, 0xE9, 0xD8)); // &H00D8E9EC, written BGR
     m_ok->setPalette(palette);

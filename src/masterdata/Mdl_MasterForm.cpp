@@ -1,6 +1,7 @@
 #include "masterdata/Mdl_MasterForm.h"
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/JapaneseFonts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,7 +13,7 @@
 namespace Mdl_MasterForm {
 
 QString GothicFace() {
-    return QStringLiteral("ＭＳ Ｐゴシック");
+    return JapaneseFonts::PGothic;
 }
 
 QLabel* NewLabel(QWidget* i_obParent, const char* i_stName, const QString& i_rstText, bool i_blBold) {

@@ -116,9 +116,10 @@ void Fom_LineItemModifier::CmdBtn_Ok_Click() {
     const std::optional<MdlTbl_LineItem::TransferSide> sideBefore = HeldTransferSide();
     if (m_record.Write(row) != 0) return TellRefusal();
     SetExecutedGuid(Target());
-    const QString notice =
-        Mdl_TransferNotice::ChangeText(sideBefore, sideBefore ? HeldTransferSide() : std::nullopt,
-                                       Mdl_TransferNotice::MirroredOf(m_record) != before);
+    // The other side is read again only when a value it mirrors moved.
+    const bool moved = Mdl_TransferNotice::MirroredOf(m_record) != before;
+    const QString notice = Mdl_TransferNotice::ChangeText(
+        sideBefore, sideBefore && moved ? HeldTransferSide() : std::nullopt, moved);
     if (!notice.isEmpty()) MsgBox::Notice(this, notice);
     Unload();
 }

@@ -184,14 +184,20 @@ bool DeviceContext::GetTextExtentPoint32(const QString& text, QSize& size) const
 }
 
 int DeviceContext::GetTextExtentExPoint(const QString& text, int maxExtent) const {
-    if (text.isEmpty() || !metrics()) return 0;
+    const QFontMetrics* fm = metrics();
+    if (text.isEmpty() || !fm) return 0;
+    // The prefixes tried are measured without keeping their widths: they would crowd out
+    // the widths of the whole texts a report repeats.
+    const auto prefixWidth = [fm, &text](qsizetype length) {
+        return fm->horizontalAdvance(text.left(length));
+    };
     // Advances are whole units without kerning, so the width of a prefix only grows with
     // its length and the longest prefix that fits is found by halving. The range is first
     // bounded by doubling from the start, so that a long text split line by line measures
     // about a line's worth of characters each time, not the whole rest of the text.
     qsizetype low = 0, high = text.size();
     for (qsizetype probe = 16; probe < high; probe *= 2) {
-        if (textWidth(text.left(probe)) > maxExtent) {
+        if (prefixWidth(probe) > maxExtent) {
             high = probe - 1;
             break;
         }
@@ -199,7 +205,7 @@ int DeviceContext::GetTextExtentExPoint(const QString& text, int maxExtent) cons
     }
     while (low < high) {
         const qsizetype mid = (low + high + 1) / 2;
-        if (textWidth(text.left(mid)) <= maxExtent)
+        if (prefixWidth(mid) <= maxExtent)
             low = mid;
         else
             high = mid - 1;

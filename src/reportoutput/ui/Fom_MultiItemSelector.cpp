@@ -10,8 +10,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {} // namespace
-
 Fom_MultiItemSelector::Fom_MultiItemSelector(QWidget* i_obOwner)
     : QDialog(i_obOwner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                              Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint) {

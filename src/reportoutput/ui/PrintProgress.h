@@ -32,8 +32,6 @@ public:
     /// Page i_loPage (from 1) of the print is being drawn: shown, now and then, with the
     /// window's events run. False once the user cancelled.
     bool Advance(int32_t i_loPage);
-    /// True once the user asked the print to stop.
-    bool IsCancelled() const { return m_blCancelled; }
 
 protected:
     /// 中止, Esc and the close box: the print stops after its page.

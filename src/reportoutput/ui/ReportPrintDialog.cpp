@@ -24,7 +24,6 @@ public:
           m_properties(i_obDialog->findChild<QAbstractButton*>(QStringLiteral("properties"))) {
         if (!m_printers || !m_properties || !i_obDialog->testOption(QAbstractPrintDialog::PrintShowPageSize))
             return;
-        m_shown = true;
         i_obDialog->installEventFilter(this);
         connect(m_printers, &QComboBox::currentIndexChanged, this, &PropertiesBesidePrinters::Apply);
     }
@@ -36,13 +35,10 @@ protected:
     }
 
 private:
-    void Apply() {
-        if (m_shown) m_properties->setVisible(m_printers->currentIndex() != m_printers->count() - 1);
-    }
+    void Apply() { m_properties->setVisible(m_printers->currentIndex() != m_printers->count() - 1); }
 
     QComboBox* const m_printers;
     QAbstractButton* const m_properties;
-    bool m_shown = false;
 };
 
 } // namespace
