@@ -52,11 +52,16 @@ std::optional<Stamp> Parse(const QString& i_rstFileName, const QString& i_rstBas
 
 QString TakeFree(const QString& i_rstPath, const QDateTime& i_dtWhen,
                  const std::function<bool(const QString& i_rstName)>& i_obTake) {
+    return TakeFirstFree([&](int number) { return Make(i_rstPath, i_dtWhen, number); }, i_obTake);
+}
+
+QString TakeFirstFree(const std::function<QString(int i_inNumber)>& i_obNameFor,
+                      const std::function<bool(const QString& i_rstName)>& i_obTake) {
     // No one replaces a file a hundred times within one second: the bound only keeps a folder
     // whose names are all taken from holding the caller up.
     constexpr int MaxNumber = 100;
     for (int number = 1; number <= MaxNumber; ++number) {
-        const QString name = Make(i_rstPath, i_dtWhen, number);
+        const QString name = i_obNameFor(number);
         if (i_obTake(name)) return name;
         if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink()) return QString();
     }

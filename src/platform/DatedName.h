@@ -49,6 +49,11 @@ std::optional<Stamp> Parse(const QString& i_rstFileName, const QString& i_rstBas
 QString TakeFree(const QString& i_rstPath, const QDateTime& i_dtWhen,
                  const std::function<bool(const QString& i_rstName)>& i_obTake);
 
+/// The same for names made by `nameFor` from the number (1 for the plain name): for a file
+/// whose stamp stands elsewhere in its name.
+QString TakeFirstFree(const std::function<QString(int i_inNumber)>& i_obNameFor,
+                      const std::function<bool(const QString& i_rstName)>& i_obTake);
+
 /// Orders dated names newest first: the later stamp, then the higher number.
 bool IsNewer(const Stamp& i_rstA, const Stamp& i_rstB);
 

@@ -1,5 +1,6 @@
 #include "platform/RollbackJournal.h"
 
+#include "platform/DatedName.h"
 #include "platform/DiskSync.h"
 #include "platform/Mdl_Misc_Files.h"
 #include "platform/Mdl_Misc_Links.h"
@@ -32,20 +33,14 @@ bool IsHot(const QString& i_rstJournalPath) {
 }
 
 std::optional<QString> SetAside(const QString& i_rstJournalPath) {
-    // No one leaves a hundred journals within one second: the bound only keeps a folder whose
-    // names are all taken from holding start-up up.
-    constexpr int MaxNumber = 100;
     const QString aside = i_rstJournalPath + QStringLiteral(".stale-") +
                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    for (int number = 1; number <= MaxNumber; ++number) {
-        const QString name = number < 2 ? aside : aside + QStringLiteral("-%1").arg(number);
-        if (Mdl_Misc::RenameFile(i_rstJournalPath, name) == 0) {
-            DiskSync::FolderOf(name);
-            return name;
-        }
-        if (!QFileInfo::exists(name)) return std::nullopt; // refused for another reason
-    }
-    return std::nullopt;
+    const QString taken = DatedName::TakeFirstFree(
+        [&](int number) { return number < 2 ? aside : aside + QStringLiteral("-%1").arg(number); },
+        [&](const QString& name) { return Mdl_Misc::RenameFile(i_rstJournalPath, name) == 0; });
+    if (taken.isEmpty()) return std::nullopt;
+    DiskSync::FolderOf(taken);
+    return taken;
 }
 
 } // namespace RollbackJournal
