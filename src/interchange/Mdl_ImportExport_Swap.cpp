@@ -246,12 +246,37 @@ SwapOutcome putOldBack(const QString& i_rstPath, const QString& i_rstReal, const
     return reopenOld(SwapOutcome::NewDatabaseRefused);
 }
 
+} // namespace
+
+void SetStepHook(StepHook i_obHook) {
+    stepHook() = std::move(i_obHook);
+}
+
+QString MakeBackupFileName(const QString& i_rstPath) {
+    return DatedName::Make(i_rstPath, QDateTime::currentDateTime());
+}
+
+QStringList DatedCopies(const QString& i_rstDatabaseFile) {
+    const QFileInfo database(i_rstDatabaseFile);
+    const QDir folder = database.absoluteDir();
+    std::vector<std::pair<DatedName::Stamp, QString>> found;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (const std::optional<DatedName::Stamp> stamp = DatedName::Parse(name, database.fileName()))
+            found.emplace_back(*stamp, name);
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return DatedName::IsNewer(a.first, b.first); });
+    QStringList paths;
+    for (const auto& dated : found)
+        paths << folder.filePath(dated.second);
+    return paths;
+}
+
 // Whole files that a killed build or replacement left, which no later step takes up: the
 // work database while it was being created ("Temp.mdb.creating-" and eight hex digits, with
 // its journal), and beside the books the unfinished copies (FileCommit's temporaries) of the
 // books, of their staged successor and of a dated copy, and the ".part" of a dated copy an
 // earlier version made. A file another program holds stays.
-void removeLeftovers(const QString& i_rstWork, const QString& i_rstDatabase) {
+void RemoveLeftovers(const QString& i_rstWork, const QString& i_rstDatabase) {
     const auto removeWhere = [](const QString& i_rstFolder,
                                 const std::function<bool(const QString&)>& i_left) {
         const QDir folder(i_rstFolder);
@@ -278,35 +303,6 @@ void removeLeftovers(const QString& i_rstWork, const QString& i_rstDatabase) {
         return i_rstName.endsWith(QStringLiteral(".part")) &&
                DatedName::Parse(i_rstName.chopped(5), books).has_value();
     });
-}
-
-} // namespace
-
-void SetStepHook(StepHook i_obHook) {
-    stepHook() = std::move(i_obHook);
-}
-
-QString MakeBackupFileName(const QString& i_rstPath) {
-    return DatedName::Make(i_rstPath, QDateTime::currentDateTime());
-}
-
-QStringList DatedCopies(const QString& i_rstDatabaseFile) {
-    const QFileInfo database(i_rstDatabaseFile);
-    const QDir folder = database.absoluteDir();
-    std::vector<std::pair<DatedName::Stamp, QString>> found;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (const std::optional<DatedName::Stamp> stamp = DatedName::Parse(name, database.fileName()))
-            found.emplace_back(*stamp, name);
-    std::sort(found.begin(), found.end(),
-              [](const auto& a, const auto& b) { return DatedName::IsNewer(a.first, b.first); });
-    QStringList paths;
-    for (const auto& dated : found)
-        paths << folder.filePath(dated.second);
-    return paths;
-}
-
-void RemoveLeftovers(const QString& i_rstWork, const QString& i_rstDatabase) {
-    removeLeftovers(i_rstWork, i_rstDatabase);
 }
 
 int RemoveSecondNamesOfBooks(const QString& i_rstDatabasePath) {
@@ -355,7 +351,7 @@ int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc) {
     if (work.isEmpty() || Mdl_Misc::IsFileLocked(work) || IsSameFile(work, Mdl_Main::DatabasePath()))
         return 2;
     if (DeleteWorkFile() != 0) return 2;
-    removeLeftovers(work, RealFilePath(Mdl_Main::DatabasePath()));
+    RemoveLeftovers(work, RealFilePath(Mdl_Main::DatabasePath()));
     if (Mdl_AdoManager::CreateDatabase(work) != 0) return 2;
     if (Mdl_TableInfoCache::CreateConnection(o_robWorkCnc, ConnectionPrefix + work) != 0) {
         Mdl_Ado::CloseConnection(o_robWorkCnc); // also empties the variable
