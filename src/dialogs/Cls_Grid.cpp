@@ -4,6 +4,7 @@
 #include "data/Mdl_Misc_Values.h"
 #include "dialogs/Mdl_Text.h"
 #include "platform/Format.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/PictureBox.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace {
 constexpr int32_t MenuColor = int32_t(0x80000004u);
 constexpr int32_t GrayTextColor = int32_t(0x80000011u);
 constexpr int32_t FocusFrameColor = 0x000000;
-const QString GridFontName = QStringLiteral("ＭＳ ゴシック");
+const QString GridFontName = JapaneseFonts::Gothic;
 const QString ToggleFormat = QStringLiteral("TOGGLE");
 const QString BoldPrefix = QStringLiteral("<B>");
 const QString ToggleMark = QStringLiteral("○");

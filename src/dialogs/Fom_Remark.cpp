@@ -2,6 +2,7 @@
 
 #include "data/MdlTbl_Item.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/Mdl_Misc_WorkArea.h"
 
 #include <QKeyEvent>
@@ -40,7 +41,7 @@ Fom_Remark::Fom_Remark(QWidget* i_obOwner)
     setWindowTitle(QStringLiteral("摘要選択"));
     setModal(true);
     m_list->setObjectName(QStringLiteral("LstBox_Remark"));
-    m_list->setFont(Forms::MakeFont(QStringLiteral("ＭＳ Ｐゴシック"), 11.25, false));
+    m_list->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, false));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setTextElideMode(Qt::ElideRight);

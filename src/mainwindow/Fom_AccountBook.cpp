@@ -192,7 +192,7 @@ void Fom_AccountBook::BuildControls() {
     m_picBoxData = new PictureBox(m_client);
     m_picBoxData->setObjectName(QStringLiteral("PicBox_Data"));
     m_picBoxData->SetBorderStyle(1);
-    m_picBoxData->SetFontName(QStringLiteral("ＭＳ ゴシック"));
+    m_picBoxData->SetFontName(JapaneseFonts::Gothic);
     m_picBoxData->SetFontSize(11.25);
     m_picBoxData->setFocusPolicy(Qt::StrongFocus);
     Forms::PlaceTwips(m_picBoxData, 120, 720, 11070, 6060);

@@ -6,6 +6,7 @@
 #include "masterdata/Mdl_MasterForm.h"
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/MoneyKeyFilter.h"
 
 #include <QGroupBox>
@@ -51,7 +52,7 @@ AccountDialogForm::AccountDialogForm(QWidget* i_obOwner, int32_t i_loHeight, con
     m_lblStartDate = NewLabel(this, "Lbl_StartDate", QString(), true);
     m_lblEndDate = NewLabel(this, "Lbl_EndDate", QString(), true);
     for (QLabel* date : {m_lblStartDate, m_lblEndDate})
-        date->setFont(Forms::MakeFont(QStringLiteral("ＭＳ ゴシック"), 12, true));
+        date->setFont(Forms::MakeFont(JapaneseFonts::Gothic, 12, true));
     m_lblNote = NewLabel(this, "Lbl_Note", QStringLiteral("備考："), true);
     m_txtNote = NewNoteBox(this, "TxtBox_Note");
     m_cmdOk = NewButton(this, "CmdBtn_Ok", i_rstOkCaption);

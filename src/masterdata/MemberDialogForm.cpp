@@ -11,6 +11,7 @@
 #include "platform/forms/BoxNote.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/InputMethodCommit.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/KeyAscii.h"
 
 #include <QClipboard>
@@ -52,7 +53,7 @@ MemberDialogForm::MemberDialogForm(QWidget* i_obOwner, bool i_blNatural, bool i_
         NewLabel(this, "Lbl_Parent", m_natural ? QStringLiteral("所属：") : QStringLiteral("所属 ："), true);
     m_cmbParent = new QComboBox(this);
     m_cmbParent->setObjectName(QStringLiteral("CmbBox_Parent"));
-    m_cmbParent->setFont(Forms::MakeFont(QStringLiteral("ＭＳ ゴシック"), 11.25, false));
+    m_cmbParent->setFont(Forms::MakeFont(JapaneseFonts::Gothic, 11.25, false));
     m_lblName =
         NewLabel(this, "Lbl_Name", m_natural ? QStringLiteral("氏名：") : QStringLiteral("名称："), true);
     m_txtName = NewLineBox(this, "TxtBox_Name", false);

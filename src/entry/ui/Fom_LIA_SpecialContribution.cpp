@@ -7,6 +7,7 @@
 #include "dialogs/Mdl_BuildView.h"
 #include "entry/Cls_LineItemAdder.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/UpDownButton.h"
 
 #include <QLabel>
@@ -34,7 +35,7 @@ Fom_LIA_SpecialContribution::Fom_LIA_SpecialContribution(QWidget* i_obOwner) : E
     m_treMember->setHeaderHidden(true);
     m_lblItem = new QLabel(QStringLiteral("科目："), this);
     m_lblItem->setObjectName(QStringLiteral("Lbl_Item"));
-    m_lblItem->setFont(Forms::MakeFont(QStringLiteral("ＭＳ Ｐゴシック"), 11.25, true));
+    m_lblItem->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true));
     m_treItem = new QTreeWidget(this);
     m_treItem->setObjectName(QStringLiteral("TreViw_Item"));
     m_treItem->setHeaderHidden(true);

@@ -2,6 +2,7 @@
 
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
+#include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/JapaneseQtTexts.h"
 #include "platform/forms/Mdl_Ado_Placement.h"
 #include "platform/forms/MsgBox.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-const QString ButtonFontName = QStringLiteral("ＭＳ Ｐゴシック");
+const QString ButtonFontName = JapaneseFonts::PGothic;
 constexpr double ButtonFontSize = 11.25;
 
 // The window as designed, and the least inner size it may be given (twips).

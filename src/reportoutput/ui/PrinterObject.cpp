@@ -1,4 +1,5 @@
 #include "reportoutput/ui/PrinterObject.h"
+#include "platform/forms/JapaneseFonts.h"
 
 #include <QPrinter>
 
@@ -20,7 +21,7 @@ PrinterObject::PrinterObject() : PrinterObject(printerFor(CurrentPrinterInfo()))
 }
 
 PrinterObject::PrinterObject(std::unique_ptr<QPrinter> printer)
-    : m_printer(std::move(printer)), m_fontName(QStringLiteral("ＭＳ ゴシック")) {
+    : m_printer(std::move(printer)), m_fontName(JapaneseFonts::Gothic) {
     if (HasDeviceContext()) m_dc.SetDevice(m_printer.get());
     applyFont();
 }
