@@ -236,9 +236,9 @@ TEST_F(CompleteFileTest, AFaultTheReaderFindsIsToldAsItIsAndNotAsACut) {
         {"a garbage line at the end", whole + "garbage\r\n",
          u"%1行目：[LINE_ITEM]（取引データ）のキーが読めません（「\"」で囲まれた欄がありません）。"_s.arg(
              garbageLine)},
+        // A last line without its end is a file cut within that line, whatever it holds.
         {"a word typed after the last line end", whole + *TextCodec::encodeCp932(u"メモ"_s),
-         u"%1行目：[LINE_ITEM]（取引データ）のキーが読めません（「\"」で囲まれた欄がありません）。"_s.arg(
-             garbageLine)},
+         u"ファイルが途中で切れています（%1行目が行の途中で終わっています）。"_s.arg(garbageLine)},
         {"saved by an editor as UTF-8", TextCodec::decodeCp932(whole)->toUtf8(),
          u"ファイルがShift_JISではない文字コード（UTF-8）で保存されています。"
          u"バックアップファイルはShift_JISで保存されている必要があります。"

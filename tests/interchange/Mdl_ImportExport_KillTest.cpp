@@ -90,7 +90,7 @@ protected:
     /// What the next start opens: the rows of the database it runs on, after start-up's look
     /// for a file a cut-short replacement left.
     TableSnapshot NextStart() {
-        Mdl_ImportExport::RecoverDatabaseFile(db.path());
+        Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()));
         EXPECT_TRUE(QFileInfo::exists(db.path()));
         const bool opened = Mdl_Main::OpenDatabase() == 0 && Mdl_Main::OpenTables() == 0;
         EXPECT_TRUE(opened) << "the next start did not open the books";

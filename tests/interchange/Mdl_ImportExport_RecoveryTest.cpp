@@ -57,9 +57,9 @@ protected:
     /// Start-up's recovery with the user's answer: the file chosen when asked (none for an
     /// empty path). What the look found is kept in `last` (looking changes nothing).
     Mdl_ImportExport::Recovery Recover(const QString& databasePath, const QString& chosen = QString()) {
-        last = Mdl_ImportExport::LookForBooks(databasePath);
+        last = Mdl_ImportExport::LookForBooks(Mdl_Misc::Resolve(databasePath));
         asked = false;
-        return Mdl_ImportExport::RecoverDatabaseFile(databasePath,
+        return Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(databasePath),
                                                      [&](const QString&, const auto& candidates) {
                                                          asked = true;
                                                          for (qsizetype i = 0; i < candidates.size(); ++i)
@@ -263,11 +263,11 @@ TEST_F(RecoveryTest, ACompleteWorkFileBesideACompleteDatedCopyIsTheUsersChoice) 
         EXPECT_GE(last.Candidates[0].LastWritten, last.Candidates[1].LastWritten); // newest first
         const auto* work = Offered(WorkPath());
         ASSERT_NE(work, nullptr);
-        EXPECT_TRUE(work->WorkFile);
+        EXPECT_EQ(work->What, Mdl_ImportExport::BooksCandidate::Kind::WorkFile);
         EXPECT_EQ(work->LineItems, 0);
         const auto* datedCopy = Offered(c.datedName);
         ASSERT_NE(datedCopy, nullptr);
-        EXPECT_FALSE(datedCopy->WorkFile);
+        EXPECT_EQ(datedCopy->What, Mdl_ImportExport::BooksCandidate::Kind::DatedCopy);
         EXPECT_EQ(datedCopy->FiscalYear, 2024);
         EXPECT_EQ(datedCopy->LineItems, 10);
         EXPECT_TRUE(found.Recovered);
@@ -301,7 +301,8 @@ TEST_F(RecoveryTest, PutsTheNewestCompleteDatedFileBack) {
     newer.write("no database");
     newer.close();
     SetModified(WorkPath(), QDateTime(QDate(2025, 4, 1), QTime(11, 0)));
-    const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(db.path());
+    const Mdl_ImportExport::Recovery found =
+        Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()));
     EXPECT_TRUE(found.Recovered);
     EXPECT_NE(found.Message.indexOf(u"以前のデータ「KM20250401120000.mdb」を会計ファイルとして開きます。"_s),
               -1)
@@ -326,7 +327,8 @@ TEST_F(RecoveryTest, ADatabasePathThatIsALinkIsRecoveredWhereItLeads) {
     ASSERT_TRUE(QFile::rename(db.path(), sharedDated));
     ASSERT_TRUE(QFile::link(u"shared/KM.mdb"_s, db.path())); // relative, as users make them
 
-    const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(db.path());
+    const Mdl_ImportExport::Recovery found =
+        Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()));
     EXPECT_TRUE(found.Recovered);
     EXPECT_NE(found.Message.indexOf(u"以前のデータ「KM20250401120000.mdb」"_s), -1)
         << found.Message.toStdString();
@@ -338,12 +340,12 @@ TEST_F(RecoveryTest, ADatabasePathThatIsALinkIsRecoveredWhereItLeads) {
 
 TEST_F(RecoveryTest, TellsWhenNothingOpensAndIsSilentWhereNoReplacementRan) {
     // The database is there: nothing to do.
-    Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(db.path());
+    Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()));
     EXPECT_FALSE(found.Recovered);
     EXPECT_TRUE(found.Message.isEmpty());
     // No database and no dated file: a first start, silent.
     ASSERT_TRUE(QFile::rename(db.path(), InFolder(u"elsewhere.mdb"_s)));
-    found = Mdl_ImportExport::RecoverDatabaseFile(db.path());
+    found = Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()));
     EXPECT_FALSE(found.Recovered);
     EXPECT_TRUE(found.Message.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(db.path()));
@@ -352,7 +354,7 @@ TEST_F(RecoveryTest, TellsWhenNothingOpensAndIsSilentWhereNoReplacementRan) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("no database");
     file.close();
-    found = Mdl_ImportExport::RecoverDatabaseFile(db.path());
+    found = Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()));
     EXPECT_FALSE(found.Recovered);
     EXPECT_NE(found.Message.indexOf(u"新しい空の会計ファイルを作成します。"_s), -1)
         << found.Message.toStdString();
@@ -442,10 +444,15 @@ TEST_F(RecoveryTest, OnlyDatedNamesOfTheReplacementAreCandidatesAndSeveralAreThe
         {"other names are no candidates",
          {u"KM20250401120000.mdb"_s},
          {u"KM2025040112000.mdb"_s, u"KM20250401120000-0.mdb"_s, u"KM20250401120000-1.mdb"_s,
-          u"KM20250401120000-x.mdb"_s, u"KM20250402120000.mdb-journal.stale-1"_s,
-          u"Temp20250402120000.mdb"_s},
+          u"KM20250401120000-x.mdb"_s, u"KM20250402120000.mdb-journal.stale-1"_s, u"Temp2025040212000.mdb"_s,
+          u"Temp20250402120000-1.mdb"_s},
          Finding::Take,
          {u"KM20250401120000.mdb"_s}},
+        {"a work file kept when another was chosen is offered too",
+         {u"KM20250401120000.mdb"_s},
+         {u"Temp20250402120000.mdb"_s},
+         Finding::Choose,
+         {u"Temp20250402120000.mdb"_s, u"KM20250401120000.mdb"_s}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -553,7 +560,7 @@ TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
         file.write(staleJournal);
     };
     auto recover = [&](const QString& chosen) {
-        return Mdl_ImportExport::RecoverDatabaseFile(db.path(),
+        return Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()),
                                                      [chosen](const QString&, const auto& candidates) {
                                                          for (qsizetype i = 0; i < candidates.size(); ++i)
                                                              if (candidates[i].Path == chosen) return int(i);
@@ -643,12 +650,14 @@ TEST_F(RecoveryTest, AJournalThatCannotBeSetAsideStopsStartUpAndSaysToMoveIt) {
                       nullptr),
               0);
 
-    const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(books);
+    const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(books));
 
     EXPECT_TRUE(found.Stop);
-    EXPECT_EQ(found.Message, u"会計ファイル（KM.mdb）が見つかりません。\n新しい会計ファイルを作成できません。"
-                             u"途中で終わった保存の記録「KM.mdb-journal」を別の名前にできません。\n"
-                             u"このファイルを別のフォルダーに移してから、もう一度起動してください。"_s);
+    EXPECT_EQ(found.Message,
+              u"会計ファイル（KM.mdb）が見つかりません。\n新しい会計ファイルを作成できません。"
+              u"途中で終わった保存の記録「KM.mdb-journal」を別の名前にできません。"
+              u"このフォルダーには書き込めません（読み取り専用か、書き込みが許可されていません）。\n"
+              u"これを別のフォルダーに移してから、もう一度起動してください。"_s);
     EXPECT_EQ(Bytes(books + u"-journal"_s), journal);
     ASSERT_EQ(::mount(nullptr, QFile::encodeName(disk.path()).constData(), nullptr, MS_REMOUNT, nullptr), 0);
 }

@@ -333,7 +333,7 @@ TEST_F(SwapTest, ANewFileThatOpensUnderNoNameIsRefusedBeforeAnyRename) {
         EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::NewDatabaseRefused);
 
         Mdl_ImportExport::SetStepHook({});
-        EXPECT_EQ(steps, QStringList({u"look at new"_s, u"close"_s, u"try new"_s}));
+        EXPECT_EQ(steps, QStringList({u"look at new"_s, u"close"_s, u"hold books"_s, u"try new"_s}));
         EXPECT_EQ(Bytes(fresh), freshBytes);
         EXPECT_TRUE(ProgramIsOpen());
         EXPECT_EQ(Mdl_Main::DatabasePath(), db.path());
