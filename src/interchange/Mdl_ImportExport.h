@@ -43,7 +43,7 @@ int ImportFile(const QString& i_rstPath);
 /// Why the last ExportFile or ImportFile failed, in Japanese for the user ("" after a success).
 QString LastFailure();
 /// Why OpenWorkDatabase refused, in Japanese for the user: another program holds the work
-/// file, or it cannot be made.
+/// file, it cannot be made, or something at the books' journal name could not be set aside.
 QString WorkFileRefusal();
 
 /// True when both paths name one and the same file (the same device and file number), also
@@ -89,12 +89,12 @@ enum class SwapOutcome {
 ///   and syncs it to disk; a hot journal beside the books that cannot be played back (the books
 ///   or their folder cannot be written) refuses here;
 /// - closes the table modules and the shared connection, and clears the way: no other
-///   program's hold on the books; whatever is no file at all at a journal's name (a folder, a
-///   pipe) set aside; then the books held under SQLite's own exclusive lock
-///   (RollbackJournal::Hold: it plays a hot journal back into them, and the playback's result
-///   is checked), and under that lock whatever still stands at a journal's name (a journal
-///   SQLite would not play, a link) set aside (RollbackJournal::SetAside); no dated name left as
-///   a second name of the books (RemoveSecondNamesOfBooks);
+///   program's hold on the books; whatever at a journal's name cannot be a journal (a folder, a
+///   link: RollbackJournal::CannotBeAJournal) set aside; then the books held under SQLite's own
+///   exclusive lock (RollbackJournal::Hold: it plays a hot journal back into them, and the
+///   playback's result is checked), and under that lock a journal that still stands there (one
+///   SQLite would not play) set aside (RollbackJournal::SetAside); no dated name left as a
+///   second name of the books (RemoveSecondNamesOfBooks);
 /// - opens the given file under its own name as start-up opens the database and closes it
 ///   again (a file that fails there is never renamed);
 /// - gives the database file its dated name as a second name (MakeBackupFileName, with "-2",
@@ -156,9 +156,10 @@ void SetProgramFolder(const QString& i_rstFolder);
 /// Makes a new empty database (the six tables) in the work file and opens a connection of
 /// its own on it into the empty variable: 0, or 2 when another program holds the work file,
 /// an old work file cannot be deleted, or the database or its connection cannot be made
-/// (the variable is then empty; WorkFileRefusal tells why). An old work file is deleted
-/// first, with its journal, and so are the files a killed build or replacement left
-/// (RemoveLeftovers).
+/// (the variable is then empty; WorkFileRefusal tells why). Whatever at the open books'
+/// journal name cannot be a journal (a folder, a link: the books may not be read while it
+/// stands there) is set aside first (2 when it cannot be); an old work file is deleted, with
+/// its journal, and so are the files a killed build or replacement left (RemoveLeftovers).
 int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc);
 /// Removes the whole files that a killed build, replacement or recovery left and no later step
 /// takes up: the unfinished build of the work database beside the work file and of a new empty

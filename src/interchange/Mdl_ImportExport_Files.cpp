@@ -154,16 +154,9 @@ QString DescribeAtJournalName(const QString& i_rstPath) {
                    ? QStringLiteral("「%1」という名前のリンク").arg(name)
                    : QStringLiteral("「%1」という名前のリンク（リンク先がありません）").arg(name);
     if (standing.isDir()) return QStringLiteral("「%1」という名前のフォルダー").arg(name);
-    if (RollbackJournal::IsNoFile(i_rstPath))
+    if (RollbackJournal::CannotBeAJournal(i_rstPath))
         return QStringLiteral("「%1」という名前の特殊なファイル").arg(name);
     return QStringLiteral("途中で終わった保存の記録「%1」").arg(name);
-}
-
-QString WorkFileRefusal() {
-    if (Mdl_Misc::IsFileLocked(WorkFilePath()))
-        return QStringLiteral("作業ファイル（Temp.mdb）を他のプログラムが使用しているため、作成できません。");
-    return QStringLiteral("作業ファイル（Temp.mdb）を作成できません。フォルダーに書き込めないか、"
-                          "ディスクに空きがありません。");
 }
 
 bool IsSameFile(const QString& i_rstPathA, const QString& i_rstPathB) {

@@ -3,9 +3,7 @@
 // (Mdl_ImportExport.h).
 #include "interchange/Mdl_ImportExport_Recovery.h"
 
-#include "data/Mdl_FailureText.h"
 #include "interchange/Mdl_ImportExport.h"
-#include "platform/ado/Ado.h"
 #include "platform/ado/Statement.h"
 #include "platform/DatedName.h"
 #include "platform/DiskSync.h"
@@ -216,8 +214,7 @@ struct Clearing {
 void setAside(const QStringList& i_rstNames, Clearing& io_rClearing) {
     for (const QString& name : i_rstNames) {
         if (!io_rClearing.cleared()) return;
-        SetAsideEntry entry{DescribeAtJournalName(name), QString(),
-                            !QFileInfo(name).isSymLink() && !RollbackJournal::IsNoFile(name)};
+        SetAsideEntry entry{DescribeAtJournalName(name), QString(), !RollbackJournal::CannotBeAJournal(name)};
         QString why;
         if (const std::optional<QString> renamed = RollbackJournal::SetAside(name, &why)) {
             entry.Now = *renamed;
@@ -342,45 +339,19 @@ std::optional<QString> wayForNewBooks(const Mdl_Misc::ResolvedPath& i_rDatabase,
     return done;
 }
 
-// Beside books that are there: what SQLite cannot take for their journal (a folder, a pipe, a
-// link) is set aside, a folder or the like at once (no save ever writes there), a link only
-// while the books are held under their own lock (a save through it may be running). A journal
-// file is SQLite's own: played when hot, reused when not. The notice, or a stop; an empty
-// Recovery when nothing stood there.
+// Beside books that are there: whatever at their journal's name cannot be a journal (a
+// folder, a pipe, a link) is set aside; no save ever wrote or writes there, and SQLite may not
+// open the books while it stands there. A journal file is SQLite's own: played when hot,
+// reused when not. The notice, or a stop; an empty Recovery when nothing stood there.
 Recovery clearBesideBooks(const Mdl_Misc::ResolvedPath& i_rDatabase) {
-    QStringList noFiles;
-    QStringList links;
-    for (const QString& name : RollbackJournal::Waiting(i_rDatabase.Path, i_rDatabase.Real)) {
-        if (RollbackJournal::IsNoFile(name))
-            noFiles << name;
-        else if (QFileInfo(name).isSymLink())
-            links << name;
-    }
-    if (noFiles.isEmpty() && links.isEmpty()) return Recovery();
+    QStringList noJournals;
+    for (const QString& name : RollbackJournal::Waiting(i_rDatabase.Path, i_rDatabase.Real))
+        if (RollbackJournal::CannotBeAJournal(name)) noJournals << name;
+    if (noJournals.isEmpty()) return Recovery();
     const QString books = shownName(i_rDatabase.Path);
-    // Another program's hold: what it does through the link is not to be disturbed.
-    if (Mdl_Misc::IsFileLocked(i_rDatabase.Real))
-        return stopped(QStringLiteral("会計ファイル（%1）を他のプログラムが使用しているため、起動できません。"
-                                      "ファイルはどれも変更していません。\n"
-                                      "そのプログラムを終了してから、もう一度起動してください。")
-                           .arg(books));
     recoveryStep("set journal aside");
     Clearing clearing;
-    setAside(noFiles, clearing);
-    RollbackJournal::Hold hold;
-    if (clearing.cleared() && !links.isEmpty()) {
-        recoveryStep("hold books");
-        if (hold.Take(i_rDatabase.Real) == RollbackJournal::Hold::Result::Held) {
-            setAside(links, clearing);
-        } else {
-            clearing.Stuck = DescribeAtJournalName(links.first());
-            clearing.Why = hold.Outcome() == RollbackJournal::Hold::Result::InUse
-                               ? QStringLiteral("会計ファイルを他のプログラムが使用しています。")
-                               : Mdl_FailureText::FailureReason(ado::Error(
-                                     hold.SqliteMessage(), ado::Error::causeOfSqliteCode(hold.SqliteCode())));
-        }
-    }
-    hold.Release();
+    setAside(noJournals, clearing);
     const QString done = setAsideNote(clearing.Aside, QStringLiteral("この会計ファイル"));
     if (!clearing.cleared())
         return stopped(

@@ -215,21 +215,34 @@ std::optional<SwapOutcome> setAsideAt(const QStringList& i_rstNames) {
     return std::nullopt;
 }
 
+// Sets aside whatever at the books' journal names cannot be a journal (a folder, a link): no
+// save can ever write there, so it is no running save's, and while it stands there the books
+// may be neither read nor held. The refusal for the first that stays.
+std::optional<SwapOutcome> setAsideNoJournals(const QString& i_rstDatabase, const QString& i_rstReal) {
+    QStringList noJournals;
+    for (const QString& name : RollbackJournal::Waiting(i_rstDatabase, i_rstReal))
+        if (RollbackJournal::CannotBeAJournal(name)) noJournals << name;
+    return setAsideAt(noJournals);
+}
+
+// Why the last OpenWorkDatabase refused, when it knows better than WorkFileRefusal's guess.
+QString& workRefusal() {
+    static QString s_refusal;
+    return s_refusal;
+}
+
 // With the books closed, nothing may stand where the new file goes: a hold of another program
 // (which could still rename the file and then write to the dated one), anything at a journal's
 // name that would meet the new file, a second name of the books that a killed replacement
 // left. The books are then held under their own lock (io_rHold), which plays a hot journal back
 // into them and keeps any other program from beginning a save until the new file is in place;
 // only under it is what remains at the journal names set aside, since a journal whose header
-// is still zero may be a running save's. What is no file at all (a folder, a pipe) can be no
-// journal, and the books do not open while it stands there: it goes first.
+// is still zero may be a running save's. What cannot be a journal (a folder, a link) is no
+// running save's, and the books may not open while it stands there: it goes first.
 std::optional<SwapOutcome> wayNotClear(const QString& i_rstDatabase, const QString& i_rstReal,
                                        RollbackJournal::Hold& io_rHold) {
     if (Mdl_Misc::IsFileLocked(i_rstReal)) return SwapOutcome::DatabaseInUse;
-    QStringList noFiles;
-    for (const QString& name : RollbackJournal::Waiting(i_rstDatabase, i_rstReal))
-        if (RollbackJournal::IsNoFile(name)) noFiles << name;
-    if (const std::optional<SwapOutcome> left = setAsideAt(noFiles)) return left;
+    if (const std::optional<SwapOutcome> left = setAsideNoJournals(i_rstDatabase, i_rstReal)) return left;
     step("hold books");
     switch (io_rHold.Take(i_rstReal)) {
     case RollbackJournal::Hold::Result::Held:
@@ -389,7 +402,7 @@ int DeleteWorkFile() {
     // The work file's journal goes with it; a folder at its name is none of the program's and
     // is set aside.
     const QString journal = RollbackJournal::Of(work);
-    const bool journalGone = RollbackJournal::IsNoFile(journal)
+    const bool journalGone = QFileInfo(journal).isDir() && !QFileInfo(journal).isSymLink()
                                  ? RollbackJournal::SetAside(journal).has_value()
                                  : removeFile(journal);
     return journalGone && removed ? 0 : 2;
@@ -401,13 +414,29 @@ int DiscardWorkFile() {
     return DeleteWorkFile();
 }
 
+QString WorkFileRefusal() {
+    if (!workRefusal().isEmpty()) return workRefusal();
+    if (Mdl_Misc::IsFileLocked(WorkFilePath()))
+        return QStringLiteral("作業ファイル（Temp.mdb）を他のプログラムが使用しているため、作成できません。");
+    return QStringLiteral("作業ファイル（Temp.mdb）を作成できません。フォルダーに書き込めないか、"
+                          "ディスクに空きがありません。");
+}
+
 int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc) {
+    workRefusal().clear();
     if (o_robWorkCnc) return 2;
     const QString work = WorkFilePath();
-    if (work.isEmpty() || Mdl_Misc::IsFileLocked(work) || IsSameFile(work, Mdl_Main::DatabasePath()))
+    const QString database = Mdl_Main::DatabasePath();
+    const QString real = RealFilePath(database);
+    if (work.isEmpty() || Mdl_Misc::IsFileLocked(work) || IsSameFile(work, database)) return 2;
+    // The build reads the open books (a new year takes over their rows), which nothing that
+    // cannot be a journal may block at their journal's name.
+    if (const std::optional<SwapOutcome> left = setAsideNoJournals(database, real)) {
+        workRefusal() = SwapFailure(*left, work);
         return 2;
+    }
     if (DeleteWorkFile() != 0) return 2;
-    RemoveLeftovers(work, RealFilePath(Mdl_Main::DatabasePath()));
+    RemoveLeftovers(work, real);
     if (Mdl_AdoManager::CreateDatabase(work) != 0) return 2;
     if (Mdl_TableInfoCache::CreateConnection(o_robWorkCnc, ConnectionPrefix + work) != 0) {
         Mdl_Ado::CloseConnection(o_robWorkCnc); // also empties the variable
@@ -454,7 +483,10 @@ SwapOutcome SwapDatabase(const QString& i_rstPath) {
     step("put new");
     if (const int error = replace(incoming, real)) {
         QFile::remove(dated); // the old file keeps its own name
-        swapReason() = FileCommit::ErrnoReason(error);
+        swapReason() = QFileInfo::exists(incoming)
+                           ? FileCommit::ErrnoReason(error)
+                           : QStringLiteral("新しいデータのファイル「%1」が見つかりません。")
+                                 .arg(QFileInfo(incoming).fileName());
         return notPut();
     }
     hold.Release();

@@ -63,9 +63,9 @@ bool IsHot(const QString& i_rstJournalPath) {
            journal.read(&first, 1) == 1 && first != 0;
 }
 
-bool IsNoFile(const QString& i_rstJournalPath) {
+bool CannotBeAJournal(const QString& i_rstJournalPath) {
     struct stat st {};
-    return ::stat(native(i_rstJournalPath).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+    return ::lstat(native(i_rstJournalPath).constData(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 std::optional<QString> SetAside(const QString& i_rstJournalPath, QString* o_rstReason) {

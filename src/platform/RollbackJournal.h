@@ -10,9 +10,10 @@
 // journal, and it stays beside the file until the next save reuses the name. Yet a journal
 // with a zero header is also exactly what a save still running has before its first sync: it
 // may be set aside only while no save can run, that is under the database's own lock (Hold).
-// Besides journals, other things can stand at the name: a folder, a pipe or a link to one, on
-// which SQLite fails to open the database at all, and a symbolic link, through which SQLite
-// writes its next journal wherever it leads (to a missing folder: not at all).
+// Besides journals, other things can stand at the name: a folder or a pipe, on which SQLite
+// fails to open the database at all, and a symbolic link, through which SQLite opens no journal
+// (the database does not open while the link leads to something, and no save succeeds while it
+// stands there). None of them can be a running save's journal.
 
 #include <QString>
 #include <QStringList>
@@ -36,10 +37,11 @@ QStringList Waiting(const QString& i_rstDatabasePath, const QString& i_rstRealPa
 QStringList Waiting(const QString& i_rstDatabasePath);
 /// True when SQLite would play the journal (at its own path) back into its database.
 bool IsHot(const QString& i_rstJournalPath);
-/// True when what stands at the name is no file at all once links are followed (a folder, a
-/// pipe, a device): no save can ever write a journal there, and SQLite cannot open the
-/// database while it stands there.
-bool IsNoFile(const QString& i_rstJournalPath);
+/// True when what stands at the name is anything but a plain file: a folder, a pipe, a device,
+/// or a symbolic link of any kind (SQLite opens no journal through a link). No save can ever
+/// have written a journal there or be writing one, and while it stands there SQLite may not
+/// open the database at all.
+bool CannotBeAJournal(const QString& i_rstJournalPath);
 /// Renames whatever stands at the journal's path (a file, a folder, a link: the link itself)
 /// to "<journal>.stale-<stamp>" ("-2", "-3", ... after the stamp when that name is taken),
 /// never replacing anything, and syncs the folder: the new path, or nullopt when it could not
@@ -49,8 +51,9 @@ std::optional<QString> SetAside(const QString& i_rstJournalPath, QString* o_rstR
 /// A database file held under SQLite's own exclusive lock: a connection of its own inside
 /// "BEGIN EXCLUSIVE". Taking it plays a hot journal back into the file (SQLite does so under
 /// that lock, and the result is checked); while it is held no other program can read the file
-/// or begin a save, so no journal of a running save can appear beside it, and what stands at
-/// the journal's name may be set aside. Another program's short save is waited out.
+/// or begin a save, so no journal of a running save can appear beside it, and a journal that
+/// stands at its name may be set aside. Another program's short save is waited out. Whatever
+/// at the name cannot be a journal (CannotBeAJournal) goes first: SQLite may fail on it.
 /// Closing any descriptor of a file drops every lock this process holds on it: while held,
 /// nothing else in the process may open and close the file; CopyUnderNewName copies it
 /// through a descriptor the hold keeps open until it lets go.

@@ -65,8 +65,9 @@ protected:
     }
     /// The one ".stale-" name in the folder, or "".
     QString Aside() const {
-        const QStringList names = QDir(dir.path()).entryList({u"KM.mdb-journal.stale-*"_s},
-                                                             QDir::AllEntries | QDir::System | QDir::Hidden);
+        const QStringList names =
+            QDir(dir.path())
+                .entryList({u"KM.mdb-journal.stale-*"_s}, QDir::AllEntries | QDir::System | QDir::Hidden);
         return names.size() == 1 ? dir.filePath(names.first()) : QString();
     }
 
@@ -81,7 +82,7 @@ TEST_F(JournalHoldTest, WhateverStandsAtAJournalsNameWaitsAndIsSetAsideAsItIs) {
         const char* name;
         std::function<void()> put; // puts it at the journal's name
         bool waits;
-        bool noFile;
+        bool noJournal; // anything but a plain file
     } cases[] = {
         {"nothing", [] {}, false, false},
         {"an empty file", [&] { Put(journal, QByteArray()); }, true, false},
@@ -97,16 +98,16 @@ TEST_F(JournalHoldTest, WhateverStandsAtAJournalsNameWaitsAndIsSetAsideAsItIs) {
              Put(elsewhere, QByteArray(512, '\0'));
              ASSERT_TRUE(QFile::link(elsewhere, journal));
          },
-         true, false},
+         true, true},
         {"a link that leads nowhere", [&] { ASSERT_TRUE(QFile::link(dir.filePath(u"gone/x"_s), journal)); },
-         true, false},
+         true, true},
         {"a link to a folder",
          [&] {
              ASSERT_TRUE(QDir().mkpath(elsewhere + u"-folder"_s));
              ASSERT_TRUE(QFile::link(elsewhere + u"-folder"_s, journal));
          },
          true, true},
-        {"a link to itself", [&] { ASSERT_TRUE(QFile::link(journal, journal)); }, true, false},
+        {"a link to itself", [&] { ASSERT_TRUE(QFile::link(journal, journal)); }, true, true},
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0); }, true, true},
     };
     for (const auto& c : cases) {
@@ -117,7 +118,7 @@ TEST_F(JournalHoldTest, WhateverStandsAtAJournalsNameWaitsAndIsSetAsideAsItIs) {
         const QString target = QFileInfo(journal).symLinkTarget();
         EXPECT_EQ(RollbackJournal::Waiting(database, database),
                   c.waits ? QStringList{journal} : QStringList());
-        EXPECT_EQ(RollbackJournal::IsNoFile(journal), c.noFile);
+        EXPECT_EQ(RollbackJournal::CannotBeAJournal(journal), c.noJournal);
         EXPECT_FALSE(RollbackJournal::IsHot(journal));
         if (!there) continue;
 
@@ -147,7 +148,7 @@ TEST_F(JournalHoldTest, TheHoldPlaysAHotJournalAndKeepsEveryOtherConnectionOut) 
     const struct {
         const char* name;
         std::function<bool(const QString&)> leave; // leaves the journal beside the file
-        bool journalStays;                          // SQLite leaves it: no hot journal
+        bool journalStays;                         // SQLite leaves it: no hot journal
     } cases[] = {
         {"no journal", [](const QString&) { return true; }, false},
         {"a hot journal", LeaveHotJournal, false},
