@@ -81,7 +81,8 @@ TEST_F(JournalNameTest, AHotJournalThatCannotBePlayedBackStopsTheSwapWithNothing
         const char16_t* told;
     } cases[] = {
         {"write-protected before the swap", false, SwapOutcome::JournalNotPlayed,
-         u"会計ファイルの横に途中で終わった保存の記録「KM.mdb-journal」があり、これを会計ファイルに戻せないため、"
+         u"会計ファイルの横に途中で終わった保存の記録「KM.mdb-"
+         u"journal」があり、これを会計ファイルに戻せないため、"
          u"入れ替えられませんでした。会計ファイルまたはそれがあるフォルダーに書き込めません"
          u"（読み取り専用か、書き込みが許可されていません）。元のデータのままです。\n"
          u"会計ファイルとそれがあるフォルダーに書き込めるか確認してから、もう一度実行してください。"},
@@ -176,7 +177,8 @@ TEST_F(JournalNameTest, ASaveThatBeginsDuringTheSwapKeepsItsJournal) {
         Mdl_ImportExport::SetStepHook([&](const char* step) {
             if (QByteArray(step) != "hold books") return;
             const auto begin = [&] {
-                sqlite3_open_v2(QFile::encodeName(db.path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+                sqlite3_open_v2(QFile::encodeName(db.path()).constData(), &other, SQLITE_OPEN_READWRITE,
+                                nullptr);
                 sqlite3_busy_timeout(other, 5000); // its commit waits out the swap's tries
                 sqlite3_exec(other,
                              "BEGIN IMMEDIATE; "
@@ -250,7 +252,8 @@ TEST_F(JournalNameTest, AnythingAtTheJournalsNameBesideOpenBooksIsSetAsideInARes
              ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
              inside.write("kept");
          }},
-        {"a link that leads nowhere", [&] { ASSERT_TRUE(QFile::link(InFolder(u"gone/KM.mdb-journal"_s), Journal())); }},
+        {"a link that leads nowhere",
+         [&] { ASSERT_TRUE(QFile::link(InFolder(u"gone/KM.mdb-journal"_s), Journal())); }},
         {"a link to a journal SQLite would not play",
          [&] {
              QFile target(elsewhere);

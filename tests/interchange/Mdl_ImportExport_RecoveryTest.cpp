@@ -685,6 +685,23 @@ TEST_F(RecoveryTest, OnlyACompleteWorkFileIsTheUsersChoiceNotPassedOver) {
         << question.toStdString();
 }
 
+TEST_F(RecoveryTest, ARenameIntoPlaceThatFailsSaysWhy) {
+    // Another file took the name just before the work file was to take it.
+    ASSERT_TRUE(QFile::rename(db.path(), WorkPath()));
+    const QByteArray work = Bytes(WorkPath());
+    Mdl_ImportExport::SetRecoveryStepHook([&](const char* step) {
+        if (QByteArray(step) == "put in place") Write(db.path(), "another file");
+    });
+    const Mdl_ImportExport::Recovery found = Recover(db.path(), WorkPath());
+    EXPECT_TRUE(found.Stop);
+    EXPECT_NE(found.Message.indexOf(u"「Temp.mdb」を会計ファイルとして戻せませんでした。"
+                                    u"ファイル名を変更できません。同じ名前のファイルがすでにあります。"_s),
+              -1)
+        << found.Message.toStdString();
+    EXPECT_EQ(Bytes(db.path()), QByteArray("another file"));
+    EXPECT_EQ(Bytes(WorkPath()), work);
+}
+
 TEST_F(RecoveryTest, SeveralCompleteDatedCopiesWithAClockSetAheadAreAllOffered) {
     // A clock set ahead at one replacement stamped the old books KM2099...; the newest stamp
     // no longer decides. Every complete file is offered, newest last write first.
