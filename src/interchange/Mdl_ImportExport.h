@@ -131,6 +131,23 @@ QString SwapFailure(SwapOutcome i_enOutcome, const QString& i_rstNewFile);
 /// "途中で終わった保存の記録「KM.mdb-journal」" for a file, "「KM.mdb-journal」という名前の
 /// フォルダー" ("リンク", "リンク（リンク先がありません）", "特殊なファイル") for anything else.
 QString DescribeAtJournalName(const QString& i_rstPath);
+/// Something that stood at a journal's name and was set aside: what it was, in the user's words
+/// (DescribeAtJournalName, as it stood), its name now, and whether it was a journal file.
+struct SetAsideEntry {
+    QString Was;
+    QString Now;
+    bool Journal = false;
+};
+/// Sets aside whatever stands at the journal's name (RollbackJournal::SetAside): what it was
+/// and its name now, or nullopt with the reason.
+std::optional<SetAsideEntry> SetAsideAtJournalName(const QString& i_rstPath, QString* o_rstReason = nullptr);
+/// What was set aside, for the user: journals as what they are, in the words of the file they
+/// were kept from (i_rstKeptFrom: "新しい会計ファイル", "この会計ファイル"), anything else by
+/// what it was; "" when nothing was.
+QString SetAsideText(const QList<SetAsideEntry>& i_rAside, const QString& i_rstKeptFrom);
+/// What the last restore or new year set aside at the journal's name of the books (from the
+/// build of its work file to the end of the replacement), for the user; "" when nothing.
+QString LeftoversNote();
 /// SwapDatabase as a status: 0 for Replaced, else 2.
 int ReplaceDatabase(const QString& i_rstPath);
 /// The path with the current local date and time "yyyyMMddHHmmss" inserted before the last

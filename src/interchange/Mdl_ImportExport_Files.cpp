@@ -159,6 +159,31 @@ QString DescribeAtJournalName(const QString& i_rstPath) {
     return QStringLiteral("途中で終わった保存の記録「%1」").arg(name);
 }
 
+std::optional<SetAsideEntry> SetAsideAtJournalName(const QString& i_rstPath, QString* o_rstReason) {
+    SetAsideEntry entry{DescribeAtJournalName(i_rstPath), QString(),
+                        !RollbackJournal::CannotBeAJournal(i_rstPath)};
+    const std::optional<QString> renamed = RollbackJournal::SetAside(i_rstPath, o_rstReason);
+    if (!renamed) return std::nullopt;
+    entry.Now = *renamed;
+    return entry;
+}
+
+QString SetAsideText(const QList<SetAsideEntry>& i_rAside, const QString& i_rstKeptFrom) {
+    QStringList journals;
+    QString note;
+    for (const SetAsideEntry& entry : i_rAside) {
+        if (entry.Journal)
+            journals << fileName(entry.Now);
+        else
+            note += QStringLiteral("%1は、「%2」という名前に変えて残しました。")
+                        .arg(entry.Was, fileName(entry.Now));
+    }
+    if (!journals.isEmpty())
+        note.prepend(QStringLiteral("途中で終わった保存の記録は、%1には使わず「%2」として残しました。")
+                         .arg(i_rstKeptFrom, journals.join(QStringLiteral("」「"))));
+    return note;
+}
+
 bool IsSameFile(const QString& i_rstPathA, const QString& i_rstPathB) {
     if (i_rstPathA.isEmpty() || i_rstPathB.isEmpty()) return false;
     struct stat a {};

@@ -47,13 +47,6 @@ QString shownName(const QString& i_rstPath) {
     return QFileInfo(i_rstPath).fileName();
 }
 
-QString quotedNames(const QStringList& i_rstPaths) {
-    QStringList names;
-    for (const QString& path : i_rstPaths)
-        names << shownName(path);
-    return QStringLiteral("「%1」").arg(names.join(QStringLiteral("」「")));
-}
-
 // A database file opened for reading only: a rollback journal beside it is never played
 // into it (the open then fails instead), and nothing is written.
 class ReadOnlyDatabase {
@@ -195,13 +188,6 @@ QString changedSinceTheLook(const QString& i_rstDatabasePath, const QString& i_r
     return QString();
 }
 
-// What was set aside: what it was, in the user's words (DescribeAtJournalName), and its name now.
-struct SetAsideEntry {
-    QString Was;
-    QString Now;
-    bool Journal = false;
-};
-
 // What stands at a journal's name, set aside; the refusal for the first that stays.
 struct Clearing {
     QList<SetAsideEntry> Aside;
@@ -214,13 +200,11 @@ struct Clearing {
 void setAside(const QStringList& i_rstNames, Clearing& io_rClearing) {
     for (const QString& name : i_rstNames) {
         if (!io_rClearing.cleared()) return;
-        SetAsideEntry entry{DescribeAtJournalName(name), QString(), !RollbackJournal::CannotBeAJournal(name)};
         QString why;
-        if (const std::optional<QString> renamed = RollbackJournal::SetAside(name, &why)) {
-            entry.Now = *renamed;
-            io_rClearing.Aside << entry;
+        if (const std::optional<SetAsideEntry> entry = SetAsideAtJournalName(name, &why)) {
+            io_rClearing.Aside << *entry;
         } else {
-            io_rClearing.Stuck = entry.Was;
+            io_rClearing.Stuck = DescribeAtJournalName(name);
             io_rClearing.Why = why;
         }
     }
@@ -239,25 +223,6 @@ QString cannotSetAsideText(const Clearing& i_rClearing) {
     return QStringLiteral("%1を別の名前にできません。%2\n"
                           "これを別のフォルダーに移してから、もう一度起動してください。")
         .arg(i_rClearing.Stuck, i_rClearing.Why);
-}
-
-// What was set aside, for the user: journals as what they are, in the words of the file they
-// were kept from (i_rstKeptFrom: "新しい会計ファイル", "この会計ファイル"), anything else
-// by what it was. "" when nothing was.
-QString setAsideNote(const QList<SetAsideEntry>& i_rAside, const QString& i_rstKeptFrom) {
-    QStringList journals;
-    QString note;
-    for (const SetAsideEntry& entry : i_rAside) {
-        if (entry.Journal)
-            journals << entry.Now;
-        else
-            note += QStringLiteral("%1は、「%2」という名前に変えて残しました。")
-                        .arg(entry.Was, shownName(entry.Now));
-    }
-    if (!journals.isEmpty())
-        note.prepend(QStringLiteral("途中で終わった保存の記録は、%1には使わず%2として残しました。")
-                         .arg(i_rstKeptFrom, quotedNames(journals)));
-    return note;
 }
 
 // The candidate at the database file: a work file that can stay a file of its own there moves
@@ -326,7 +291,7 @@ QString unchosenNote(const QString& i_rstWork) {
 // note for the user ("" when nothing waited), or a stop.
 std::optional<QString> wayForNewBooks(const Mdl_Misc::ResolvedPath& i_rDatabase, Recovery& o_rStop) {
     const Clearing clearing = setJournalsAside(i_rDatabase);
-    const QString done = setAsideNote(clearing.Aside, QStringLiteral("新しい会計ファイル"));
+    const QString done = SetAsideText(clearing.Aside, QStringLiteral("新しい会計ファイル"));
     if (!clearing.cleared()) {
         o_rStop = stopped(
             QStringLiteral("会計ファイル（%1）が見つかりません。\n").arg(shownName(i_rDatabase.Path)) +
@@ -352,7 +317,7 @@ Recovery clearBesideBooks(const Mdl_Misc::ResolvedPath& i_rDatabase) {
     recoveryStep("set journal aside");
     Clearing clearing;
     setAside(noJournals, clearing);
-    const QString done = setAsideNote(clearing.Aside, QStringLiteral("この会計ファイル"));
+    const QString done = SetAsideText(clearing.Aside, QStringLiteral("この会計ファイル"));
     if (!clearing.cleared())
         return stopped(
             QStringLiteral("会計ファイル（%1）の横に、開いたり保存したりするのを妨げるものがあるため、"
@@ -478,7 +443,7 @@ Recovery PutBooksInPlace(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksC
     // here; a journal played into the books would damage them. It stays, under a name that
     // says so.
     const Clearing clearing = setJournalsAside(i_rDatabase);
-    if (const QString done = setAsideNote(clearing.Aside, QStringLiteral("この会計ファイル"));
+    if (const QString done = SetAsideText(clearing.Aside, QStringLiteral("この会計ファイル"));
         !done.isEmpty())
         changes.prepend(QLatin1Char('\n') + done);
     if (!clearing.cleared()) return stoppedAfter(cannotSetAsideText(clearing));

@@ -206,11 +206,19 @@ QString holdFailure(const RollbackJournal::Hold& i_rHold) {
         ado::Error(i_rHold.SqliteMessage(), ado::Error::causeOfSqliteCode(i_rHold.SqliteCode())));
 }
 
+// What a restore or a new year set aside, for LeftoversNote.
+QList<SetAsideEntry>& setAsideForTheSwap() {
+    static QList<SetAsideEntry> s_aside;
+    return s_aside;
+}
+
 // Sets aside whatever stands at the journal names; the refusal for the first that stays.
 std::optional<SwapOutcome> setAsideAt(const QStringList& i_rstNames) {
     for (const QString& journal : i_rstNames) {
         QString reason;
-        if (!RollbackJournal::SetAside(journal, &reason)) return journalLeft(journal, reason);
+        const std::optional<SetAsideEntry> aside = SetAsideAtJournalName(journal, &reason);
+        if (!aside) return journalLeft(journal, reason);
+        setAsideForTheSwap() << *aside;
     }
     return std::nullopt;
 }
@@ -422,8 +430,13 @@ QString WorkFileRefusal() {
                           "ディスクに空きがありません。");
 }
 
+QString LeftoversNote() {
+    return SetAsideText(setAsideForTheSwap(), QStringLiteral("新しい会計ファイル"));
+}
+
 int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc) {
     workRefusal().clear();
+    setAsideForTheSwap().clear();
     if (o_robWorkCnc) return 2;
     const QString work = WorkFilePath();
     const QString database = Mdl_Main::DatabasePath();
