@@ -41,8 +41,9 @@ QRect InWindow(const QWidget* i_widget, const QWidget* i_window) {
 
 TEST(RecoveryChoiceWindowTest, AnyNumberOfFilesFitsTheWorkAreaWithTheButtonsInView) {
     EnsureWidgetApp();
-    const QString lead = u"会計ファイル（KM.mdb）が見つかりません。会計ファイルの入れ替え（リストアまたは新規会計年度）"
-                         u"が途中で終わったおそれがあります。\n"_s;
+    const QString lead =
+        u"会計ファイル（KM.mdb）が見つかりません。会計ファイルの入れ替え（リストアまたは新規会計年度）"
+        u"が途中で終わったおそれがあります。\n"_s;
     for (const int count : {1, 3, 30, 60, 200}) {
         SCOPED_TRACE(count);
         const QList<Mdl_ImportExport::BooksCandidate> copies = DatedCopies(count);
@@ -61,7 +62,8 @@ TEST(RecoveryChoiceWindowTest, AnyNumberOfFilesFitsTheWorkAreaWithTheButtonsInVi
         for (const QWidget* shown : {static_cast<const QWidget*>(message), static_cast<const QWidget*>(open),
                                      static_cast<const QWidget*>(stop), static_cast<const QWidget*>(files)}) {
             EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
-            EXPECT_TRUE(window.rect().contains(InWindow(shown, &window))) << shown->objectName().toStdString();
+            EXPECT_TRUE(window.rect().contains(InWindow(shown, &window)))
+                << shown->objectName().toStdString();
         }
         // A few files show whole; many scroll.
         EXPECT_EQ(files->verticalScrollBar()->isVisible(), count >= 30);
@@ -69,7 +71,8 @@ TEST(RecoveryChoiceWindowTest, AnyNumberOfFilesFitsTheWorkAreaWithTheButtonsInVi
         // The last file is reached by scrolling, and opened.
         auto* last = window.findChild<QRadioButton*>(u"OptBtn_File%1"_s.arg(count - 1));
         ASSERT_NE(last, nullptr);
-        EXPECT_TRUE(last->text().startsWith(u"「%1」以前のデータ（"_s.arg(copies.last().Path.section(u'/', -1))));
+        EXPECT_TRUE(
+            last->text().startsWith(u"「%1」以前のデータ（"_s.arg(copies.last().Path.section(u'/', -1))));
         files->ensureWidgetVisible(last);
         QCoreApplication::processEvents();
         EXPECT_TRUE(files->viewport()->rect().contains(InWindow(last, files->viewport())));

@@ -140,8 +140,8 @@ TEST_F(JournalNameStartTest, WhateverStandsAtTheJournalsNameIsSetAsideAsItStands
                     "'{00000000-0000-0000-0000-000000000000}'"_s});
             EXPECT_EQ(IntegrityCheck(DbPath()), u"ok"_s);
 
-            for (const QString& name : QDir(Folder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                                                QDir::NoDotAndDotDot)) {
+            for (const QString& name : QDir(Folder()).entryList(QDir::AllEntries | QDir::System |
+                                                                QDir::Hidden | QDir::NoDotAndDotDot)) {
                 if (name == u"KM.lock"_s) continue;
                 QDir(InFolder(name)).removeRecursively();
                 QFile::remove(InFolder(name));
@@ -208,14 +208,17 @@ TEST_F(JournalNameStartTest, AWorkFileKeptWhenAnotherWasChosenIsOfferedAndStaysA
         RecoveryChoiceAnswer answer(-1);
         EXPECT_EQ(Start(), 2);
         EXPECT_EQ(answer.opened, 1);
-        EXPECT_NE(answer.message.indexOf(u"残っているのは以前に選ばなかった入れ替え先のデータだけです。"_s), -1)
+        EXPECT_NE(answer.message.indexOf(u"残っているのは以前に選ばなかった入れ替え先のデータだけです。"_s),
+                  -1)
             << answer.message.toStdString();
         ASSERT_EQ(answer.files.size(), 1);
-        EXPECT_TRUE(answer.files[0].startsWith(u"「Temp20250402120000.mdb」以前に選ばなかった入れ替え先のデータ（"_s))
+        EXPECT_TRUE(
+            answer.files[0].startsWith(u"「Temp20250402120000.mdb」以前に選ばなかった入れ替え先のデータ（"_s))
             << answer.files[0].toStdString();
         ASSERT_EQ(m_shown.size(), 1u);
-        EXPECT_NE(m_shown[0].prompt.indexOf(u"・「Temp20250402120000.mdb」以前に選ばなかった入れ替え先のデータ"_s),
-                  -1);
+        EXPECT_NE(
+            m_shown[0].prompt.indexOf(u"・「Temp20250402120000.mdb」以前に選ばなかった入れ替え先のデータ"_s),
+            -1);
         EXPECT_EQ(Entries(), before);
     }
     // Chosen: its year opens, and it stays under its own name as it was.
@@ -228,9 +231,10 @@ TEST_F(JournalNameStartTest, AWorkFileKeptWhenAnotherWasChosenIsOfferedAndStaysA
     ASSERT_NE(Mdl_Main::MainWindow(), nullptr);
     EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"選ばなかった年度"_s);
     ASSERT_EQ(m_shown.size(), 1u);
-    EXPECT_NE(m_shown[0].prompt.indexOf(u"以前に選ばなかった入れ替え先のデータ「Temp20250402120000.mdb」を会計"
-                                        u"ファイルとして開きます。このファイルは元の名前でも残っています。"_s),
-              -1)
+    EXPECT_NE(
+        m_shown[0].prompt.indexOf(u"以前に選ばなかった入れ替え先のデータ「Temp20250402120000.mdb」を会計"
+                                  u"ファイルとして開きます。このファイルは元の名前でも残っています。"_s),
+        -1)
         << m_shown[0].prompt.toStdString();
     CloseProgram();
     EXPECT_EQ(Bytes(kept), keptBytes);
