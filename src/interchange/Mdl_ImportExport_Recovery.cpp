@@ -151,6 +151,10 @@ QString workFileBeside(const QString& i_rstDatabasePath) {
     return QFileInfo(i_rstDatabasePath).absoluteDir().filePath(QStringLiteral("Temp.mdb"));
 }
 
+// Files named one a line in a message box: more would push its button off the screen (every
+// restore and new year leaves a dated copy, and nothing removes them).
+constexpr qsizetype FilesNamedInAMessage = 10;
+
 QString describeList(const BooksLook& i_rstLook) {
     QStringList lines;
     for (const BooksCandidate& books : i_rstLook.Candidates)
@@ -158,15 +162,24 @@ QString describeList(const BooksLook& i_rstLook) {
     for (const PassedOver& passed : i_rstLook.Passed)
         lines << QStringLiteral("・「%1」（会計データとして開けません：%2）")
                      .arg(shownName(passed.Path), passed.Why);
+    if (lines.size() > FilesNamedInAMessage) {
+        const qsizetype more = lines.size() - FilesNamedInAMessage;
+        lines.resize(FilesNamedInAMessage);
+        lines << QStringLiteral("・ほか%1個のファイル").arg(more);
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
 // The files passed over, for the notice of the file taken: which and why.
 QString passedOverNote(const BooksLook& i_rstLook) {
     QString note;
-    for (const PassedOver& passed : i_rstLook.Passed)
+    for (qsizetype i = 0; i < i_rstLook.Passed.size() && i < FilesNamedInAMessage; ++i)
         note += QStringLiteral("\n「%1」は%2。このファイルは使わず、そのまま残しました。")
-                    .arg(shownName(passed.Path), passed.Why);
+                    .arg(shownName(i_rstLook.Passed[i].Path), i_rstLook.Passed[i].Why);
+    if (const qsizetype more = i_rstLook.Passed.size() - FilesNamedInAMessage; more > 0)
+        note +=
+            QStringLiteral("\nほか%1個のファイルも会計データとして開けないため、使わずにそのまま残しました。")
+                .arg(more);
     return note;
 }
 

@@ -702,6 +702,36 @@ TEST_F(RecoveryTest, ARenameIntoPlaceThatFailsSaysWhy) {
     EXPECT_EQ(Bytes(WorkPath()), work);
 }
 
+TEST_F(RecoveryTest, AMessageNamesTenFilesAndCountsTheRest) {
+    // Every restore and new year leaves a dated copy: a box naming them all would push its
+    // button off the screen.
+    ASSERT_TRUE(QFile::rename(db.path(), InFolder(u"old.mdb.keep"_s)));
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(QFile::copy(oldBooks, InFolder(u"KM202501%1"_s.arg(i + 10) + u"120000.mdb"_s)));
+    for (int i = 0; i < 13; ++i)
+        Write(InFolder(u"KM202502%1"_s.arg(i + 10) + u"120000.mdb"_s), "damaged");
+    const struct {
+        const char* name;
+        QString chosen;
+        QString tail; // the last line
+    } cases[] = {
+        {"none chosen: the files named", QString(), u"・ほか15個のファイル"_s},
+        {"one chosen: the files passed over named", InFolder(u"KM20250110120000.mdb"_s),
+         u"ほか3個のファイルも会計データとして開けないため、使わずにそのまま残しました。"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(db.path());
+        const Mdl_ImportExport::Recovery found = Recover(db.path(), c.chosen);
+        EXPECT_EQ(last.Candidates.size(), 12);
+        EXPECT_EQ(last.Passed.size(), 13);
+        const QStringList lines = found.Message.split(u'\n');
+        EXPECT_EQ(lines.filter(u"「KM2025"_s).size(), c.chosen.isEmpty() ? 10 : 11)
+            << found.Message.toStdString();
+        EXPECT_TRUE(found.Message.contains(c.tail)) << found.Message.toStdString();
+    }
+}
+
 TEST_F(RecoveryTest, SeveralCompleteDatedCopiesWithAClockSetAheadAreAllOffered) {
     // A clock set ahead at one replacement stamped the old books KM2099...; the newest stamp
     // no longer decides. Every complete file is offered, newest last write first.
