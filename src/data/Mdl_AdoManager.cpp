@@ -150,7 +150,8 @@ int CreateDatabase(const QString& i_rstPath, const Filler& i_obFill) {
     // Every commit synced the file (synchronous=FULL). Nothing may wait at the journal's name
     // when the file takes the name: a journal left there meanwhile would be played into it at
     // its first opening. The rename never replaces a file that took the name meanwhile either.
-    if ((i_obFill && fillRows(work, i_obFill) != 0) || !RollbackJournal::Waiting(i_rstPath, i_rstPath).isEmpty() ||
+    if ((i_obFill && fillRows(work, i_obFill) != 0) ||
+        !RollbackJournal::Waiting(i_rstPath, i_rstPath).isEmpty() ||
         Mdl_Misc::RenameFile(work, i_rstPath) != 0) {
         removeWorkFile(work);
         return 2;
