@@ -319,12 +319,15 @@ std::optional<QString> wayForNewBooks(const Mdl_Misc::ResolvedPath& i_rDatabase,
 
 // Beside books that are there: whatever at their journal's name cannot be a journal (a
 // folder, a pipe, a link) is set aside; no save ever wrote or writes there, and SQLite may not
-// open the books while it stands there. A journal file is SQLite's own: played when hot,
-// reused when not. The notice, or a stop; an empty Recovery when nothing stood there.
+// open the books while it stands there. So is anything beside a database path that is a link:
+// SQLite keeps the books' journal beside the file the link leads to. A journal file there is
+// SQLite's own: played when hot, reused when not. The notice, or a stop; an empty Recovery
+// when nothing stood there.
 Recovery clearBesideBooks(const Mdl_Misc::ResolvedPath& i_rDatabase) {
     QStringList noJournals;
     for (const QString& name : RollbackJournal::Waiting(i_rDatabase.Path, i_rDatabase.Real))
-        if (RollbackJournal::CannotBeAJournal(name)) noJournals << name;
+        if (RollbackJournal::CannotBeAJournal(name) || name != RollbackJournal::Of(i_rDatabase.Real))
+            noJournals << name;
     if (noJournals.isEmpty()) return Recovery();
     const QString books = shownName(i_rDatabase.Path);
     recoveryStep("set journal aside");

@@ -336,6 +336,18 @@ TEST_F(RecoveryTest, ADatabasePathThatIsALinkIsRecoveredWhereItLeads) {
     EXPECT_FALSE(QFileInfo(target).isSymLink());
     EXPECT_EQ(Snapshot(target), oldRows);
     EXPECT_EQ(Snapshot(sharedDated), oldRows);
+
+    // A journal beside the link is none of the books' (SQLite keeps theirs beside the file the
+    // link leads to); should the link ever give way to a file, it would be played into it.
+    Write(db.path() + u"-journal"_s, QByteArray(512, '\1'));
+    const Mdl_ImportExport::Recovery next =
+        Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()));
+    EXPECT_FALSE(next.Stop);
+    EXPECT_NE(
+        next.Message.indexOf(u"途中で終わった保存の記録「KM.mdb-journal」は、「KM.mdb-journal.stale-"_s), -1)
+        << next.Message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(db.path() + u"-journal"_s));
+    EXPECT_EQ(Snapshot(target), oldRows);
 }
 
 TEST_F(RecoveryTest, TellsWhenNothingOpensAndIsSilentWhereNoReplacementRan) {
