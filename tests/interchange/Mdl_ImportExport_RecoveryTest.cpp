@@ -343,8 +343,9 @@ TEST_F(RecoveryTest, ADatabasePathThatIsALinkIsRecoveredWhereItLeads) {
     const Mdl_ImportExport::Recovery next =
         Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()));
     EXPECT_FALSE(next.Stop);
-    EXPECT_NE(
-        next.Message.indexOf(u"途中で終わった保存の記録「KM.mdb-journal」は、「KM.mdb-journal.stale-"_s), -1)
+    EXPECT_NE(next.Message.indexOf(
+                  u"途中で終わった保存の記録は、この会計ファイルには使わず「KM.mdb-journal.stale-"_s),
+              -1)
         << next.Message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(db.path() + u"-journal"_s));
     EXPECT_EQ(Snapshot(target), oldRows);
