@@ -8,7 +8,6 @@
 #include "platform/RollbackJournal.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -93,18 +92,13 @@ QString workPath(const QString& target) {
     for (;;) {
         const QString candidate =
             target + UnfinishedMark + QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper();
-        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink()) return candidate;
+        if (!Mdl_Misc::IsAnythingAt(candidate)) return candidate;
     }
 }
 
 void removeWorkFile(const QString& path) {
     QFile::remove(path);
     QFile::remove(RollbackJournal::Of(path));
-}
-
-// Anything at the path, the path itself looked at: a link counts even when it leads nowhere.
-bool standsAt(const QString& path) {
-    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
 // The filler's rows in one unit of work on a connection of its own to the file.
@@ -133,7 +127,7 @@ int fillRows(const QString& path, const Filler& filler) {
 } // namespace
 
 int CreateDatabase(const QString& i_rstPath, const Filler& i_obFill) {
-    if (i_rstPath.isEmpty() || standsAt(i_rstPath) ||
+    if (i_rstPath.isEmpty() || Mdl_Misc::IsAnythingAt(i_rstPath) ||
         !RollbackJournal::Waiting(i_rstPath, i_rstPath).isEmpty())
         return 2;
     const QString work = workPath(i_rstPath);

@@ -50,8 +50,9 @@ QString WorkFileRefusal();
 /// through another name of it (a link); false when either names no file.
 bool IsSameFile(const QString& i_rstPathA, const QString& i_rstPathB);
 
-/// How SwapDatabase ended. In every case but Refused the table modules and the shared
-/// connection were closed and opened again.
+/// How SwapDatabase ended. The table modules and the shared connection were closed and opened
+/// again, unless the refusal came from the first look, before anything was closed (Refused,
+/// and as each case says).
 enum class SwapOutcome {
     /// The new file is the database file, open with its table modules.
     Replaced,

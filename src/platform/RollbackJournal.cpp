@@ -26,13 +26,6 @@ QByteArray native(const QString& i_rstPath) {
     return QFile::encodeName(i_rstPath);
 }
 
-// Anything at the name, the name itself looked at (a link is something even when it leads
-// nowhere).
-bool standsAt(const QString& i_rstPath) {
-    struct stat st {};
-    return ::lstat(native(i_rstPath).constData(), &st) == 0;
-}
-
 } // namespace
 
 QString Of(const QString& i_rstDatabasePath) {
@@ -48,7 +41,7 @@ QStringList NamesFor(const QString& i_rstDatabasePath, const QString& i_rstRealP
 QStringList Waiting(const QString& i_rstDatabasePath, const QString& i_rstRealPath) {
     QStringList waiting;
     for (const QString& journal : NamesFor(i_rstDatabasePath, i_rstRealPath))
-        if (standsAt(journal)) waiting << journal;
+        if (Mdl_Misc::IsAnythingAt(journal)) waiting << journal;
     return waiting;
 }
 
