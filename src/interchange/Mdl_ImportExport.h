@@ -86,9 +86,9 @@ enum class SwapOutcome {
 
 /// Puts the complete database file at the path in place of the open database file, in a few
 /// steps, each of which can refuse with the old database open again:
-/// - looks at the given file before anything closes (there, complete, no journal of its own)
-///   and syncs it to disk; a hot journal beside the books that cannot be played back (the books
-///   or their folder cannot be written) refuses here;
+/// - looks at the given file before anything closes (there, complete, no journal of its own);
+///   a hot journal beside the books that cannot be played back (the books or their folder
+///   cannot be written) refuses here;
 /// - closes the table modules and the shared connection, and clears the way: no other
 ///   program's hold on the books; whatever at a journal's name cannot be a journal (a folder, a
 ///   link: RollbackJournal::CannotBeAJournal) set aside; then the books held under SQLite's own
@@ -97,7 +97,7 @@ enum class SwapOutcome {
 ///   SQLite would not play) set aside (RollbackJournal::SetAside); no dated name left as a
 ///   second name of the books (RemoveSecondNamesOfBooks);
 /// - opens the given file under its own name as start-up opens the database and closes it
-///   again (a file that fails there is never renamed);
+///   again (a file that fails there is never renamed), and syncs it to disk;
 /// - gives the database file its dated name as a second name (MakeBackupFileName, with "-2",
 ///   "-3", ... when a file has that name already; a copy where the file system has no second
 ///   names), renames the given file over the database path in one step, lets the books' lock

@@ -186,8 +186,6 @@ std::optional<SwapOutcome> refusedBeforeClosing(const QString& i_rstPath, const 
     // A journal of its own: it was being written when it was left.
     if (const QStringList journals = RollbackJournal::Waiting(i_rstPath); !journals.isEmpty())
         return journalLeft(journals.first());
-    // The new file is on the disk before any name changes.
-    if (const int error = DiskSync::File(i_rstPath)) return notRenamed(FileCommit::ErrnoReason(error));
     step("look at new");
     // A file the program cannot run on never takes the database's name, not even for a moment.
     // A file another program took meanwhile does not open either: that is its reason.
@@ -272,8 +270,8 @@ std::optional<SwapOutcome> wayNotClear(const QString& i_rstDatabase, const QStri
 
 // The new file opens under its own name as it is to open under the database's, before any
 // name changes: a file that fails there would otherwise have to be put back, and a kill in
-// that moment would leave it as the books. Its opening may store the tree columns, so it goes
-// to the disk again afterwards.
+// that moment would leave it as the books. Then it goes to the disk, with the tree columns its
+// opening may have stored, before any name changes.
 std::optional<SwapOutcome> refusedUnderItsOwnName(const QString& i_rstPath) {
     if (!opensAsTheBooks(i_rstPath))
         return Mdl_Misc::IsFileLocked(i_rstPath) ? SwapOutcome::Refused : SwapOutcome::NewDatabaseRefused;
