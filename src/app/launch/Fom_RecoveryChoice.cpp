@@ -82,11 +82,14 @@ void Fom_RecoveryChoice::fitWorkArea(QWidget* i_obList, QScrollArea* i_obFiles) 
     const int listWidth = i_obList->sizeHint().width() + 2 * i_obFiles->frameWidth() +
                           i_obFiles->verticalScrollBar()->sizeHint().width();
     i_obFiles->setMinimumHeight(qMin(listHeight, 3 * fontMetrics().height() * 2));
-    QSize size = sizeHint();
-    size.setHeight(size.height() - i_obFiles->sizeHint().height() + listHeight);
-    size.setWidth(qMax(size.width(),
-                       listWidth + layout()->contentsMargins().left() + layout()->contentsMargins().right()));
-    size = size.boundedTo(QSize(area.width() - frameWidth, area.height() - frameHeight));
+    const int width = qMin(qMax(sizeHint().width(), listWidth + layout()->contentsMargins().left() +
+                                                        layout()->contentsMargins().right()),
+                           area.width() - frameWidth);
+    // The question wraps to fewer lines at the window's own width.
+    const int hinted =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
+    const QSize size(width,
+                     qMin(hinted - i_obFiles->sizeHint().height() + listHeight, area.height() - frameHeight));
     resize(size);
     move(area.left() + (area.width() - size.width()) / 2,
          area.top() + qMax(0, (area.height() - frameHeight - size.height()) / 2));
