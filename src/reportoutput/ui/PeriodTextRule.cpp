@@ -1,14 +1,10 @@
-#include "reportoutput/ui/PeriodTextKeys.h"
+#include "reportoutput/ui/PeriodTextRule.h"
 
 #include "platform/DateTime.h"
 #include "platform/forms/BoxNote.h"
-#include "platform/forms/InputMethodCommit.h"
-#include "platform/forms/KeyAscii.h"
 #include "platform/HalfWidth.h"
 #include "platform/WrittenDate.h"
 
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -19,22 +15,13 @@ bool IsPeriodCharacter(char16_t i_chCharacter) {
     return (i_chCharacter >= u'0' && i_chCharacter <= u'9') || i_chCharacter == u'/';
 }
 
-// What the text keeps of itself when something is typed: all but the selection.
-qsizetype KeptLength(const QLineEdit* i_obText) {
-    return i_obText->text().size() - i_obText->selectedText().size();
-}
-
-// The characters of i_rstText the rule types, half-width; o_blDropped tells whether any
-// other character was met.
-QString PeriodCharacters(const QString& i_rstText, bool& o_blDropped) {
+// The text's digits and "/" half-width; empty when it holds any other character or none.
+QString PeriodCharacters(const QString& i_rstText) {
     QString typed;
-    o_blDropped = false;
     for (const QChar c : i_rstText) {
         const char16_t folded = HalfWidth::DigitOrSlash(c.unicode());
-        if (IsPeriodCharacter(folded))
-            typed += QChar(folded);
-        else
-            o_blDropped = true;
+        if (!IsPeriodCharacter(folded)) return QString();
+        typed += QChar(folded);
     }
     return typed;
 }
@@ -43,10 +30,10 @@ QString LongDate(const QDate& i_dtDate) {
     return i_dtDate.toString(QStringLiteral("yyyy年M月d日"));
 }
 
-// Why a committed text written as a date goes in not at all; empty when it is no such text.
-QString DateRefusal(const QString& i_rstCommit) {
-    const WrittenDate::Reading reading = WrittenDate::Inspect(i_rstCommit);
-    const QString noSuchDay = QStringLiteral("「%1」という日付はありません。").arg(i_rstCommit.trimmed());
+// Why a text written as a date goes in not at all; empty when it is no such text.
+QString DateRefusal(const QString& i_rstGiven) {
+    const WrittenDate::Reading reading = WrittenDate::Inspect(i_rstGiven);
+    const QString noSuchDay = QStringLiteral("%1という日付はありません。").arg(BoxNoteQuote(i_rstGiven));
     switch (reading.verdict) {
     case WrittenDate::Verdict::NoSuchDay:
         return noSuchDay;
@@ -68,68 +55,27 @@ QString DateRefusal(const QString& i_rstCommit) {
 }
 
 QString TooLongNote(const QString& i_rstGiven, qsizetype i_inLength) {
-    return QStringLiteral("日付は%1文字までです。「%2」を入れると%3文字になるため、入力できません。")
+    return QStringLiteral("日付は%1文字までです。%2を入れると%3文字になるため、入力できません。")
         .arg(kMaxLength)
-        .arg(i_rstGiven)
+        .arg(BoxNoteQuote(i_rstGiven))
         .arg(i_inLength);
-}
-
-// Rules on a committed text: the text to put in (empty when nothing goes in) and the note
-// to show (empty for none).
-QString RuleOnCommit(const QLineEdit* i_obText, const QString& i_rstCommit, QString& o_rstNote) {
-    o_rstNote.clear();
-    bool dropped = false;
-    const QString typed = PeriodCharacters(i_rstCommit, dropped);
-    if (dropped) {
-        // A whole date written the Japanese way goes in as a paste of it would.
-        if (DateTime::parse(i_rstCommit)) return i_rstCommit;
-        o_rstNote = DateRefusal(i_rstCommit);
-        if (!o_rstNote.isEmpty()) return QString();
-    }
-    const qsizetype length = KeptLength(i_obText) + typed.size();
-    if (length > kMaxLength) {
-        o_rstNote = TooLongNote(i_rstCommit, length);
-        return QString();
-    }
-    if (dropped) o_rstNote = PeriodTextFormNote();
-    return typed;
 }
 
 } // namespace
 
-bool FilterPeriodTextEvent(QLineEdit* i_obText, QEvent* i_obEvent) {
-    if (i_obEvent->type() == QEvent::InputMethod) {
-        auto* input = static_cast<QInputMethodEvent*>(i_obEvent);
-        const QString commit = input->commitString();
-        QString note;
-        const QString put = commit.isEmpty() ? QString() : RuleOnCommit(i_obText, commit, note);
-        if (!note.isEmpty()) ShowBoxNote(i_obText, note);
-        if (!commit.isEmpty() && put.isEmpty()) {
-            InputMethodCommit::Refuse(i_obText);
-            return true;
-        }
-        if (put != commit) input->setCommitString(put, input->replacementStart(), input->replacementLength());
-        InputMethodCommit::Watch(i_obText, input);
-        return false;
-    }
-    if (i_obEvent->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(i_obEvent);
-    // Ctrl+V pastes as Shift+Insert and the context menu do: the text reads what it is given.
-    if (key->matches(QKeySequence::Paste) || IsEditingShortcut(key)) return false;
-    const int code = KeyAscii(key);
-    if (code == 0 || code == 8) return false;
-    i_obEvent->accept();
-    bool dropped = false;
-    const QString typed = PeriodCharacters(QString(QChar(char16_t(code))), dropped);
-    // A character that is no part of the form is refused with a word; control keys silently.
-    if (dropped) {
-        if (code >= 0x20) ShowBoxNote(i_obText, PeriodTextFormNote());
-        return true;
-    }
-    if (KeptLength(i_obText) >= kMaxLength) return true;
-    if (typed.at(0).unicode() == code) return false; // the text types it
-    i_obText->insert(typed);
-    return true;
+InputGate::Ruling PeriodTextRuling(const QLineEdit& i_rText, const QString& i_rstGiven,
+                                   InputGate::Route i_enRoute) {
+    using Ruling = InputGate::Ruling;
+    const QString given = i_enRoute == InputGate::Route::Key ? i_rstGiven : i_rstGiven.trimmed();
+    const QString typed = PeriodCharacters(given);
+    // A date of digits and "/" stands as its keys would type it; one written otherwise as given.
+    if (!given.isEmpty() && ReadPeriodDate(given)) return Ruling::Replaced(typed.isEmpty() ? given : typed);
+    if (const QString refusal = DateRefusal(given); !refusal.isEmpty()) return Ruling::Refused(refusal);
+    if (typed.isEmpty()) return Ruling::Refused(PeriodTextFormNote());
+    // Typed characters replace the selection: the ten count what the text keeps of itself.
+    const qsizetype length = i_rText.text().size() - i_rText.selectedText().size() + typed.size();
+    if (length > kMaxLength) return Ruling::Refused(TooLongNote(given, length));
+    return Ruling::Inserted(typed);
 }
 
 QString PeriodTextFormNote() {
@@ -140,4 +86,8 @@ std::optional<QDate> ReadPeriodDate(const QString& i_rstText) {
     const std::optional<DateTime> parsed = DateTime::parse(i_rstText);
     if (!parsed) return std::nullopt;
     return parsed->date();
+}
+
+QString PeriodTextWidthSample() {
+    return QStringLiteral("２０２４年７月１日");
 }

@@ -1,36 +1,40 @@
 #pragma once
-// The key rule of the period texts of the report option dialogs: digits and "/" up to ten
-// characters ("yyyy/mm/dd"), Back Space and keys without a character always; a typed
-// character replaces the selection, so the ten count what the text keeps of itself. The
-// editing shortcuts (copy, cut, undo, redo, select all) work as in every box. A full-width
-// digit or "／" that an input method types counts as its half-width form and is typed so.
-// A character the rule refuses (年, 月, 日, an era name, a letter) is not typed, and a note
-// under the text says what it takes.
-// Text an input method commits goes in whole or not at all, never cut: one that reads as a
-// whole date ("令和6年4月1日") goes in as a paste of it would; one written as a date that
-// does not exist ("令和6年13月1日", "平成31年5月1日") or naming an era without a whole
-// date is refused with a note that says so; from any other text the rule types its digits
-// and "/" when they all fit, and the note tells what was left out or why nothing went in.
-// A paste (the context menu, Ctrl+V or Shift+Insert, all alike) is not filtered, and the
-// text reads it like any other.
+// The rule of the period texts of the report option dialogs, behind each text's InputGate and
+// so the same on every route (a key, a paste by any route, a drop, an input method's commit):
+// - a text that reads as a whole date ("2024/7/1", "２０２４年７月１日", "令和6年7月1日")
+//   replaces the text's date, whatever was selected (digits and "/" half-width, a date
+//   written otherwise as it is given);
+// - a text written as a date that does not exist ("令和6年13月1日", "平成31年5月1日") or
+//   naming an era without a whole date goes in not at all, and the note says why;
+// - digits and "/" (a full-width digit or "／" counts as its half-width form) go in over the
+//   selection as their keys would, whole, while the text then holds at most ten characters
+//   ("yyyy/mm/dd"); past ten nothing goes in, and the note says so;
+// - anything else ("abc", 年 typed alone) goes in not at all, and the note says what the text
+//   takes.
+// Blanks and line breaks around a text given at once are not part of it.
+
+#include "platform/forms/InputGate.h"
 
 #include <QDate>
 #include <QString>
 
 #include <optional>
 
-class QEvent;
+class QFont;
 class QLineEdit;
 
-/// Applies the rule to an event of i_obText: true when the event must go no further (a key or
-/// a commit refused, or a full-width key typed here in its half-width form); a commit the
-/// rule takes is changed to what it lets through and goes on to the text.
-bool FilterPeriodTextEvent(QLineEdit* i_obText, QEvent* i_obEvent);
+/// What a text given to a period text does to it.
+InputGate::Ruling PeriodTextRuling(const QLineEdit& i_rText, const QString& i_rstGiven,
+                                   InputGate::Route i_enRoute);
 
 /// How a period text shows a day.
 inline const QString PeriodDateFormat = QStringLiteral("yyyy/MM/dd");
 /// The day a period text names; none when it names no day.
 std::optional<QDate> ReadPeriodDate(const QString& i_rstText);
 
-/// The note shown under a period text when it refuses a character.
+/// The note shown under a period text when it refuses a text that is no part of a date.
 QString PeriodTextFormNote();
+
+/// The date a period text is wide enough to show whole in its own font: a date written with
+/// 年, 月 and 日 in full-width digits. A longer text is drawn smaller (WholeTextBox).
+QString PeriodTextWidthSample();
