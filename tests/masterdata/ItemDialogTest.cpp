@@ -121,7 +121,7 @@ TEST_F(ItemDialogTest, TheCodeBoxKeepsItsRuleOnEveryRoute) {
             HideBoxNotes();
             BoxRoutes::Give(code, route, c.given);
             EXPECT_EQ(code->text(), c.after);
-            EXPECT_EQ(BoxRoutes::ShownNote(), c.note);
+            EXPECT_EQ(ShownBoxNote(), c.note);
         }
     }
 

@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
-#include <QToolTip>
 
 namespace MasterData {
 namespace {
@@ -328,7 +327,7 @@ TEST_F(MemberDialogTest, EveryRoutePutsANumberWholeOrLeavesTheBoxAndSaysWhy) {
             if (c.selectAll && !c.note.isEmpty()) {
                 EXPECT_EQ(box->selectedText(), c.before);
             }
-            EXPECT_EQ(BoxRoutes::ShownNote(), c.note);
+            EXPECT_EQ(ShownBoxNote(), c.note);
             const bool pasted = route == BoxRoutes::Route::CtrlV || route == BoxRoutes::Route::ShiftInsert ||
                                 route == BoxRoutes::Route::Menu;
             EXPECT_EQ(QGuiApplication::clipboard()->text(), pasted ? c.given : u"on the clipboard"_s)
@@ -349,10 +348,10 @@ TEST_F(MemberDialogTest, ANoteGoesWhenTheBoxNextTakesInputAndUndoSkipsARefusal) 
         SCOPED_TRACE(BoxRoutes::Name(route));
         tel->setText(u"03"_s);
         BoxRoutes::Give(tel, BoxRoutes::Route::Key, u"("_s);
-        ASSERT_FALSE(BoxRoutes::ShownNote().isEmpty());
+        ASSERT_FALSE(ShownBoxNote().isEmpty());
         BoxRoutes::Give(tel, route, u"-"_s);
         EXPECT_EQ(tel->text(), u"03-"_s);
-        EXPECT_EQ(BoxRoutes::ShownNote(), QString());
+        EXPECT_EQ(ShownBoxNote(), QString());
         tel->undo();
         EXPECT_EQ(tel->text(), u"03"_s);
     }

@@ -71,10 +71,10 @@ TEST_F(InputGateTest, EveryRouteGoesThroughTheRule) {
         HideBoxNotes();
         BoxRoutes::Give(box, route, u"3a"_s);
         EXPECT_EQ(box->text(), u"12"_s);
-        EXPECT_EQ(BoxRoutes::ShownNote(), u"数字だけです。「3a」"_s);
+        EXPECT_EQ(ShownBoxNote(), u"数字だけです。「3a」"_s);
         BoxRoutes::Give(box, route, u"34"_s);
         EXPECT_EQ(box->text(), u"1234"_s);
-        EXPECT_EQ(BoxRoutes::ShownNote(), QString()) << "the note goes when the box takes input";
+        EXPECT_EQ(ShownBoxNote(), QString()) << "the note goes when the box takes input";
     }
 }
 
@@ -85,7 +85,7 @@ TEST_F(InputGateTest, ADropOfFilesIsNotTakenAndADropOfTextCopies) {
     file.setText(u"150"_s);
     EXPECT_FALSE(Drop(file));
     EXPECT_EQ(box->text(), u"12"_s);
-    EXPECT_EQ(BoxRoutes::ShownNote(), u"ファイルはこの欄に入れられません。"_s);
+    EXPECT_EQ(ShownBoxNote(), u"ファイルはこの欄に入れられません。"_s);
 
     QMimeData text;
     text.setText(u"3"_s);

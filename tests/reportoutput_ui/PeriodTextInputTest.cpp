@@ -185,7 +185,7 @@ TEST_F(PeriodTextInputTest, EveryRouteGivesATextTheSameFateAndNote) {
             BoxRoutes::Give(start, route, c.given);
 
             EXPECT_EQ(start->text(), c.held);
-            EXPECT_EQ(BoxRoutes::ShownNote(), c.note);
+            EXPECT_EQ(ShownBoxNote(), c.note);
             EXPECT_EQ(ok->isEnabled(), ReadPeriodDate(c.held).has_value());
         }
     }
@@ -227,7 +227,7 @@ TEST_F(PeriodTextInputTest, TheCashBookReportTakesFullWidthDigitsTheSameWay) {
         Enter(text, Route::Keys, u"２０２４／０６／"_s);
         Enter(text, Route::Commit, u"１５日"_s);
         EXPECT_EQ(text->text(), u"2024/06/"_s) << "a text with 日 is no date and goes in not at all";
-        EXPECT_EQ(BoxRoutes::ShownNote(), PeriodTextFormNote());
+        EXPECT_EQ(ShownBoxNote(), PeriodTextFormNote());
         Enter(text, Route::Commit, u"１５"_s);
         EXPECT_EQ(text->text(), u"2024/06/15"_s);
     }
@@ -273,7 +273,7 @@ TEST_F(PeriodTextInputTest, TypingOverASelectionReplacesItAndARefusedCharacterSa
 
         EXPECT_EQ(start->text(), c.held);
         EXPECT_TRUE(ok->isEnabled());
-        EXPECT_EQ(BoxRoutes::ShownNote(), c.note);
+        EXPECT_EQ(ShownBoxNote(), c.note);
     }
     EXPECT_EQ(PeriodTextFormNote(), u"日付は数字と「/」で「2024/04/01」のように入力してください。"_s);
 }
@@ -320,7 +320,7 @@ TEST_F(PeriodTextInputTest, ARefusedCommitLeavesTheTextAndSaysWhy) {
             EXPECT_EQ(start->text(), u"2024/04/01"_s);
             EXPECT_EQ(start->selectedText(), u"2024/04/01"_s);
             EXPECT_TRUE(ok->isEnabled());
-            EXPECT_EQ(BoxRoutes::ShownNote(), c.note);
+            EXPECT_EQ(ShownBoxNote(), c.note);
         }
     }
 }

@@ -2,10 +2,9 @@
 // Every route by which a user puts a text into a one-line box, as the widget tests drive them
 // through the box's events: a key that types the text, the paste keys, a right click and a
 // click on the context menu's 貼り付け, a click of the middle button, a drop, and an input
-// method's commit after a composition. And the note under the box as the user sees it.
+// method's commit after a composition.
 // For widget test programs only (it needs an application, EnsureWidgetApp).
 
-#include "platform/forms/BoxNote.h"
 #include "platform/forms/InputGate.h"
 
 #include <QApplication>
@@ -18,7 +17,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
-#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -135,11 +133,6 @@ inline void Give(QLineEdit* i_obBox, Route i_enRoute, const QString& i_rstText) 
         break;
     }
     }
-}
-
-/// The note on screen under a box, "" when none is shown.
-inline QString ShownNote() {
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 } // namespace BoxRoutes
