@@ -100,9 +100,11 @@ Fom_ReportLineItemTermSelector::Fom_ReportLineItemTermSelector(QWidget* i_obOwne
         connect(text, &QLineEdit::textChanged, this, &Fom_ReportLineItemTermSelector::CheckInput);
 
     makeLabel(u"Lbl_Item"_s, u"科目："_s, 1530);
-    m_item.combo = makeCombo(u"CmbBox_Item"_s, 1530, 4560);
+    // The item and opponent lists as wide as the period row above them.
+    const int32_t listWidth = std::max<int32_t>(4560, calendars.right - 1680);
+    m_item.combo = makeCombo(u"CmbBox_Item"_s, 1530, listWidth);
     makeLabel(u"Lbl_Opponent"_s, u"相手："_s, 2010);
-    m_opponent.combo = makeCombo(u"CmbBox_Opponent"_s, 2010, 4560);
+    m_opponent.combo = makeCombo(u"CmbBox_Opponent"_s, 2010, listWidth);
     makeLabel(u"Lbl_TargetMonth"_s, u"支払対象月："_s, 2490);
     m_cmbTargetMonth = makeCombo(u"CmbBox_TargetMonth"_s, 2490, 2760);
     m_item.chosen = m_opponent.chosen = QStringList{Mdl_Guid::ZeroGuid()};
