@@ -102,6 +102,9 @@ TEST_F(MoneyBoxTest, ThePasteKeysPasteAnAmountAndNothingElse) {
     EXPECT_EQ(text(), "1234");
     QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(text(), "123434");
+    QGuiApplication::clipboard()->setText(QStringLiteral(" 5\r\n"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text(), "1234345") << "a cell copied with its line break";
 
     std::unique_ptr<QMenu> menu(InputGate::Of(box)->MakeContextMenu());
     ASSERT_FALSE(menu->actions().isEmpty());

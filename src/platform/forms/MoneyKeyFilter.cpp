@@ -97,8 +97,9 @@ InputGate::Ruling MoneyKeyFilter::Rule(const QLineEdit& i_rBox, const QString& i
         if (!signToggled) return Ruling::Inserted(digits);
         return Ruling::Replaced(state.text, state.cursor);
     }
-    const QString text = HalfWidth::DigitsAndMinus(i_rstGiven);
-    if (!IsAmountForm(textAfterInsert(i_rBox, text))) return Ruling::Refused();
+    // Blanks and line breaks around a pasted amount (a cell copied from a sheet) are not part of it.
+    const QString text = HalfWidth::DigitsAndMinus(i_rstGiven.trimmed());
+    if (text.isEmpty() || !IsAmountForm(textAfterInsert(i_rBox, text))) return Ruling::Refused();
     return Ruling::Inserted(text);
 }
 

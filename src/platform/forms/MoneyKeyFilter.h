@@ -6,8 +6,8 @@
 //   characters at most, the minus key toggling a leading sign);
 // - text an input method commits is typed character by character under the same rule;
 // - a paste (the paste keys Ctrl+V and Shift+Insert, the context menu, the middle button) and a
-//   drop insert the text only when the box's text then is an amount form (IsAmountForm); any
-//   other text leaves the box as it was;
+//   drop insert the text, without the blanks and line breaks around it, only when the box's
+//   text then is an amount form (IsAmountForm); any other text leaves the box as it was;
 // - copy, cut, undo, redo and select all work as in every box;
 // - any change of the text is cut at a minus after the first character
 //   (Mdl_AsciiCode::CutAfterMinus), so a text the program sets keeps one leading sign;
