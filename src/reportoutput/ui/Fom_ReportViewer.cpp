@@ -762,7 +762,9 @@ QString Fom_ReportViewer::OfferedFolder() {
 }
 
 void Fom_ReportViewer::RememberFolderOf(const QString& i_rstPath) {
-    // A failed write leaves the folder offered before.
+    // Stored as soon as the file is chosen, before it is written: the next output offers this
+    // folder also when the file could not be written there. Settings that cannot be stored
+    // are passed over, and the folder offered before stays.
     if (!i_rstPath.isEmpty()) Mdl_Registory::SetExcelFolder(Mdl_Misc::NearestFolder(i_rstPath));
 }
 
