@@ -17,6 +17,7 @@
 #include "reportoutput/ui/PdfOutputFile.h"
 #include "reportoutput/ui/PrinterObject.h"
 #include "reportoutput/ui/PrintJobFile.h"
+#include "reportoutput/ui/PrintJobRefusal.h"
 #include "reportoutput/ui/PrintProgress.h"
 #include "reportoutput/ui/ReportPrintDialog.h"
 
@@ -636,14 +637,20 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
         PrintPdf(*choice, pages);
         return;
     }
+    PrintOnQueue(std::move(choice), pages);
+}
+
+void Fom_ReportViewer::PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter,
+                                    const std::vector<int32_t>& i_raPages) {
     // The painter lets go of the printer it drew on before that printer goes.
     ReleasePainter();
-    m_printer = std::move(choice);
+    m_printer = std::move(i_obPrinter);
+    QPrinter& printer = *m_printer->Printer();
     // The job reaches the queue only whole: a cancelled print sends nothing.
     PrintJobFile job(printer);
     PrintEnd end = PrintEnd::NotStarted;
     if (job.isOpen()) {
-        end = PrintPages(*m_printer, pages, false);
+        end = PrintPages(*m_printer, i_raPages, false);
     } else {
         BindPainter(m_printer.get());
         Mdl_Printer::SetPreviewMode();
@@ -657,17 +664,23 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
         return;
     }
     if (end == PrintEnd::Cancelled) return;
-    if (!job.IsComplete()) {
-        MsgBox::Warning(
-            this,
-            QStringLiteral("「%1」の印刷データを作れなかったため、プリンター「%2」に送りませんでした。\n%3")
-                .arg(report, queue, job.Reason()));
+    // The job's text, like a PDF file's, names the characters the pages drew.
+    if (!job.Complete(Mdl_Printer::PrintedCharacters(), Mdl_Printer::PrintedGlyphs())) {
+        MsgBox::Warning(this, PrintJobRefusal::UnmadeText(report, queue, job.Reason()));
         return;
     }
-    const QString refusal = job.Send();
-    if (!refusal.isEmpty())
-        MsgBox::Warning(this, QStringLiteral("「%1」の印刷はプリンター「%2」に受け付けられませんでした。\n%3")
-                                  .arg(report, queue, refusal));
+    PrintQueue::Answer answer;
+    {
+        HourglassCursor hourglass;
+        answer = job.Send();
+    }
+    // A job that waits on a stopped printer is told as well as one that did not go.
+    const QString told = PrintJobRefusal::AnswerText(answer, report, queue);
+    if (told.isEmpty()) return;
+    if (answer.Taken())
+        MsgBox::Notice(this, told);
+    else
+        MsgBox::Warning(this, told);
 }
 
 PageOnSheet::Placement Fom_ReportViewer::PlacePagesOnSheet() const {
