@@ -1005,6 +1005,12 @@ TEST_F(Fom_ReportViewerCupsTest, APrintThatCannotGoSaysWhyAndTheNextPrintGoes) {
     };
     const QByteArray server = cupsServer();
     const QByteArray nowhere = QFile::encodeName(files.filePath(u"nobody-listens.sock"_s));
+    QStringList workFilesWhenTold;
+    MsgBox::SetResponder([&](const QString& title, const QString& prompt, int) {
+        messages << title + u'|' + prompt;
+        workFilesWhenTold << QDir(QDir::tempPath()).entryList({u"km-print-*"_s}, QDir::Files | QDir::Hidden);
+        return int(MsgBox::Ok);
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
@@ -1021,6 +1027,7 @@ TEST_F(Fom_ReportViewerCupsTest, APrintThatCannotGoSaysWhyAndTheNextPrintGoes) {
         click("CmdBtn_Prin");
         cupsSetServer(server.constData());
         EXPECT_EQ(messages.join(u'\n').toStdString(), QString::fromUtf16(c.told).toStdString());
+        EXPECT_TRUE(workFilesWhenTold.isEmpty()) << "the job's work file is gone before the user is told";
         ASSERT_TRUE(cups->WaitForJobs());
         EXPECT_EQ(cups->Jobs(nextQueue).size(), nextJobsBefore) << "nothing was printed";
 

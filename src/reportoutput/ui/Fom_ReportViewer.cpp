@@ -646,38 +646,39 @@ void Fom_ReportViewer::PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter,
     ReleasePainter();
     m_printer = std::move(i_obPrinter);
     QPrinter& printer = *m_printer->Printer();
-    // The job reaches the queue only whole: a cancelled print sends nothing.
-    PrintJobFile job(printer);
-    PrintEnd end = PrintEnd::NotStarted;
-    if (job.isOpen()) {
-        end = PrintPages(*m_printer, i_raPages, false);
-    } else {
-        BindPainter(m_printer.get());
-        Mdl_Printer::SetPreviewMode();
-    }
     const QString report = runReportName();
     const QString queue = printer.printerName();
-    if (end == PrintEnd::NotStarted) {
-        MsgBox::Warning(
-            this,
-            QStringLiteral("「%1」の印刷をプリンター「%2」で始められませんでした。").arg(report, queue));
-        return;
-    }
-    if (end == PrintEnd::Cancelled) return;
-    // The job's text, like a PDF file's, names the characters the pages drew.
-    if (!job.Complete(Mdl_Printer::PrintedCharacters(), Mdl_Printer::PrintedGlyphs())) {
-        MsgBox::Warning(this, PrintJobRefusal::UnmadeText(report, queue, job.Reason()));
-        return;
-    }
-    PrintQueue::Answer answer;
+    // What the user is told once the job's work file is gone: why nothing was printed, or a
+    // notice that the job waits on a stopped printer.
+    QString told;
+    bool waits = false;
     {
-        HourglassCursor hourglass;
-        answer = job.Send();
+        // The job reaches the queue only whole: a cancelled print sends nothing.
+        PrintJobFile job(printer);
+        PrintEnd end = PrintEnd::NotStarted;
+        if (job.isOpen()) {
+            end = PrintPages(*m_printer, i_raPages, false);
+        } else {
+            BindPainter(m_printer.get());
+            Mdl_Printer::SetPreviewMode();
+        }
+        if (end == PrintEnd::NotStarted) {
+            told =
+                QStringLiteral("「%1」の印刷をプリンター「%2」で始められませんでした。").arg(report, queue);
+        } else if (end == PrintEnd::Printed) {
+            // The job's text, like a PDF file's, names the characters the pages drew.
+            if (!job.Complete(Mdl_Printer::PrintedCharacters(), Mdl_Printer::PrintedGlyphs())) {
+                told = PrintJobRefusal::UnmadeText(report, queue, job.Reason());
+            } else {
+                HourglassCursor hourglass;
+                const PrintQueue::Answer answer = job.Send();
+                told = PrintJobRefusal::AnswerText(answer, report, queue);
+                waits = answer.Taken();
+            }
+        }
     }
-    // A job that waits on a stopped printer is told as well as one that did not go.
-    const QString told = PrintJobRefusal::AnswerText(answer, report, queue);
     if (told.isEmpty()) return;
-    if (answer.Taken())
+    if (waits)
         MsgBox::Notice(this, told);
     else
         MsgBox::Warning(this, told);
