@@ -51,8 +51,9 @@ PrintQueue::Answer refusedWith(ipp_status_t i_status) {
             {}};
 }
 
-// What the print system says of the queue: Printing when it is there and prints, Waiting
-// when it is there but stopped (with its reason), else why it cannot be given a job.
+// What the print system says of the queue: Printing when it is there and prints (or its
+// state cannot be asked), Waiting when it is there but stopped (with its reason), else why it
+// cannot be given a job.
 PrintQueue::Answer askQueue(http_t* i_obHttp, const QByteArray& i_rQueue) {
     char uri[HTTP_MAX_URI];
     // A name no queue can have (the print system allows no '/', '#' or blank in one).
@@ -66,7 +67,12 @@ PrintQueue::Answer askQueue(http_t* i_obHttp, const QByteArray& i_rQueue) {
     // The request goes with the call, answered or not.
     const IppMessage response(cupsDoRequest(i_obHttp, request, "/"));
     const ipp_status_t status = cupsLastError();
-    if (!response || !PrintJobRefusal::IsSuccess(int(status))) return refusedWith(status);
+    if (!response || !PrintJobRefusal::IsSuccess(int(status))) {
+        // A queue the print system does not know, or a print system that does not answer,
+        // takes no job; any other refusal of the question leaves the job's own answer to tell.
+        const PrintQueue::Answer refusal = refusedWith(status);
+        return refusal.Result == Outcome::Refused ? PrintQueue::Answer{Outcome::Printing, 0, {}} : refusal;
+    }
     ipp_attribute_t* state = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM);
     if (!state || ippGetInteger(state, 0) != IPP_PSTATE_STOPPED) return {Outcome::Printing, 0, {}};
     PrintQueue::Answer stopped{Outcome::Waiting, 0, {}};
@@ -89,8 +95,8 @@ PrintQueue::Answer jobRefusal(const QByteArray& i_rQueue) {
 }
 
 // Takes back a job whose document did not arrive whole, over a connection of its own (the
-// job's own may be broken off mid-request). A print system that cannot be reached ends such
-// a job itself when no document follows.
+// job's own may be broken off mid-request). Its answer changes nothing: a job the print system
+// cannot be told to cancel is ended by the print system itself when no document follows.
 void cancelJob(const QByteArray& i_rQueue, int i_inJob) {
     const Connection http = connectToPrintSystem();
     if (http) cupsCancelJob2(http.get(), i_rQueue.constData(), i_inJob, 0);
