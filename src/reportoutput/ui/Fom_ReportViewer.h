@@ -154,6 +154,10 @@ private:
     /// to this window's printer again. More than a few pages show their progress and can be
     /// cancelled (PrintProgress); i_blPdf names the output there.
     PrintEnd PrintPages(PrinterObject& i_rPrinter, const std::vector<int32_t>& i_raPages, bool i_blPdf);
+    /// Prints the pages on the printer's queue, which becomes this window's printer: drawn
+    /// into a job file that goes to the queue only whole (PrintJobFile), with the print
+    /// system's answer told when the job did not go or waits on a stopped printer.
+    void PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter, const std::vector<int32_t>& i_raPages);
     /// Writes the pages to the PDF file the PDF printer names, through a work file that
     /// takes the file's place only when complete; a failure is told, and a cancelled output
     /// leaves the file of that name as it was.
