@@ -7,8 +7,10 @@
 
 #include "EntryDialogFixture.h"
 #include "platform/forms/PictureBox.h"
+#include "platform/forms/WholeTextBox.h"
 #include "support/WheelTurns.h"
 
+#include <QFontMetrics>
 #include <QScrollBar>
 
 namespace EntryDialogs {
@@ -345,6 +347,32 @@ TEST_F(TableMonthlyContributionTest, AnAmountWithoutAMarkedMonthIsNotInTheTotal)
     EXPECT_EQ(LineItemCount(), 1);
     EXPECT_EQ(db.scalar(ado::Query(u"SELECT SUM(\"Income\") / 10000 FROM \"LineItemTable\""_s)).toString(),
               u"2500"_s);
+}
+
+// The largest amounts the editor takes: nine make a total of fifteen digits, drawn whole;
+// a tenth passes the currency range, and the total shows no figure rather than a wrong one.
+TEST_F(TableMonthlyContributionTest, TheLargestTotalsAreShownWholeOrNotAtAll) {
+    AddFortyMembers();
+    OpenAll();
+    Fom_LIA_TableMonthlyContribution table;
+    ASSERT_EQ(OpenTable(table), 2);
+    QLineEdit* input = Box(table, "TxtBox_Input");
+    QLineEdit* total = Box(table, "TxtBox_Total");
+    for (int row = 0; row < 10; ++row) {
+        PressMonth(table, row, 0);
+        PressMoney(table, row);
+        Type(input, u"999999999999999"_s); // the fifteenth digit is refused
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+    EXPECT_EQ(Field(table, 9, u"Money"_s), Value(Currency::fromYen(99'999'999'999'999)));
+    EXPECT_EQ(total->text(), u"###,###,###,###,###"_s);
+    EXPECT_LE(QFontMetrics(total->font()).horizontalAdvance(total->text()), WholeTextBox::TextWidth(total));
+    PressMoney(table, 9);
+    QTest::keyClick(input, Qt::Key_End);
+    QTest::keyClick(input, Qt::Key_Backspace); // 9,999,999,999,999 in the last row
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(total->text(), u"909,999,999,999,990"_s);
+    EXPECT_LE(QFontMetrics(total->font()).horizontalAdvance(total->text()), WholeTextBox::TextWidth(total));
 }
 
 TEST_F(TableMonthlyContributionTest, LoadStops) {

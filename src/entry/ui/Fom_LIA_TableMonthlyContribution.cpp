@@ -11,6 +11,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/UpDownButton.h"
 #include "platform/forms/WheelToScrollBar.h"
+#include "platform/forms/WholeTextBox.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -74,6 +75,8 @@ Fom_LIA_TableMonthlyContribution::Fom_LIA_TableMonthlyContribution(QWidget* i_ob
     m_txtTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_txtTotal->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 12, true));
     m_txtTotal->setStyleSheet(QStringLiteral("QLineEdit { background-color: #D0D0D0; }"));
+    // A total of fifteen digits is drawn smaller rather than losing its leading digits.
+    WholeTextBox::Install(m_txtTotal);
 
     Forms::PlaceTwips(m_lblDate, 120, 150, 960, 360);
     Forms::PlaceTwips(m_txtTransactYearMonth, 1200, 120, 1800, 420);
