@@ -52,17 +52,18 @@ Mirrored MirroredOf(const Cls_LineItemRecord& i_rRecord) {
 }
 
 QString ChangeText(const std::optional<MdlTbl_LineItem::TransferSide>& i_rBefore,
-                   const std::optional<MdlTbl_LineItem::TransferSide>& i_rAfter, bool i_blMoved) {
+                   const std::optional<MdlTbl_LineItem::TransferSide>& i_rAfter, bool i_blMoved,
+                   bool i_blTransferNow) {
     if (!i_rBefore || !i_blMoved) return QString();
     if (!i_rBefore->counterpartGuid.isEmpty()) {
         // The row that was the other side is left with the old values, unless it is still
         // this row's other side. Another row of the new values is some other transfer's.
         if (i_rAfter && i_rAfter->counterpartGuid == i_rBefore->counterpartGuid) return QString();
-        return Text(i_rBefore, i_rAfter ? Action::Change : Action::NoLongerTransfer);
+        return Text(i_rBefore, i_blTransferNow ? Action::Change : Action::NoLongerTransfer);
     }
     // No other side before: nothing is left behind. A transfer still is told when the other
     // cash book has no row of its new values either.
-    if (!i_rAfter || !i_rAfter->counterpartGuid.isEmpty()) return QString();
+    if (!i_blTransferNow || !i_rAfter || !i_rAfter->counterpartGuid.isEmpty()) return QString();
     return Text(i_rAfter, Action::Change);
 }
 

@@ -38,6 +38,8 @@ struct Mirrored {
     bool inside = false;
     std::optional<Currency> income;
     std::optional<Currency> expenditure;
+    /// A transfer has the flag and names the other cash book as its opponent.
+    bool IsTransfer() const { return inside && !opponentGuid.isEmpty(); }
     friend bool operator==(const Mirrored&, const Mirrored&) = default;
 };
 
@@ -45,14 +47,16 @@ struct Mirrored {
 Mirrored MirroredOf(const Cls_LineItemRecord& i_rRecord);
 
 /// The notice after a changed line item was written. i_rBefore is its transfer's other side
-/// as read before the write, i_rAfter as read after it (none once it is no transfer);
-/// i_blMoved tells whether the mirrored values changed. Empty when the line item was no
-/// transfer, when nothing mirrored changed (only the note, say), when the row that was its
-/// other side before still is, and when it had none before and has one now (the user
-/// changed the other side first). Else the other side as it was found before the write,
-/// still holding the old values; or, when none was found either time, which row the other
-/// cash book lacks. A line item that had no other side and is no transfer now is told nothing.
+/// as read before the write, i_rAfter as read after it (none when it could not be read);
+/// i_blMoved tells whether the mirrored values changed and i_blTransferNow whether the line
+/// item is a transfer as written. Empty when the line item was no transfer, when nothing
+/// mirrored changed (only the note, say), when the row that was its other side before still
+/// is, and when it had none before and has one now (the user changed the other side first).
+/// Else the other side as it was found before the write, still holding the old values; or,
+/// when none was found either time, which row the other cash book lacks. A line item that
+/// had no other side and is no transfer now is told nothing.
 QString ChangeText(const std::optional<MdlTbl_LineItem::TransferSide>& i_rBefore,
-                   const std::optional<MdlTbl_LineItem::TransferSide>& i_rAfter, bool i_blMoved);
+                   const std::optional<MdlTbl_LineItem::TransferSide>& i_rAfter, bool i_blMoved,
+                   bool i_blTransferNow);
 
 } // namespace Mdl_TransferNotice

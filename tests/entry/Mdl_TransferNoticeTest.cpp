@@ -38,13 +38,15 @@ TEST(TransferNoticeTest, NamesTheOtherSideOrWhatTheOtherBookLacks) {
          u"もう一方の「普通預金」の2024年4月1日の取引（100,000円）は削除されません。"
          u"そちらも削除してください。"_s},
         {"a change with no row to match", Side(u"普通預金"_s, QString()), Action::Change,
-         u"この取引は口座間の振替ですが、「普通預金」には対になる2024年4月1日の取引（100,"
-         u"000円）がありません。"
+         u"この取引は口座間の振替ですが、"
+         u"「普通預金」には対になる2024年4月1日の取引（100,000円）がありません。"
          u"「普通預金」の対になる取引を、同じ日付と金額に変更してください。"_s},
         {"a deletion with no row to match", Side(u"普通預金"_s, QString()), Action::Deletion,
-         u"この取引は口座間の振替ですが、「普通預金」には対になる2024年4月1日の取引（100,000円）がありません。"_s},
+         u"この取引は口座間の振替ですが、"
+         u"「普通預金」には対になる2024年4月1日の取引（100,000円）がありません。"_s},
         {"the other cash book is gone", Side(QString(), QString()), Action::Deletion,
-         u"この取引は口座間の振替ですが、相手の口座には対になる2024年4月1日の取引（100,000円）がありません。"_s},
+         u"この取引は口座間の振替ですが、"
+         u"相手の口座には対になる2024年4月1日の取引（100,000円）がありません。"_s},
         {"no transfer any more, nothing was its other side", Side(u"普通預金"_s, QString()),
          Action::NoLongerTransfer, QString()},
         {"no transfer", std::nullopt, Action::Change, QString()},
@@ -63,40 +65,42 @@ TEST(TransferNoticeTest, AChangeIsToldWhileARowIsLeftWithoutItsOtherSide) {
     const QString unchanged = u"この取引は口座間の振替です。"
                               u"もう一方の「普通預金」の2024年4月1日の取引（100,000円）は変更されていません。"
                               u"そちらも変更してください。"_s;
+    const QString lacking = u"この取引は口座間の振替ですが、"
+                            u"「普通預金」には対になる2024年4月1日の取引（120,000円）がありません。"
+                            u"「普通預金」の対になる取引を、同じ日付と金額に変更してください。"_s;
+    const QString was = u"この取引は口座間の振替でした。"
+                        u"もう一方の「普通預金」の2024年4月1日の取引（100,000円）は変更されていません。"
+                        u"そちらも変更するか、削除してください。"_s;
+    const auto side = [](const QString& counterpart, int64_t yen = 100000) {
+        return std::optional(Side(u"普通預金"_s, counterpart, yen));
+    };
+    const std::optional<MdlTbl_LineItem::TransferSide> none;
     const struct {
         const char* name;
         std::optional<MdlTbl_LineItem::TransferSide> before, after;
         bool moved;
+        bool transferNow;
         QString text;
     } cases[] = {
-        {"moved away from its other side", Side(u"普通預金"_s, other), Side(u"普通預金"_s, QString(), 120000),
-         true, unchanged},
-        {"moved onto the values of another transfer's row", Side(u"普通預金"_s, other),
-         Side(u"普通預金"_s, another, 120000), true, unchanged},
-        {"its other side is still the same row", Side(u"普通預金"_s, other), Side(u"普通預金"_s, other), true,
+        {"moved away from its other side", side(other), side(QString(), 120000), true, true, unchanged},
+        {"moved onto the values of another transfer's row", side(other), side(another, 120000), true, true,
+         unchanged},
+        {"its other side is still the same row", side(other), side(other), true, true, QString()},
+        {"moved to where its other side already is", side(QString()), side(other, 120000), true, true,
          QString()},
-        {"moved to where its other side already is", Side(u"普通預金"_s, QString()),
-         Side(u"普通預金"_s, other, 120000), true, QString()},
-        {"nothing mirrored changed", Side(u"普通預金"_s, other), Side(u"普通預金"_s, other), false,
+        {"nothing mirrored changed", side(other), side(other), false, true, QString()},
+        {"nothing mirrored changed, no side either time", side(QString()), side(QString()), false, true,
          QString()},
-        {"nothing mirrored changed, no side either time", Side(u"普通預金"_s, QString()),
-         Side(u"普通預金"_s, QString()), false, QString()},
-        {"no side either time: what the other book lacks now", Side(u"普通預金"_s, QString()),
-         Side(u"普通預金"_s, QString(), 120000), true,
-         u"この取引は口座間の振替ですが、「普通預金」には対になる2024年4月1日の取引（120,"
-         u"000円）がありません。"
-         u"「普通預金」の対になる取引を、同じ日付と金額に変更してください。"_s},
-        {"no transfer any more", Side(u"普通預金"_s, other), std::nullopt, true,
-         u"この取引は口座間の振替でした。"
-         u"もう一方の「普通預金」の2024年4月1日の取引（100,000円）は変更されていません。"
-         u"そちらも変更するか、削除してください。"_s},
-        {"no transfer any more, no side before", Side(u"普通預金"_s, QString()), std::nullopt, true,
-         QString()},
-        {"no transfer before", std::nullopt, Side(u"普通預金"_s, QString()), true, QString()},
+        {"no side either time: what the other book lacks now", side(QString()), side(QString(), 120000), true,
+         true, lacking},
+        {"no transfer any more", side(other), none, true, false, was},
+        {"no transfer any more, no side before", side(QString()), none, true, false, QString()},
+        {"still a transfer, the file not read after the write", side(other), none, true, true, unchanged},
+        {"no transfer before", none, side(QString()), true, true, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Mdl_TransferNotice::ChangeText(c.before, c.after, c.moved), c.text);
+        EXPECT_EQ(Mdl_TransferNotice::ChangeText(c.before, c.after, c.moved, c.transferNow), c.text);
     }
 }
 

@@ -195,8 +195,8 @@ TEST_F(LineItemModifierTest, AChangedTransferNamesItsOtherSide) {
     } cases[] = {
         {"the other side as written", TransferOut, true, 100000, amount(u"120000"_s), 120000, unchanged},
         {"the other side already differs", TransferOut, true, 90000, amount(u"120000"_s), 120000,
-         u"情報|この取引は口座間の振替ですが、「普通預金」には対になる2024年8月20日の取引（120,"
-         u"000円）がありません。"
+         u"情報|この取引は口座間の振替ですが、"
+         u"「普通預金」には対になる2024年8月20日の取引（120,000円）がありません。"
          u"「普通預金」の対になる取引を、同じ日付と金額に変更してください。"_s},
         {"to a payment: no transfer any more", TransferOut, true, 100000,
          [](QDialog& d) { ClickNode(Tree(d, "TreViw_Item"), K(Office)); }, 100000,
@@ -340,10 +340,9 @@ TEST_F(LineItemModifierTest, ASideWhoseOtherSideWasDeletedIsToldWhatTheOtherBook
     Type(Box(dialog, "TxtBox_Money"), u"324000"_s);
     Click(Button(dialog, "CmdBtn_Ok"));
     ASSERT_EQ(m_shown.size(), 1u);
-    EXPECT_EQ(m_shown[0],
-              u"情報|この取引は口座間の振替ですが、「普通預金」には対になる2025年3月27日の取引（324,"
-              u"000円）がありません。"
-              u"「普通預金」の対になる取引を、同じ日付と金額に変更してください。"_s);
+    EXPECT_EQ(m_shown[0], u"情報|この取引は口座間の振替ですが、"
+                          u"「普通預金」には対になる2025年3月27日の取引（324,000円）がありません。"
+                          u"「普通預金」の対になる取引を、同じ日付と金額に変更してください。"_s);
     EXPECT_EQ(Stored(u"Expenditure"), u"integer 3240000000"_s);
 }
 

@@ -118,9 +118,11 @@ void Fom_LineItemModifier::CmdBtn_Ok_Click() {
     if (m_record.Write(row) != 0) return TellRefusal();
     SetExecutedGuid(Target());
     // The other side is read again only when a value it mirrors moved.
-    const bool moved = Mdl_TransferNotice::MirroredOf(m_record) != before;
+    const Mdl_TransferNotice::Mirrored now = Mdl_TransferNotice::MirroredOf(m_record);
+    const bool moved = now != before;
     const QString notice = Mdl_TransferNotice::ChangeText(
-        sideBefore, sideBefore && moved ? HeldTransferSide() : std::nullopt, moved);
+        sideBefore, sideBefore && moved && now.IsTransfer() ? HeldTransferSide() : std::nullopt, moved,
+        now.IsTransfer());
     if (!notice.isEmpty()) MsgBox::Notice(this, notice);
     Unload();
 }
