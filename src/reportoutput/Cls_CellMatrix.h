@@ -256,9 +256,23 @@ private:
         int32_t LastEnd = 0;
     };
 
+    /// The part of a row that a page shows: all of it, unless it is continued over pages.
+    struct RowPart {
+        int32_t Above = 0;     ///< how much of the row the earlier pages show
+        int32_t Height = 0;    ///< how much of it this page shows
+        bool CutBelow = false; ///< the row goes on on the next page
+        int32_t Closing = 0;   ///< where a page cuts it, the width of the line closing its frame
+    };
+
     int ResetGridBox(int32_t i_loHandle);
     /// The rows of a page; status 0, or 2 when the page has no rows.
     int InqPageRowRange(int32_t i_loPageNum, PageRows& o_rRows) const;
+    /// The part of row i_loRow of the page (from 0) that the page shows.
+    RowPart rowPart(const PageRows& i_rPage, int32_t i_loRow) const;
+    /// A page record of a cell of a row the page cuts: a framed cell is closed by the frame's
+    /// line where the page cuts it, and a text that does not wrap stands on the row's first
+    /// part only. Nothing changes for a row the page shows whole.
+    static void closeCutFrame(CellMatrixCell& io_rCell, const RowPart& i_rPart);
     /// Where every page begins, found in one walk over the row heights and kept until a
     /// height, a row or the canvas changes.
     const std::vector<PageStart>& pageStarts() const;
