@@ -147,8 +147,11 @@ QStringList Cls_CellMatrix::ColumnsPastCanvas() const {
         right += m_columnWidths[size_t(c)];
         if (right <= m_loCanvasWidth) continue;
         // A column without anything in it loses nothing.
-        const QString name = columnHeading(c);
-        if (!name.isEmpty()) names << name;
+        const QString heading = columnHeading(c);
+        if (heading.isEmpty()) continue;
+        const QString& given = m_columnNames[size_t(c)];
+        const QString name = given.isEmpty() ? heading : given;
+        if (!names.contains(name)) names << name;
     }
     return names;
 }
@@ -265,6 +268,7 @@ int Cls_CellMatrix::PutCellMatrix(Cls_CellMatrix* i_rCellMatrix, int32_t i_loSta
     if (cells.size() != size_t(sourceColumns) * size_t(sourceRows)) return 2;
     // Copies first: the source may be this matrix.
     const std::vector<int32_t> widths = source.m_columnWidths;
+    const std::vector<QString> names = source.m_columnNames;
     const std::vector<int32_t> heights(source.m_rowHeights.begin(), source.m_rowHeights.begin() + sourceRows);
 
     while (i_loStartRow + sourceRows > m_loRowNum) {
@@ -274,6 +278,7 @@ int Cls_CellMatrix::PutCellMatrix(Cls_CellMatrix* i_rCellMatrix, int32_t i_loSta
     // Widths and heights come over whole, without the canvas limits of the setters.
     for (int32_t c = 0; c < pasted; ++c) {
         m_columnWidths[size_t(i_loStartcolumn + c)] = widths[size_t(c)];
+        if (!names[size_t(c)].isEmpty()) m_columnNames[size_t(i_loStartcolumn + c)] = names[size_t(c)];
     }
     for (int32_t i = 0; i < sourceRows; ++i) {
         m_rowHeights[size_t(i_loStartRow + i)] = heights[size_t(i)];

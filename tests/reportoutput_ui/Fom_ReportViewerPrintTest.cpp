@@ -1021,6 +1021,51 @@ TEST_F(Fom_ReportViewerCupsTest, TheQueuesOwnPaperLaysOutThePreviewAndThePrint) 
     }
 }
 
+TEST_F(Fom_ReportViewerCupsTest,
+       OnAnA5QueueAReportWiderThanThePaperKeepsEveryColumnInThePreviewTheJobAndThePdf) {
+    ASSERT_TRUE(cups->MakeDefault(PrivateCups::A5Queue())) << cups->why().toStdString();
+    // Four columns of 150 with the default margins of 95: 790 pixels, wider than A5's 559, with
+    // a note in the last column of every row.
+    auto wide = framedReport(90, 4);
+    for (int row = 0; row < wide->RowNum(); ++row) {
+        wide->SetActiveRow(row);
+        wide->SetCellText(3, u"備考"_s + QString::number(row + 1));
+    }
+    ASSERT_EQ(open(wide, u"出納帳"_s), 2);
+    EXPECT_TRUE(messages.isEmpty()) << "no column left out: " << messages.join(u'\n').toStdString();
+    // The page is as wide as the report and its margins, of A5's proportions.
+    EXPECT_EQ(viewer->PaperSize(), QSize(790, 1122));
+    const int pages = viewer->PageCount();
+    ASSERT_EQ(pages, 2) << "pages of A4's length: 1122 less the margins holds 46 rows of 20";
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE(page);
+        const std::multiset<QString> words = previewWords(*viewer->CellMatrix(), page);
+        for (const int row : {page * 46 + 1, std::min(page * 46 + 46, 90)})
+            EXPECT_EQ(words.count(u"備考"_s + QString::number(row)), 1u) << "the last column, row " << row;
+    }
+
+    // The job: A5 sheets holding the preview's pages, every column on them.
+    print();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_TRUE(cups->WaitForJobs());
+    ASSERT_EQ(cups->Jobs(PrivateCups::A5Queue()).size(), a5JobsBefore + 1);
+    const QString job = cups->JobFile(PrivateCups::A5Queue());
+    EXPECT_TRUE(pdfInfo(job).contains(QRegularExpression(u"Page size:\\s+420 x 595 pts \\(A5\\)"_s)))
+        << pdfInfo(job).toStdString();
+    ASSERT_EQ(pdfPages(job), pages);
+    // And the PDF, on the preview's sheet.
+    print(999);
+    const QString pdf = QDir(files.path()).filePath(u"出納帳.pdf"_s);
+    EXPECT_TRUE(pdfInfo(pdf).contains(QRegularExpression(u"Page size:\\s+420 x 595 pts \\(A5\\)"_s)))
+        << pdfInfo(pdf).toStdString();
+    ASSERT_EQ(pdfPages(pdf), pages);
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(jobWords(job, page + 1), previewWords(*viewer->CellMatrix(), page));
+        EXPECT_EQ(pdfWords(pdf, page + 1), previewWords(*viewer->CellMatrix(), page));
+    }
+}
+
 TEST_F(Fom_ReportViewerCupsTest, AfterThePreviewsPrinterIsRemovedThePropertiesStandBesideEveryPrinter) {
     ASSERT_EQ(open(framedReport(30, 2), u"収支決算書"_s), 2);
     ASSERT_TRUE(cups->Remove(PrivateCups::Queue())) << cups->why().toStdString();
