@@ -1066,6 +1066,63 @@ TEST_F(Fom_ReportViewerCupsTest,
     }
 }
 
+TEST_F(Fom_ReportViewerCupsTest, ThePaperChosenInThePropertiesIsKeptForTheNextPrintOfThePreview) {
+    ASSERT_EQ(open(report(120), u"会計報告書（簡易）"_s), 2);
+    const struct {
+        const char* name;
+        bool properties;   // プロパティ opened before 印刷
+        QString pick;      // a paper picked there
+        bool across;       // landscape picked there
+        bool confirm;      // OK there, else キャンセル
+        const char* shown; // the paper プロパティ showed as it opened
+        QString printed;   // the job's paper
+    } prints[] = {
+        {"A5 picked", true, u"A5"_s, false, true, "A4", u"A5"_s},
+        {"printed again without プロパティ", false, {}, false, true, "", u"A5"_s},
+        {"プロパティ opened again", true, {}, false, true, "A5", u"A5"_s},
+        {"landscape picked", true, {}, true, true, "A5", u"A5"_s},
+        {"printed again across", false, {}, false, true, "", u"A5"_s},
+        {"A4 picked and cancelled", true, u"A4"_s, false, false, "A5", u"A5"_s},
+        {"A4 picked", true, u"A4"_s, false, true, "A5", u"A4"_s},
+        {"printed again on A4", false, {}, false, true, "", u"A4"_s},
+    };
+    for (const auto& p : prints) {
+        SCOPED_TRACE(p.name);
+        QString shown;
+        whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+            if (p.properties) {
+                QTimer::singleShot(50, [&, dialog] {
+                    QWidget* properties = QApplication::activeModalWidget();
+                    if (!properties || properties == dialog) return;
+                    auto* sizes = properties->findChild<QComboBox*>(u"pageSizeCombo"_s);
+                    shown = sizes->currentText();
+                    // As a user picks: the list's own signal, not a change made by the program.
+                    if (!p.pick.isEmpty()) {
+                        sizes->setCurrentIndex(sizes->findText(p.pick, Qt::MatchStartsWith));
+                        emit sizes->activated(sizes->currentIndex());
+                    }
+                    if (p.across) properties->findChild<QAbstractButton*>(u"landscape"_s)->click();
+                    properties->findChild<QDialogButtonBox*>()
+                        ->button(p.confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+                        ->click();
+                });
+                dialog->findChild<QAbstractButton*>(u"properties"_s)->click();
+            }
+            printButton(dialog)->click();
+        });
+        click("CmdBtn_Prin");
+        if (p.properties) EXPECT_TRUE(shown.startsWith(QString::fromUtf8(p.shown))) << shown.toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        ASSERT_TRUE(cups->WaitForJobs());
+        const QString job = cups->JobFile();
+        EXPECT_TRUE(pdfInfo(job).contains(u'(' + p.printed + u')')) << pdfInfo(job).toStdString();
+        EXPECT_EQ(pdfPages(job), viewer->PageCount()) << "the preview's pages";
+        // The scheduler's account names the paper too.
+        EXPECT_TRUE(cups->PageLog().last().contains(u' ' + p.printed + u' '))
+            << cups->PageLog().last().toStdString();
+    }
+}
+
 TEST_F(Fom_ReportViewerCupsTest, AfterThePreviewsPrinterIsRemovedThePropertiesStandBesideEveryPrinter) {
     ASSERT_EQ(open(framedReport(30, 2), u"収支決算書"_s), 2);
     ASSERT_TRUE(cups->Remove(PrivateCups::Queue())) << cups->why().toStdString();
