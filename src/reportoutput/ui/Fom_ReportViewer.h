@@ -127,7 +127,8 @@ private:
     void Form_Resize();
 
     void RefreshPageButtons();
-    /// Names, once per loading, the columns that lie past the paper's printable width.
+    /// Names, once per loading, the columns that lie past the page's canvas: those that even
+    /// a page shrunk onto the paper as far as it is read cannot hold.
     void TellColumnsPastPaper();
     void ShowPage();
     void PaintView(float i_snX, float i_snY);
