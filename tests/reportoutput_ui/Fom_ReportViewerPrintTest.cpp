@@ -1111,7 +1111,9 @@ TEST_F(Fom_ReportViewerCupsTest, ThePaperChosenInThePropertiesIsKeptForTheNextPr
             printButton(dialog)->click();
         });
         click("CmdBtn_Prin");
-        if (p.properties) EXPECT_TRUE(shown.startsWith(QString::fromUtf8(p.shown))) << shown.toStdString();
+        if (p.properties) {
+            EXPECT_TRUE(shown.startsWith(QString::fromUtf8(p.shown))) << shown.toStdString();
+        }
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
         ASSERT_TRUE(cups->WaitForJobs());
         const QString job = cups->JobFile();
