@@ -1128,6 +1128,110 @@ TEST_F(Fom_ReportViewerCupsTest, TheQueuesOwnPaperLaysOutThePreviewAndThePrint) 
     }
 }
 
+TEST_F(Fom_ReportViewerCupsTest,
+       OnAnA5QueueAReportWiderThanThePaperKeepsEveryColumnInThePreviewTheJobAndThePdf) {
+    ASSERT_TRUE(cups->MakeDefault(PrivateCups::A5Queue())) << cups->why().toStdString();
+    // Four columns of 150 with the default margins of 95: 790 pixels, wider than A5's 559, with
+    // a note in the last column of every row.
+    auto wide = framedReport(90, 4);
+    for (int row = 0; row < wide->RowNum(); ++row) {
+        wide->SetActiveRow(row);
+        wide->SetCellText(3, u"備考"_s + QString::number(row + 1));
+    }
+    ASSERT_EQ(open(wide, u"出納帳"_s), 2);
+    EXPECT_TRUE(messages.isEmpty()) << "no column left out: " << messages.join(u'\n').toStdString();
+    // The page is as wide as the report and its margins, of A5's proportions.
+    EXPECT_EQ(viewer->PaperSize(), QSize(790, 1122));
+    const int pages = viewer->PageCount();
+    ASSERT_EQ(pages, 2) << "pages of A4's length: 1122 less the margins holds 46 rows of 20";
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE(page);
+        const std::multiset<QString> words = previewWords(*viewer->CellMatrix(), page);
+        for (const int row : {page * 46 + 1, std::min(page * 46 + 46, 90)})
+            EXPECT_EQ(words.count(u"備考"_s + QString::number(row)), 1u) << "the last column, row " << row;
+    }
+
+    // The job: A5 sheets holding the preview's pages, every column on them.
+    print();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_TRUE(cups->WaitForJobs());
+    ASSERT_EQ(cups->Jobs(PrivateCups::A5Queue()).size(), a5JobsBefore + 1);
+    const QString job = cups->JobFile(PrivateCups::A5Queue());
+    EXPECT_TRUE(pdfInfo(job).contains(QRegularExpression(u"Page size:\\s+420 x 595 pts \\(A5\\)"_s)))
+        << pdfInfo(job).toStdString();
+    ASSERT_EQ(pdfPages(job), pages);
+    // And the PDF, on the preview's sheet.
+    print(999);
+    const QString pdf = QDir(files.path()).filePath(u"出納帳.pdf"_s);
+    EXPECT_TRUE(pdfInfo(pdf).contains(QRegularExpression(u"Page size:\\s+420 x 595 pts \\(A5\\)"_s)))
+        << pdfInfo(pdf).toStdString();
+    ASSERT_EQ(pdfPages(pdf), pages);
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(jobWords(job, page + 1), previewWords(*viewer->CellMatrix(), page));
+        EXPECT_EQ(pdfWords(pdf, page + 1), previewWords(*viewer->CellMatrix(), page));
+    }
+}
+
+TEST_F(Fom_ReportViewerCupsTest, ThePaperChosenInThePropertiesIsKeptForTheNextPrintOfThePreview) {
+    ASSERT_EQ(open(report(120), u"会計報告書（簡易）"_s), 2);
+    const struct {
+        const char* name;
+        bool properties;   // プロパティ opened before 印刷
+        QString pick;      // a paper picked there
+        bool across;       // landscape picked there
+        bool confirm;      // OK there, else キャンセル
+        const char* shown; // the paper プロパティ showed as it opened
+        QString printed;   // the job's paper
+    } prints[] = {
+        {"A5 picked", true, u"A5"_s, false, true, "A4", u"A5"_s},
+        {"printed again without プロパティ", false, {}, false, true, "", u"A5"_s},
+        {"プロパティ opened again", true, {}, false, true, "A5", u"A5"_s},
+        {"landscape picked", true, {}, true, true, "A5", u"A5"_s},
+        {"printed again across", false, {}, false, true, "", u"A5"_s},
+        {"A4 picked and cancelled", true, u"A4"_s, false, false, "A5", u"A5"_s},
+        {"A4 picked", true, u"A4"_s, false, true, "A5", u"A4"_s},
+        {"printed again on A4", false, {}, false, true, "", u"A4"_s},
+    };
+    for (const auto& p : prints) {
+        SCOPED_TRACE(p.name);
+        QString shown;
+        whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+            if (p.properties) {
+                QTimer::singleShot(50, [&, dialog] {
+                    QWidget* properties = QApplication::activeModalWidget();
+                    if (!properties || properties == dialog) return;
+                    auto* sizes = properties->findChild<QComboBox*>(u"pageSizeCombo"_s);
+                    shown = sizes->currentText();
+                    // As a user picks: the list's own signal, not a change made by the program.
+                    if (!p.pick.isEmpty()) {
+                        sizes->setCurrentIndex(sizes->findText(p.pick, Qt::MatchStartsWith));
+                        emit sizes->activated(sizes->currentIndex());
+                    }
+                    if (p.across) properties->findChild<QAbstractButton*>(u"landscape"_s)->click();
+                    properties->findChild<QDialogButtonBox*>()
+                        ->button(p.confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+                        ->click();
+                });
+                dialog->findChild<QAbstractButton*>(u"properties"_s)->click();
+            }
+            printButton(dialog)->click();
+        });
+        click("CmdBtn_Prin");
+        if (p.properties) {
+            EXPECT_TRUE(shown.startsWith(QString::fromUtf8(p.shown))) << shown.toStdString();
+        }
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        ASSERT_TRUE(cups->WaitForJobs());
+        const QString job = cups->JobFile();
+        EXPECT_TRUE(pdfInfo(job).contains(u'(' + p.printed + u')')) << pdfInfo(job).toStdString();
+        EXPECT_EQ(pdfPages(job), viewer->PageCount()) << "the preview's pages";
+        // The scheduler's account names the paper too.
+        EXPECT_TRUE(cups->PageLog().last().contains(u' ' + p.printed + u' '))
+            << cups->PageLog().last().toStdString();
+    }
+}
+
 TEST_F(Fom_ReportViewerCupsTest, AfterThePreviewsPrinterIsRemovedThePropertiesStandBesideEveryPrinter) {
     ASSERT_EQ(open(framedReport(30, 2), u"収支決算書"_s), 2);
     ASSERT_TRUE(cups->Remove(PrivateCups::Queue())) << cups->why().toStdString();

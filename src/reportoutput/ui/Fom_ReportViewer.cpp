@@ -392,12 +392,17 @@ int Fom_ReportViewer::InitPaper() {
     m_loCanvasHeight = canvasHeight;
     m_loLeftMargin = marginX;
     m_loTopMargin = marginY;
-    m_loPaperWidth = paperWidth;
-    m_loPaperHeight = paperHeight;
-    // The picture's inside is exactly the paper.
+    // A report wider than the paper's canvas is laid out on a page of the paper's proportions
+    // that holds its columns, and printed shrunk onto the paper.
+    const QSize page = PageOnSheet::PageForReport(QSize(paperWidth, paperHeight),
+                                                  QPoint(m_matrix->LeftMargin(), m_matrix->TopMargin()),
+                                                  m_matrix->ColumnsWidth());
+    m_loPaperWidth = page.width();
+    m_loPaperHeight = page.height();
+    // The picture's inside is exactly the page.
     const int borderWidth = m_pctReport->width() - m_pctReport->ScaleWidth();
     const int borderHeight = m_pctReport->height() - m_pctReport->ScaleHeight();
-    m_pctReport->resize(paperWidth + borderWidth, paperHeight + borderHeight);
+    m_pctReport->resize(page.width() + borderWidth, page.height() + borderHeight);
     InqFitRate(m_snFitRate);
     return 0;
 }
