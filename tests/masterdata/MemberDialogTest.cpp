@@ -264,7 +264,7 @@ TEST_F(MemberDialogTest, ThePasteKeysAndACommitPutANumberWholeOrLeaveTheBoxAndSa
         QString before;
         bool selectAll;
         QString given, after;
-        QString note; // the note under the box, "" for none
+        QString note = {}; // the note under the box, none when left out
     } cases[] = {
         {"a postcode", "TxtBox_Postcode", u""_s, false, u"123-4567"_s, u"123-4567"_s},
         {"full-width with its mark", "TxtBox_Postcode", u""_s, false, u"〒１５０－０００１"_s, u"150-0001"_s},
@@ -294,7 +294,7 @@ TEST_F(MemberDialogTest, ThePasteKeysAndACommitPutANumberWholeOrLeaveTheBoxAndSa
          u"電話番号は255文字までです。「1-2-3」を入れると258文字になるため、入力できません。"_s},
         {"a number that just fits", "TxtBox_Tel", tel, false, u"1-"_s, tel + u"1-"_s},
     };
-    for (const QString route : {u"Ctrl+V"_s, u"Shift+Insert"_s, u"commit"_s}) {
+    for (const QString& route : {u"Ctrl+V"_s, u"Shift+Insert"_s, u"commit"_s}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(route.toStdString() + ": " + c.name);
             Fom_MemberAdder adder;
@@ -316,7 +316,9 @@ TEST_F(MemberDialogTest, ThePasteKeysAndACommitPutANumberWholeOrLeaveTheBoxAndSa
             }
 
             EXPECT_EQ(box->text(), c.after);
-            if (c.selectAll && !c.note.isEmpty()) EXPECT_EQ(box->selectedText(), c.before);
+            if (c.selectAll && !c.note.isEmpty()) {
+                EXPECT_EQ(box->selectedText(), c.before);
+            }
             EXPECT_EQ(QToolTip::text(), c.note);
             EXPECT_EQ(QGuiApplication::clipboard()->text(), c.given); // a paste, never a cut
         }
