@@ -424,17 +424,32 @@ def resolve(path, includes):
     return found
 
 
+def headers():
+    found = []
+    for folder in ("src", "tests"):
+        for dirpath, _, files in os.walk(os.path.join(ROOT, folder)):
+            found += [os.path.relpath(os.path.join(dirpath, f), ROOT) for f in files if f.endswith(".h")]
+    return sorted(found)
+
+
 def header_namespaces():
     """The names of the namespaces that headers open: code of other files may stand in them."""
     names = set()
-    for folder in ("src", "tests"):
-        for dirpath, _, files in os.walk(os.path.join(ROOT, folder)):
-            for f in files:
-                if f.endswith(".h"):
-                    with open(os.path.join(dirpath, f), encoding="utf-8") as h:
-                        for m in re.finditer(r"\bnamespace\s+([\w:]+)\s*\{", h.read()):
-                            names.update(m.group(1).split("::"))
+    for h in headers():
+        with open(os.path.join(ROOT, h), encoding="utf-8") as f:
+            for m in re.finditer(r"\bnamespace\s+([\w:]+)\s*\{", f.read()):
+                names.update(m.group(1).split("::"))
     return names
+
+
+def literal_fault(path, src):
+    """A file that uses a string literal operator without the directive that declares it."""
+    if not src.literal_suffixes or src.literal_directive:
+        return None
+    if any(header_has_literals(h, set()) for h in resolve(path, src.includes)):
+        return None
+    literal = sorted(src.literal_suffixes)[0]
+    return f"{path}: uses the literal {literal} without `using namespace Qt::StringLiterals;`"
 
 
 def main():
@@ -460,10 +475,9 @@ def main():
                         f"{f}:{line}: `using namespace {ns};` reaches the files after it "
                         "(put it in a function or in a namespace of this file's own)"
                     )
-            if src.literal_suffixes and not src.literal_directive:
-                if not any(header_has_literals(h, set()) for h in resolve(f, src.includes)):
-                    literal = sorted(src.literal_suffixes)[0]
-                    faults.append(f"{f}: uses the literal {literal} without `using namespace Qt::StringLiterals;`")
+            fault = literal_fault(f, src)
+            if fault:
+                faults.append(fault)
         for key, where in sorted(owners.items()):
             if len(where) < 2:
                 continue
@@ -472,6 +486,10 @@ def main():
                 continue  # the same alias or using-declaration, which may be repeated
             places = " and ".join(f"{f}:{line}" for f, line, _ in where)
             faults.append(f"{key} is kept by {places}, both in {target}")
+    for h in headers():
+        fault = literal_fault(h, Source(h))
+        if fault:
+            faults.append(fault)
     for fault in faults:
         print("unity names: " + fault, file=sys.stderr)
     return 1 if faults else 0
