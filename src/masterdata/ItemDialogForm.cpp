@@ -20,7 +20,12 @@
 
 #include <algorithm>
 
-using namespace Mdl_MasterForm;
+using Mdl_MasterForm::GothicFace;
+using Mdl_MasterForm::NewButton;
+using Mdl_MasterForm::NewLabel;
+using Mdl_MasterForm::NewLineBox;
+using Mdl_MasterForm::NewNoteBox;
+using Mdl_MasterForm::NoteText;
 
 namespace {
 

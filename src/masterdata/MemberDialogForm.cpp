@@ -21,7 +21,13 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-using namespace Mdl_MasterForm;
+using Mdl_MasterForm::GothicFace;
+using Mdl_MasterForm::NewButton;
+using Mdl_MasterForm::NewLabel;
+using Mdl_MasterForm::NewLineBox;
+using Mdl_MasterForm::NewNoteBox;
+using Mdl_MasterForm::NoteText;
+using Mdl_MasterForm::ShowNote;
 
 namespace {
 

@@ -15,12 +15,7 @@
 #include <cstdio>
 #include <optional>
 
-namespace {
-using namespace Qt::StringLiterals;
-using namespace EntryKeys;
-} // namespace
-
-namespace {
+namespace cls_monthly_contribution_table_test {
 
 using namespace Qt::StringLiterals;
 using namespace EntryKeys;
@@ -304,9 +299,9 @@ TEST_F(MonthlyContributionTableTest, AFiscalYearFromTheFifteenth) {
     EXPECT_EQ(Months(rs).left(12), u"3:2024/04/20"_s);
 }
 
-} // namespace
+} // namespace cls_monthly_contribution_table_test
 
-namespace {
+namespace cls_monthly_contribution_table_test {
 
 class MonthlyContributionTableTiming : public EntryFixture {};
 
@@ -362,4 +357,4 @@ TEST_F(MonthlyContributionTableTiming, HundredThousandLineItems) {
     EXPECT_LT(saving, 3000);
 }
 
-} // namespace
+} // namespace cls_monthly_contribution_table_test

@@ -833,8 +833,9 @@ protected:
         if (cups->isRunning()) {
             // Both queues as they began, A4 the default.
             for (const QString& queue : {PrivateCups::Queue(), PrivateCups::A5Queue()}) {
-                if (QPrinterInfo::printerInfo(queue).isNull())
+                if (QPrinterInfo::printerInfo(queue).isNull()) {
                     EXPECT_TRUE(cups->Add(queue)) << cups->why().toStdString();
+                }
                 cups->Accept(queue);
                 cups->Start(queue);
             }
@@ -1329,9 +1330,10 @@ TEST_F(Fom_ReportViewerCupsTest, APrintThatCannotBeMadeSaysSoAndSendsNothing) {
         EXPECT_EQ(messages[0], QString::fromUtf16(c.told));
         ASSERT_TRUE(cups->WaitForJobs());
         EXPECT_EQ(newJobs().size(), 0u);
-        if (c.fullDisk)
+        if (c.fullDisk) {
             EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"filler"_s})
                 << "no work file is left";
+        }
         // The preview draws on as before.
         EXPECT_EQ(viewer->PaperSize(), QSize(794, 1123));
         viewer.reset();

@@ -20,9 +20,8 @@ constexpr auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 // The settings of the job, as Qt's own CUPS printer gives them with a job.
 std::vector<std::pair<QByteArray, QByteArray>> jobOptions(QPrinter& i_rPrinter) {
-    std::vector<std::pair<QByteArray, QByteArray>> options;
     const QPageLayout layout = i_rPrinter.pageLayout();
-    options.emplace_back("media", layout.pageSize().key().toUtf8());
+    std::vector<std::pair<QByteArray, QByteArray>> options{{"media", layout.pageSize().key().toUtf8()}};
     const int copies = i_rPrinter.copyCount();
     if (copies > 1) {
         options.emplace_back("copies", QByteArray::number(copies));
