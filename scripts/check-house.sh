@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the floors of the house: each folder under src/ includes only from the floors below
 # it (platform <- data, seed <- dialogs <- the window folders <- mainwindow <- app), the
-# windows hold no SQL, and no two source or test files share a name. Run by CI.
+# windows hold no SQL, no two source or test files share a name, and no two files of one target
+# keep the same name to themselves (scripts/check-unity-names.py). Run by CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,5 +48,9 @@ dups=$(git ls-files src | xargs -n1 basename | LC_ALL=C sort | uniq -d)
 dups=$(git ls-files tests | grep -E '\.(cpp|h)$' | xargs -n1 basename | LC_ALL=C sort | uniq -d)
 [[ -z $dups ]] || bad "test files share a name: $dups"
 
+# Each target is compiled a batch of files at a time as one translation unit.
+python3 scripts/check-unity-names.py || bad "files of one target keep the same names (above)"
+
 ((fail == 0)) || exit 1
-echo "house: every floor includes only from below, no window holds SQL, file names are unique"
+echo "house: every floor includes only from below, no window holds SQL, file names are unique," \
+    "no two files of a target keep one name"

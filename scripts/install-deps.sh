@@ -4,7 +4,8 @@
 #   scripts/install-deps.sh --tests   that, and what the tests and CI add (./test.sh, .ci/run):
 #                                     GoogleTest, a print scheduler with a PDF printer for the
 #                                     tests' own queues, the PDF readers the tests read jobs with,
-#                                     clang-format for the format check, a virtual display
+#                                     clang-format and python3 for the house checks, a virtual
+#                                     display
 set -euo pipefail
 
 packages=(
@@ -19,7 +20,7 @@ test_packages=(
   libgtest-dev
   cups cups-filters
   poppler-utils
-  clang-format
+  clang-format python3
   xvfb xauth
 )
 

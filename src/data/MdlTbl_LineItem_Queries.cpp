@@ -83,22 +83,36 @@ int DeleteLineItem(const QString& i_rstGuid) {
 }
 
 std::optional<TransferSide> InqTransferSide(const QString& i_rstGuid) {
+    // Rows alike (the same two cash books, day and amounts) are interchangeable, and so are
+    // their mirrors: the n-th alike row in order of entry pairs with the n-th mirror, and an
+    // alike row past the last mirror has none. "Earlier" counts the alike rows entered
+    // before this one.
     const ado::Query query =
         ado::Query(
             QStringLiteral(
+                "WITH \"T\" AS (SELECT \"Guid\", \"AccountGuid\", \"OpponentGuid\", \"TransactDate\", "
+                "COALESCE(\"EntryDate\", '') AS \"Entered\", \"Income\", \"Expenditure\" "
+                "FROM \"LineItemTable\" WHERE \"Guid\" = ? AND \"InsideFlag\" <> 0 "
+                "AND \"OpponentGuid\" IS NOT NULL), "
+                "\"Earlier\" AS (SELECT COUNT(*) AS \"N\" FROM \"LineItemTable\" AS \"S\", \"T\" "
+                "WHERE \"S\".\"AccountGuid\" = \"T\".\"AccountGuid\" "
+                "AND \"S\".\"OpponentGuid\" = \"T\".\"OpponentGuid\" AND \"S\".\"InsideFlag\" <> 0 "
+                "AND \"S\".\"TransactDate\" = \"T\".\"TransactDate\" "
+                "AND \"S\".\"Income\" IS \"T\".\"Income\" AND \"S\".\"Expenditure\" IS \"T\".\"Expenditure\" "
+                "AND (COALESCE(\"S\".\"EntryDate\", ''), \"S\".\"Guid\") < (\"T\".\"Entered\", "
+                "\"T\".\"Guid\")) "
                 "SELECT \"Book\".\"Name\" AS \"BookName\", \"T\".\"TransactDate\" AS \"Day\", "
                 "COALESCE(\"T\".\"Income\", \"T\".\"Expenditure\") AS \"Amount\", "
-                "\"O\".\"Guid\" AS \"OtherGuid\" "
-                "FROM \"LineItemTable\" AS \"T\" "
-                "LEFT JOIN \"AccountTable\" AS \"Book\" ON \"Book\".\"Guid\" = \"T\".\"OpponentGuid\" "
-                "LEFT JOIN \"LineItemTable\" AS \"O\" ON \"O\".\"AccountGuid\" = \"T\".\"OpponentGuid\" "
+                "(SELECT \"O\".\"Guid\" FROM \"LineItemTable\" AS \"O\" "
+                "WHERE \"O\".\"AccountGuid\" = \"T\".\"OpponentGuid\" "
                 "AND \"O\".\"OpponentGuid\" = \"T\".\"AccountGuid\" AND \"O\".\"InsideFlag\" <> 0 "
                 "AND \"O\".\"TransactDate\" = \"T\".\"TransactDate\" "
                 "AND \"O\".\"Income\" IS \"T\".\"Expenditure\" AND \"O\".\"Expenditure\" IS \"T\".\"Income\" "
                 "AND \"O\".\"Guid\" <> \"T\".\"Guid\" "
-                "WHERE \"T\".\"Guid\" = ? AND \"T\".\"InsideFlag\" <> 0 "
-                "AND \"T\".\"OpponentGuid\" IS NOT NULL "
-                "ORDER BY ABS(julianday(\"O\".\"EntryDate\") - julianday(\"T\".\"EntryDate\")) LIMIT 1"),
+                "ORDER BY COALESCE(\"O\".\"EntryDate\", ''), \"O\".\"Guid\" "
+                "LIMIT 1 OFFSET (SELECT \"N\" FROM \"Earlier\")) AS \"OtherGuid\" "
+                "FROM \"T\" LEFT JOIN \"AccountTable\" AS \"Book\" ON \"Book\".\"Guid\" = "
+                "\"T\".\"OpponentGuid\""),
             {Value(i_rstGuid)})
             .type(QStringLiteral("Day"), ado::adDate)
             .type(QStringLiteral("Amount"), ado::adCurrency);

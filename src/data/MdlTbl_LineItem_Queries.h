@@ -41,9 +41,12 @@ struct TransferSide {
 
 /// The other side of a transfer: the inside line item on the cash book that the line item
 /// names as its opponent, naming the line item's cash book as its own opponent, of the same
-/// date, with the amount in the mirrored column (income there for expenditure here). Of
-/// several such rows, the one entered closest in time. None when the line item is no
-/// transfer (InsideFlag unset or no opponent) or does not exist.
+/// date, with the amount in the mirrored column (income there for expenditure here). Rows
+/// alike are paired in order of entry (then key), the first alike row with the first such
+/// row and so on; a row left over has no other side, even where a mirror of its values
+/// exists, for that mirror is another row's other side. One query, whatever the count of
+/// rows. None when the line item is no transfer (InsideFlag unset or no opponent) or does
+/// not exist.
 std::optional<TransferSide> InqTransferSide(const QString& i_rstGuid);
 
 /// The latest transaction date of all line items; none when there is no line item.

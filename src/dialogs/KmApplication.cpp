@@ -2,6 +2,7 @@
 
 #include "data/Mdl_FailureText.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/forms/RedoKey.h"
 
 #include <QScopedValueRollback>
 
@@ -23,6 +24,7 @@ KmApplication::Watcher& watcher() {
 } // namespace
 
 KmApplication::KmApplication(int& io_rArgc, char** io_pArgv) : QApplication(io_rArgc, io_pArgv) {
+    InstallRedoKey(this);
 }
 
 bool KmApplication::notify(QObject* i_obReceiver, QEvent* i_obEvent) {

@@ -5,7 +5,8 @@
 // the event loop goes on. Whatever the failed action had begun in the file was rolled back
 // when the exception left its unit of work. Windows catch their own failures and do what
 // they must; a failure that reaches this net is a defect of the window it came from, which
-// is why the net counts what it caught and lets a test program watch it.
+// is why the net counts what it caught and lets a test program watch it. It also gives every
+// text box Ctrl+Y as redo (RedoKey).
 // All member functions are to be called from the main thread only.
 
 #include <QApplication>

@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <array>
+#include <bit>
 #include <vector>
 
 namespace {
@@ -162,10 +163,31 @@ int Cls_MonthlyContributionTable::LoadTable(const QString& i_rstItemGuid,
 
 int32_t Cls_MonthlyContributionTable::CountNewMonths(const ado::RecordsetPtr& i_robRcs) {
     if (!i_robRcs || i_robRcs->state() != ado::adStateOpen || !i_robRcs->hasCurrentRow()) return 0;
-    int32_t count = 0;
+    return int32_t(std::popcount(MarkedMonths(*i_robRcs, BookingFields(*i_robRcs))));
+}
+
+Cls_MonthlyContributionTable::BookingFields::BookingFields(const ado::Recordset& i_rRcs)
+    : money(i_rRcs.fieldIndex(QStringLiteral("Money"))),
+      modified(i_rRcs.fieldIndex(QStringLiteral("ModifyFlag"))), flags{} {
     for (int32_t i = 0; i < 12; ++i)
-        if (i_robRcs->value(FlagField(i)) == Value(int32_t(Marked))) ++count;
-    return count;
+        flags[size_t(i)] = i_rRcs.fieldIndex(FlagField(i));
+}
+
+uint16_t Cls_MonthlyContributionTable::MarkedMonths(const ado::Recordset& i_rRcs,
+                                                    const BookingFields& i_rFields) {
+    uint16_t months = 0;
+    for (int32_t i = 0; i < 12; ++i)
+        if (i_rRcs.value(i_rFields.flags[size_t(i)]) == Value(int32_t(Marked))) months |= uint16_t(1u << i);
+    return months;
+}
+
+std::optional<Currency> Cls_MonthlyContributionTable::BookedAmount(const ado::Recordset& i_rRcs,
+                                                                   const BookingFields& i_rFields) {
+    if (!i_rRcs.value(i_rFields.modified).toBool().value_or(false)) return std::nullopt;
+    const Value& money = i_rRcs.value(i_rFields.money);
+    if (money.isNull() || money.asCurrency() == Currency()) return std::nullopt;
+    if (MarkedMonths(i_rRcs, i_rFields) == 0) return std::nullopt;
+    return money.asCurrency();
 }
 
 int Cls_MonthlyContributionTable::SaveModifiedRows(const ado::RecordsetPtr& io_robRcs) {
@@ -182,15 +204,15 @@ int Cls_MonthlyContributionTable::SaveModifiedRows(const ado::RecordsetPtr& io_r
     const Value bookmark = io_robRcs->hasCurrentRow() ? io_robRcs->bookmark() : Value();
     const QString filter = io_robRcs->filter();
     io_robRcs->setFilter(QStringLiteral("ModifyFlag = TRUE"));
+    const BookingFields fields(*io_robRcs);
     for (io_robRcs->moveFirst(); !io_robRcs->eof(); io_robRcs->moveNext()) {
-        const Value money = io_robRcs->value(QStringLiteral("Money"));
-        if (money.isNull() || money.asCurrency() == Currency()) continue;
+        const std::optional<Currency> amount = BookedAmount(*io_robRcs, fields);
+        if (!amount) continue;
+        const uint16_t months = MarkedMonths(*io_robRcs, fields);
         std::vector<int32_t> marked;
         for (int32_t i = 0; i < 12; ++i)
-            if (io_robRcs->value(FlagField(i)) == Value(int32_t(Marked))) marked.push_back(i);
-        if (marked.empty()) continue;
-        const std::vector<Currency> parts =
-            Mdl_MonthlyShare::SplitAmount(money.asCurrency(), int32_t(marked.size()));
+            if ((months & (1u << i)) != 0) marked.push_back(i);
+        const std::vector<Currency> parts = Mdl_MonthlyShare::SplitAmount(*amount, int32_t(marked.size()));
         const QString person = io_robRcs->value(QStringLiteral("PersonGuid")).toString();
         for (size_t k = 0; k < marked.size(); ++k)
             bookings.push_back(

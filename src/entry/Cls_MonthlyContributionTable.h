@@ -19,6 +19,10 @@
 
 #include <QString>
 
+#include <array>
+#include <cstdint>
+#include <optional>
+
 class Cls_MonthlyContributionTable {
 public:
     /// Mark states of a month.
@@ -44,6 +48,20 @@ public:
     static int LoadTable(const QString& i_rstItemGuid, const ado::RecordsetPtr& io_robRcs);
     /// The months of the current row marked now; 0 when the recordset is not open.
     static int32_t CountNewMonths(const ado::RecordsetPtr& i_robRcs);
+    /// Where the fields a booking reads stand in the work recordset, found once for a walk
+    /// over many rows.
+    struct BookingFields {
+        explicit BookingFields(const ado::Recordset& i_rRcs);
+        int money;
+        int modified;
+        std::array<int, 12> flags;
+    };
+    /// The months of the current row marked now: bit i for fiscal month i.
+    static uint16_t MarkedMonths(const ado::Recordset& i_rRcs, const BookingFields& i_rFields);
+    /// What 確定 books of the current row: its amount, when the row was changed, its amount
+    /// is other than 0 and a month of it is marked now; none otherwise. The total the table
+    /// shows is the sum of these, so that it is always what 確定 records.
+    static std::optional<Currency> BookedAmount(const ado::Recordset& i_rRcs, const BookingFields& i_rFields);
     /// Books the marked months of every changed row with an amount other than 0, in row
     /// order: 0 when every one was written (or none was to be), else 2 and nothing written
     /// at all. The work recordset's filter and current row are as before.

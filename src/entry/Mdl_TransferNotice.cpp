@@ -10,16 +10,29 @@ QString Text(const std::optional<MdlTbl_LineItem::TransferSide>& i_rSide, Action
         i_rSide->accountName.isEmpty() ? QStringLiteral("相手の口座") : u'「' + i_rSide->accountName + u'」';
     const QString day = i_rSide->transactDate.date().toString(QStringLiteral("yyyy年M月d日"));
     const QString amount = i_rSide->amount.toGroupedText() + u'円';
-    if (i_rSide->counterpartGuid.isEmpty())
-        return QStringLiteral("この取引は口座間の振替ですが、もう一方の取引が見つかりません。") +
-               QStringLiteral("%1の%2の取引（%3）を確かめてください。").arg(book, day, amount);
-    const bool change = i_enAction == Action::Change;
-    return QStringLiteral("この取引は口座間の振替です。") +
-           QStringLiteral("もう一方の%1の%2の取引（%3）は%4。")
-               .arg(book, day, amount,
-                    change ? QStringLiteral("変更されていません") : QStringLiteral("削除されません")) +
-           QStringLiteral("そちらも%1してください。")
-               .arg(change ? QStringLiteral("変更") : QStringLiteral("削除"));
+    if (i_rSide->counterpartGuid.isEmpty()) {
+        // Nothing to check on the other book: say which row it lacks. A row that is no
+        // transfer any more and had no other side leaves nothing behind.
+        if (i_enAction == Action::NoLongerTransfer) return QString();
+        const QString missing =
+            QStringLiteral("この取引は口座間の振替ですが、%1には対になる%2の取引（%3）がありません。")
+                .arg(book, day, amount);
+        if (i_enAction == Action::Deletion) return missing;
+        return missing + QStringLiteral("%1の対になる取引を、同じ日付と金額に変更してください。").arg(book);
+    }
+    const QString other = QStringLiteral("もう一方の%1の%2の取引（%3）は").arg(book, day, amount);
+    switch (i_enAction) {
+    case Action::Change:
+        return QStringLiteral("この取引は口座間の振替です。") + other +
+               QStringLiteral("変更されていません。そちらも変更してください。");
+    case Action::NoLongerTransfer:
+        return QStringLiteral("この取引は口座間の振替でした。") + other +
+               QStringLiteral("変更されていません。そちらも変更するか、削除してください。");
+    case Action::Deletion:
+        break;
+    }
+    return QStringLiteral("この取引は口座間の振替です。") + other +
+           QStringLiteral("削除されません。そちらも削除してください。");
 }
 
 Mirrored MirroredOf(const Cls_LineItemRecord& i_rRecord) {
@@ -39,12 +52,19 @@ Mirrored MirroredOf(const Cls_LineItemRecord& i_rRecord) {
 }
 
 QString ChangeText(const std::optional<MdlTbl_LineItem::TransferSide>& i_rBefore,
-                   const std::optional<MdlTbl_LineItem::TransferSide>& i_rAfter, bool i_blMoved) {
+                   const std::optional<MdlTbl_LineItem::TransferSide>& i_rAfter, bool i_blMoved,
+                   bool i_blTransferNow) {
     if (!i_rBefore || !i_blMoved) return QString();
-    if (i_rAfter && !i_rAfter->counterpartGuid.isEmpty()) return QString();
-    if (!i_rBefore->counterpartGuid.isEmpty()) return Text(i_rBefore, Action::Change);
-    // No row mirrored the old values either: name where the other side belongs now.
-    return Text(i_rAfter ? i_rAfter : i_rBefore, Action::Change);
+    if (!i_rBefore->counterpartGuid.isEmpty()) {
+        // The row that was the other side is left with the old values, unless it is still
+        // this row's other side. Another row of the new values is some other transfer's.
+        if (i_rAfter && i_rAfter->counterpartGuid == i_rBefore->counterpartGuid) return QString();
+        return Text(i_rBefore, i_blTransferNow ? Action::Change : Action::NoLongerTransfer);
+    }
+    // No other side before: nothing is left behind. A transfer still is told when the other
+    // cash book has no row of its new values either.
+    if (!i_blTransferNow || !i_rAfter || !i_rAfter->counterpartGuid.isEmpty()) return QString();
+    return Text(i_rAfter, Action::Change);
 }
 
 } // namespace Mdl_TransferNotice

@@ -5,6 +5,7 @@
 // of them is. Used by these two files only.
 
 #include "interchange/Mdl_AccountDataFormat.h"
+#include "platform/ado/Connection.h"
 #include "platform/ado/Statement.h"
 #include "platform/Value.h"
 

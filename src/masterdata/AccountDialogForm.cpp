@@ -17,7 +17,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-using namespace Mdl_MasterForm;
+using Mdl_MasterForm::GothicFace;
+using Mdl_MasterForm::NewButton;
+using Mdl_MasterForm::NewLabel;
+using Mdl_MasterForm::NewLineBox;
+using Mdl_MasterForm::NewNoteBox;
 
 AccountDialogForm::AccountDialogForm(QWidget* i_obOwner, int32_t i_loHeight, const QString& i_rstOkCaption)
     : MasterDialogForm(i_obOwner) {

@@ -22,7 +22,15 @@
 
 #include <stdexcept>
 
-using namespace Mdl_MasterForm;
+using Mdl_MasterForm::GothicFace;
+using Mdl_MasterForm::NewButton;
+using Mdl_MasterForm::NewLabel;
+using Mdl_MasterForm::NewLineBox;
+using Mdl_MasterForm::NewNoteBox;
+using Mdl_MasterForm::NoteText;
+using Mdl_MasterForm::SetBoxEnabled;
+using Mdl_MasterForm::SetTabOrder;
+using Mdl_MasterForm::ShowNote;
 
 namespace {
 

@@ -15,7 +15,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace Mdl_MasterForm;
+using Mdl_MasterForm::GothicFace;
+using Mdl_MasterForm::NewButton;
+using Mdl_MasterForm::NewLabel;
+using Mdl_MasterForm::SetTabOrder;
 
 namespace {
 

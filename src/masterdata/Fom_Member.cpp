@@ -17,7 +17,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace Mdl_MasterForm;
+using Mdl_MasterForm::GothicFace;
+using Mdl_MasterForm::NewButton;
+using Mdl_MasterForm::NewLabel;
+using Mdl_MasterForm::SetTabOrder;
 
 namespace {
 

@@ -2,8 +2,11 @@
 
 #include "data/MdlTbl_Item.h"
 #include "masterdata/Mdl_MasterForm.h"
+#include "platform/forms/BoxNote.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/InputGate.h"
 #include "platform/forms/KeyAscii.h"
+#include "platform/HalfWidth.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -17,7 +20,12 @@
 
 #include <algorithm>
 
-using namespace Mdl_MasterForm;
+using Mdl_MasterForm::GothicFace;
+using Mdl_MasterForm::NewButton;
+using Mdl_MasterForm::NewLabel;
+using Mdl_MasterForm::NewLineBox;
+using Mdl_MasterForm::NewNoteBox;
+using Mdl_MasterForm::NoteText;
 
 namespace {
 
@@ -31,6 +39,36 @@ qint64 LeadingNumber(const QString& i_rstText) {
            i_rstText.at(end).unicode() < 128)
         ++end;
     return end == 0 ? 0 : i_rstText.left(end).toLongLong();
+}
+
+constexpr qsizetype kCodeLength = 6;
+
+// The code box's rule, the same on every route: digits only (a full-width digit counts as its
+// half-width form), at most six, a given text whole or not at all.
+InputGate::Ruling CodeRuling(const QLineEdit& i_rBox, const QString& i_rstGiven, InputGate::Route i_enRoute) {
+    // Blanks and line breaks around a pasted code are not part of it.
+    const QString given = i_enRoute == InputGate::Route::Key ? i_rstGiven : i_rstGiven.trimmed();
+    QString digits;
+    for (const QChar c : given) {
+        const char16_t digit = HalfWidth::Digit(c.unicode());
+        if (digit < u'0' || digit > u'9')
+            return InputGate::Ruling::Refused(
+                QStringLiteral("科目コードは数字で入力してください。%1には数字以外の文字があります。")
+                    .arg(BoxNoteQuote(i_rstGiven)));
+        digits += QChar(digit);
+    }
+    if (digits.isEmpty())
+        return InputGate::Ruling::Refused(
+            QStringLiteral("科目コードは数字で入力してください。%1には数字がありません。")
+                .arg(BoxNoteQuote(i_rstGiven)));
+    const qsizetype length = i_rBox.text().size() - i_rBox.selectedText().size() + digits.size();
+    if (length > kCodeLength)
+        return InputGate::Ruling::Refused(
+            QStringLiteral("科目コードは%1文字までです。%2を入れると%3文字になるため、入力できません。")
+                .arg(kCodeLength)
+                .arg(BoxNoteQuote(digits))
+                .arg(length));
+    return InputGate::Ruling::Inserted(digits);
 }
 
 } // namespace
@@ -119,8 +157,9 @@ ItemDialogForm::ItemDialogForm(QWidget* i_obOwner, bool i_blAdder)
     AddImeBox(m_txtName, ImeMode::Hiragana);
     AddImeBox(m_txtCode, ImeMode::Disable);
     AddImeBox(m_txtNote, ImeMode::Hiragana);
-    for (QObject* box : std::initializer_list<QObject*>{m_txtName, m_txtCode, m_txtNote})
+    for (QObject* box : std::initializer_list<QObject*>{m_txtName, m_txtNote})
         box->installEventFilter(this);
+    InputGate::Install(m_txtCode, &CodeRuling);
     connect(m_txtName, &QLineEdit::textChanged, this, &ItemDialogForm::UpdateOkButton);
     connect(m_txtCode, &QLineEdit::textChanged, this, &ItemDialogForm::UpdateOkButton);
     connect(m_txtNote, &QPlainTextEdit::textChanged, this, &ItemDialogForm::UpdateOkButton);
@@ -157,13 +196,12 @@ void ItemDialogForm::Form_Activate() {
 
 bool ItemDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
     if (i_obEvent->type() == QEvent::KeyPress) {
-        const int ascii = KeyAscii(static_cast<QKeyEvent*>(i_obEvent));
+        auto* key = static_cast<QKeyEvent*>(i_obEvent);
+        const int ascii = IsEditingShortcut(key) ? 0 : KeyAscii(key);
         if (ascii != 0 && ascii != 8) {
             if (i_obWatched == m_txtName && m_txtName->text().size() >= MdlTbl_Item::NameDefinedSize())
                 return true;
             if (i_obWatched == m_txtNote && m_txtNote->toPlainText().size() >= MdlTbl_Item::NoteDefinedSize())
-                return true;
-            if (i_obWatched == m_txtCode && (m_txtCode->text().size() > 5 || ascii < '0' || ascii > '9'))
                 return true;
         }
     }

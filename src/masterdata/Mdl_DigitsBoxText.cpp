@@ -1,5 +1,6 @@
 #include "masterdata/Mdl_DigitsBoxText.h"
 
+#include "platform/forms/BoxNote.h"
 #include "platform/HalfWidth.h"
 
 namespace Mdl_DigitsBoxText {
@@ -34,20 +35,14 @@ QChar Folded(QChar i_chCharacter) {
     }
 }
 
+// A line break parts groups as a blank does: a number copied from a text may run over a line.
 bool IsBlank(QChar i_chCharacter) {
-    return i_chCharacter == u' ' || i_chCharacter == u'\t';
+    return i_chCharacter == u' ' || i_chCharacter == u'\t' || i_chCharacter == u'\n' ||
+           i_chCharacter == u'\r';
 }
 
 bool IsJoin(QChar i_chCharacter) {
     return i_chCharacter == u'-' || i_chCharacter == u'(' || i_chCharacter == u')' || IsBlank(i_chCharacter);
-}
-
-// The given text as a note quotes it: on one line, and short.
-QString Quoted(const QString& i_rstText) {
-    constexpr qsizetype kShown = 20;
-    QString line = i_rstText.simplified();
-    if (line.size() > kShown) line = line.left(kShown) + u'…';
-    return u'「' + line + u'」';
 }
 
 } // namespace
@@ -59,14 +54,21 @@ std::optional<QChar> Key(QChar i_chTyped) {
 }
 
 QString Given(const QString& i_rstText) {
+    // A text of keys the box takes goes in as they would be typed.
+    QString typed;
+    typed.reserve(i_rstText.size());
+    bool typedAlone = true;
+    for (const QChar c : i_rstText) {
+        const std::optional<QChar> key = Key(c);
+        typedAlone = typedAlone && key.has_value();
+        if (key) typed += *key;
+    }
+    if (typedAlone) return typed;
+
     QString folded;
     folded.reserve(i_rstText.size());
     for (const QChar c : i_rstText)
         folded += Folded(c);
-    bool typedAlone = true;
-    for (const QChar c : folded)
-        typedAlone = typedAlone && (c == u'-' || IsDigit(c));
-    if (typedAlone) return folded;
 
     qsizetype at = 0;
     while (at < folded.size() && !IsDigit(folded[at]))
@@ -78,8 +80,8 @@ QString Given(const QString& i_rstText) {
             number += folded[at++];
         const qsizetype joinStart = at;
         bool marked = false;
-        while (at < folded.size() && IsJoin(folded[at]))
-            marked = marked || !IsBlank(folded[at++]);
+        for (; at < folded.size() && IsJoin(folded[at]); ++at)
+            marked = marked || !IsBlank(folded[at]);
         const bool joinsAnotherGroup = at > joinStart && at < folded.size() && IsDigit(folded[at]);
         if (!joinsAnotherGroup || (markedJoins && !marked)) break;
         markedJoins = markedJoins || marked;
@@ -95,7 +97,7 @@ QString Put(const QString& i_rstText, qsizetype i_inKept, int32_t i_loSize, cons
     const QString number = Given(i_rstText);
     if (number.isEmpty()) {
         o_rstNote = QStringLiteral("%1は数字と「-」で入力してください。%2には数字がありません。")
-                        .arg(i_rstCaption, Quoted(i_rstText));
+                        .arg(i_rstCaption, BoxNoteQuote(i_rstText));
         return QString();
     }
     const qsizetype length = i_inKept + number.size();
@@ -103,7 +105,7 @@ QString Put(const QString& i_rstText, qsizetype i_inKept, int32_t i_loSize, cons
         o_rstNote = QStringLiteral("%1は%2文字までです。%3を入れると%4文字になるため、入力できません。")
                         .arg(i_rstCaption)
                         .arg(i_loSize)
-                        .arg(Quoted(number))
+                        .arg(BoxNoteQuote(number))
                         .arg(length);
         return QString();
     }

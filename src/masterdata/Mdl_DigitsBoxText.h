@@ -5,7 +5,8 @@
 // boxes hold nothing but numbers. Text given at once (a paste, an input method's commit) is
 // read as one number: the digits of two numbers or of a number and its remark are never
 // joined into one, and the number goes in whole or not at all, since a cut number is
-// another number. A text refused so is told why, with the box's caption.
+// another number. A text refused so is told why, with the box's caption. A typed key is such a
+// text of one character, so a key the box does not take is told why in the same words.
 
 #include <QString>
 
@@ -21,8 +22,9 @@ std::optional<QChar> Key(QChar i_chTyped);
 /// taken whole, each character as its key would be. Any other text gives the first number
 /// it holds: from its first digit, groups of digits joined by "-", "(", ")" or blanks,
 /// each join written "-", up to the first other character ("03-1234-5678 内線12" and
-/// "(03)1234-5678" give "03-1234-5678"). A number whose groups are joined by marks ends at
-/// a join of blanks alone, which starts the next number. Empty when the text holds no digit.
+/// "(03)1234-5678" give "03-1234-5678"); a line break is a blank. A number whose groups are
+/// joined by marks ends at a join of blanks alone, which starts the next number. Empty when
+/// the text holds no digit.
 QString Given(const QString& i_rstText);
 
 /// What a text given at once puts into a box that keeps i_inKept characters of its own (all

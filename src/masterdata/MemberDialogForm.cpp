@@ -8,16 +8,12 @@
 #include "masterdata/Mdl_MasterForm.h"
 #include "masterdata/Mdl_Pronunciation.h"
 #include "platform/DateTime.h"
-#include "platform/forms/BoxNote.h"
 #include "platform/forms/Forms.h"
-#include "platform/forms/InputMethodCommit.h"
+#include "platform/forms/InputGate.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/KeyAscii.h"
 
-#include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +21,13 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-using namespace Mdl_MasterForm;
+using Mdl_MasterForm::GothicFace;
+using Mdl_MasterForm::NewButton;
+using Mdl_MasterForm::NewLabel;
+using Mdl_MasterForm::NewLineBox;
+using Mdl_MasterForm::NewNoteBox;
+using Mdl_MasterForm::NoteText;
+using Mdl_MasterForm::ShowNote;
 
 namespace {
 
@@ -172,6 +174,10 @@ MemberDialogForm::MemberDialogForm(QWidget* i_obOwner, bool i_blNatural, bool i_
         if (!isDate) connect(box, &QLineEdit::textChanged, this, &MemberDialogForm::UpdateOkButton);
     }
     m_txtNote->installEventFilter(this);
+    for (QLineEdit* box : {m_txtPostcode, m_txtTel})
+        InputGate::Install(box, [this](const QLineEdit& i_rBox, const QString& i_rstGiven, InputGate::Route) {
+            return DigitsRuling(i_rBox, i_rstGiven);
+        });
     connect(m_txtNote, &QPlainTextEdit::textChanged, this, &MemberDialogForm::UpdateOkButton);
     connect(m_cmbParent, qOverload<int>(&QComboBox::activated), this, &MemberDialogForm::UpdateOkButton);
     connect(m_cmdOk, &QPushButton::clicked, this, [this] { CmdBtn_Ok_Click(); });
@@ -242,16 +248,9 @@ bool MemberDialogForm::IsDigitsBox(const QObject* i_obBox) const {
 }
 
 bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
-    if (i_obEvent->type() == QEvent::KeyPress) {
+    // The number boxes keep their rule behind their gates, on every route.
+    if (i_obEvent->type() == QEvent::KeyPress && !IsDigitsBox(i_obWatched)) {
         auto* key = static_cast<QKeyEvent*>(i_obEvent);
-        if (IsDigitsBox(i_obWatched) && key->matches(QKeySequence::Paste)) {
-            auto* box = static_cast<QLineEdit*>(i_obWatched);
-            if (box->isReadOnly()) return true;
-            const QString number =
-                DigitsToPut(box, QGuiApplication::clipboard()->text(QClipboard::Clipboard));
-            if (!number.isEmpty()) box->insert(number);
-            return true;
-        }
         const int ascii = IsEditingShortcut(key) ? 0 : KeyAscii(key);
         if (ascii != 0 && ascii != 8) {
             // A typed character replaces the selection: the length counts what stays.
@@ -262,29 +261,7 @@ bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
                 length = note->toPlainText().size() - note->textCursor().selectedText().size();
             const int32_t size = DefinedSize(i_obWatched);
             if (size >= 0 && length >= size) return true;
-            if (IsDigitsBox(i_obWatched)) {
-                // A full-width digit or a minus mark from an input method is typed half-width.
-                const std::optional<QChar> typed = Mdl_DigitsBoxText::Key(QChar(char16_t(ascii)));
-                if (!typed) return true;
-                if (typed->unicode() != ascii) {
-                    static_cast<QLineEdit*>(i_obWatched)->insert(QString(*typed));
-                    return true;
-                }
-            }
         }
-    } else if (i_obEvent->type() == QEvent::InputMethod && IsDigitsBox(i_obWatched)) {
-        // Text an input method commits is read as a paste is: whole or not at all.
-        auto* box = static_cast<QLineEdit*>(i_obWatched);
-        auto* input = static_cast<QInputMethodEvent*>(i_obEvent);
-        if (!input->commitString().isEmpty()) {
-            const QString put = DigitsToPut(box, input->commitString());
-            if (put.isEmpty()) {
-                InputMethodCommit::Refuse(box);
-                return true;
-            }
-            input->setCommitString(put, input->replacementStart(), input->replacementLength());
-        }
-        InputMethodCommit::Watch(box, input);
     } else if (i_obEvent->type() == QEvent::FocusOut) {
         for (const DateBox& date : std::as_const(m_dateBoxes))
             if (date.box == i_obWatched) DateBox_LostFocus(date);
@@ -292,15 +269,15 @@ bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
     return MasterDialogForm::eventFilter(i_obWatched, i_obEvent);
 }
 
-QString MemberDialogForm::DigitsToPut(QLineEdit* i_obBox, const QString& i_rstText) const {
+InputGate::Ruling MemberDialogForm::DigitsRuling(const QLineEdit& i_rBox, const QString& i_rstGiven) const {
     // The text replaces the selection; the box then holds no more than its column takes.
-    const qsizetype kept = i_obBox->text().size() - i_obBox->selectedText().size();
+    const qsizetype kept = i_rBox.text().size() - i_rBox.selectedText().size();
     const QString caption =
-        i_obBox == m_txtPostcode ? QStringLiteral("郵便番号") : QStringLiteral("電話番号");
+        &i_rBox == m_txtPostcode ? QStringLiteral("郵便番号") : QStringLiteral("電話番号");
     QString note;
-    const QString number = Mdl_DigitsBoxText::Put(i_rstText, kept, DefinedSize(i_obBox), caption, note);
-    if (!note.isEmpty()) ShowBoxNote(i_obBox, note);
-    return number;
+    const QString number = Mdl_DigitsBoxText::Put(i_rstGiven, kept, DefinedSize(&i_rBox), caption, note);
+    if (number.isEmpty()) return InputGate::Ruling::Refused(note);
+    return InputGate::Ruling::Inserted(number);
 }
 
 void MemberDialogForm::DateBox_Change(const DateBox& i_rDate) {

@@ -3,12 +3,14 @@
 // dialogs (新規グループの登録, グループの詳細情報): a parent choice, the name and reading,
 // address details and dates of a PersonTable row and, for a member, its mail and baptism
 // in NaturalPersonTable. The OK button is enabled only while CheckInput passes; typing
-// stops at each column's size (the editing shortcuts work in every box); a date box marks its label while its
+// stops at each column's size (the editing shortcuts work in every box); the postcode and the
+// telephone number take a number on every route into them; a date box marks its label while its
 // text is no date and is written out as "yyyy/mm/dd" when the focus leaves it. The adders capture the reading
 // of the typed name. A variant loads its record and writes it.
 // All member functions are to be called from the main thread only.
 
 #include "masterdata/MasterDialogForm.h"
+#include "platform/forms/InputGate.h"
 #include "platform/Value.h"
 
 #include <QStringList>
@@ -41,11 +43,11 @@ protected:
     bool eventFilter(QObject* i_obWatched, QEvent* i_obEvent) override;
     /// The boxes that take digits and "-" only: the postcode and the telephone number.
     bool IsDigitsBox(const QObject* i_obBox) const;
-    /// What a text given at once to such a box (the paste keys Ctrl+V and Shift+Insert, an
-    /// input method's commit) puts in over its selection: the number the text holds, whole,
-    /// or nothing at all when it holds none or the box would hold more than its column's size
-    /// with it; a note under the box then says why (Mdl_DigitsBoxText::Put).
-    QString DigitsToPut(QLineEdit* i_obBox, const QString& i_rstText) const;
+    /// The rule behind such a box's gate, the same for every route (a key, a paste by any
+    /// route, a drop, an input method's commit): the number the text holds goes in over the
+    /// selection, whole, or nothing at all when it holds none or the box would hold more than
+    /// its column's size with it; a note under the box then says why (Mdl_DigitsBoxText::Put).
+    InputGate::Ruling DigitsRuling(const QLineEdit& i_rBox, const QString& i_rstGiven) const;
 
     /// The Guid of the chosen parent, or "" when none valid is chosen.
     QString ChosenParent() const;

@@ -52,6 +52,7 @@ int Cls_CellMatrix::Init() {
     m_loActiveColumn = 0;
     m_templateRow.assign(size_t(m_loColumnNum), CellLook());
     m_columnWidths.assign(size_t(m_loColumnNum), 100);
+    m_columnNames.assign(size_t(m_loColumnNum), QString());
     m_loRowNum = 0;
     m_values.clear();
     m_values.shrink_to_fit();
@@ -220,6 +221,18 @@ void Cls_CellMatrix::SetColumnWidth(int32_t i_loColumn, int32_t i_loColumnWidth)
     if (!isInitialised() || i_loColumn < 0 || i_loColumn >= m_loColumnNum) return;
     if (i_loColumnWidth < 1 || i_loColumnWidth > m_loCanvasWidth) return;
     m_columnWidths[size_t(i_loColumn)] = i_loColumnWidth;
+}
+
+int32_t Cls_CellMatrix::ColumnsWidth() const {
+    int64_t width = 0;
+    for (const int32_t column : m_columnWidths)
+        width += column;
+    return isInitialised() ? int32_t(std::min<int64_t>(width, INT32_MAX)) : 0;
+}
+
+void Cls_CellMatrix::SetColumnName(int32_t i_loColumn, const QString& i_rstName) {
+    if (!isInitialised() || i_loColumn < 0 || i_loColumn >= m_loColumnNum) return;
+    m_columnNames[size_t(i_loColumn)] = i_rstName;
 }
 
 // --- the active cell ---

@@ -101,6 +101,11 @@ public:
     int32_t ColumnWidth(int32_t i_loColumn) const;
     /// 1 to the canvas width for a column in range, after Init; ignored otherwise.
     void SetColumnWidth(int32_t i_loColumn, int32_t i_loColumnWidth);
+    /// The widths of all columns together: how wide the report is; 0 when not initialised.
+    int32_t ColumnsWidth() const;
+    /// What a column holds ("氏名", "金額"), for the user told that a page leaves it out,
+    /// where its heading does not say it; ignored for a column out of range or before Init.
+    void SetColumnName(int32_t i_loColumn, const QString& i_rstName);
 
     // --- the active cell ---
     /// Line widths 0 to 32767.
@@ -180,12 +185,14 @@ public:
     /// its frame's width where a page cuts it.
     int InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_loPageNum) const;
     /// The columns whose right edge passes the canvas width, so that a page cuts them, each
-    /// named by its heading (see columnHeading); columns without anything in them lose
-    /// nothing and are left out. Empty when all fit.
+    /// named by what it holds (SetColumnName) or else by its heading (see columnHeading), a
+    /// name given once however many such columns it names; columns without anything in them
+    /// lose nothing and are left out. Empty when all fit.
     QStringList ColumnsPastCanvas() const;
     /// Pastes the whole source with its top-left cell at (i_loStartRow, i_loStartcolumn) of
     /// this matrix, appending rows as needed; columns beyond the right edge are cut. The
-    /// source's widths and heights replace this matrix's at the target places.
+    /// source's widths and heights replace this matrix's at the target places, and the names
+    /// it gives its columns (SetColumnName) name them here.
     int PutCellMatrix(Cls_CellMatrix* i_rCellMatrix, int32_t i_loStartcolumn, int32_t i_loStartRow);
 
     /// Rows the cell and height arrays hold before they grow (amortised appends).
@@ -256,9 +263,23 @@ private:
         int32_t LastEnd = 0;
     };
 
+    /// The part of a row that a page shows: all of it, unless it is continued over pages.
+    struct RowPart {
+        int32_t Above = 0;     ///< how much of the row the earlier pages show
+        int32_t Height = 0;    ///< how much of it this page shows
+        bool CutBelow = false; ///< the row goes on on the next page
+        int32_t Closing = 0;   ///< where a page cuts it, the width of the line closing its frame
+    };
+
     int ResetGridBox(int32_t i_loHandle);
     /// The rows of a page; status 0, or 2 when the page has no rows.
     int InqPageRowRange(int32_t i_loPageNum, PageRows& o_rRows) const;
+    /// The part of row i_loRow of the page (from 0) that the page shows.
+    RowPart rowPart(const PageRows& i_rPage, int32_t i_loRow) const;
+    /// A page record of a cell of a row the page cuts: a framed cell is closed by the frame's
+    /// line where the page cuts it, and a text that does not wrap stands on the row's first
+    /// part only. Nothing changes for a row the page shows whole.
+    static void closeCutFrame(CellMatrixCell& io_rCell, const RowPart& i_rPart);
     /// Where every page begins, found in one walk over the row heights and kept until a
     /// height, a row or the canvas changes.
     const std::vector<PageStart>& pageStarts() const;
@@ -313,6 +334,7 @@ private:
     int32_t m_loActiveColumn = 0;
     std::vector<CellLook> m_templateRow;
     std::vector<int32_t> m_columnWidths;
+    std::vector<QString> m_columnNames; // "" where the heading names the column
     int32_t m_loRowNum = -1;
     int32_t m_loActiveRow = 0;
     int32_t m_loRowCapacity = 0;

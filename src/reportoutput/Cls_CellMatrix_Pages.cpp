@@ -147,10 +147,48 @@ QStringList Cls_CellMatrix::ColumnsPastCanvas() const {
         right += m_columnWidths[size_t(c)];
         if (right <= m_loCanvasWidth) continue;
         // A column without anything in it loses nothing.
-        const QString name = columnHeading(c);
-        if (!name.isEmpty()) names << name;
+        const QString heading = columnHeading(c);
+        if (heading.isEmpty()) continue;
+        const QString& given = m_columnNames[size_t(c)];
+        const QString name = given.isEmpty() ? heading : given;
+        if (!names.contains(name)) names << name;
     }
     return names;
+}
+
+Cls_CellMatrix::RowPart Cls_CellMatrix::rowPart(const PageRows& i_rPage, int32_t i_loRow) const {
+    const int32_t fullHeight = m_rowHeights[size_t(i_rPage.FirstRow + i_loRow)];
+    RowPart part;
+    part.Above = i_loRow == 0 ? i_rPage.FirstAbove : 0;
+    const int32_t end = i_loRow == i_rPage.RowNum - 1 ? i_rPage.LastEnd : fullHeight;
+    part.Height = end - part.Above;
+    part.CutBelow = end < fullHeight;
+    if (part.Above > 0 || part.CutBelow) {
+        // The frame closes the row where a page cuts it: a line as wide as its widest side line.
+        const size_t columns = size_t(m_loColumnNum);
+        const size_t source = size_t(i_rPage.FirstRow + i_loRow) * columns;
+        for (size_t c = 0; c < columns; ++c) {
+            const CellLook& look = m_looks[source + c];
+            part.Closing =
+                std::max({part.Closing, int32_t(look.LeftLineWidth), int32_t(look.RightLineWidth)});
+        }
+    }
+    return part;
+}
+
+void Cls_CellMatrix::closeCutFrame(CellMatrixCell& io_rCell, const RowPart& i_rPart) {
+    const bool cutAbove = i_rPart.Above > 0;
+    if (!cutAbove && !i_rPart.CutBelow) return;
+    const bool framed = io_rCell.LeftLineWidth > 0 || io_rCell.RightLineWidth > 0 ||
+                        io_rCell.TopLineWidth > 0 || io_rCell.BottomLineWidth > 0;
+    if (framed && cutAbove) io_rCell.TopLineWidth = std::max(io_rCell.TopLineWidth, i_rPart.Closing);
+    if (framed && i_rPart.CutBelow)
+        io_rCell.BottomLineWidth = std::max(io_rCell.BottomLineWidth, i_rPart.Closing);
+    // A text that does not wrap stands once, on the row's first part.
+    if (cutAbove && !io_rCell.ReturnFlag) {
+        io_rCell.Value = Value();
+        io_rCell.Format.clear();
+    }
 }
 
 int Cls_CellMatrix::InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_loPageNum) const {
@@ -163,33 +201,16 @@ int Cls_CellMatrix::InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_l
     } else if (InqPageRowRange(i_loPageNum, page) != 0) {
         return 2;
     }
-    const int32_t first = page.FirstRow;
-    const int32_t rowNum = page.RowNum;
 
     const size_t columns = size_t(m_loColumnNum);
-    CellMatrixCellArray cells(size_t(rowNum) * columns);
+    CellMatrixCellArray cells(size_t(page.RowNum) * columns);
     // The anchor that a cell merged from the left (above) folds into: the last anchor of
     // its row (column) on this page.
     std::vector<ptrdiff_t> columnAnchor(columns, -1);
     int64_t y = 0;
-    for (int32_t i = 0; i < rowNum; ++i) {
-        const int32_t fullHeight = m_rowHeights[size_t(first + i)];
-        // The part of the row on this page: all of it, unless it is continued over pages.
-        const int32_t above = i == 0 ? page.FirstAbove : 0;
-        const int32_t end = i == rowNum - 1 ? page.LastEnd : fullHeight;
-        const int32_t rowHeight = end - above;
-        const bool cutAbove = above > 0;
-        const bool cutBelow = end < fullHeight;
-        const size_t source = size_t(first + i) * columns;
-        // Where a page cuts a framed row, the frame closes it: a line as wide as the row's
-        // widest side line.
-        int32_t closing = 0;
-        if (cutAbove || cutBelow) {
-            for (size_t c = 0; c < columns; ++c) {
-                const CellLook& look = m_looks[source + c];
-                closing = std::max({closing, int32_t(look.LeftLineWidth), int32_t(look.RightLineWidth)});
-            }
-        }
+    for (int32_t i = 0; i < page.RowNum; ++i) {
+        const RowPart part = rowPart(page, i);
+        const size_t source = size_t(page.FirstRow + i) * columns;
         ptrdiff_t rowAnchor = -1;
         int64_t x = 0;
         for (size_t c = 0; c < columns; ++c) {
@@ -200,21 +221,11 @@ int Cls_CellMatrix::InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_l
             cell.X = int32_t(x);
             cell.Y = int32_t(y);
             cell.Width = m_columnWidths[c];
-            cell.Height = rowHeight;
+            cell.Height = part.Height;
             cell.UnionColumnNum = 0;
             cell.UnionRowNum = 0;
-            cell.HiddenAbove = above;
-            if (cutAbove || cutBelow) {
-                const bool framed = cell.LeftLineWidth > 0 || cell.RightLineWidth > 0 ||
-                                    cell.TopLineWidth > 0 || cell.BottomLineWidth > 0;
-                if (framed && cutAbove) cell.TopLineWidth = std::max(cell.TopLineWidth, closing);
-                if (framed && cutBelow) cell.BottomLineWidth = std::max(cell.BottomLineWidth, closing);
-                // A text that does not wrap stands once, on the row's first part.
-                if (cutAbove && !cell.ReturnFlag) {
-                    cell.Value = Value();
-                    cell.Format.clear();
-                }
-            }
+            cell.HiddenAbove = part.Above;
+            closeCutFrame(cell, part);
             if (cell.UnionLeftFlag && !cell.UnionTopFlag) {
                 if (rowAnchor >= 0) {
                     CellMatrixCell& anchor = cells[size_t(rowAnchor)];
@@ -235,7 +246,7 @@ int Cls_CellMatrix::InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_l
             }
             x += cell.Width;
         }
-        y += rowHeight;
+        y += part.Height;
     }
     // A drawn page holds the columns the canvas holds; all rows (the files) hold every column.
     if (i_loPageNum >= 0) PageColumnsOnCanvas::KeepColumnsWithin(cells, m_loColumnNum, m_loCanvasWidth);
@@ -257,6 +268,7 @@ int Cls_CellMatrix::PutCellMatrix(Cls_CellMatrix* i_rCellMatrix, int32_t i_loSta
     if (cells.size() != size_t(sourceColumns) * size_t(sourceRows)) return 2;
     // Copies first: the source may be this matrix.
     const std::vector<int32_t> widths = source.m_columnWidths;
+    const std::vector<QString> names = source.m_columnNames;
     const std::vector<int32_t> heights(source.m_rowHeights.begin(), source.m_rowHeights.begin() + sourceRows);
 
     while (i_loStartRow + sourceRows > m_loRowNum) {
@@ -266,6 +278,7 @@ int Cls_CellMatrix::PutCellMatrix(Cls_CellMatrix* i_rCellMatrix, int32_t i_loSta
     // Widths and heights come over whole, without the canvas limits of the setters.
     for (int32_t c = 0; c < pasted; ++c) {
         m_columnWidths[size_t(i_loStartcolumn + c)] = widths[size_t(c)];
+        if (!names[size_t(c)].isEmpty()) m_columnNames[size_t(i_loStartcolumn + c)] = names[size_t(c)];
     }
     for (int32_t i = 0; i < sourceRows; ++i) {
         m_rowHeights[size_t(i_loStartRow + i)] = heights[size_t(i)];

@@ -82,9 +82,25 @@ bool MayBreakAt(QStringView i_text, qsizetype i_pos) {
 
 namespace {
 
+// Where a figure too long to be read drawn smaller breaks: after the last comma of an amount
+// that the line holds (after its first one where the line holds none), so that its opening
+// marks and first digits stand on this line; i_end where it has no such comma.
+qsizetype breakInLongFigure(QStringView i_text, qsizetype i_figureStart, qsizetype i_end, qsizetype i_fit) {
+    qsizetype first = -1, last = -1;
+    for (qsizetype pos = i_figureStart + 1; pos + 1 < i_end; ++pos) {
+        if (folded(i_text[pos]) != u',' || !isDigit(folded(i_text[pos - 1])) ||
+            !isDigit(folded(i_text[pos + 1])))
+            continue;
+        if (first < 0) first = pos;
+        if (pos + 1 <= i_fit) last = pos;
+    }
+    if (last >= 0) return last + 1;
+    return first >= 0 ? first + 1 : i_end;
+}
+
 // Where a line breaks in a token that begins it and alone is wider than the line: at the
-// width, but never inside a figure.
-qsizetype breakInWideToken(QStringView i_text, qsizetype i_fit) {
+// width, but never inside a figure that can be read whole.
+qsizetype breakInWideToken(QStringView i_text, qsizetype i_fit, qsizetype i_readableFit) {
     const qsizetype size = i_text.size();
     const auto figureCharacter = [&](qsizetype pos) { return isFigureCharacter(folded(i_text[pos])); };
     if (!figureCharacter(i_fit - 1) || !figureCharacter(i_fit)) return i_fit;
@@ -110,6 +126,11 @@ qsizetype breakInWideToken(QStringView i_text, qsizetype i_fit) {
     // comma, rather than the whole text being drawn too small to read.
     for (qsizetype comma = i_fit - 1; comma > 0; --comma)
         if (isListComma(i_text, comma)) return comma + 1;
+    // A figure that with its closing marks is longer than can be read drawn smaller breaks.
+    qsizetype closed = figureEnd;
+    while (closed < size && neverBeginsALine(folded(i_text[closed])) && !MayBreakAt(i_text, closed))
+        ++closed;
+    if (closed > i_readableFit) return breakInLongFigure(i_text, figureStart, figureEnd, i_fit);
     // Spaces after the figure end its line rather than begin the next.
     while (figureEnd < size && isIn(i_text[figureEnd], u" \u3000"))
         ++figureEnd;
@@ -118,7 +139,7 @@ qsizetype breakInWideToken(QStringView i_text, qsizetype i_fit) {
 
 } // namespace
 
-qsizetype LineLength(QStringView i_text, qsizetype i_fit) {
+qsizetype LineLength(QStringView i_text, qsizetype i_fit, qsizetype i_readableFit) {
     const qsizetype size = i_text.size();
     if (i_fit >= size) return size;
     if (i_fit < 1) return size > 0 ? 1 : 0;
@@ -131,7 +152,7 @@ qsizetype LineLength(QStringView i_text, qsizetype i_fit) {
     // A token wider than the line. The closing marks after where it breaks stay with what
     // they close, the line drawn a little smaller, as a figure alone is: they never begin
     // the next line.
-    qsizetype length = breakInWideToken(i_text, i_fit);
+    qsizetype length = breakInWideToken(i_text, i_fit, i_readableFit);
     while (length < size && neverBeginsALine(folded(i_text[length])) && !MayBreakAt(i_text, length))
         ++length;
     return length;

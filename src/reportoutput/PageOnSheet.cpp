@@ -12,6 +12,16 @@ constexpr int FrameOutside = 1;
 
 } // namespace
 
+QSize PageForReport(const QSize& i_rPaper, const QPoint& i_rMargin, int32_t i_loReportWidth) {
+    if (i_rPaper.isEmpty() || i_loReportWidth <= i_rPaper.width() - 2 * i_rMargin.x()) return i_rPaper;
+    const double needed = double(i_loReportWidth) + 2.0 * i_rMargin.x();
+    const double scale = std::max(LeastLegibleScale, i_rPaper.width() / needed);
+    // The report's own width where it is held; the height by the paper's proportions.
+    const int width = scale > LeastLegibleScale ? int(needed) : int(std::lround(i_rPaper.width() / scale));
+    const int height = int(std::lround(double(i_rPaper.height()) * width / i_rPaper.width()));
+    return QSize(std::max(width, 2 * i_rMargin.x() + 1), std::max(height, 2 * i_rMargin.y() + 1));
+}
+
 Placement Place(const PreviewPage& i_rPage, const Sheet& i_rSheet) {
     const int canvasWidth = i_rPage.Paper.width() - 2 * i_rPage.Margin.x();
     const int canvasHeight = i_rPage.Paper.height() - 2 * i_rPage.Margin.y();

@@ -271,6 +271,53 @@ QByteArray trailerValue(QByteArrayView trailer, QByteArrayView key) {
     return trailer.sliced(pos, end - pos).trimmed().toByteArray();
 }
 
+// The document's information dictionary (object number at its offset) written again with every
+// bare carriage return in its literal strings escaped; empty when none holds one or the object
+// is not a dictionary. Qt writes the information (the title is the report's name) as literal
+// strings of UTF-16 bytes and escapes only parentheses and backslashes there, so that the low
+// byte of 納 (U+7D0D) or 名 (U+540D) stands as a bare carriage return, which a reader takes
+// for a line feed (納 reads as 紊).
+QByteArray escapedInformation(QByteArrayView file, qint64 number, qint64 offset) {
+    if (offset < 0 || offset >= file.size()) return {};
+    qsizetype pos = offset;
+    const std::optional<qint64> n = readNumber(file, pos);
+    const std::optional<qint64> generation = readNumber(file, pos);
+    skipSpaces(file, pos);
+    if (n != number || generation != 0 || !startsWithAt(file, pos, "obj")) return {};
+    pos += 3;
+    skipSpaces(file, pos);
+    if (!startsWithAt(file, pos, "<<")) return {};
+    QByteArray dictionary;
+    int dictionaries = 0; // open dictionaries
+    int parentheses = 0;  // open parentheses of a literal string
+    bool escaped = false;
+    for (; pos < file.size(); ++pos) {
+        const char c = file[pos];
+        if (parentheses > 0) {
+            if (c == '\\' && pos + 1 < file.size()) {
+                dictionary += file.sliced(pos, 2);
+                ++pos;
+            } else if (c == '\r') {
+                dictionary += "\\r";
+                escaped = true;
+            } else {
+                if (c == '(') ++parentheses;
+                if (c == ')') --parentheses;
+                dictionary += c;
+            }
+        } else if (startsWithAt(file, pos, "<<") || startsWithAt(file, pos, ">>")) {
+            dictionaries += c == '<' ? 1 : -1;
+            dictionary += file.sliced(pos, 2);
+            ++pos;
+            if (dictionaries == 0) return escaped ? dictionary : QByteArray();
+        } else {
+            if (c == '(') parentheses = 1;
+            dictionary += c;
+        }
+    }
+    return {};
+}
+
 // The numbers of the objects that font dictionaries name as their ToUnicode maps.
 QList<qint64> toUnicodeObjects(QByteArrayView file) {
     QList<qint64> numbers;
@@ -380,6 +427,17 @@ bool CorrectFile(const QString& i_rstPath, const QSet<char32_t>& i_rDrawn, const
                           QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
         update += QByteArray::number(number) + " 0 obj\n<< /Length " + QByteArray::number(cmap.size()) +
                   " >>\nstream\n" + cmap + "\nendstream\nendobj\n";
+    }
+    const QByteArray info = trailerValue(trailer, "/Info");
+    qsizetype infoAt = 0;
+    const std::optional<qint64> infoNumber = readNumber(info, infoAt);
+    const QByteArray information =
+        infoNumber ? escapedInformation(bytes, *infoNumber, offsets.value(*infoNumber, -1)) : QByteArray();
+    if (!information.isEmpty()) {
+        const qint64 offset = bytes.size() + update.size();
+        crossReference += QByteArray::number(*infoNumber) + " 1\n" +
+                          QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+        update += QByteArray::number(*infoNumber) + " 0 obj\n" + information + "\nendobj\n";
     }
     if (update.size() == 1) return true;
 

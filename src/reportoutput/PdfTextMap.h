@@ -11,11 +11,16 @@
 // and a radical in one note ("⽉") must not turn every "月" of the file into itself, so the
 // common character wins.
 //
-// The file is corrected by an incremental update appended to its end (the corrected maps, a
-// cross-reference section for them and a trailer pointing back to the one before), so that
-// every byte Qt wrote keeps its place; the new trailer keeps the file's /Info and /ID. Only
-// maps Qt writes are read: uncompressed CMap streams reached through the file's one
-// cross-reference table; anything else, an encrypted file among them, is left alone.
+// The document's information (its title is the report's name) is read as Qt wrote it too: a
+// byte of a title's UTF-16 that is a carriage return stands bare in its string, and a reader
+// takes it for a line feed (納 would read as 紊), so it is escaped.
+//
+// The file is corrected by an incremental update appended to its end (the corrected maps and
+// information, a cross-reference section for them and a trailer pointing back to the one
+// before), so that every byte Qt wrote keeps its place; the new trailer keeps the file's /Info
+// and /ID. Only what Qt writes is read: uncompressed CMap streams and a plain information
+// dictionary reached through the file's one cross-reference table; anything else, an
+// encrypted file among them, is left alone.
 // All functions are to be called from the main thread only.
 
 #include <QByteArray>
@@ -36,7 +41,7 @@ using SameGlyph = std::function<std::optional<char32_t>(char32_t)>;
 QByteArray CorrectedCMap(QByteArrayView i_cmap, const QSet<char32_t>& i_rDrawn,
                          const SameGlyph& i_sameGlyph = {});
 
-/// Corrects the ToUnicode maps of the PDF file at the path. True when the file needed no
+/// Corrects the ToUnicode maps and the information of the PDF file at the path. True when the file needed no
 /// change or holds the corrected maps; false when the update could not be written whole
 /// (the file is then to be thrown away).
 bool CorrectFile(const QString& i_rstPath, const QSet<char32_t>& i_rDrawn, const SameGlyph& i_sameGlyph = {});

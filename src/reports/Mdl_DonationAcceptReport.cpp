@@ -327,8 +327,13 @@ void putRightBlock(Cls_CellMatrix& cm, const std::vector<OfferingItem>& items,
     block.SetColumnNum(4);
     block.Init();
     const int32_t widths[] = {70, 105, 112, 138};
-    for (int32_t c = 0; c < 4; ++c)
+    // The caption over the four columns names none of them alone.
+    const QString names[] = {QStringLiteral("日付"), QStringLiteral("科目"), QStringLiteral("氏名"),
+                             QStringLiteral("金額")};
+    for (int32_t c = 0; c < 4; ++c) {
         block.SetColumnWidth(c, widths[c]);
+        block.SetColumnName(c, names[c]);
+    }
     block.SetDefaultRowHeight(20);
     for (int32_t c = 0; c < 4; ++c) {
         const int32_t box = block.OpenGridBox(c, c);
@@ -451,8 +456,13 @@ int BuildDonationAcceptReport(std::shared_ptr<Cls_CellMatrix>& o_rCellMatrix, in
     cm.Init();
     cm.SetLeftMargin(51);
     const int32_t widths[] = {20, 112, 120, 15};
-    for (int32_t c = 0; c < 4; ++c)
+    // Under the items' captions: the kana of the readings, the names, the days and months given.
+    const QString names[] = {QStringLiteral("読み"), QStringLiteral("氏名"),
+                             QStringLiteral("受領日（対象月）"), QString()};
+    for (int32_t c = 0; c < 4; ++c) {
         cm.SetColumnWidth(c, widths[c]);
+        cm.SetColumnName(c, names[c]);
+    }
     cm.SetDefaultRowHeight(20);
     b.labelBox = cm.OpenGridBox(0, 0);
     cm.SetGridBoxFrameWidth(b.labelBox, 1);

@@ -177,8 +177,16 @@ TEST_F(LineItemQueriesTest, ATransfersOtherSideIsTheMirroredRowOnTheOpponentCash
     transfer(5, day(2024, 4, 2), Cash, Reserve, 70000); // its other side changed below
     transfer(7, day(2024, 4, 3), Bank, Closed, 10000);  // the book of its other side deleted below
     add(9, day(2024, 4, 4), Office, Value::null(), yen(300), Value(Yamada));
+    // Two transfers alike on one day, and a third whose bank side was later changed to their
+    // amount: it mirrors them, but each of them has its own other side already.
+    transfer(10, day(2025, 3, 27), Cash, Bank, 324000);
+    transfer(12, day(2025, 3, 27), Cash, Bank, 324000);
+    transfer(14, day(2025, 3, 27), Cash, Bank, 430000);
     db.execute(ado::Query(u"UPDATE \"LineItemTable\" SET \"Income\" = ? WHERE \"Guid\" = ?"_s,
                           {yen(120000), Value(key(106))}));
+    db.execute(
+        ado::Query(u"UPDATE \"LineItemTable\" SET \"Income\" = ?, \"EntryDate\" = ? WHERE \"Guid\" = ?"_s,
+                   {yen(324000), day(2025, 4, 1, 9), Value(key(115))}));
     db.execute(ado::Query(u"DELETE FROM \"AccountTable\" WHERE \"Guid\" = ?"_s, {Value(Closed)}));
     const struct {
         const char* name;
@@ -191,6 +199,14 @@ TEST_F(LineItemQueriesTest, ATransfersOtherSideIsTheMirroredRowOnTheOpponentCash
          u"現金 | 2024/04/01 | 50000 | "_s + key(103)},
         {"the other side changed: the book and day, no row", 5, u"定期預金 | 2024/04/02 | 70000 | "_s},
         {"the other book deleted: no name", 7, u" | 2024/04/03 | 10000 | "_s + key(108)},
+        {"alike transfers pair in order of entry: the first", 10,
+         u"普通預金 | 2025/03/27 | 324000 | "_s + key(111)},
+        {"alike transfers pair in order of entry: the second", 12,
+         u"普通預金 | 2025/03/27 | 324000 | "_s + key(113)},
+        {"a bank side alike", 13, u"現金 | 2025/03/27 | 324000 | "_s + key(112)},
+        {"changed to the amount of two others: their other sides are taken", 15,
+         u"現金 | 2025/03/27 | 324000 | "_s},
+        {"the side it left", 14, u"普通預金 | 2025/03/27 | 430000 | "_s},
         {"no transfer", 9, std::nullopt},
         {"no such line item", 99, std::nullopt},
     };

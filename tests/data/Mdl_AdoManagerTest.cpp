@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 
-namespace {
+namespace mdl_ado_manager_test {
 
 using namespace ado;
 
@@ -482,4 +482,4 @@ TEST_F(Mdl_AdoManagerCopyTest, ThousandsOfRowsInOneTransaction) {
     EXPECT_EQ(to.count(u"ItemTable"_qs), 5003);
 }
 
-} // namespace
+} // namespace mdl_ado_manager_test

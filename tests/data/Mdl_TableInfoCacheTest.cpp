@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace mdl_table_info_cache_test {
 
 DateTime D(int y, int m, int d) {
     return DateTime::fromDate(QDate(y, m, d));
@@ -225,4 +225,4 @@ TEST(Mdl_TableInfoCacheEntryTest, SettersOfTheEntryDate) {
     }
 }
 
-} // namespace
+} // namespace mdl_table_info_cache_test

@@ -14,7 +14,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 
-namespace {
+namespace mdl_build_line_item_list_lists_test {
 
 using namespace Qt::StringLiterals;
 using namespace Mdl_BuildLineItemList;
@@ -228,4 +228,4 @@ TEST_F(BuildLineItemListTest, SettingTheSelectionSignalsAChoice) {
     EXPECT_EQ(spy.last().at(0).toInt(), 3);
 }
 
-} // namespace
+} // namespace mdl_build_line_item_list_lists_test

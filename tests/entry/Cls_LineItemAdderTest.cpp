@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace {
+namespace cls_line_item_adder_test {
 
 using namespace Qt::StringLiterals;
 using namespace EntryKeys;
@@ -297,4 +297,4 @@ TEST_F(LineItemAdderTest, AddingStaysQuickInALargeYear) {
     EXPECT_EQ(LineItemCount(), 100020);
 }
 
-} // namespace
+} // namespace cls_line_item_adder_test

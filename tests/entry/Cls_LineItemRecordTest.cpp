@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace cls_line_item_record_test {
 
 using namespace Qt::StringLiterals;
 using namespace EntryKeys;
@@ -116,4 +116,4 @@ TEST_F(LineItemRecordTest, ARowChangedMeanwhileIsNotOverwritten) {
     EXPECT_EQ(RawLineItem(kKey, u"Expenditure"_s), u"null "_s);
 }
 
-} // namespace
+} // namespace cls_line_item_record_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace cls_line_item_transaction_test {
 
 using namespace Qt::StringLiterals;
 using namespace EntryKeys;
@@ -85,4 +85,4 @@ TEST_F(LineItemTransactionTest, WithoutConnectionNothingIsActive) {
     EXPECT_EQ(unit.Commit(), 2);
 }
 
-} // namespace
+} // namespace cls_line_item_transaction_test

@@ -11,14 +11,11 @@
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 
+#include <bit>
 #include <cstdio>
+#include <optional>
 
-namespace {
-using namespace Qt::StringLiterals;
-using namespace EntryKeys;
-} // namespace
-
-namespace {
+namespace cls_monthly_contribution_table_test {
 
 using namespace Qt::StringLiterals;
 using namespace EntryKeys;
@@ -190,6 +187,39 @@ TEST_F(MonthlyContributionTableTest, CountNewMonths) {
     EXPECT_EQ(Table::CountNewMonths(nullptr), 0);
 }
 
+// What a row books, the one rule of the saving and of the total the window shows.
+TEST_F(MonthlyContributionTableTest, ARowBooksItsAmountOnlyWithAMonthMarkedNow) {
+    ado::RecordsetPtr rs = Loaded();
+    const struct {
+        const char* name;
+        std::initializer_list<int> months;
+        Value money;
+        bool modified;
+        std::optional<int64_t> booked;
+    } cases[] = {
+        {"an amount over two marked months", {0, 5}, Value(Currency::fromYen(6000)), true, 6000},
+        {"a negative amount", {3}, Value(Currency::fromYen(-500)), true, -500},
+        {"no amount", {0}, Value::null(), true, std::nullopt},
+        {"an amount of 0", {0}, Value(Currency()), true, std::nullopt},
+        {"no month marked", {}, Value(Currency::fromYen(6000)), true, std::nullopt},
+        {"a row never changed", {0}, Value(Currency::fromYen(6000)), false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Go(rs, Sato);
+        for (int i = 0; i < 12; ++i)
+            rs->setValue(Table::FlagField(i), Value(int32_t(Table::Open)));
+        rs->update();
+        Mark(rs, Sato, c.months, QDate(2024, 5, 5), c.money);
+        rs->setValue(u"ModifyFlag"_s, Value(c.modified));
+        rs->update();
+        const Table::BookingFields fields(*rs);
+        const std::optional<Currency> booked = Table::BookedAmount(*rs, fields);
+        EXPECT_EQ(booked, c.booked ? std::optional(Currency::fromYen(*c.booked)) : std::nullopt);
+        EXPECT_EQ(std::popcount(Table::MarkedMonths(*rs, fields)), int(c.months.size()));
+    }
+}
+
 TEST_F(MonthlyContributionTableTest, SavingBooksTheMarkedMonths) {
     ado::RecordsetPtr rs = Loaded();
     // Yamada comes last in the register's order but is marked first.
@@ -269,9 +299,9 @@ TEST_F(MonthlyContributionTableTest, AFiscalYearFromTheFifteenth) {
     EXPECT_EQ(Months(rs).left(12), u"3:2024/04/20"_s);
 }
 
-} // namespace
+} // namespace cls_monthly_contribution_table_test
 
-namespace {
+namespace cls_monthly_contribution_table_test {
 
 class MonthlyContributionTableTiming : public EntryFixture {};
 
@@ -327,4 +357,4 @@ TEST_F(MonthlyContributionTableTiming, HundredThousandLineItems) {
     EXPECT_LT(saving, 3000);
 }
 
-} // namespace
+} // namespace cls_monthly_contribution_table_test

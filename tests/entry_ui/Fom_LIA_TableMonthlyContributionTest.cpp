@@ -7,8 +7,10 @@
 
 #include "EntryDialogFixture.h"
 #include "platform/forms/PictureBox.h"
+#include "platform/forms/WholeTextBox.h"
 #include "support/WheelTurns.h"
 
+#include <QFontMetrics>
 #include <QScrollBar>
 
 namespace EntryDialogs {
@@ -260,6 +262,117 @@ TEST_F(TableMonthlyContributionTest, TheWheelScrollsTheWheelStepAndStopsAtTheEnd
     wheel(-1);
     EXPECT_EQ(bar->value(), 41);
     table.close();
+}
+
+// 入力金額合計 is what 確定 books, whichever way an amount ends: it follows every typed digit,
+// Return, Tab and a press elsewhere close the editor keeping the amount, Esc takes it back,
+// and 確定 pressed while the editor is open books the amount shown.
+TEST_F(TableMonthlyContributionTest, TheTotalIsWhatTheBookingRecordsHoweverAnAmountEnds) {
+    AddFortyMembers(); // rows 0 to 3 are 会員00 to 会員03
+    OpenAll();
+    Fom_LIA_TableMonthlyContribution table;
+    ASSERT_EQ(OpenTable(table), 2);
+    table.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&table));
+    QLineEdit* input = Box(table, "TxtBox_Input");
+    auto* canvas = table.findChild<PictureBox*>(u"PicBox_Gettei"_s);
+    const struct {
+        const char* how;
+        int row;
+        QString typed;
+        std::function<void()> end;
+        QString total;  // after the end
+        QWidget* focus; // where the keys go then
+    } steps[] = {
+        {"Return", 0, u"5000"_s, [&] { QTest::keyClick(input, Qt::Key_Return); }, u"5,000"_s, canvas},
+        {"Tab", 1, u"3000"_s, [&] { QTest::keyClick(input, Qt::Key_Tab); }, u"8,000"_s,
+         Box(table, "TxtBox_TransactYearMonth")},
+        {"a press on another row's name", 2, u"3000"_s, [&] { Press(table, 50, 30 + 20 * 5); }, u"11,000"_s,
+         nullptr},
+        {"Esc takes a changed amount back", 2, u"9000"_s, [&] { QTest::keyClick(input, Qt::Key_Escape); },
+         u"11,000"_s, canvas},
+        {"Esc takes the first amount of a row back", 3, u"4000"_s,
+         [&] { QTest::keyClick(input, Qt::Key_Escape); }, u"11,000"_s, canvas},
+    };
+    for (int row = 0; row < 4; ++row)
+        PressMonth(table, row, 0);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.how);
+        PressMoney(table, step.row);
+        ASSERT_TRUE(input->isVisible());
+        input->selectAll();
+        Type(input, step.typed);
+        step.end();
+        EXPECT_FALSE(input->isVisible());
+        EXPECT_EQ(Total(table), step.total);
+        if (step.focus != nullptr) {
+            EXPECT_EQ(QApplication::focusWidget(), step.focus);
+        }
+    }
+    EXPECT_EQ(Field(table, 2, u"Money"_s), Value(Currency::fromYen(3000))) << "back to the amount before";
+    EXPECT_TRUE(Field(table, 3, u"Money"_s).isNull()) << "as before the editor opened";
+    EXPECT_FALSE(Field(table, 3, u"MoneyMdfFlag"_s).asBool());
+
+    // The total follows each digit before the amount ends; 確定 pressed then books it.
+    PressMoney(table, 3);
+    Type(input, u"7000"_s);
+    EXPECT_EQ(Total(table), u"18,000"_s);
+    Click(Button(table, "CmdBtn_Ok"));
+    EXPECT_FALSE(table.isVisible());
+    EXPECT_EQ(Total(table), u"18,000"_s);
+    EXPECT_EQ(db.scalar(ado::Query(u"SELECT SUM(\"Income\") / 10000 FROM \"LineItemTable\""_s)).toString(),
+              u"18000"_s);
+    EXPECT_EQ(LineItemCount(), 4);
+}
+
+// An amount in a row without a month marked now is not booked, and so not in the total;
+// marking a month of that row brings it in.
+TEST_F(TableMonthlyContributionTest, AnAmountWithoutAMarkedMonthIsNotInTheTotal) {
+    Fom_LIA_TableMonthlyContribution table;
+    ASSERT_EQ(OpenTable(table), 2);
+    QLineEdit* input = Box(table, "TxtBox_Input");
+    PressMoney(table, 0);
+    Type(input, u"4000"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(Total(table), u"0"_s);
+    PressMonth(table, 0, 4);
+    EXPECT_EQ(Total(table), u"4,000"_s);
+    PressMonth(table, 0, 4);
+    EXPECT_EQ(Total(table), u"0"_s);
+    PressMonth(table, 1, 1);
+    PressMoney(table, 1);
+    Type(input, u"2500"_s);
+    Click(Button(table, "CmdBtn_Ok"));
+    EXPECT_EQ(Total(table), u"2,500"_s);
+    EXPECT_EQ(LineItemCount(), 1);
+    EXPECT_EQ(db.scalar(ado::Query(u"SELECT SUM(\"Income\") / 10000 FROM \"LineItemTable\""_s)).toString(),
+              u"2500"_s);
+}
+
+// The largest amounts the editor takes: nine make a total of fifteen digits, drawn whole;
+// a tenth passes the currency range, and the total shows no figure rather than a wrong one.
+TEST_F(TableMonthlyContributionTest, TheLargestTotalsAreShownWholeOrNotAtAll) {
+    AddFortyMembers();
+    OpenAll();
+    Fom_LIA_TableMonthlyContribution table;
+    ASSERT_EQ(OpenTable(table), 2);
+    QLineEdit* input = Box(table, "TxtBox_Input");
+    QLineEdit* total = Box(table, "TxtBox_Total");
+    for (int row = 0; row < 10; ++row) {
+        PressMonth(table, row, 0);
+        PressMoney(table, row);
+        Type(input, u"999999999999999"_s); // the fifteenth digit is refused
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+    EXPECT_EQ(Field(table, 9, u"Money"_s), Value(Currency::fromYen(99'999'999'999'999)));
+    EXPECT_EQ(total->text(), u"###,###,###,###,###"_s);
+    EXPECT_LE(QFontMetrics(total->font()).horizontalAdvance(total->text()), WholeTextBox::TextWidth(total));
+    PressMoney(table, 9);
+    QTest::keyClick(input, Qt::Key_End);
+    QTest::keyClick(input, Qt::Key_Backspace); // 9,999,999,999,999 in the last row
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(total->text(), u"909,999,999,999,990"_s);
+    EXPECT_LE(QFontMetrics(total->font()).horizontalAdvance(total->text()), WholeTextBox::TextWidth(total));
 }
 
 TEST_F(TableMonthlyContributionTest, LoadStops) {

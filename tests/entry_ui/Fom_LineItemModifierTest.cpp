@@ -4,9 +4,12 @@
 #include "entry/ui/Fom_LineItemModifier.h"
 
 #include "data/MdlTbl_Account.h"
+#include "data/MdlTbl_LineItem_Queries.h"
 #include "entry/ui/Fom_LIA_Payment.h"
 #include "EntryDialogFixture.h"
 #include "support/ExclusiveLock.h"
+
+#include <QHash>
 
 namespace EntryDialogs {
 namespace {
@@ -192,8 +195,16 @@ TEST_F(LineItemModifierTest, AChangedTransferNamesItsOtherSide) {
     } cases[] = {
         {"the other side as written", TransferOut, true, 100000, amount(u"120000"_s), 120000, unchanged},
         {"the other side already differs", TransferOut, true, 90000, amount(u"120000"_s), 120000,
-         u"情報|この取引は口座間の振替ですが、もう一方の取引が見つかりません。"
-         u"「普通預金」の2024年8月20日の取引（120,000円）を確かめてください。"_s},
+         u"情報|この取引は口座間の振替ですが、"
+         u"「普通預金」には対になる2024年8月20日の取引（120,000円）がありません。"
+         u"「普通預金」の対になる取引を、同じ日付と金額に変更してください。"_s},
+        {"to a payment: no transfer any more", TransferOut, true, 100000,
+         [](QDialog& d) { ClickNode(Tree(d, "TreViw_Item"), K(Office)); }, 100000,
+         u"情報|この取引は口座間の振替でした。"
+         u"もう一方の「普通預金」の2024年8月20日の取引（100,000円）は変更されていません。"
+         u"そちらも変更するか、削除してください。"_s},
+        {"to a payment, when nothing was its other side", TransferOut, true, 90000,
+         [](QDialog& d) { ClickNode(Tree(d, "TreViw_Item"), K(Office)); }, 100000, QString()},
         {"a payment is no transfer", Office, false, 100000, amount(u"120000"_s), 120000, QString()},
         {"the note alone", TransferOut, true, 100000, [](QDialog& d) { Type(Note(d), u"振替"_s); }, 100000,
          QString()},
@@ -258,6 +269,81 @@ TEST_F(LineItemModifierTest, BothSidesChangedInTurnAgreeAtTheEnd) {
     Click(Button(other, "CmdBtn_Ok"));
     EXPECT_EQ(RawLineItem(bankSide, u"Income"_s), u"integer 4300000000"_s);
     EXPECT_EQ(m_shown.size(), 1u) << "the two sides agree: " << m_shown.back().toStdString();
+}
+
+// Two transfers alike but for the amount on one day. One side of the first is changed to
+// the amount of the second: the second's rows mirror the new values but are each other's
+// sides, so the row left behind is named. The user then changes it as told; at the end
+// every row has its own other side.
+TEST_F(LineItemModifierTest, ASideChangedToTheAmountOfAnotherTransferNamesTheRowLeftBehind) {
+    const QString bankSide = K(90), secondCash = K(91), secondBank = K(92);
+    AddRow(TransferOut, Value(K(Bank)), true, Value::null(), Yen(430000), Value::null(), Value::null(),
+           QDate(2025, 3, 27));
+    AddBankSide(bankSide, QDate(2025, 3, 27), 430000);
+    db.addLineItem({.guid = secondCash,
+                    .transactDate = Day(2025, 3, 27),
+                    .entryDate = Value(DateTime::fromDate(QDate(2025, 3, 27), 11, 0, 0)),
+                    .accountGuid = K(Cash),
+                    .itemGuid = K(TransferOut),
+                    .opponentGuid = Value(K(Bank)),
+                    .insideFlag = true,
+                    .expenditure = Yen(324000)});
+    AddBankSide(secondBank, QDate(2025, 3, 27), 324000);
+    const auto change = [this](const QString& row, const QString& book, const QString& yen) {
+        ASSERT_EQ(MdlTbl_Account::Search(u"Guid = "_s + book), 0);
+        Fom_LineItemModifier dialog;
+        ASSERT_EQ(Open(dialog, row), 2);
+        Box(dialog, "TxtBox_Money")->selectAll();
+        Type(Box(dialog, "TxtBox_Money"), yen);
+        Click(Button(dialog, "CmdBtn_Ok"));
+        EXPECT_FALSE(dialog.isVisible());
+    };
+
+    change(bankSide, K(Bank), u"324000"_s);
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0], u"情報|この取引は口座間の振替です。"
+                          u"もう一方の「現金」の2025年3月27日の取引（430,000円）は変更されていません。"
+                          u"そちらも変更してください。"_s);
+
+    change(kRow, K(Cash), u"324000"_s);
+    EXPECT_EQ(m_shown.size(), 1u) << "the two sides agree: " << m_shown.back().toStdString();
+    // Both sides as the user left them, and each row the other side of exactly one row.
+    QHash<QString, QString> sides;
+    for (const QString& row : {kRow, bankSide, secondCash, secondBank}) {
+        EXPECT_EQ(RawLineItem(row, row == kRow || row == secondCash ? u"Expenditure"_s : u"Income"_s),
+                  u"integer 3240000000"_s);
+        const std::optional<MdlTbl_LineItem::TransferSide> side = MdlTbl_LineItem::InqTransferSide(row);
+        ASSERT_TRUE(side.has_value());
+        sides.insert(row, side->counterpartGuid);
+    }
+    for (auto it = sides.cbegin(); it != sides.cend(); ++it)
+        EXPECT_EQ(sides.value(it.value()), it.key()) << it.key().toStdString();
+}
+
+// A transfer whose other side was deleted, changed to the amount of another transfer of the
+// day: that transfer's row is not its other side, and the notice says what the bank lacks.
+TEST_F(LineItemModifierTest, ASideWhoseOtherSideWasDeletedIsToldWhatTheOtherBookLacks) {
+    AddRow(TransferOut, Value(K(Bank)), true, Value::null(), Yen(430000), Value::null(), Value::null(),
+           QDate(2025, 3, 27));
+    db.addLineItem({.guid = K(91),
+                    .transactDate = Day(2025, 3, 27),
+                    .entryDate = Value(DateTime::fromDate(QDate(2025, 3, 27), 11, 0, 0)),
+                    .accountGuid = K(Cash),
+                    .itemGuid = K(TransferOut),
+                    .opponentGuid = Value(K(Bank)),
+                    .insideFlag = true,
+                    .expenditure = Yen(324000)});
+    AddBankSide(K(92), QDate(2025, 3, 27), 324000);
+    Fom_LineItemModifier dialog;
+    ASSERT_EQ(Open(dialog, kRow), 2);
+    Box(dialog, "TxtBox_Money")->selectAll();
+    Type(Box(dialog, "TxtBox_Money"), u"324000"_s);
+    Click(Button(dialog, "CmdBtn_Ok"));
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0], u"情報|この取引は口座間の振替ですが、"
+                          u"「普通預金」には対になる2025年3月27日の取引（324,000円）がありません。"
+                          u"「普通預金」の対になる取引を、同じ日付と金額に変更してください。"_s);
+    EXPECT_EQ(Stored(u"Expenditure"), u"integer 3240000000"_s);
 }
 
 // Under another program's lock the change is refused and says so; no transfer notice.

@@ -11,9 +11,9 @@
 #include <limits>
 #include <QElapsedTimer>
 
-using namespace AccountDataFixture;
+namespace account_data_round_trip_test {
 
-namespace {
+using namespace AccountDataFixture;
 
 // Writes the source's backup file, reads it into a new database and returns the text written.
 QString roundTrip(TestDatabase& source, TestDatabase& target) {
@@ -220,4 +220,4 @@ TEST(AccountDataRoundTripTest, HundredThousandLineItemsInAFewSeconds) {
     EXPECT_TRUE(tableRows(source, lineItems) == tableRows(target, lineItems));
 }
 
-} // namespace
+} // namespace account_data_round_trip_test

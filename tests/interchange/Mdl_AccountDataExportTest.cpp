@@ -6,11 +6,10 @@
 #include <gtest/gtest.h>
 #include <QDir>
 
-using namespace AccountDataFixture;
-
 // Named: the test programs are built a few files at a time as one translation unit.
 namespace AccountDataExportCases {
 
+using namespace AccountDataFixture;
 using namespace Mdl_AccountDataExport;
 
 QString makeText(TestDatabase& db) {

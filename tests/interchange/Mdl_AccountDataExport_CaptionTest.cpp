@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace AccountDataFixture;
+namespace mdl_account_data_export_caption_test {
 
-namespace {
+using namespace AccountDataFixture;
 
 // A member in a group, the member's details, an item with its budget, a cash book and a
 // line item: every row plain CP932 text.
@@ -175,4 +175,4 @@ TEST(AccountDataExportCaptionTest, AMemberWithoutThePersonRowIsNamedByTheKey) {
         << Mdl_AccountDataExport::LastError().toStdString();
 }
 
-} // namespace
+} // namespace mdl_account_data_export_caption_test

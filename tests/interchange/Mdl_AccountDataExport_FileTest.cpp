@@ -10,9 +10,9 @@
 
 #include <functional>
 
-using namespace AccountDataFixture;
+namespace mdl_account_data_export_file_test {
 
-namespace {
+using namespace AccountDataFixture;
 
 struct Written {
     int result = 0;
@@ -176,4 +176,4 @@ TEST(AccountDataExportFileTest, SmallDatabaseGivesTheExpectedFileByteForByte) {
     EXPECT_TRUE(byFile(db).bytes == expected);
 }
 
-} // namespace
+} // namespace mdl_account_data_export_file_test

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace AccountDataFixture;
+namespace mdl_account_data_import_caption_test {
 
-namespace {
+using namespace AccountDataFixture;
 
 // The record line of each section, field by field as written, every field valid: a member,
 // the member's details, an item, a cash book, a budget and a line item.
@@ -159,4 +159,4 @@ TEST(AccountDataImportCaptionTest, TheValidBackupOfTheCasesIsRead) {
         << Mdl_AccountDataImport::LastError().toStdString();
 }
 
-} // namespace
+} // namespace mdl_account_data_import_caption_test

@@ -177,12 +177,14 @@ TEST_F(ReportMenuTest, AMemberListWiderThanThePaperNamesTheColumnsLeftOut) {
         QStringList messages;
     } cases[] = {
         {"the default columns fit", false, {}},
+        // Eleven columns on A4 would be shrunk to 49 %: no more than half size, which holds
+        // all but the last.
         {"all eleven columns",
          true,
          {u"情報|"
           u"用紙の幅に収まらない列があります。次の列はプレビューと印刷には含まれません（CSV出力とExcel出力に"
           u"は含まれます）。\n"
-          u"電話番号、メールアドレス、誕生日、昇天日、受洗日、受洗場所、備考"_s}},
+          u"備考"_s}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,6 +19,7 @@ struct ReportCase {
 };
 
 inline const std::vector<ReportCase>& ReportCases() {
+    using namespace Qt::StringLiterals;
     static const std::vector<ReportCase> cases{
         {"Mnu_LineItemReport", "Fom_ReportLineItemTermSelector",
          [](QWidget* d) { ClickButton(d, "CmdBtn_Ok"); }, u"出納帳"},

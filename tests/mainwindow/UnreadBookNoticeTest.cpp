@@ -18,7 +18,7 @@
 #include <ostream>
 
 namespace AccountBookWindow {
-namespace {
+namespace unread_book_notice_test {
 
 class YearCreator : public StandInDialog {
     Q_OBJECT
@@ -193,7 +193,7 @@ TEST_F(UnreadBookNoticeTest, ABookLeftUnreadSinceTheLastNoticeIsToldAtTheNextReo
     EXPECT_TRUE(messages[0].endsWith(kBankBook)) << messages[0].toStdString();
 }
 
-} // namespace
+} // namespace unread_book_notice_test
 } // namespace AccountBookWindow
 
 #include "UnreadBookNoticeTest.moc"

@@ -2,8 +2,11 @@
 
 #include "masterdata/Fom_ItemAdder.h"
 #include "masterdata/Fom_ItemModifier.h"
+#include "platform/forms/BoxNote.h"
 #include "platform/forms/MsgBox.h"
+#include "support/BoxRoutes.h"
 
+#include <QClipboard>
 #include <QGroupBox>
 
 namespace MasterData {
@@ -83,11 +86,60 @@ TEST_F(ItemDialogTest, CodeThatIsNoNumberAbandonsTheRow) {
     Fom_ItemAdder adder;
     ASSERT_EQ(Open(adder, K(ItemRoot)), 2);
     Type(Box(adder, "TxtBox_Name"), u"Pasted"_s);
-    Box(adder, "TxtBox_Code")->setText(u"12ab"_s); // only pasting gets letters in
+    Box(adder, "TxtBox_Code")->setText(u"12ab"_s); // no route of the user's gets letters in
     Button(adder, "CmdBtn_Ok")->click();
     EXPECT_EQ(adder.ExecutedGuid(), ado::ZeroGuid);
     EXPECT_FALSE(adder.isVisible());
     EXPECT_EQ(Changes(), before);
+}
+
+// The code box takes digits, six at most, by every route, and says why it refuses a text; its
+// editing keys work as in every box, also when it is full.
+TEST_F(ItemDialogTest, TheCodeBoxKeepsItsRuleOnEveryRoute) {
+    OpenAll();
+    const struct {
+        const char* name;
+        QString before, given, after;
+        QString note = {};
+    } cases[] = {
+        {"digits", u""_s, u"123"_s, u"123"_s},
+        {"full-width digits", u"1"_s, u"２３"_s, u"123"_s},
+        {"a letter among them", u"1"_s, u"2a"_s, u"1"_s,
+         u"科目コードは数字で入力してください。「2a」には数字以外の文字があります。"_s},
+        {"past six", u"12345"_s, u"67"_s, u"12345"_s,
+         u"科目コードは6文字までです。「67」を入れると7文字になるため、入力できません。"_s},
+        {"up to six", u"12345"_s, u"6"_s, u"123456"_s},
+    };
+    for (const BoxRoutes::Route route : BoxRoutes::kAll) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(BoxRoutes::Name(route) + ": " + c.name);
+            Fom_ItemAdder adder;
+            ASSERT_EQ(Open(adder, K(ItemRoot)), 2);
+            QLineEdit* code = Box(adder, "TxtBox_Code");
+            code->setText(c.before);
+            code->setFocus();
+            HideBoxNotes();
+            BoxRoutes::Give(code, route, c.given);
+            EXPECT_EQ(code->text(), c.after);
+            EXPECT_EQ(ShownBoxNote(), c.note);
+        }
+    }
+
+    Fom_ItemAdder adder;
+    ASSERT_EQ(Open(adder, K(ItemRoot)), 2);
+    QLineEdit* code = Box(adder, "TxtBox_Code");
+    code->setFocus();
+    code->setText(u"123456"_s);
+    QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(code->selectedText(), u"123456"_s) << "Ctrl+A";
+    QTest::keyClick(code, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"123456"_s) << "Ctrl+C";
+    QTest::keyClick(code, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(code->text(), QString()) << "Ctrl+X";
+    QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(code->text(), u"123456"_s) << "Ctrl+Z";
+    QTest::keyClick(code, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(code->text(), QString()) << "Ctrl+Y";
 }
 
 TEST_F(ItemDialogTest, ModifierLocksItemsInsideGroupsAndNeverChangesTheKind) {

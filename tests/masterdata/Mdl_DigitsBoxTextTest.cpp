@@ -40,6 +40,9 @@ TEST(DigitsBoxTextTest, AGivenTextGivesOneNumber) {
         {"the exchange in parentheses", u"03(1234)5678"_s, u"03-1234-5678"_s},
         {"full-width parentheses and a label", u"TEL：０３（１２３４）５６７８"_s, u"03-1234-5678"_s},
         {"groups parted by blanks", u"03 1234 5678"_s, u"03-1234-5678"_s},
+        {"a mark and a blank between groups", u"(03) 1234-5678"_s, u"03-1234-5678"_s},
+        {"a number run over two lines", u"150-\r\n0001\n"_s, u"150-0001"_s},
+        {"two numbers on two lines", u"03-1234-5678\n090-1111-2222"_s, u"03-1234-5678"_s},
         {"two numbers parted by a blank", u"03-1234-5678 090-1111-2222"_s, u"03-1234-5678"_s},
         {"two numbers parted by a comma", u"03-1234-5678, 090-1111-2222"_s, u"03-1234-5678"_s},
         {"a postcode with its mark", u"〒１５０－０００１"_s, u"150-0001"_s},
@@ -73,6 +76,12 @@ TEST(DigitsBoxTextTest, AGivenNumberGoesInWholeOrIsRefusedWithItsReason) {
         {"a long text without a digit is quoted short", u"東京都渋谷区神宮前一丁目二番三号　表参道ビル四階"_s,
          0, QString(),
          u"郵便番号は数字と「-」で入力してください。「東京都渋谷区神宮前一丁目二番三号 表参道…」には数字がありません。"_s},
+        {"a character outside the BMP is never cut in half",
+         u"あいうえおかきくけこさしすせそたちつて𠮷です"_s, 0, QString(),
+         u"郵便番号は数字と「-」で入力してください。「あいうえおかきくけこさしすせそたちつて…」には数字がありません。"_s},
+        {"nor a letter from its sound mark", u"あいうえおかきくけこさしすせそたちつてか\u3099です"_s, 0,
+         QString(),
+         u"郵便番号は数字と「-」で入力してください。「あいうえおかきくけこさしすせそたちつて…」には数字がありません。"_s},
         {"nothing given", QString(), 0, QString(), QString()},
     };
     for (const auto& c : cases) {

@@ -6,13 +6,14 @@
 #include "masterdata/Fom_MemberGroupModifier.h"
 #include "masterdata/Fom_MemberModifier.h"
 #include "masterdata/Mdl_Pronunciation.h"
+#include "platform/forms/BoxNote.h"
 #include "platform/forms/MsgBox.h"
+#include "support/BoxRoutes.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
-#include <QToolTip>
 
 namespace MasterData {
 namespace {
@@ -252,26 +253,32 @@ TEST_F(MemberDialogTest, FullWidthDigitsAndMinusReachThePostcodeHalfWidth) {
     EXPECT_EQ(postcode->text(), u"222-2222"_s);
 }
 
-// The paste keys and an input method's commit put the number a text holds into the postcode
-// and the telephone number whole, or leave the box as it was (its selection too) with a note
-// under it that says why.
-TEST_F(MemberDialogTest, ThePasteKeysAndACommitPutANumberWholeOrLeaveTheBoxAndSayWhy) {
+// Every route into the postcode and the telephone number (a key, the paste keys, the context
+// menu, the middle button, a drop, an input method's commit) puts the number a text holds in
+// whole, or leaves the box as it was (its selection too) with a note under it that says why:
+// the same result and the same note, whatever the route.
+TEST_F(MemberDialogTest, EveryRoutePutsANumberWholeOrLeavesTheBoxAndSaysWhy) {
     OpenAll();
     const QString tel(MdlTbl_Person::TelDefinedSize() - 2, u'0');
     const struct {
         const char* name;
         const char* box;
         QString before;
-        bool selectAll;
+        bool selectAll; // taken by the routes that replace a selection, not by those at the pointer
         QString given, after;
-        QString note; // the note under the box, "" for none
+        QString note = {}; // the note under the box, "" for none
     } cases[] = {
         {"a postcode", "TxtBox_Postcode", u""_s, false, u"123-4567"_s, u"123-4567"_s},
         {"full-width with its mark", "TxtBox_Postcode", u""_s, false, u"〒１５０－０００１"_s, u"150-0001"_s},
-        {"no digit at all", "TxtBox_Postcode", u"12"_s, false, u"abc"_s, u"12"_s,
-         u"郵便番号は数字と「-」で入力してください。「abc」には数字がありません。"_s},
+        {"a digit", "TxtBox_Postcode", u"12"_s, false, u"３"_s, u"123"_s},
+        {"a letter", "TxtBox_Postcode", u"12"_s, false, u"a"_s, u"12"_s,
+         u"郵便番号は数字と「-」で入力してください。「a」には数字がありません。"_s},
+        {"no digit at all", "TxtBox_Postcode", u"12"_s, false, u"TEL:abc"_s, u"12"_s,
+         u"郵便番号は数字と「-」で入力してください。「TEL:abc」には数字がありません。"_s},
         {"a number past the column size is not cut", "TxtBox_Postcode", u"12"_s, false, u"3456789012"_s,
          u"12"_s, u"郵便番号は8文字までです。「3456789012」を入れると12文字になるため、入力できません。"_s},
+        {"nine digits into an empty postcode", "TxtBox_Postcode", u""_s, false, u"123456789"_s, u""_s,
+         u"郵便番号は8文字までです。「123456789」を入れると9文字になるため、入力できません。"_s},
         {"a telephone number into the postcode", "TxtBox_Postcode", u""_s, false,
          u"０３ー１２３４ー５６７８"_s, u""_s,
          u"郵便番号は8文字までです。「03-1234-5678」を入れると12文字になるため、入力できません。"_s},
@@ -281,11 +288,18 @@ TEST_F(MemberDialogTest, ThePasteKeysAndACommitPutANumberWholeOrLeaveTheBoxAndSa
          u"郵便番号は8文字までです。「03-1234-5678」を入れると12文字になるため、入力できません。"_s},
         {"a full box takes nothing", "TxtBox_Postcode", u"999-9999"_s, false, u"1"_s, u"999-9999"_s,
          u"郵便番号は8文字までです。「1」を入れると9文字になるため、入力できません。"_s},
+        {"a postcode on two lines", "TxtBox_Postcode", u""_s, false, u"150-\n0001\n"_s, u"150-0001"_s},
         {"a telephone number", "TxtBox_Tel", u""_s, false, u"03-1234-5678"_s, u"03-1234-5678"_s},
         {"a written telephone number", "TxtBox_Tel", u""_s, false, u"TEL：０３（１２３４）５６７８"_s,
          u"03-1234-5678"_s},
         {"an extension is left out", "TxtBox_Tel", u""_s, false, u"03-1234-5678 内線12"_s, u"03-1234-5678"_s},
+        {"the first number of a remark", "TxtBox_Tel", u""_s, false, u"12電話 03-1234-5678 内線12"_s,
+         u"12"_s},
         {"the area code in parentheses", "TxtBox_Tel", u""_s, false, u"(03)1234-5678"_s, u"03-1234-5678"_s},
+        {"an opening parenthesis", "TxtBox_Tel", u"03"_s, false, u"("_s, u"03"_s,
+         u"電話番号は数字と「-」で入力してください。「(」には数字がありません。"_s},
+        {"a closing parenthesis", "TxtBox_Tel", u"03"_s, false, u"）"_s, u"03"_s,
+         u"電話番号は数字と「-」で入力してください。「）」には数字がありません。"_s},
         {"minus marks of an input method", "TxtBox_Tel", u""_s, false, u"03ー1234－5678"_s,
          u"03-1234-5678"_s},
         {"no digit in the telephone number", "TxtBox_Tel", u"03"_s, false, u"なし"_s, u"03"_s,
@@ -294,32 +308,63 @@ TEST_F(MemberDialogTest, ThePasteKeysAndACommitPutANumberWholeOrLeaveTheBoxAndSa
          u"電話番号は255文字までです。「1-2-3」を入れると258文字になるため、入力できません。"_s},
         {"a number that just fits", "TxtBox_Tel", tel, false, u"1-"_s, tel + u"1-"_s},
     };
-    for (const QString route : {u"Ctrl+V"_s, u"Shift+Insert"_s, u"commit"_s}) {
+    for (const BoxRoutes::Route route : BoxRoutes::kAll) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(route.toStdString() + ": " + c.name);
+            if (c.selectAll && BoxRoutes::AtThePointer(route)) continue;
+            SCOPED_TRACE(BoxRoutes::Name(route) + ": " + c.name);
             Fom_MemberAdder adder;
             ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
             QLineEdit* box = Box(adder, c.box);
             box->setText(c.before);
             box->setFocus();
             if (c.selectAll) box->selectAll();
-            QToolTip::hideText();
-            QGuiApplication::clipboard()->setText(c.given);
+            HideBoxNotes();
+            QGuiApplication::clipboard()->setText(u"on the clipboard"_s);
 
-            if (route == u"commit"_s) {
-                Compose(box, c.given.left(1)); // composing takes the selection away
-                Compose(box, QString(), c.given);
-            } else if (route == u"Ctrl+V"_s) {
-                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-            } else {
-                QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
-            }
+            BoxRoutes::Give(box, route, c.given);
 
             EXPECT_EQ(box->text(), c.after);
-            if (c.selectAll && !c.note.isEmpty()) EXPECT_EQ(box->selectedText(), c.before);
-            EXPECT_EQ(QToolTip::text(), c.note);
-            EXPECT_EQ(QGuiApplication::clipboard()->text(), c.given); // a paste, never a cut
+            if (c.selectAll && !c.note.isEmpty()) {
+                EXPECT_EQ(box->selectedText(), c.before);
+            }
+            EXPECT_EQ(ShownBoxNote(), c.note);
+            const bool pasted = route == BoxRoutes::Route::CtrlV || route == BoxRoutes::Route::ShiftInsert ||
+                                route == BoxRoutes::Route::Menu;
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), pasted ? c.given : u"on the clipboard"_s)
+                << "a paste, never a cut";
         }
+    }
+}
+
+// A note goes as soon as the box takes input again, by any route; a refused paste or commit
+// leaves the box's undo steps as they were.
+TEST_F(MemberDialogTest, ANoteGoesWhenTheBoxNextTakesInputAndUndoSkipsARefusal) {
+    OpenAll();
+    Fom_MemberAdder adder;
+    ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+    QLineEdit* tel = Box(adder, "TxtBox_Tel");
+    tel->setFocus();
+    for (const BoxRoutes::Route route : BoxRoutes::kAll) {
+        SCOPED_TRACE(BoxRoutes::Name(route));
+        tel->setText(u"03"_s);
+        BoxRoutes::Give(tel, BoxRoutes::Route::Key, u"("_s);
+        ASSERT_FALSE(ShownBoxNote().isEmpty());
+        BoxRoutes::Give(tel, route, u"-"_s);
+        EXPECT_EQ(tel->text(), u"03-"_s);
+        EXPECT_EQ(ShownBoxNote(), QString());
+        tel->undo();
+        EXPECT_EQ(tel->text(), u"03"_s);
+    }
+    for (const BoxRoutes::Route route : {BoxRoutes::Route::CtrlV, BoxRoutes::Route::Commit}) {
+        SCOPED_TRACE(BoxRoutes::Name(route));
+        tel->clear();
+        QTest::keyClicks(tel, u"03"_s);
+        tel->selectAll();
+        BoxRoutes::Give(tel, route, QString(300, u'１'));
+        EXPECT_EQ(tel->text(), u"03"_s);
+        EXPECT_EQ(tel->selectedText(), u"03"_s);
+        tel->undo();
+        EXPECT_EQ(tel->text(), QString()) << "undo takes back the typing before the refusal";
     }
 }
 

@@ -13,10 +13,11 @@
 
 #include <sqlite3.h>
 
-using namespace ado;
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace connection_statements_test {
+
+using namespace ado;
 
 class ConnectionStatementsTest : public ::testing::Test {
 protected:
@@ -203,4 +204,4 @@ TEST_F(ConnectionStatementsTest, AStatementRefusedByALockSaysTheFileIsBusy) {
     EXPECT_EQ(rows(), (QStringList{key(1) + u" a -"_s}));
 }
 
-} // namespace
+} // namespace connection_statements_test

@@ -3,6 +3,8 @@
 // beside it, and says why in words the user understands.
 #include "platform/FileCommit.h"
 
+#include "support/FileBytes.h"
+
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -15,11 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray Bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TEST(FileCommitTest, AFailureAtAnyStepKeepsThePreviousFile) {
     QTemporaryDir dir;
@@ -44,12 +41,12 @@ TEST(FileCommitTest, AFailureAtAnyStepKeepsThePreviousFile) {
         QString reason;
         EXPECT_FALSE(FileCommit::WriteFile(path, QByteArray(100000, 'n'), &reason));
         EXPECT_TRUE(reason.startsWith(QString::fromUtf16(c.reason))) << reason.toStdString();
-        EXPECT_EQ(Bytes(path), QByteArray("the previous backup\r\n"));
+        EXPECT_EQ(FileBytes(path), QByteArray("the previous backup\r\n"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"backup.txt"_s});
     }
     FileCommit::SetFaultHook({});
     EXPECT_TRUE(FileCommit::WriteFile(path, "the new backup\r\n"));
-    EXPECT_EQ(Bytes(path), QByteArray("the new backup\r\n"));
+    EXPECT_EQ(FileBytes(path), QByteArray("the new backup\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"backup.txt"_s});
 }
 
@@ -80,14 +77,14 @@ TEST(FileCommitTest, AFileMadeBesideForAnotherWriterIsNewAndTakesThePlaceOnCommi
     EXPECT_NE(temporary, path);
     EXPECT_TRUE(QFileInfo(temporary).exists());
     EXPECT_EQ(QFileInfo(temporary).size(), 0);
-    EXPECT_EQ(Bytes(path), QByteArray("the previous report"));
+    EXPECT_EQ(FileBytes(path), QByteArray("the previous report"));
     {
         QFile file(temporary);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("the new report");
     }
     ASSERT_TRUE(FileCommit::CommitFile(temporary, path, &reason)) << reason.toStdString();
-    EXPECT_EQ(Bytes(path), QByteArray("the new report"));
+    EXPECT_EQ(FileBytes(path), QByteArray("the new report"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"report.pdf"_s});
 
     reason.clear();
@@ -136,9 +133,9 @@ TEST(FileCommitTest, ACopyUnderANewNameIsWholeOrNotThereAndNeverReplaces) {
     QString checkedAt;
     ASSERT_TRUE(FileCommit::CopyUnderNewName(from, to, [&](const QString& copy) {
         checkedAt = copy;
-        return Bytes(copy) == bytes && !QFileInfo::exists(to);
+        return FileBytes(copy) == bytes && !QFileInfo::exists(to);
     }));
-    EXPECT_EQ(Bytes(to), bytes);
+    EXPECT_EQ(FileBytes(to), bytes);
     EXPECT_EQ(FileCommit::TargetOfTemporary(QFileInfo(checkedAt).fileName()), u"KM20250401120000.mdb"_s);
     EXPECT_FALSE(QFileInfo::exists(checkedAt));
 
@@ -147,12 +144,12 @@ TEST(FileCommitTest, ACopyUnderANewNameIsWholeOrNotThereAndNeverReplaces) {
     QString reason;
     EXPECT_FALSE(FileCommit::CopyUnderNewName(from, to, {}, &reason));
     EXPECT_EQ(reason, u"同じ名前のファイルがすでにあります。"_s);
-    EXPECT_EQ(Bytes(to), bytes);
+    EXPECT_EQ(FileBytes(to), bytes);
     const QString link = dir.filePath(u"link.mdb"_s);
     ASSERT_TRUE(QFile::link(from, link));
     ASSERT_TRUE(FileCommit::CopyUnderNewName(link, dir.filePath(u"copy.mdb"_s)));
     EXPECT_FALSE(QFileInfo(dir.filePath(u"copy.mdb"_s)).isSymLink());
-    EXPECT_EQ(Bytes(dir.filePath(u"copy.mdb"_s)), QByteArray("other"));
+    EXPECT_EQ(FileBytes(dir.filePath(u"copy.mdb"_s)), QByteArray("other"));
     EXPECT_FALSE(FileCommit::CopyUnderNewName(dir.filePath(u"missing"_s), dir.filePath(u"x"_s)));
     QStringList left = entries();
     left.sort();

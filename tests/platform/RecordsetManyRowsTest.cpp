@@ -12,9 +12,9 @@
 
 #include <random>
 
-using namespace ado;
+namespace recordset_many_rows_test {
 
-namespace {
+using namespace ado;
 
 struct Stored {
     QString guid;
@@ -117,4 +117,4 @@ TEST_F(RecordsetManyRowsTest, AChangedRowLeavesRowsWithTheSameTextAlone) {
     EXPECT_EQ(rows[b][1], stored[b].name);
 }
 
-} // namespace
+} // namespace recordset_many_rows_test

@@ -5,9 +5,9 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-using namespace ado;
+namespace recordset_test {
 
-namespace {
+using namespace ado;
 
 // A small table in a temporary database: three rows with a key, a parent, a text,
 // a date, a flag, an amount and a nullable number.
@@ -266,9 +266,9 @@ TEST_F(RecordsetTest, NonDatabaseFileFailsAtOpen) {
     EXPECT_EQ(c.state(), adStateClosed);
 }
 
-} // namespace
+} // namespace recordset_test
 
-namespace {
+namespace recordset_test {
 
 // Long criteria texts are read in time linear in their length, and nesting past the limit is
 // a clean error, never the end of the stack.
@@ -362,4 +362,4 @@ TEST(ValueTest, AccessOfAnotherTypeIsADataLayerError) {
     EXPECT_EQ(amount.asCurrency(), Currency::fromYen(5));
 }
 
-} // namespace
+} // namespace recordset_test

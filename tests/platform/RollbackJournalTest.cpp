@@ -3,6 +3,7 @@
 // byte for byte and never over another file.
 #include "platform/RollbackJournal.h"
 
+#include "support/FileBytes.h"
 #include "support/HotJournal.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray Bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void Write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -116,7 +112,7 @@ TEST_F(RollbackJournalTest, SetAsideKeepsTheBytesUnderANewNameAndNeverReplaces) 
         const std::optional<QString> aside = RollbackJournal::SetAside(journal);
         ASSERT_TRUE(aside.has_value());
         EXPECT_FALSE(QFileInfo::exists(journal));
-        EXPECT_EQ(Bytes(*aside), QByteArray::number(i));
+        EXPECT_EQ(FileBytes(*aside), QByteArray::number(i));
         names << QFileInfo(*aside).fileName();
     }
     // Within one second the names take numbers; none was written over. Should a busy machine

@@ -4,9 +4,9 @@
 #include <iconv.h>
 #include <QElapsedTimer>
 
-using namespace TextCodec;
+namespace text_codec_test {
 
-namespace {
+using namespace TextCodec;
 
 QByteArray bytes(std::initializer_list<int> values) {
     QByteArray b;
@@ -324,4 +324,4 @@ TEST(TextCodecTest, ConvertsTensOfMegabytesQuickly) {
     EXPECT_LT(timer.elapsed(), 15000) << "a round trip of " << text.size() << " characters";
 }
 
-} // namespace
+} // namespace text_codec_test

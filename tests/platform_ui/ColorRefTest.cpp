@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace color_ref_test {
 
 using namespace gdi::ColorRef;
 
@@ -43,4 +43,4 @@ TEST(ColorRefTest, SystemColoursFollowTheApplicationPalette) {
     EXPECT_EQ(ToQColor(int32_t(0x800000FFu)), QColor(Qt::black));
 }
 
-} // namespace
+} // namespace color_ref_test

@@ -1,6 +1,7 @@
 // The amount box as a user types into it.
 
 #include "platform/forms/MoneyKeyFilter.h"
+#include "support/BoxRoutes.h"
 #include "support/WidgetTestApp.h"
 
 #include <QAction>
@@ -101,11 +102,11 @@ TEST_F(MoneyBoxTest, ThePasteKeysPasteAnAmountAndNothingElse) {
     EXPECT_EQ(text(), "1234");
     QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(text(), "123434");
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(text(), "123434") << "the cut shortcut is a control character and is swallowed";
+    QGuiApplication::clipboard()->setText(QStringLiteral(" 5\r\n"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text(), "1234345") << "a cell copied with its line break";
 
-    std::unique_ptr<QMenu> menu(MoneyKeyFilter::MakeContextMenu(box));
+    std::unique_ptr<QMenu> menu(InputGate::Of(box)->MakeContextMenu());
     ASSERT_FALSE(menu->actions().isEmpty());
     for (QAction* action : menu->actions())
         EXPECT_NE(action->objectName(), QStringLiteral("edit-paste"));
@@ -129,9 +130,51 @@ TEST_F(MoneyBoxTest, ADropCopiesAndGoesWhereItIsDropped) {
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
 
     mime.setText(QStringLiteral("-"));
-    QDragEnterEvent refused(between, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enterRefused(between, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &enterRefused);
+    QDropEvent refused(QPointF(between), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(box, &refused);
     EXPECT_FALSE(refused.isAccepted()) << "a minus inside the digits is no amount";
+    EXPECT_EQ(text(), "105");
+}
+
+// Copy, cut, undo, redo and select all work in an amount box as in every box, by their keys
+// and by the context menu.
+TEST_F(MoneyBoxTest, CopyCutUndoRedoAndSelectAllWork) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QString entry; // the context menu's entry doing the same
+        QString text, selected, clipboard;
+    } steps[] = {
+        {"select all", Qt::Key_A, Qt::ControlModifier, QLineEdit::tr("Select All"), u"-1234"_s, u"-1234"_s,
+         u""_s},
+        {"copy", Qt::Key_C, Qt::ControlModifier, QLineEdit::tr("&Copy"), u"-1234"_s, u"-1234"_s, u"-1234"_s},
+        {"cut", Qt::Key_X, Qt::ControlModifier, QLineEdit::tr("Cu&t"), u""_s, u""_s, u"-1234"_s},
+        {"undo", Qt::Key_Z, Qt::ControlModifier, QLineEdit::tr("&Undo"), u"-1234"_s, u"-1234"_s, u"-1234"_s},
+        {"redo", Qt::Key_Y, Qt::ControlModifier, QLineEdit::tr("&Redo"), u""_s, u""_s, u"-1234"_s},
+    };
+    for (const bool byMenu : {false, true}) {
+        box->setText(u"-1234"_s);
+        box->setCursorPosition(2);
+        QGuiApplication::clipboard()->setText(QString());
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(byMenu ? "menu: " : "keys: ") + step.name);
+            if (byMenu) {
+                BoxRoutes::OpenContextMenu(box);
+                ASSERT_TRUE(BoxRoutes::ClickMenuEntry(step.entry));
+            } else {
+                QTest::keyClick(box, step.key, step.mods);
+            }
+            EXPECT_EQ(box->text(), step.text);
+            EXPECT_EQ(box->selectedText(), step.selected);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), step.clipboard);
+        }
+    }
+    QGuiApplication::clipboard()->setText(u"-1234"_s);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text(), "-1234") << "what was cut pastes back";
 }
 
 TEST_F(MoneyBoxTest, FullWidthDigitsAndMinusAreTypedHalfWidth) {
@@ -185,7 +228,8 @@ TEST_F(MoneyBoxTest, InstallTwiceKeepsOneFilter) {
 }
 
 // Every road a text can take into an amount box, fed the same texts: only a form the key
-// rules allow arrives, and never more than 14 characters.
+// rules allow arrives, and never more than 14 characters; the middle button pastes as the
+// paste keys do.
 enum class Route { Typing, InputMethod, MenuPaste, CtrlV, ShiftInsert, Drop, SelectionPaste };
 
 void feed(QLineEdit* i_obBox, Route i_enRoute, const QString& i_rstText) {
@@ -216,7 +260,7 @@ void feed(QLineEdit* i_obBox, Route i_enRoute, const QString& i_rstText) {
         break;
     case Route::MenuPaste: {
         QGuiApplication::clipboard()->setText(i_rstText);
-        std::unique_ptr<QMenu> menu(MoneyKeyFilter::MakeContextMenu(i_obBox));
+        std::unique_ptr<QMenu> menu(InputGate::Of(i_obBox)->MakeContextMenu());
         QAction* paste = nullptr;
         for (QAction* action : menu->actions())
             if (action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste")) paste = action;
@@ -235,10 +279,11 @@ void feed(QLineEdit* i_obBox, Route i_enRoute, const QString& i_rstText) {
         break;
     }
     case Route::SelectionPaste:
-        if (QGuiApplication::clipboard()->supportsSelection())
-            QGuiApplication::clipboard()->setText(i_rstText, QClipboard::Selection);
-        QGuiApplication::clipboard()->setText(i_rstText);
-        QTest::mouseClick(i_obBox, Qt::MiddleButton, Qt::NoModifier, i_obBox->rect().center());
+        // The offscreen platform has no selection of its own.
+        InputGate::SetStandInSelection(i_rstText);
+        QTest::mouseClick(i_obBox, Qt::MiddleButton, Qt::NoModifier,
+                          QPoint(i_obBox->width() - 3, i_obBox->height() / 2)); // after the text
+        InputGate::SetStandInSelection(std::nullopt);
         break;
     }
 }
@@ -276,9 +321,8 @@ TEST_F(MoneyBoxTest, EveryRouteKeepsToTheKeyRules) {
             box->setCursorPosition(static_cast<int>(box->text().size()));
             box->setFocus();
             feed(box, routes[r], QString::fromUtf16(c.fed));
-            const char16_t* expected = routes[r] == Route::Typing || routes[r] == Route::InputMethod ? c.typed
-                                       : routes[r] == Route::SelectionPaste                          ? c.start
-                                                                            : c.pasted;
+            const char16_t* expected =
+                routes[r] == Route::Typing || routes[r] == Route::InputMethod ? c.typed : c.pasted;
             EXPECT_EQ(box->text(), QString::fromUtf16(expected)) << c.name << " by " << routeNames[r];
             EXPECT_LE(box->text().size(), 14) << c.name << " by " << routeNames[r];
         }
@@ -296,7 +340,7 @@ TEST_F(MoneyBoxTest, MenuPasteReplacesTheSelection) {
 
     if (const QString folder = qEnvironmentVariable("KM_SCREENSHOT_DIR"); !folder.isEmpty()) {
         QGuiApplication::clipboard()->setText(QStringLiteral("5000"));
-        std::unique_ptr<QMenu> menu(MoneyKeyFilter::MakeContextMenu(box));
+        std::unique_ptr<QMenu> menu(InputGate::Of(box)->MakeContextMenu());
         menu->popup(box->mapToGlobal(box->rect().center()));
         QTest::qWait(50);
         menu->grab().save(QDir(folder).filePath(QStringLiteral("amount_context_menu.png")));

@@ -412,6 +412,57 @@ TEST(Cls_CellMatrixPagesTest, ColumnsPastTheCanvasAreNamedByTheirHeadings) {
     EXPECT_TRUE(m.ColumnsPastCanvas().isEmpty());
 }
 
+// The special offerings of 受領報告書: four columns beside another under one caption, none
+// with a heading of its own. Columns past the canvas are named by what they hold where the
+// report names them, and no name is given twice.
+TEST(Cls_CellMatrixPagesTest, ColumnsUnderOneCaptionAreNamedByWhatTheyHoldAndNoNameTwice) {
+    const QString date = QStringLiteral("日付"), item = QStringLiteral("科目"), name = QStringLiteral("氏名"),
+                  amount = QStringLiteral("金額"), caption = QStringLiteral("［特別献金］");
+    const struct {
+        const char* name;
+        std::vector<QString> names; // given to the captioned columns
+        int32_t canvas;
+        QStringList named;
+    } cases[] = {
+        {"without names: the caption once", {}, 300, {caption}},
+        {"by what they hold", {date, item, name, amount}, 300, {name, amount}},
+        {"three columns past the canvas", {date, item, name, amount}, 200, {item, name, amount}},
+        {"a name given to two columns, once", {QString(), name, name, amount}, 200, {name, amount}},
+        {"a column without a name: its heading", {date, item, QString(), amount}, 300, {caption, amount}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cls_CellMatrix m;
+        m.SetColumnNum(5);
+        m.Init();
+        for (int col = 0; col < 5; ++col) {
+            m.SetColumnWidth(col, 100);
+            if (col > 0 && size_t(col) <= c.names.size()) m.SetColumnName(col, c.names[size_t(col) - 1]);
+        }
+        m.AddNewRow();
+        m.SetCellText(0, QStringLiteral("［月定献金］"));
+        m.SetActiveColumn(1);
+        m.SetUnion(Value(1), std::nullopt, Value(4), std::nullopt);
+        m.SetCellText(1, caption);
+        m.AddNewRow();
+        m.SetCellText(0, QStringLiteral("鈴木花子"));
+        m.SetCellValue(1, Value(DateTime::fromDate(QDate(2024, 4, 7))), QStringLiteral("m月d日"));
+        m.SetCellText(2, QStringLiteral("特別献金"));
+        m.SetCellText(3, QStringLiteral("山田太郎"));
+        m.SetCellValue(4, Value(Currency::fromYen(5000)), QStringLiteral("#,##0円"));
+        m.SetCanvasSize(c.canvas, 500);
+        EXPECT_EQ(m.ColumnsPastCanvas(), c.named);
+        // Pasted into a wider report, the columns keep their names.
+        Cls_CellMatrix wide;
+        wide.SetColumnNum(7);
+        wide.Init();
+        wide.AddNewRow();
+        ASSERT_EQ(wide.PutCellMatrix(&m, 2, 0), 0);
+        wide.SetCanvasSize(c.canvas + 200, 500);
+        EXPECT_EQ(wide.ColumnsPastCanvas(), c.named);
+    }
+}
+
 // A statement's page: the title over every column, the date of printing and the unit above
 // a framed table whose last column is headed 予算差額, and a block captioned over its two
 // right columns; the last column passes the canvas.

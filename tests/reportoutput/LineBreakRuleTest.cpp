@@ -28,13 +28,17 @@ qsizetype fitting(QStringView text, int width) {
     return count;
 }
 
-// The text split as the page renderer splits a wrapping cell, with or without the rule.
-QStringList split(const QString& text, int width, bool wholeTokens = true) {
+// The text split as the page renderer splits a wrapping cell, with or without the rule; with
+// a readable width, a figure stands whole on a line only as far as that width holds it.
+QStringList split(const QString& text, int width, bool wholeTokens = true, int readable = 0) {
     QStringList lines;
     QStringView rest(text);
     while (!rest.isEmpty()) {
         qsizetype fit = std::max<qsizetype>(fitting(rest, width), 1);
-        if (wholeTokens) fit = LineBreakRule::LineLength(rest, fit);
+        if (wholeTokens && readable > 0)
+            fit = LineBreakRule::LineLength(rest, fit, std::max(fit, fitting(rest, readable)));
+        else if (wholeTokens)
+            fit = LineBreakRule::LineLength(rest, fit);
         lines.append(rest.first(fit).toString());
         rest = rest.sliced(fit);
     }
@@ -47,6 +51,7 @@ TEST(LineBreakRuleTest, LinesBreakBeforeAFigureOrADateTextInsteadOfInsideIt) {
         QString text;
         int width;
         QStringList lines;
+        int readable = 0; // the width a figure drawn at its smallest readable size may have; 0: any
     } cases[] = {
         {"a note and an amount", u"「現金書留」14,000円"_s, 15, {u"「現金書留」"_s, u"14,000円"_s}},
         {"a note with a space and an amount",
@@ -122,10 +127,49 @@ TEST(LineBreakRuleTest, LinesBreakBeforeAFigureOrADateTextInsteadOfInsideIt) {
          6,
          {u"「△１，０００円」"_s, u"19,000円"_s}},
         {"a word and its closing mark", u"(Thanks)"_s, 7, {u"(Thanks)"_s}},
+        // A figure alone stands whole only as far as it is read drawn smaller (the readable
+        // width, half as wide again as the line); past that it breaks after a comma, its
+        // opening marks on the first line.
+        {"a long figure in brackets read whole",
+         u"（１２，３４５，６７８，９０１円）"_s,
+         24,
+         {u"（１２，３４５，６７８，９０１円）"_s},
+         36},
+        {"a long figure in brackets too long to be read whole",
+         u"（１２，３４５，６７８，９０１円）"_s,
+         18,
+         {u"（１２，３４５，"_s, u"６７８，９０１円）"_s},
+         27},
+        {"the same in a note's marks",
+         u"「（１２，３４５，６７８，９０１円）」"_s,
+         18,
+         {u"「（１２，３４５，"_s, u"６７８，９０１円）」"_s},
+         27},
+        {"the same in half-width figures", u"(12,345,678,901)"_s, 8, {u"(12,345,"_s, u"678,901)"_s}, 12},
+        {"a line narrower than the first group: after the first comma",
+         u"（１２，３４５，６７８，９０１円）"_s,
+         4,
+         {u"（１２，"_s, u"３４５，"_s, u"６７８，"_s, u"９０１円）"_s},
+         6},
+        {"an amount after a note, too long to be read whole",
+         u"「寄付」1,234,567,890円"_s,
+         8,
+         {u"「寄付」"_s, u"1,234,"_s, u"567,890円"_s},
+         12},
+        {"a figure without commas stays whole",
+         u"（１２３４５６７８９０１円）"_s,
+         12,
+         {u"（１２３４５６７８９０１円）"_s},
+         18},
+        {"the months of a date text break as before",
+         u"4/5(4,5,6,7,8,9,10,11,12,1,2,3)"_s,
+         12,
+         {u"4/5(4,5,6,7,"_s, u"8,9,10,11,"_s, u"12,1,2,3)"_s},
+         18},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(split(c.text, c.width), c.lines);
+        EXPECT_EQ(split(c.text, c.width, true, c.readable), c.lines);
     }
 }
 
@@ -185,6 +229,33 @@ TEST(LineBreakRuleTest, NoWidthEverBeginsALineWithAClosingMark) {
                 EXPECT_FALSE(closing.contains(lines[i].front()))
                     << text.toStdString() << " at width " << width << " begins a line with "
                     << lines[i].toStdString();
+        }
+    }
+}
+
+TEST(LineBreakRuleTest, AFigureTooLongToBeReadWholeBreaksOnlyAfterACommaOfItsDigits) {
+    const QString texts[] = {
+        u"「（１２，３４５，６７８，９０１円）」"_s,
+        u"会費（△１２，３４５，６７８，９０１円）、"_s,
+        u"(1,234,567,890,123)"_s,
+    };
+    const QString figure = u"0123456789,()-▲円０１２３４５６７８９，－△（）"_s;
+    for (const QString& text : texts) {
+        for (int width = 1; width <= 2 * text.size(); ++width) {
+            const QStringList lines = split(text, width, true, width * 3 / 2);
+            ASSERT_EQ(lines.join(QString()), text);
+            qsizetype pos = 0;
+            for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+                pos += lines[i].size();
+                const QChar before = text[pos - 1], after = text[pos];
+                const bool afterComma = (before == u'，' || before == u',') && after.isDigit();
+                EXPECT_FALSE(figure.contains(before) && figure.contains(after) && !afterComma)
+                    << text.toStdString() << " at width " << width << " breaks after "
+                    << lines[i].toStdString();
+                EXPECT_FALSE(QStringView(u"、。」）),，").contains(after))
+                    << text.toStdString() << " at width " << width << " begins a line with "
+                    << lines[i + 1].toStdString();
+            }
         }
     }
 }

@@ -62,6 +62,55 @@ TEST(PageOnSheetTest, APageShrinksOnlyWhereTheSheetCannotHoldItAndNothingDrawnIs
     }
 }
 
+TEST(PageOnSheetTest, AReportWiderThanItsPaperIsLaidOutOnALargerPageOfThePapersProportions) {
+    // The reports' A4 layouts: width of the columns, and margins.
+    struct Report {
+        int width;
+        QPoint margin;
+    };
+    const Report cashBook{705, QPoint(44, 60)};
+    const Report donations{692, QPoint(51, 95)};
+    const Report members{644, QPoint(75, 95)};
+    const Report allMembers{1528, QPoint(45, 95)};
+    const QSize a4(794, 1123), a5(559, 794), a6(397, 559);
+    const struct {
+        const char* name;
+        QSize paper;
+        Report report;
+        QSize page;
+    } cases[] = {
+        {"the cash book on A4: the paper", a4, cashBook, a4},
+        {"the cash book on A5 landscape: the paper", a5.transposed(), cashBook, a5.transposed()},
+        {"the cash book on A5", a5, cashBook, QSize(793, 1126)},
+        {"the offerings on A5", a5, donations, QSize(794, 1128)},
+        {"the member list on A5", a5, members, QSize(794, 1128)},
+        {"the cash book on A6: held at half size", a6, cashBook, QSize(793, 1117)},
+        {"the offerings on A6: exactly half size", a6, donations, QSize(794, 1118)},
+        {"eleven member columns on A4: not below half size", a4, allMembers, QSize(1588, 2246)},
+        {"a paper 30 mm wide: not below half size", QSize(113, 794), cashBook, QSize(226, 1588)},
+        {"a paper too small for the margins: a pixel of canvas", QSize(40, 60), cashBook, QSize(89, 121)},
+        {"no paper", QSize(), cashBook, QSize()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize page = PageOnSheet::PageForReport(c.paper, c.report.margin, c.report.width);
+        EXPECT_EQ(page, c.page);
+        if (page == c.paper || page.width() < 200) continue;
+        // Of the paper's proportions, shrunk onto it by no less than half.
+        EXPECT_NEAR(double(page.height()) / page.width(), double(c.paper.height()) / c.paper.width(), 0.002);
+        const double scale = double(c.paper.width()) / page.width();
+        EXPECT_GE(scale, PageOnSheet::LeastLegibleScale - 1e-9);
+        // Its canvas holds the report wherever that scale allows.
+        const bool held = page.width() - 2 * c.report.margin.x() >= c.report.width;
+        EXPECT_EQ(held, double(c.paper.width()) / (c.report.width + 2 * c.report.margin.x()) >=
+                            PageOnSheet::LeastLegibleScale - 1e-9);
+        // Printed on the paper, the page is shrunk by that scale, within the printable area.
+        const PageOnSheet::Placement place =
+            PageOnSheet::Place({page, c.report.margin}, sheet(c.paper.width(), c.paper.height()));
+        EXPECT_NEAR(place.Scale, scale, 0.01);
+    }
+}
+
 TEST(PageOnSheetTest, WithoutAPrintableAreaThePageStaysAsPreviewed) {
     const PageOnSheet::PreviewPage page{QSize(794, 1123), QPoint(44, 60)};
     const PageOnSheet::Placement place = PageOnSheet::Place(page, PageOnSheet::Sheet{});

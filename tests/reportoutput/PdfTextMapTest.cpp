@@ -1,7 +1,8 @@
 // A PDF's text map names the characters a report drew: an entry Qt wrote as a Kangxi radical
 // or a compatibility ideograph that shares its glyph with the ideograph drawn is made to
 // name the ideograph; an entry whose character was itself drawn stays, unless its ideograph
-// was drawn too. The update keeps the file's trailer and leaves an encrypted file alone.
+// was drawn too. A bare carriage return in the document's information is escaped. The update
+// keeps the file's trailer and leaves an encrypted file alone.
 
 #include "reportoutput/PdfTextMap.h"
 
@@ -113,16 +114,16 @@ TEST(PdfTextMapTest, ManyEntriesStandInBlocksOfAHundred) {
 }
 
 // A PDF as Qt writes one, reduced to what the correction reads: a catalog, a font whose
-// ToUnicode map names the radical "⽉" for the glyph 0001, one cross-reference table, and a
-// trailer with the given keys after /Size and /Root.
-QByteArray pdfWith(const QByteArray& trailerKeys) {
+// ToUnicode map names the radical "⽉" for the glyph 0001, the document's information, one
+// cross-reference table, and a trailer with the given keys after /Size and /Root.
+QByteArray pdfWith(const QByteArray& trailerKeys, const QByteArray& information = "<< /Producer (KM) >>") {
     const QByteArray cmap = cmapWith("1 beginbfchar\n<0001> <2F49>\nendbfchar\n");
     const QList<QByteArray> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [] /Count 0 >>",
         "<< /Type /Font /Subtype /Type0 /ToUnicode 4 0 R >>",
         "<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream",
-        "<< /Producer (KM) >>",
+        information,
     };
     QByteArray file = "%PDF-1.4\n";
     QByteArray table = "xref\n0 6\n0000000000 65535 f \n";
@@ -188,3 +189,58 @@ TEST(PdfTextMapTest, TheUpdateKeepsTheFilesInformationAndIdentifierAndLeavesAnEn
 }
 
 } // namespace
+
+namespace pdf_text_map_test {
+
+// The bytes of a literal, zero bytes among them.
+template <size_t N> QByteArray bytesOf(const char (&i_text)[N]) {
+    return QByteArray(i_text, qsizetype(N - 1));
+}
+
+TEST(PdfTextMapTest, ABareCarriageReturnInTheDocumentsInformationIsEscaped) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"report.pdf"_s);
+    // Titles as Qt writes them: UTF-16 bytes in a literal string, parentheses and backslashes
+    // escaped. 出納帳 is 51FA 7D0D 5E33; 会員名簿 holds 540D.
+    const struct {
+        const char* name;
+        QByteArray information;
+        QByteArray expected; // "" when the information stays as it is
+    } cases[] = {
+        {"出納帳", bytesOf("<< /Title (\xFE\xFF\x51\xFA\x7D\x0D\x5E\x33)\n/Producer (KM) >>"),
+         bytesOf("<< /Title (\xFE\xFF\x51\xFA\x7D\\r\x5E\x33)\n/Producer (KM) >>")},
+        {"名 beside escaped parentheses and a nested one",
+         bytesOf("<< /Title (\xFE\xFF\x00\\(\x54\x0D\x00\\)) /Subject (a (b\r) c) >>"),
+         bytesOf("<< /Title (\xFE\xFF\x00\\(\x54\\r\x00\\)) /Subject (a (b\\r) c) >>")},
+        {"no carriage return", "<< /Title (\xFE\xFF\x52\x4D) /Producer (KM) >>", ""},
+        {"a hex string", "<< /Title <FEFF7D0D> >>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray original = pdfWith("/Info 5 0 R\n", c.information);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(original), original.size());
+        }
+        ASSERT_TRUE(PdfTextMap::CorrectFile(path, charactersOf(u"月"_s)));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray corrected = file.readAll();
+        ASSERT_TRUE(corrected.startsWith(original));
+        const QByteArray update = corrected.sliced(original.size());
+        if (c.expected.isEmpty()) {
+            EXPECT_FALSE(update.contains("5 0 obj")) << update.toStdString();
+            continue;
+        }
+        const qsizetype object = update.indexOf("5 0 obj\n" + c.expected + "\nendobj\n");
+        ASSERT_GE(object, 0) << update.toStdString();
+        // The new cross-reference section names it, and the trailer still the same object.
+        const QByteArray offset = QByteArray::number(original.size() + object).rightJustified(10, '0');
+        EXPECT_TRUE(update.contains("5 1\n" + offset + " 00000 n \n")) << update.toStdString();
+        EXPECT_TRUE(lastTrailer(corrected).contains("/Info 5 0 R"));
+    }
+}
+
+} // namespace pdf_text_map_test

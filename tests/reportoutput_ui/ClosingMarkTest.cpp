@@ -26,6 +26,14 @@ TEST_F(ClosingMarkTest, TheMarkStaysOnTheLineOfWhatItCloses) {
          u"「振込（△１，５００円）」15,000円"_s,
          {u"「振込"_s, u"（△１，５００円）」"_s, u"15,000円"_s}},
         {"a note that fits", u"「振込」15,000円"_s, {u"「振込」15,000円"_s}},
+        // A figure too long to be read whole drawn smaller breaks after a comma, its opening
+        // marks on the first line.
+        {"a long figure in brackets",
+         u"（１２，３４５，６７８，９０１円）"_s,
+         {u"（１２，３４５，"_s, u"６７８，９０１円）"_s}},
+        {"a long figure in a note's marks",
+         u"「（１２，３４５，６７８，９０１円）」"_s,
+         {u"「（１２，"_s, u"３４５，６７８，"_s, u"９０１円）」"_s}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,6 +66,38 @@ TEST_F(ClosingMarkTest, ALineKeptWithItsMarkIsDrawnSmallerWholeInsideTheCell) {
     EXPECT_GT(ink.left(), 51);
     EXPECT_LT(ink.right(), 50 + AmountColumn - 1);
     EXPECT_GT(ink.width(), 110) << "the whole line";
+}
+
+TEST_F(ClosingMarkTest, ALongFigureIsNeverDrawnBelowTwoThirdsOfItsSize) {
+    // The figure in the amount column, and alone in a cell wide enough for it at full size.
+    auto m = newMatrix(2);
+    m->SetColumnWidth(0, AmountColumn);
+    m->SetColumnWidth(1, 400);
+    m->AddNewRow();
+    for (int32_t column : {0, 1}) {
+        m->SetActiveColumn(column);
+        m->SetActiveCellReturnFlag(true);
+        m->SetActiveCellTextRightFlag(true);
+        m->SetActiveCellTextTopFlag(true);
+        m->SetCellText(column, u"「（１２，３４５，６７８，９０１円）」"_s);
+    }
+    ASSERT_EQ(Mdl_Printer::FitRowHeight(*m), 0);
+    ASSERT_EQ(m->ActiveRowHeight(), 60) << "three lines";
+    CellMatrixCellArray cells;
+    ASSERT_EQ(m->InqPageCellArray(cells, 0), 0);
+    box->Cls();
+    Mdl_Printer::PaintCellArray(cells, 50, 50);
+    const QImage img = image();
+    // The height of the brackets' ink: the size a line is drawn at.
+    const int whole = inkBounds(img, QRect(50 + AmountColumn + 1, 51, 398, 18)).height();
+    ASSERT_GT(whole, 10);
+    for (int line = 0; line < 3; ++line) {
+        SCOPED_TRACE(line);
+        const QRect ink = inkBounds(img, QRect(51, 51 + 20 * line, AmountColumn - 2, 18));
+        ASSERT_FALSE(ink.isNull());
+        EXPECT_GE(ink.height() * 3, whole * 2) << ink.height() << " of " << whole;
+        EXPECT_GT(ink.left(), 51) << "inside the cell";
+    }
 }
 
 } // namespace

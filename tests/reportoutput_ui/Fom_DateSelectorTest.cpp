@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
+namespace fom_date_selector_test {
 
 using namespace Qt::StringLiterals;
 
@@ -190,4 +190,4 @@ TEST_F(DateSelectorTest, ASecondOpeningStandsWhereTheFirstWasClosed) {
     EXPECT_EQ(cal.pos(), closedAt);
 }
 
-} // namespace
+} // namespace fom_date_selector_test

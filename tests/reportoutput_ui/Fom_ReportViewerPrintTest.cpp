@@ -87,20 +87,31 @@ std::multiset<QString> pdfWords(const QString& pdf, int page) {
     return found;
 }
 
-// The words of one page of a job the queue printed. Qt hands the queue its PDF directly, and
-// a printer reads only the glyphs; the job's text maps name some ideographs by their
-// radicals (金 as ⾦), which NFKC puts back one by one.
+// The words of one page of a job the queue printed: its text maps name the characters drawn,
+// as a PDF file's do (金, never the radical ⾦ that shares its glyph).
 std::multiset<QString> jobWords(const QString& pdf, int page) {
-    std::multiset<QString> found;
-    for (const QString& word : pdfWords(pdf, page)) {
-        QString drawn;
-        for (const QChar c : word)
-            drawn += c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF
-                         ? QString(c).normalized(QString::NormalizationForm_KC)
-                         : QString(c);
-        found.insert(drawn);
+    return pdfWords(pdf, page);
+}
+
+// Texts whose ideographs share their glyphs in the Japanese fonts with a Kangxi radical, a
+// radical of the supplement (長) or a compatibility ideograph, the middle dot that shares its
+// glyph with a hyphenation point, and a radical that a note holds itself, which stays a radical.
+QStringList sharedGlyphTexts() {
+    return {u"月定献金"_s, u"田中"_s, u"山本"_s,   u"木村"_s,         u"子供"_s, u"日曜"_s,
+            u"金額"_s,     u"⽅角"_s, u"長一郎"_s, u"感謝・記念等"_s, u"豈"_s};
+}
+
+// A report of one column, a text a row.
+std::shared_ptr<Cls_CellMatrix> oneColumnReport(const QStringList& texts) {
+    auto m = std::make_shared<Cls_CellMatrix>();
+    m->SetColumnNum(1);
+    m->Init();
+    m->SetColumnWidth(0, 300);
+    for (const QString& text : texts) {
+        m->AddNewRow();
+        m->SetCellValue(0, text, QString());
     }
-    return found;
+    return m;
 }
 
 // What pdfinfo says of a PDF ("" when it does not answer).
@@ -306,20 +317,8 @@ TEST_F(Fom_ReportViewerPrintTest, TheRealPrintDialogOffersAPdfFileAndThePdfHolds
 
 TEST_F(Fom_ReportViewerPrintTest, ThePdfsTextIsTheCharactersDrawn) {
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) KM_SKIP_OR_FAIL("poppler-utils missing");
-    // Ideographs whose glyphs the Japanese fonts share with a Kangxi radical, a radical of the
-    // supplement (長) or a compatibility ideograph, the middle dot that shares its glyph with a
-    // hyphenation point, and a radical that a note holds itself, which stays a radical.
-    const QStringList texts{u"月定献金"_s, u"田中"_s, u"山本"_s,   u"木村"_s,         u"子供"_s, u"日曜"_s,
-                            u"金額"_s,     u"⽅角"_s, u"長一郎"_s, u"感謝・記念等"_s, u"豈"_s};
-    auto m = std::make_shared<Cls_CellMatrix>();
-    m->SetColumnNum(1);
-    m->Init();
-    m->SetColumnWidth(0, 300);
-    for (const QString& text : texts) {
-        m->AddNewRow();
-        m->SetCellValue(0, text, QString());
-    }
-    ASSERT_EQ(open(m), 2);
+    const QStringList texts = sharedGlyphTexts();
+    ASSERT_EQ(open(oneColumnReport(texts)), 2);
     const QString path = QDir(files.path()).filePath(u"出納帳.pdf"_s);
     printTo(path);
     click("CmdBtn_Prin");
@@ -834,9 +833,11 @@ protected:
         if (cups->isRunning()) {
             // Both queues as they began, A4 the default.
             for (const QString& queue : {PrivateCups::Queue(), PrivateCups::A5Queue()}) {
-                if (QPrinterInfo::printerInfo(queue).isNull())
+                if (QPrinterInfo::printerInfo(queue).isNull()) {
                     EXPECT_TRUE(cups->Add(queue)) << cups->why().toStdString();
+                }
                 cups->Accept(queue);
+                cups->Start(queue);
             }
             cups->MakeDefault(PrivateCups::Queue());
         }
@@ -911,6 +912,7 @@ TEST_F(Fom_ReportViewerCupsTest, TheChosenPagesArePrintedOnTheQueueAsAJobNamedAf
     const std::vector<PrivateCups::Job> jobs = newJobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].Title, u"会計報告書（簡易）"_s);
+    EXPECT_EQ(cups->DocumentName(jobs[0].Id), u"会計報告書（簡易）"_s) << "as print systems list documents";
     EXPECT_EQ(jobs[0].State, int(IPP_JSTATE_COMPLETED));
     // Pages 2 and 3 of the preview, each with exactly the preview's words, on A4.
     ASSERT_EQ(pdfPages(cups->JobFile()), 2);
@@ -989,6 +991,112 @@ TEST_F(Fom_ReportViewerCupsTest, AQueueThatRefusesTheJobIsTold) {
     EXPECT_EQ(newJobs().size(), 1u);
 }
 
+TEST_F(Fom_ReportViewerCupsTest, APrintThatCannotGoSaysWhyAndTheNextPrintGoes) {
+    enum class Fault { QueueRemoved, NoPrintSystem };
+    const struct {
+        const char* name;
+        Fault fault;
+        const char16_t* told;
+        const char* nextQueue; // where the next print goes
+    } cases[] = {
+        {"the queue removed while the dialog is open", Fault::QueueRemoved,
+         u"警告|「収支決算書」を印刷できませんでした。\nプリンター「A4」が見つかりません。", "A5"},
+        {"the print system gone while the dialog is open", Fault::NoPrintSystem,
+         u"警告|「収支決算書」を印刷できませんでした。\n印刷システムに接続できませんでした。", "A4"},
+    };
+    const QByteArray server = cupsServer();
+    const QByteArray nowhere = QFile::encodeName(files.filePath(u"nobody-listens.sock"_s));
+    QStringList workFilesWhenTold;
+    MsgBox::SetResponder([&](const QString& title, const QString& prompt, int) {
+        messages << title + u'|' + prompt;
+        workFilesWhenTold << QDir(QDir::tempPath()).entryList({u"km-print-*"_s}, QDir::Files | QDir::Hidden);
+        return int(MsgBox::Ok);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString nextQueue = QString::fromLatin1(c.nextQueue);
+        const size_t nextJobsBefore = cups->Jobs(nextQueue).size();
+        ASSERT_EQ(open(report(30), u"収支決算書"_s), 2);
+        whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+            if (c.fault == Fault::QueueRemoved)
+                EXPECT_TRUE(cups->Remove(PrivateCups::Queue())) << cups->why().toStdString();
+            else
+                cupsSetServer(nowhere.constData());
+            printButton(dialog)->click();
+        });
+        click("CmdBtn_Prin");
+        cupsSetServer(server.constData());
+        EXPECT_EQ(messages.join(u'\n').toStdString(), QString::fromUtf16(c.told).toStdString());
+        EXPECT_TRUE(workFilesWhenTold.isEmpty()) << "the job's work file is gone before the user is told";
+        ASSERT_TRUE(cups->WaitForJobs());
+        EXPECT_EQ(cups->Jobs(nextQueue).size(), nextJobsBefore) << "nothing was printed";
+
+        // The next print goes: to the printer there now, or to the same one once the print
+        // system answers again.
+        messages.clear();
+        const Seen next = print();
+        EXPECT_EQ(next.chosen, nextQueue);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        ASSERT_TRUE(cups->WaitForJobs());
+        EXPECT_EQ(cups->Jobs(nextQueue).size(), nextJobsBefore + 1);
+        viewer.reset();
+        if (c.fault == Fault::QueueRemoved) {
+            ASSERT_TRUE(cups->Add(PrivateCups::Queue())) << cups->why().toStdString();
+            ASSERT_TRUE(cups->MakeDefault(PrivateCups::Queue())) << cups->why().toStdString();
+        }
+    }
+}
+
+TEST_F(Fom_ReportViewerCupsTest, AStoppedPrinterKeepsTheJobWaitingSaysSoAndPrintsItWhenStarted) {
+    const QString waits =
+        u"情報|「収支決算書」をプリンター「A4」に送りましたが、プリンターが停止しているため、"
+        u"まだ印刷されません。プリンターが再開されると印刷されます。"_s;
+    const struct {
+        const char* name;
+        const char16_t* reason; // given to cupsdisable
+        QString told;
+    } cases[] = {
+        {"stopped without a reason", u"", waits},
+        {"stopped with a reason", u"用紙補充のため停止中",
+         waits + u"\nプリンターの状態：用紙補充のため停止中"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        ASSERT_TRUE(cups->WaitForJobs());
+        jobsBefore = cups->Jobs().size();
+        ASSERT_TRUE(cups->Stop(PrivateCups::Queue(), QString::fromUtf16(c.reason)))
+            << cups->why().toStdString();
+        ASSERT_EQ(open(report(120), u"収支決算書"_s), 2);
+        print();
+        ASSERT_EQ(messages.join(u'\n').toStdString(), c.told.toStdString());
+        ASSERT_EQ(newJobs().size(), 1u);
+        EXPECT_EQ(newJobs()[0].State, int(IPP_JSTATE_PENDING));
+
+        // As told: printed once the printer is started again.
+        ASSERT_TRUE(cups->Start(PrivateCups::Queue())) << cups->why().toStdString();
+        ASSERT_TRUE(cups->WaitForJobs());
+        ASSERT_EQ(newJobs().size(), 1u);
+        EXPECT_EQ(newJobs()[0].State, int(IPP_JSTATE_COMPLETED));
+        EXPECT_EQ(pdfPages(cups->JobFile()), viewer->PageCount());
+        viewer.reset();
+    }
+}
+
+TEST_F(Fom_ReportViewerCupsTest, TheJobsTextIsTheCharactersDrawn) {
+    const QStringList texts = sharedGlyphTexts();
+    ASSERT_EQ(open(oneColumnReport(texts), u"出納帳"_s), 2);
+    print();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_TRUE(cups->WaitForJobs());
+    ASSERT_EQ(newJobs().size(), 1u);
+    EXPECT_EQ(pdfWords(cups->JobFile(), 1), std::multiset<QString>(texts.begin(), texts.end()));
+    // Its title too, as the print system read it: 納 is not taken for 紊.
+    const QString info = pdfInfo(cups->JobFile());
+    EXPECT_TRUE(info.contains(QRegularExpression(u"Title:\\s+出納帳\\n"_s))) << info.toStdString();
+}
+
 TEST_F(Fom_ReportViewerCupsTest, TheQueuesOwnPaperLaysOutThePreviewAndThePrint) {
     ASSERT_TRUE(cups->MakeDefault(PrivateCups::A5Queue())) << cups->why().toStdString();
     ASSERT_EQ(QPrinterInfo::defaultPrinter().defaultPageSize().id(), QPageSize::A5);
@@ -1018,6 +1126,110 @@ TEST_F(Fom_ReportViewerCupsTest, TheQueuesOwnPaperLaysOutThePreviewAndThePrint) 
     for (int page = 0; page < pages; ++page) {
         SCOPED_TRACE(page);
         EXPECT_EQ(jobWords(job, page + 1), previewWords(*viewer->CellMatrix(), page));
+    }
+}
+
+TEST_F(Fom_ReportViewerCupsTest,
+       OnAnA5QueueAReportWiderThanThePaperKeepsEveryColumnInThePreviewTheJobAndThePdf) {
+    ASSERT_TRUE(cups->MakeDefault(PrivateCups::A5Queue())) << cups->why().toStdString();
+    // Four columns of 150 with the default margins of 95: 790 pixels, wider than A5's 559, with
+    // a note in the last column of every row.
+    auto wide = framedReport(90, 4);
+    for (int row = 0; row < wide->RowNum(); ++row) {
+        wide->SetActiveRow(row);
+        wide->SetCellText(3, u"備考"_s + QString::number(row + 1));
+    }
+    ASSERT_EQ(open(wide, u"出納帳"_s), 2);
+    EXPECT_TRUE(messages.isEmpty()) << "no column left out: " << messages.join(u'\n').toStdString();
+    // The page is as wide as the report and its margins, of A5's proportions.
+    EXPECT_EQ(viewer->PaperSize(), QSize(790, 1122));
+    const int pages = viewer->PageCount();
+    ASSERT_EQ(pages, 2) << "pages of A4's length: 1122 less the margins holds 46 rows of 20";
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE(page);
+        const std::multiset<QString> words = previewWords(*viewer->CellMatrix(), page);
+        for (const int row : {page * 46 + 1, std::min(page * 46 + 46, 90)})
+            EXPECT_EQ(words.count(u"備考"_s + QString::number(row)), 1u) << "the last column, row " << row;
+    }
+
+    // The job: A5 sheets holding the preview's pages, every column on them.
+    print();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_TRUE(cups->WaitForJobs());
+    ASSERT_EQ(cups->Jobs(PrivateCups::A5Queue()).size(), a5JobsBefore + 1);
+    const QString job = cups->JobFile(PrivateCups::A5Queue());
+    EXPECT_TRUE(pdfInfo(job).contains(QRegularExpression(u"Page size:\\s+420 x 595 pts \\(A5\\)"_s)))
+        << pdfInfo(job).toStdString();
+    ASSERT_EQ(pdfPages(job), pages);
+    // And the PDF, on the preview's sheet.
+    print(999);
+    const QString pdf = QDir(files.path()).filePath(u"出納帳.pdf"_s);
+    EXPECT_TRUE(pdfInfo(pdf).contains(QRegularExpression(u"Page size:\\s+420 x 595 pts \\(A5\\)"_s)))
+        << pdfInfo(pdf).toStdString();
+    ASSERT_EQ(pdfPages(pdf), pages);
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(jobWords(job, page + 1), previewWords(*viewer->CellMatrix(), page));
+        EXPECT_EQ(pdfWords(pdf, page + 1), previewWords(*viewer->CellMatrix(), page));
+    }
+}
+
+TEST_F(Fom_ReportViewerCupsTest, ThePaperChosenInThePropertiesIsKeptForTheNextPrintOfThePreview) {
+    ASSERT_EQ(open(report(120), u"会計報告書（簡易）"_s), 2);
+    const struct {
+        const char* name;
+        bool properties;   // プロパティ opened before 印刷
+        QString pick;      // a paper picked there
+        bool across;       // landscape picked there
+        bool confirm;      // OK there, else キャンセル
+        const char* shown; // the paper プロパティ showed as it opened
+        QString printed;   // the job's paper
+    } prints[] = {
+        {"A5 picked", true, u"A5"_s, false, true, "A4", u"A5"_s},
+        {"printed again without プロパティ", false, {}, false, true, "", u"A5"_s},
+        {"プロパティ opened again", true, {}, false, true, "A5", u"A5"_s},
+        {"landscape picked", true, {}, true, true, "A5", u"A5"_s},
+        {"printed again across", false, {}, false, true, "", u"A5"_s},
+        {"A4 picked and cancelled", true, u"A4"_s, false, false, "A5", u"A5"_s},
+        {"A4 picked", true, u"A4"_s, false, true, "A5", u"A4"_s},
+        {"printed again on A4", false, {}, false, true, "", u"A4"_s},
+    };
+    for (const auto& p : prints) {
+        SCOPED_TRACE(p.name);
+        QString shown;
+        whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+            if (p.properties) {
+                QTimer::singleShot(50, [&, dialog] {
+                    QWidget* properties = QApplication::activeModalWidget();
+                    if (!properties || properties == dialog) return;
+                    auto* sizes = properties->findChild<QComboBox*>(u"pageSizeCombo"_s);
+                    shown = sizes->currentText();
+                    // As a user picks: the list's own signal, not a change made by the program.
+                    if (!p.pick.isEmpty()) {
+                        sizes->setCurrentIndex(sizes->findText(p.pick, Qt::MatchStartsWith));
+                        emit sizes->activated(sizes->currentIndex());
+                    }
+                    if (p.across) properties->findChild<QAbstractButton*>(u"landscape"_s)->click();
+                    properties->findChild<QDialogButtonBox*>()
+                        ->button(p.confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+                        ->click();
+                });
+                dialog->findChild<QAbstractButton*>(u"properties"_s)->click();
+            }
+            printButton(dialog)->click();
+        });
+        click("CmdBtn_Prin");
+        if (p.properties) {
+            EXPECT_TRUE(shown.startsWith(QString::fromUtf8(p.shown))) << shown.toStdString();
+        }
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        ASSERT_TRUE(cups->WaitForJobs());
+        const QString job = cups->JobFile();
+        EXPECT_TRUE(pdfInfo(job).contains(u'(' + p.printed + u')')) << pdfInfo(job).toStdString();
+        EXPECT_EQ(pdfPages(job), viewer->PageCount()) << "the preview's pages";
+        // The scheduler's account names the paper too.
+        EXPECT_TRUE(cups->PageLog().last().contains(u' ' + p.printed + u' '))
+            << cups->PageLog().last().toStdString();
     }
 }
 
@@ -1118,9 +1330,10 @@ TEST_F(Fom_ReportViewerCupsTest, APrintThatCannotBeMadeSaysSoAndSendsNothing) {
         EXPECT_EQ(messages[0], QString::fromUtf16(c.told));
         ASSERT_TRUE(cups->WaitForJobs());
         EXPECT_EQ(newJobs().size(), 0u);
-        if (c.fullDisk)
+        if (c.fullDisk) {
             EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"filler"_s})
                 << "no work file is left";
+        }
         // The preview draws on as before.
         EXPECT_EQ(viewer->PaperSize(), QSize(794, 1123));
         viewer.reset();

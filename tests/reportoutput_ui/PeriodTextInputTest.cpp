@@ -1,28 +1,32 @@
 // The period texts of the report option dialogs as a Japanese user fills them: full-width
 // digits and "／" typed or committed by an input method arrive half-width under the key rule
-// (digits and "/", ten characters, a selection replaced), the rest of such a text is dropped
-// with a note that says what the text takes, and a date written the Japanese way, committed
-// whole or pasted (context menu, Ctrl+V, Shift+Insert), is read like "yyyy/mm/dd". A commit
-// goes in whole or not at all, and one refused says why; the editing shortcuts work.
+// (digits and "/", ten characters, a selection replaced), a character the text does not take
+// is refused with a note that says what the text takes, and a whole date, however written and
+// by whatever route (keys, context menu, Ctrl+V, Shift+Insert, middle button, drop, commit),
+// replaces the text's date. A text goes in whole or not at all, and one refused says why; the
+// editing shortcuts work.
 
 #include "reportoutput/ui/Fom_ReportDateSelector.h"
 #include "reportoutput/ui/Fom_ReportLineItemTermSelector.h"
-#include "reportoutput/ui/PeriodTextKeys.h"
+#include "reportoutput/ui/PeriodTextRule.h"
 
 #include "data/Cls_AccountBook.h"
 #include "data/Mdl_Main.h"
+#include "platform/forms/BoxNote.h"
+#include "platform/forms/WholeTextBox.h"
+#include "support/BoxRoutes.h"
 #include "support/EntryFixture.h"
 #include "support/WidgetTestApp.h"
 
 #include <gtest/gtest.h>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QToolTip>
 
 namespace {
 
@@ -49,16 +53,13 @@ void Enter(QLineEdit* i_obText, Route i_enRoute, const QString& i_rstText) {
         break;
     }
     case Route::Paste:
-        QGuiApplication::clipboard()->setText(i_rstText);
-        i_obText->paste(); // the context menu's paste
+        BoxRoutes::Give(i_obText, BoxRoutes::Route::Menu, i_rstText);
         break;
     case Route::CtrlV:
-        QGuiApplication::clipboard()->setText(i_rstText);
-        QTest::keyClick(i_obText, Qt::Key_V, Qt::ControlModifier);
+        BoxRoutes::Give(i_obText, BoxRoutes::Route::CtrlV, i_rstText);
         break;
     case Route::ShiftInsert:
-        QGuiApplication::clipboard()->setText(i_rstText);
-        QTest::keyClick(i_obText, Qt::Key_Insert, Qt::ShiftModifier);
+        BoxRoutes::Give(i_obText, BoxRoutes::Route::ShiftInsert, i_rstText);
         break;
     }
 }
@@ -115,8 +116,9 @@ TEST_F(PeriodTextInputTest, FullWidthDigitsAndSlashesArriveHalfWidthAndOtherChar
         {"an era year past its era", Route::Commit, u"平成31年5月1日"_s, u""_s, false},
         {"pasted 年月日", Route::Paste, u"2024年7月1日"_s, u"2024年7月1日"_s, true},
         {"pasted era", Route::Paste, u"令和6年7月1日"_s, u"令和6年7月1日"_s, true},
-        {"pasted full-width", Route::Paste, u"２０２４／７／１"_s, u"２０２４／７／１"_s, true},
-        {"pasted out of its era", Route::Paste, u"平成31年7月1日"_s, u"平成31年7月1日"_s, false},
+        {"pasted full-width", Route::Paste, u"２０２４／７／１"_s, u"2024/7/1"_s, true},
+        {"pasted out of its era", Route::Paste, u"平成31年7月1日"_s, u""_s, false},
+        {"pasted with line breaks", Route::Paste, u"\n2024/07/01\r\n"_s, u"2024/07/01"_s, true},
         {"Ctrl+V", Route::CtrlV, u"令和6年7月1日"_s, u"令和6年7月1日"_s, true},
         {"Ctrl+V of a slashed date", Route::CtrlV, u"2024/07/01"_s, u"2024/07/01"_s, true},
         {"Shift+Insert", Route::ShiftInsert, u"2024年7月1日"_s, u"2024年7月1日"_s, true},
@@ -142,6 +144,73 @@ TEST_F(PeriodTextInputTest, FullWidthDigitsAndSlashesArriveHalfWidthAndOtherChar
     }
 }
 
+// Every route into a period text (a key, the paste keys, the context menu, the middle button, a
+// drop, an input method's commit) gives a text the same fate and the same note: a whole date
+// replaces the text's date, a text that is no date goes in not at all and the note says why.
+TEST_F(PeriodTextInputTest, EveryRouteGivesATextTheSameFateAndNote) {
+    const QString noDate = PeriodTextFormNote();
+    const struct {
+        const char* name;
+        QString before, given, held;
+        QString note = {}; // "" for none
+    } cases[] = {
+        {"an era date", u"2024/04/01"_s, u"令和6年7月1日"_s, u"令和6年7月1日"_s},
+        {"a full-width date", u"2024/04/01"_s, u"２０２４年７月１日"_s, u"２０２４年７月１日"_s},
+        {"a slashed date", u"2024/04/01"_s, u"2024/7/1"_s, u"2024/7/1"_s},
+        {"a full-width slashed date", u"2024/04/01"_s, u"２０２４／０７／０１"_s, u"2024/07/01"_s},
+        {"no thirteenth month", u"2024/04/01"_s, u"令和6年13月1日"_s, u"2024/04/01"_s,
+         u"「令和6年13月1日」という日付はありません。"_s},
+        {"no thirteenth month written with slashes", u""_s, u"2024/13/01"_s, u""_s,
+         u"「2024/13/01」という日付はありません。"_s},
+        {"past the end of its era", u"2024/04/01"_s, u"平成31年5月1日"_s, u"2024/04/01"_s,
+         u"「平成31年5月1日」という日付はありません。平成は1989年1月8日から2019年4月30日までです。"_s},
+        {"an era without a whole date", u"2024/04/01"_s, u"令和６年７月"_s, u"2024/04/01"_s,
+         u"元号の日付は「令和6年4月1日」のように、年月日をまとめて入力してください。"_s},
+        {"a word", u"2024/04/01"_s, u"abc"_s, u"2024/04/01"_s, noDate},
+        {"a character", u"2024/04/"_s, u"日"_s, u"2024/04/"_s, noDate},
+        {"the day's digits", u"2024/04/"_s, u"１５"_s, u"2024/04/15"_s},
+        {"a digit too many", u"2024/04/01"_s, u"1"_s, u"2024/04/01"_s,
+         u"日付は10文字までです。「1」を入れると11文字になるため、入力できません。"_s},
+    };
+    for (const BoxRoutes::Route route : BoxRoutes::kAll) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(BoxRoutes::Name(route) + ": " + c.name);
+            Fom_ReportDateSelector form;
+            QLineEdit* start = nullptr;
+            QPushButton* ok = nullptr;
+            ASSERT_TRUE(OpenPeriodDialog(form, start, ok));
+            start->setText(c.before);
+            HideBoxNotes();
+
+            BoxRoutes::Give(start, route, c.given);
+
+            EXPECT_EQ(start->text(), c.held);
+            EXPECT_EQ(ShownBoxNote(), c.note);
+            EXPECT_EQ(ok->isEnabled(), ReadPeriodDate(c.held).has_value());
+        }
+    }
+}
+
+// The text is wide enough for a date written with 年, 月 and 日 in its own font; a longer one
+// is drawn smaller rather than scrolled out of sight.
+TEST_F(PeriodTextInputTest, AWrittenDateShowsWhole) {
+    Fom_ReportDateSelector form;
+    QLineEdit* start = nullptr;
+    QPushButton* ok = nullptr;
+    ASSERT_TRUE(OpenPeriodDialog(form, start, ok));
+    const double design = start->font().pointSizeF();
+    for (const QString& date : {PeriodTextWidthSample(), u"平成３０年１２月２８日"_s, u"2024/04/01"_s}) {
+        SCOPED_TRACE(date.toStdString());
+        BoxRoutes::Give(start, BoxRoutes::Route::Commit, date);
+        ASSERT_EQ(start->text(), date);
+        EXPECT_LE(QFontMetrics(start->font(), start).horizontalAdvance(date) + 1,
+                  WholeTextBox::TextWidth(start));
+        if (date.size() <= PeriodTextWidthSample().size()) {
+            EXPECT_EQ(start->font().pointSizeF(), design);
+        }
+    }
+}
+
 TEST_F(PeriodTextInputTest, TheCashBookReportTakesFullWidthDigitsTheSameWay) {
     Cls_AccountBook books;
     ASSERT_EQ(books.Init(), 0);
@@ -157,30 +226,38 @@ TEST_F(PeriodTextInputTest, TheCashBookReportTakesFullWidthDigitsTheSameWay) {
         text->setFocus();
         Enter(text, Route::Keys, u"２０２４／０６／"_s);
         Enter(text, Route::Commit, u"１５日"_s);
+        EXPECT_EQ(text->text(), u"2024/06/"_s) << "a text with 日 is no date and goes in not at all";
+        EXPECT_EQ(ShownBoxNote(), PeriodTextFormNote());
+        Enter(text, Route::Commit, u"１５"_s);
         EXPECT_EQ(text->text(), u"2024/06/15"_s);
     }
     EXPECT_TRUE(form.findChild<QPushButton*>(u"CmdBtn_Ok"_s)->isEnabled());
 }
 
 TEST_F(PeriodTextInputTest, TypingOverASelectionReplacesItAndARefusedCharacterSaysSo) {
+    const QString tooLong = u"日付は10文字までです。「1」を入れると11文字になるため、入力できません。"_s;
     const struct {
         const char* name;
         int selectFrom, selectLength;
         Route route;
         QString entered, held;
-        bool noted;
+        QString note = {}; // "" for none
     } cases[] = {
-        {"keys over the whole date", 0, 10, Route::Keys, u"2024/07/01"_s, u"2024/07/01"_s, false},
-        {"keys over the month", 5, 2, Route::Keys, u"07"_s, u"2024/07/01"_s, false},
-        {"full-width keys over the month", 5, 2, Route::Keys, u"０７"_s, u"2024/07/01"_s, false},
-        {"a commit over the whole date", 0, 10, Route::Commit, u"２０２４／０７／０１"_s, u"2024/07/01"_s,
-         false},
-        {"an era commit over the whole date", 0, 10, Route::Commit, u"令和6年7月1日"_s, u"令和6年7月1日"_s,
-         false},
-        {"a key on a full text", 10, 0, Route::Keys, u"1"_s, u"2024/04/01"_s, false},
-        {"年 over the year", 0, 4, Route::Keys, u"年"_s, u"2024/04/01"_s, true},
-        {"a letter", 10, 0, Route::Keys, u"a"_s, u"2024/04/01"_s, true},
-        {"a commit with 日", 8, 2, Route::Commit, u"１５日"_s, u"2024/04/15"_s, true},
+        {"keys over the whole date", 0, 10, Route::Keys, u"2024/07/01"_s, u"2024/07/01"_s},
+        {"keys over the month", 5, 2, Route::Keys, u"07"_s, u"2024/07/01"_s},
+        {"full-width keys over the month", 5, 2, Route::Keys, u"０７"_s, u"2024/07/01"_s},
+        {"a commit over the whole date", 0, 10, Route::Commit, u"２０２４／０７／０１"_s, u"2024/07/01"_s},
+        {"an era commit over the whole date", 0, 10, Route::Commit, u"令和6年7月1日"_s, u"令和6年7月1日"_s},
+        {"an era commit after the date", 10, 0, Route::Commit, u"令和6年7月1日"_s, u"令和6年7月1日"_s},
+        {"a date pasted after the date", 10, 0, Route::CtrlV, u"2024/07/01"_s, u"2024/07/01"_s},
+        {"a date pasted over the day", 8, 2, Route::Paste, u"2024年7月1日"_s, u"2024年7月1日"_s},
+        {"digits pasted over the day", 8, 2, Route::Paste, u"１５"_s, u"2024/04/15"_s},
+        {"a key on a full text", 10, 0, Route::Keys, u"1"_s, u"2024/04/01"_s, tooLong},
+        {"年 over the year", 0, 4, Route::Keys, u"年"_s, u"2024/04/01"_s, PeriodTextFormNote()},
+        {"a letter", 10, 0, Route::Keys, u"a"_s, u"2024/04/01"_s, PeriodTextFormNote()},
+        {"a commit with 日 is no date", 8, 2, Route::Commit, u"１５日"_s, u"2024/04/01"_s,
+         PeriodTextFormNote()},
+        {"a pasted word", 0, 10, Route::CtrlV, u"abc"_s, u"2024/04/01"_s, PeriodTextFormNote()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,13 +267,13 @@ TEST_F(PeriodTextInputTest, TypingOverASelectionReplacesItAndARefusedCharacterSa
         ASSERT_TRUE(OpenPeriodDialog(form, start, ok));
         start->setText(u"2024/04/01"_s);
         start->setSelection(c.selectFrom, c.selectLength);
-        QToolTip::hideText();
+        HideBoxNotes();
 
         Enter(start, c.route, c.entered);
 
         EXPECT_EQ(start->text(), c.held);
         EXPECT_TRUE(ok->isEnabled());
-        EXPECT_EQ(QToolTip::text(), c.noted ? PeriodTextFormNote() : QString());
+        EXPECT_EQ(ShownBoxNote(), c.note);
     }
     EXPECT_EQ(PeriodTextFormNote(), u"日付は数字と「/」で「2024/04/01」のように入力してください。"_s);
 }
@@ -230,7 +307,7 @@ TEST_F(PeriodTextInputTest, ARefusedCommitLeavesTheTextAndSaysWhy) {
             ASSERT_TRUE(OpenPeriodDialog(form, start, ok));
             start->setText(u"2024/04/01"_s);
             start->selectAll();
-            QToolTip::hideText();
+            HideBoxNotes();
 
             if (composed) {
                 QInputMethodEvent compose(c.committed.left(1), {}); // takes the selection away
@@ -243,7 +320,7 @@ TEST_F(PeriodTextInputTest, ARefusedCommitLeavesTheTextAndSaysWhy) {
             EXPECT_EQ(start->text(), u"2024/04/01"_s);
             EXPECT_EQ(start->selectedText(), u"2024/04/01"_s);
             EXPECT_TRUE(ok->isEnabled());
-            EXPECT_EQ(QToolTip::text(), c.note);
+            EXPECT_EQ(ShownBoxNote(), c.note);
         }
     }
 }
@@ -267,9 +344,13 @@ TEST_F(PeriodTextInputTest, TheEditingShortcutsWork) {
     QTest::keyClick(start, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(start->text(), u"2024/04/01"_s) << "Ctrl+Z";
     EXPECT_TRUE(ok->isEnabled());
+    QTest::keyClick(start, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(start->text(), QString()) << "Ctrl+Y redoes the cut";
+    QTest::keyClick(start, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(start->text(), u"2024/04/01"_s);
     QTest::keyClick(start, Qt::Key_End);
     QTest::keyClick(start, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(start->text(), u"2024/04/012024/04/01"_s) << "Ctrl+V, unfiltered as ever";
+    EXPECT_EQ(start->text(), u"2024/04/01"_s) << "Ctrl+V of a date replaces the date";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "support/Prerequisite.h"
 #include "support/PrivateCups.h"
+#include "support/ProcessHandle.h"
 #include "support/WidgetTestApp.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,13 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
 
-using namespace Qt::StringLiterals;
+namespace private_cups_end_test {
 
-namespace {
+using namespace Qt::StringLiterals;
 
 // Run in a process of its own by the test below: holds a scheduler with its queues, as a
 // printer test does, says where it is, and waits to be killed.
@@ -40,14 +40,15 @@ TEST(PrivateCupsHolder, DISABLED_HoldsASchedulerUntilKilled) {
     QThread::sleep(60);
 }
 
-// True when no process has the number any more, or only its exit status waits to be read.
-bool ended(pid_t pid) {
-    if (::kill(pid, 0) != 0) return errno == ESRCH;
-    QFile stat(u"/proc/%1/stat"_s.arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype name = line.lastIndexOf(')');
-    return name >= 0 && line.mid(name + 2, 1) == "Z";
+// The holder's scheduler, named by a process descriptor (its number may be given to another
+// process once it has gone); not open when the number names no running cupsd.
+void openScheduler(ProcessHandle& o_rHandle, pid_t i_pid) {
+    if (!o_rHandle.Open(i_pid)) return;
+    // The process the descriptor names is the one whose name is read when it still runs
+    // after the reading: its number was not free to be given again meanwhile.
+    QFile name(u"/proc/%1/comm"_s.arg(i_pid));
+    if (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "cupsd" || o_rHandle.hasEnded())
+        o_rHandle.Close();
 }
 
 TEST(PrivateCupsEndTest, TheSchedulerAndItsFolderEndWithTheTestProcessHoweverItEnds) {
@@ -89,19 +90,21 @@ TEST(PrivateCupsEndTest, TheSchedulerAndItsFolderEndWithTheTestProcessHoweverItE
         const QRegularExpressionMatch where =
             QRegularExpression(u"scheduler (\\d+) (\\S+)\\n"_s).match(QString::fromLocal8Bit(said));
         ASSERT_TRUE(where.hasMatch()) << said.toStdString();
-        const pid_t cupsd = pid_t(where.captured(1).toLongLong());
+        const pid_t number = pid_t(where.captured(1).toLongLong());
         const QString folder = where.captured(2);
-        ASSERT_FALSE(ended(cupsd));
+        ProcessHandle cupsd;
+        openScheduler(cupsd, number);
+        ASSERT_TRUE(cupsd.isOpen()) << "cupsd " << number << " runs";
         ASSERT_TRUE(QFileInfo(folder).isDir());
 
         ::kill(pid_t(holder.processId()), c.signal);
         ASSERT_TRUE(holder.waitForFinished(10000));
         const QDeadlineTimer cleaned(10000);
-        while ((!ended(cupsd) || QFileInfo::exists(folder)) && !cleaned.hasExpired())
+        while ((!cupsd.hasEnded() || QFileInfo::exists(folder)) && !cleaned.hasExpired())
             QThread::msleep(50);
-        EXPECT_TRUE(ended(cupsd)) << "cupsd " << cupsd << " still runs";
+        EXPECT_TRUE(cupsd.hasEnded()) << "cupsd " << number << " still runs";
         EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString() << " is left behind";
     }
 }
 
-} // namespace
+} // namespace private_cups_end_test

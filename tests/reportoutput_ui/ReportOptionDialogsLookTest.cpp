@@ -21,7 +21,7 @@
 #include <QLabel>
 #include <QPixmap>
 
-namespace {
+namespace report_option_dialogs_look_test {
 
 using namespace Qt::StringLiterals;
 using namespace EntryKeys;
@@ -120,4 +120,4 @@ TEST_F(ReportOptionDialogsLookTest, EveryWindowIsTidy) {
     calendar.hide();
 }
 
-} // namespace
+} // namespace report_option_dialogs_look_test

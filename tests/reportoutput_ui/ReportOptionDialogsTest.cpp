@@ -28,7 +28,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-namespace {
+namespace report_option_dialogs_test {
 
 using namespace Qt::StringLiterals;
 using namespace EntryKeys;
@@ -357,4 +357,4 @@ TEST_F(ReportOptionDialogsTest, StatementWithoutCashBooksOffersNothing) {
     EXPECT_FALSE(form.Selected());
 }
 
-} // namespace
+} // namespace report_option_dialogs_test

@@ -110,6 +110,24 @@ TEST_F(Mdl_BuildLineItemListTest, WholeYearWithRunningBalance) {
     EXPECT_EQ(At(cells, *cm, 10, 7).BottomLineWidth, 2);
 }
 
+TEST_F(Mdl_BuildLineItemListTest, EveryColumnStaysOnThePageDownToA6AndNarrowerPaperNamesWhatItLeavesOut) {
+    Sync();
+    const struct {
+        const char* name;
+        bool balance;
+        QStringList cut; // on paper 350 pixels wide, narrower than A6
+    } cases[] = {
+        {"with the balance", true, {u"支出"_s, u"残高"_s}},
+        {"without it", false, {u"収入"_s, u"支出"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Build({.balance = c.balance}), 0);
+        ExpectEveryColumnOnEveryPaper(*cm);
+        EXPECT_EQ(ColumnsPastPaper(*cm, QSize(350, 794)), c.cut);
+    }
+}
+
 TEST_F(Mdl_BuildLineItemListTest, BalanceColumnOnlyWhenWishedAndNothingButThePeriodNarrows) {
     Sync();
     const struct {

@@ -240,12 +240,16 @@ TEST_F(Mdl_DonationAcceptReportTest, MonthOutsideTheYearAndNoConnectionGiveTwo) 
     EXPECT_NE(cm, nullptr);
 }
 
-TEST_F(Mdl_DonationAcceptReportTest, AnA4SheetKeepsEveryColumnAndANarrowerOneNamesTheColumnByItsHeading) {
+TEST_F(Mdl_DonationAcceptReportTest, EveryColumnStaysOnThePageDownToA6AndNarrowerPaperNamesWhatItLeavesOut) {
     Build(1);
     ASSERT_TRUE(built);
+    ExpectEveryColumnOnEveryPaper(*built);
     // A4 is 793.7 display pixels wide; the same sheet in whole points (595) would be 793.
-    EXPECT_EQ(ColumnsPastPaper(*built, 794), QStringList());
-    EXPECT_EQ(ColumnsPastPaper(*built, 793), QStringList{u"［特別献金］"_s});
+    EXPECT_EQ(ColumnsPastPaper(*built, QSize(793, 1123)), QStringList());
+    // Narrower than A6 the page would be drawn too small: columns are left out, each named by
+    // what it holds (under one caption, 「［特別献金］、［特別献金］」 before).
+    EXPECT_EQ(ColumnsPastPaper(*built, QSize(350, 794)), QStringList{u"金額"_s});
+    EXPECT_EQ(ColumnsPastPaper(*built, QSize(300, 794)), (QStringList{u"氏名"_s, u"金額"_s}));
 }
 
 TEST_F(Mdl_DonationAcceptReportTest, HundredThousandLineItemsBuildInstantly) {

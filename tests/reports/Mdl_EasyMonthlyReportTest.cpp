@@ -127,6 +127,12 @@ TEST_F(Mdl_EasyMonthlyReportTest, MayListsUsedItemsWithNotesCarriesAndDifference
     EXPECT_EQ(At(cells, cm, 8, 1).Value, Value(Currency::fromYen(19000))); // amounts stay values
 }
 
+TEST_F(Mdl_EasyMonthlyReportTest, EveryColumnStaysOnThePageDownToA6) {
+    Build(D(2024, 5, 1), D(2024, 5, 31));
+    ASSERT_TRUE(built);
+    ExpectEveryColumnOnEveryPaper(*built);
+}
+
 TEST_F(Mdl_EasyMonthlyReportTest, ReversedPeriodGivesTheSameReport) {
     const QStringList forward = Build(D(2024, 5, 1), D(2024, 5, 31));
     EXPECT_EQ(Build(D(2024, 5, 31), D(2024, 5, 1)), forward);

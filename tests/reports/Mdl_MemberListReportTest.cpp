@@ -184,6 +184,20 @@ TEST_F(Mdl_MemberListReportTest, ColumnsPastThePaperAreNotDrawnAndTheFilesKeepTh
     }
 }
 
+TEST_F(Mdl_MemberListReportTest, EveryColumnStaysOnThePageAsFarAsItCanBeRead) {
+    member(41, u"山田太郎"_s, u"ヤマダタロウ"_s);
+    member(42, u"鈴木花子"_s, u"スズキハナコ"_s);
+    auto cm = Build({1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(cm);
+    ExpectEveryColumnOnEveryPaper(*cm);
+    // All eleven columns, 1,528 pixels: across A4 at 69 %; upright A4 would need 49 %, a
+    // little below half size, and leaves out the last column.
+    cm = Build({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    ASSERT_TRUE(cm);
+    EXPECT_EQ(ColumnsPastPaper(*cm, QSize(1123, 794)), QStringList());
+    EXPECT_EQ(ColumnsPastPaper(*cm, QSize(794, 1123)), QStringList{u"備考"_s});
+}
+
 TEST_F(Mdl_MemberListReportTest, PagesWithAMessageWithoutColumnsOrMembers) {
     auto cm = Build({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     ASSERT_TRUE(cm);

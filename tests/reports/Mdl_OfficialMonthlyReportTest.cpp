@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace mdl_official_monthly_report_test {
 
 // A fiscal year from 2024-04-01 with two cash books (15,000 brought over), an item tree
 // with an income group, an extraordinary income, one expenditure and a transfer item.
@@ -210,8 +210,6 @@ TEST_F(Mdl_OfficialMonthlyReportTest, MonthlyBalanceChainsAndForgetsOldFigures) 
     EXPECT_EQ(Mdl_MonthlyBalance::EndBalance(-1), Currency());
 }
 
-} // namespace
-
 TEST_F(Mdl_OfficialMonthlyReportTest, MonthlyBalanceBordersRefundsAndMissingItems) {
     db.execute(ado::Query(u"DELETE FROM \"LineItemTable\""_s));
     struct Case {
@@ -240,3 +238,5 @@ TEST_F(Mdl_OfficialMonthlyReportTest, MonthlyBalanceBordersRefundsAndMissingItem
     EXPECT_EQ(Mdl_MonthlyBalance::MonthlyIncome(11), Currency::fromYen(256));
     EXPECT_EQ(Mdl_MonthlyBalance::EndBalance(11), Currency::fromYen(1000 + 2 - 4 - 32 - 8 + 256));
 }
+
+} // namespace mdl_official_monthly_report_test

@@ -194,12 +194,13 @@ TEST_F(Mdl_PlReportTest, TotalsOverflowingTheAmountRangeGiveTwo) {
     EXPECT_EQ(Mdl_PlReport::BuildPlReport(cm, {}), 2);
 }
 
-TEST_F(Mdl_PlReportTest, AnA4SheetKeepsEveryColumnAndANarrowerOneNamesTheColumnByItsHeading) {
+TEST_F(Mdl_PlReportTest, EveryColumnStaysOnThePageDownToA6AndNarrowerPaperNamesTheColumnByItsHeading) {
     Build({key(2), key(3)});
     ASSERT_TRUE(built);
+    ExpectEveryColumnOnEveryPaper(*built);
     // A4 is 793.7 display pixels wide; the same sheet in whole points (595) would be 793.
-    EXPECT_EQ(ColumnsPastPaper(*built, 794), QStringList());
-    EXPECT_EQ(ColumnsPastPaper(*built, 793), QStringList{u"予算差額"_s});
+    EXPECT_EQ(ColumnsPastPaper(*built, QSize(793, 1123)), QStringList());
+    EXPECT_EQ(ColumnsPastPaper(*built, QSize(350, 794)), QStringList{u"予算差額"_s});
 }
 
 TEST_F(Mdl_PlReportTest, HundredThousandLineItemsBuildInstantly) {

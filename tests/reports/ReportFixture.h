@@ -10,9 +10,13 @@
 #include "data/MdlTbl_Person.h"
 #include "platform/Format.h"
 #include "reportoutput/Cls_CellMatrix.h"
+#include "reportoutput/PageOnSheet.h"
 #include "support/TableModulesFixture.h"
 
 #include <gtest/gtest.h>
+#include <QSize>
+
+#include <set>
 
 // Failures print texts readably.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -55,11 +59,49 @@ protected:
         const CellMatrixCell& c = At(cells, cm, row, column);
         return Format(c.Value, c.Format);
     }
-    /// The columns a preview on paper of this width (display pixels) leaves out, by their
-    /// headings: the canvas is the paper less the report's margins on both sides.
-    static QStringList ColumnsPastPaper(Cls_CellMatrix& cm, int paperWidth) {
-        cm.SetCanvasSize(paperWidth - 2 * cm.LeftMargin(), 1123 - 2 * cm.TopMargin());
+    /// Lays the report out as the preview does for paper of this size (display pixels): its
+    /// canvas is the page less the report's margins on both sides, the page being the paper
+    /// or the larger page of its proportions that holds the report's columns.
+    static void LayOutFor(Cls_CellMatrix& cm, const QSize& paper) {
+        const QSize page =
+            PageOnSheet::PageForReport(paper, QPoint(cm.LeftMargin(), cm.TopMargin()), cm.ColumnsWidth());
+        cm.SetCanvasSize(page.width() - 2 * cm.LeftMargin(), page.height() - 2 * cm.TopMargin());
+    }
+    /// The columns a preview on paper of this size leaves out, by their names.
+    static QStringList ColumnsPastPaper(Cls_CellMatrix& cm, const QSize& paper) {
+        LayOutFor(cm, paper);
         return cm.ColumnsPastCanvas();
+    }
+    /// Every text the preview's pages show together, or else every text of the report (what
+    /// the files hold).
+    static std::set<QString> Texts(const Cls_CellMatrix& cm, bool pages) {
+        std::set<QString> texts;
+        CellMatrixCellArray cells;
+        // Page -1 is all rows.
+        for (int p = pages ? 0 : -1; p < (pages ? cm.PageNum() : 0); ++p) {
+            EXPECT_EQ(cm.InqPageCellArray(cells, p), 0) << "page " << p;
+            for (const CellMatrixCell& cell : cells)
+                if (!cell.Value.isNull() && !cell.Value.isEmpty())
+                    texts.insert(Format(cell.Value, cell.Format));
+        }
+        return texts;
+    }
+    /// On every paper from A4 down to A6, upright and across, the preview's pages show every
+    /// text of every column, and it tells of no column left out.
+    static void ExpectEveryColumnOnEveryPaper(Cls_CellMatrix& cm) {
+        const std::set<QString> all = Texts(cm, false);
+        const struct {
+            const char* name;
+            QSize paper;
+        } papers[] = {
+            {"A4", QSize(794, 1123)},       {"A4 across", QSize(1123, 794)}, {"A5", QSize(559, 794)},
+            {"A5 across", QSize(794, 559)}, {"A6", QSize(397, 559)},
+        };
+        for (const auto& p : papers) {
+            SCOPED_TRACE(p.name);
+            EXPECT_EQ(ColumnsPastPaper(cm, p.paper), QStringList());
+            EXPECT_EQ(Texts(cm, true), all);
+        }
     }
     /// The shown texts of one row, columns joined with "|".
     static QString Row(const CellMatrixCellArray& cells, const Cls_CellMatrix& cm, int row) {

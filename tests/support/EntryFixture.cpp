@@ -8,8 +8,6 @@
 #include "data/MdlTbl_NaturalPerson.h"
 #include "data/MdlTbl_Person.h"
 
-using namespace EntryKeys;
-
 QString EntryFixture::K(int n) {
     return TestDatabase::key(n);
 }
@@ -26,6 +24,7 @@ QString EntryFixture::RawLineItem(const QString& guid, const QString& column) {
 }
 
 void EntryFixture::SetUp() {
+    using namespace EntryKeys;
     const auto item = [this](int n, int parent, const char16_t* name, int code, const char* flags,
                              const Value& note = Value::null()) {
         // flags: Inside, Ordinary, Pay, Recordable, Opponent, Monthly as "T"/"F"

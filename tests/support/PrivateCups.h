@@ -13,8 +13,12 @@
 // The scheduler ends with the test process however that ends (a crash, a sanitizer's abort,
 // kill -9, ctest's time-out): the kernel kills it when the process goes (PR_SET_PDEATHSIG),
 // and a watcher forked beside it, which waits only for the process to go, kills it too and
-// removes the temporary folder.
+// removes the temporary folder. The watcher names the scheduler by a process descriptor
+// (pidfd), never by its number: by the time the watcher acts, the scheduler may have gone
+// and its number been given to another process.
 // To be used from the main thread; one at a time.
+
+#include "support/ProcessHandle.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -31,8 +35,10 @@
 
 #include <cups/cups.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -41,7 +47,7 @@
 
 class PrivateCups {
 public:
-    /// One job a queue holds or held: its name and its state (IPP_JSTATE_*).
+    /// One job a queue holds or held: its number, its name and its state (IPP_JSTATE_*).
     struct Job {
         int Id = 0;
         QString Title;
@@ -105,7 +111,9 @@ public:
 
     ~PrivateCups() {
         if (m_pointed) pointAt(QString());
-        // The watcher goes first, so that it never signals a process number used again.
+        // The watcher goes first, so that it does not remove the folder under the scheduler
+        // still writing there. It is this process's child, not yet waited for: its number is
+        // still its own.
         if (m_watcher > 0) {
             ::kill(m_watcher, SIGKILL);
             ::waitpid(m_watcher, nullptr, 0);
@@ -133,6 +141,16 @@ public:
         return m_dir.filePath(QStringLiteral("jobs/") + i_queue + QStringLiteral(".pdf"));
     }
 
+    /// The queue stops printing, keeping the jobs it takes, with the reason given, if any
+    /// (cupsdisable); or prints again (cupsenable).
+    bool Stop(const QString& i_queue, const QString& i_reason = QString()) {
+        QStringList arguments{QStringLiteral("-h"), m_socket};
+        if (!i_reason.isEmpty()) arguments << QStringLiteral("-r") << i_reason;
+        return run(QStringLiteral("cupsdisable"), arguments << i_queue);
+    }
+    bool Start(const QString& i_queue) {
+        return run(QStringLiteral("cupsenable"), {QStringLiteral("-h"), m_socket, i_queue});
+    }
     /// The queue refuses new jobs (cupsreject), or takes them again (cupsaccept).
     bool Refuse(const QString& i_queue = Queue()) {
         return run(QStringLiteral("cupsreject"), {QStringLiteral("-h"), m_socket, i_queue});
@@ -171,6 +189,22 @@ public:
         cupsFreeJobs(count, list);
         return jobs;
     }
+    /// The name the job's document was sent under (as print systems list documents); "" when
+    /// the scheduler does not say.
+    QString DocumentName(int i_job) const {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                         "/jobs/%d", i_job);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                     "document-name-supplied");
+        ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+        ipp_attribute_t* name = ippFindAttribute(response, "document-name-supplied", IPP_TAG_NAME);
+        const QString found = name ? QString::fromUtf8(ippGetString(name, 0, nullptr)) : QString();
+        ippDelete(response);
+        return found;
+    }
     /// Waits until no job of any queue is pending or printing; false when time ran out.
     bool WaitForJobs(int i_msTimeout = 30000) const {
         const QDeadlineTimer deadline(i_msTimeout);
@@ -208,7 +242,15 @@ private:
             m_why = QStringLiteral("cupsd did not start: ") + m_cupsd.errorString();
             return false;
         }
-        startWatcher(pid_t(m_cupsd.processId()));
+        // Taken before any event is handled, while the scheduler is this process's child and
+        // not yet waited for, so that the number still names the scheduler (also when it has
+        // already ended).
+        if (!m_cupsdHandle.Open(pid_t(m_cupsd.processId()))) {
+            m_why = QStringLiteral("no process descriptor for cupsd: ") +
+                    QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        startWatcher(m_cupsdHandle.fd());
         const QDeadlineTimer deadline(10000);
         while (!QFileInfo::exists(m_socket) && !deadline.hasExpired() && m_cupsd.state() == QProcess::Running)
             QThread::msleep(50);
@@ -220,9 +262,10 @@ private:
     }
 
     // A child that waits until this process is gone (the pipe's only writer closes), then
-    // kills the scheduler and removes the temporary folder with rm. Between fork and exec it
-    // makes only calls that are safe in the child of a process with threads.
-    void startWatcher(pid_t cupsd) {
+    // kills the scheduler through its process descriptor, waits for it to end and removes the
+    // temporary folder with rm. Between fork and exec it makes only calls that are safe in the
+    // child of a process with threads.
+    void startWatcher(int cupsd) {
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0) return;
         const QByteArray rm = QFile::encodeName(findProgram(QStringLiteral("rm")));
@@ -240,10 +283,9 @@ private:
             char byte;
             while (::read(ends[0], &byte, 1) != 0) {
             }
-            ::kill(cupsd, SIGKILL);
+            ProcessHandle::Signal(cupsd, SIGKILL);
             // The scheduler's last writes into the folder end before it is removed.
-            for (int tries = 0; tries < 100 && ::kill(cupsd, 0) == 0; ++tries)
-                ::usleep(20000);
+            ProcessHandle::WaitForEnd(cupsd, 2000);
             if (!rm.isEmpty()) ::execv(argv[0], argv);
             ::_exit(0);
         }
@@ -296,6 +338,7 @@ private:
 
     QTemporaryDir m_dir;
     QProcess m_cupsd;
+    ProcessHandle m_cupsdHandle;
     pid_t m_watcher = 0;
     int m_watcherPipe = -1;
     QString m_socket;

@@ -11,7 +11,9 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/UpDownButton.h"
 #include "platform/forms/WheelToScrollBar.h"
+#include "platform/forms/WholeTextBox.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,8 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -58,6 +62,7 @@ Fom_LIA_TableMonthlyContribution::Fom_LIA_TableMonthlyContribution(QWidget* i_ob
     m_txtInput->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_txtInput->setFrame(false);
     MoneyKeyFilter::Install(m_txtInput);
+    m_txtInput->installEventFilter(this);
     m_vscView = new QScrollBar(Qt::Vertical, this);
     m_vscView->setObjectName(QStringLiteral("VScr_View"));
     m_lblSum = new QLabel(QStringLiteral("入力金額合計："), this);
@@ -70,6 +75,8 @@ Fom_LIA_TableMonthlyContribution::Fom_LIA_TableMonthlyContribution(QWidget* i_ob
     m_txtTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_txtTotal->setFont(Forms::MakeFont(JapaneseFonts::PGothic, 12, true));
     m_txtTotal->setStyleSheet(QStringLiteral("QLineEdit { background-color: #D0D0D0; }"));
+    // A total of fifteen digits is drawn smaller rather than losing its leading digits.
+    WholeTextBox::Install(m_txtTotal);
 
     Forms::PlaceTwips(m_lblDate, 120, 150, 960, 360);
     Forms::PlaceTwips(m_txtTransactYearMonth, 1200, 120, 1800, 420);
@@ -146,6 +153,7 @@ bool Fom_LIA_TableMonthlyContribution::Load() {
         m_txtInput->setText(QStringLiteral("Text"));
     }
     m_clickedRow = -1;
+    m_editing.reset();
     if (!SetupDatePair(Mdl_TableInfoCache::EntryMonthIndex(), Mdl_TableInfoCache::EntryDay())) return false;
     ShowTotal();
     return true;
@@ -184,31 +192,28 @@ void Fom_LIA_TableMonthlyContribution::DrawPage() {
 
 void Fom_LIA_TableMonthlyContribution::ShowTotal() {
     if (!m_workRecordSet) return;
-    const Value current = m_workRecordSet->hasCurrentRow() ? m_workRecordSet->bookmark() : Value();
-    const int money = m_workRecordSet->fieldIndex(QStringLiteral("Money"));
+    ado::Recordset& rows = *m_workRecordSet;
+    const Value current = rows.hasCurrentRow() ? rows.bookmark() : Value();
+    const Cls_MonthlyContributionTable::BookingFields fields(rows);
     Currency total;
     bool overflow = false;
-    for (m_workRecordSet->moveFirst(); !m_workRecordSet->eof(); m_workRecordSet->moveNext()) {
-        const Value& value = m_workRecordSet->value(money);
-        if (value.isNull() || overflow) continue;
+    for (rows.moveFirst(); !rows.eof() && !overflow; rows.moveNext()) {
+        const std::optional<Currency> amount = Cls_MonthlyContributionTable::BookedAmount(rows, fields);
+        if (!amount) continue;
         try {
-            total += value.asCurrency();
+            total += *amount;
         } catch (const std::overflow_error&) {
             overflow = true;
         }
     }
-    if (!current.isEmpty()) m_workRecordSet->setBookmark(current);
+    if (!current.isEmpty()) rows.setBookmark(current);
     // A total past the currency range is shown as no figure at all, never as a wrong one.
     m_txtTotal->setText(overflow ? QStringLiteral("###,###,###,###,###") : total.toGroupedText());
 }
 
 void Fom_LIA_TableMonthlyContribution::PicBox_Gettei_MouseDown(double i_dbX, double i_dbY) {
     if (!m_grid || !m_workRecordSet) return;
-    if (m_txtInput->isVisible()) {
-        m_grid->LineUpdate(m_workRecordSet, m_clickedRow);
-        m_txtInput->hide();
-        ShowTotal();
-    }
+    EndAmountEdit(true);
     const int32_t x = int32_t(i_dbX);
     const int32_t y = int32_t(i_dbY);
     Value bookmark;
@@ -259,6 +264,8 @@ void Fom_LIA_TableMonthlyContribution::PicBox_Gettei_MouseDown(double i_dbX, dou
                                 std::max(1, height - 1));
         const Value money = m_workRecordSet->value(QStringLiteral("Money"));
         const QString text = money.isNull() ? QString() : QString::number(money.asCurrency().roundedYen());
+        m_editing = HeldAmount{money, m_workRecordSet->value(QStringLiteral("ModifyFlag")),
+                               m_workRecordSet->value(QStringLiteral("MoneyMdfFlag"))};
         m_workRecordSet->setBookmark(current);
         // A text that differs from the one the editor held counts as typed for this row (so
         // the first opening, from "Text", always does); the row's amount is stored anew.
@@ -270,7 +277,7 @@ void Fom_LIA_TableMonthlyContribution::PicBox_Gettei_MouseDown(double i_dbX, dou
 }
 
 void Fom_LIA_TableMonthlyContribution::TxtBox_Input_Change() {
-    if (!m_workRecordSet || m_clickedBookmark.isEmpty()) return;
+    if (!m_editing || !m_workRecordSet || m_clickedBookmark.isEmpty()) return;
     const QString text = m_txtInput->text();
     // A lone minus sign is no amount yet: it counts as 0, as an empty editor does.
     const std::optional<Currency> amount = Value(text).toCurrency();
@@ -282,15 +289,34 @@ void Fom_LIA_TableMonthlyContribution::TxtBox_Input_Change() {
     m_workRecordSet->setValue(QStringLiteral("MoneyMdfFlag"), Value(true));
     m_workRecordSet->update();
     m_workRecordSet->setBookmark(current);
+    // The total follows every digit: what is on screen is what 確定 would book now.
+    ShowTotal();
+}
+
+void Fom_LIA_TableMonthlyContribution::EndAmountEdit(bool i_blKeep) {
+    if (!m_editing) return;
+    const HeldAmount held = *m_editing;
+    m_editing.reset();
+    if (!i_blKeep && m_workRecordSet && !m_clickedBookmark.isEmpty()) {
+        const Value current = m_workRecordSet->bookmark();
+        m_workRecordSet->setBookmark(m_clickedBookmark);
+        m_workRecordSet->setValue(QStringLiteral("Money"), held.money);
+        m_workRecordSet->setValue(QStringLiteral("ModifyFlag"), held.modified);
+        m_workRecordSet->setValue(QStringLiteral("MoneyMdfFlag"), held.typed);
+        m_workRecordSet->update();
+        m_workRecordSet->setBookmark(current);
+    }
+    // The keys go on to the grid (arrows, Page Up and Down), not to the next control.
+    if (m_txtInput->hasFocus()) m_picGettei->setFocus(Qt::OtherFocusReason);
+    m_txtInput->hide();
+    if (m_grid && m_workRecordSet) m_grid->LineUpdate(m_workRecordSet, m_clickedRow);
+    ShowTotal();
 }
 
 void Fom_LIA_TableMonthlyContribution::VScr_View_Change(int) {
-    // The amount being typed stays in its row, and the total counts it as a press elsewhere
-    // does: a wheel turn or the bar must not leave a total without it.
-    const bool typing = m_txtInput->isVisible();
-    m_txtInput->hide();
+    // The amount being typed stays in its row, as after a press elsewhere.
+    EndAmountEdit(true);
     DrawPage();
-    if (typing) ShowTotal();
 }
 
 void Fom_LIA_TableMonthlyContribution::PicBox_Gettei_KeyDown(int i_inKey) {
@@ -329,12 +355,15 @@ void Fom_LIA_TableMonthlyContribution::LayOut() {
 
 void Fom_LIA_TableMonthlyContribution::resizeEvent(QResizeEvent* i_obEvent) {
     EntryDialogForm::resizeEvent(i_obEvent);
+    // A shorter page may no longer show the row being typed in: its amount ends here.
+    EndAmountEdit(true);
     LayOut();
     DrawPage();
 }
 
 void Fom_LIA_TableMonthlyContribution::CmdBtn_Ok_Click() {
-    if (m_txtInput->isVisible()) m_txtInput->hide();
+    // An amount still being typed is booked as the total shows it.
+    EndAmountEdit(true);
     // A refused booking keeps nothing of it: the window stays open with every mark.
     if (m_table.SaveModifiedRows(m_workRecordSet) != 0) return TellRefusal();
     SetExecutedGuid(m_table.ExecutedGuid());
@@ -342,6 +371,9 @@ void Fom_LIA_TableMonthlyContribution::CmdBtn_Ok_Click() {
 }
 
 void Fom_LIA_TableMonthlyContribution::BeforeQueryUnload() {
+    // Closing without 確定 keeps nothing typed.
+    m_editing.reset();
+    m_txtInput->hide();
     m_grid.reset();
     if (m_workRecordSet && m_workRecordSet->state() == ado::adStateOpen) m_workRecordSet->close();
     m_workRecordSet.reset();
@@ -350,6 +382,20 @@ void Fom_LIA_TableMonthlyContribution::BeforeQueryUnload() {
 }
 
 bool Fom_LIA_TableMonthlyContribution::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
+    if (i_obWatched == m_txtInput) {
+        // The amount ends with Return, Tab or a move of the focus elsewhere, and Esc takes it
+        // back; the focus that a context menu or another window takes leaves it open.
+        if (i_obEvent->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(i_obEvent)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+                EndAmountEdit(key != Qt::Key_Escape);
+                return true;
+            }
+        } else if (i_obEvent->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(i_obEvent)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) EndAmountEdit(true);
+        }
+    }
     // Esc leaves the table open.
     if (i_obEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(i_obEvent)->key() == Qt::Key_Escape)
         return true;

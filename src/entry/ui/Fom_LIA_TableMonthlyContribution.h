@@ -4,10 +4,13 @@
 // with Cls_Grid. Paid months show the date of their payment and cannot be marked; a press
 // on an open month marks it with the transaction date the date pair shows (bold), a second
 // press takes the mark back. A row's amount is proposed from the person's last amount times
-// the marked months until the user types one in the amount cell. 確定 books every marked
-// month as an income line item of the target cash book (Cls_MonthlyContributionTable) and
-// closes; 閉じる and the close box discard the marks. Esc does nothing. The width is fixed;
-// taller windows show more rows.
+// the marked months until the user types one in the amount cell. The amount editor ends
+// with Return, Tab or any move out of it (a press elsewhere, a scroll, 確定), keeping the
+// amount; Esc takes it back to what the row held before. 入力金額合計 follows every typed
+// digit and is always what 確定 would book: the amounts of the rows with a month marked
+// now. 確定 books every marked month as an income line item of the target cash book
+// (Cls_MonthlyContributionTable) and closes; 閉じる and the close box discard the marks.
+// Esc outside the editor does nothing. The width is fixed; taller windows show more rows.
 //
 // The main window runs it as:  SetTargetAccountGuid(cash book); SetTargetItemGuid(item);
 // DialogForm::Run(form, owner); then ExecutedGuid() (the last line item written, or the
@@ -17,6 +20,7 @@
 #include "entry/ui/EntryDialogForm.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Cls_Grid;
@@ -55,6 +59,9 @@ private:
     void PicBox_Gettei_MouseDown(double i_dbX, double i_dbY);
     void PicBox_Gettei_KeyDown(int i_inKey);
     void TxtBox_Input_Change();
+    /// Ends the amount editor, when open: the typed amount stays (i_blKeep) or the row gets
+    /// back what it held when the editor opened; the row is redrawn and the total shown.
+    void EndAmountEdit(bool i_blKeep);
     void VScr_View_Change(int i_inValue);
     void CmdBtn_Ok_Click();
     void LayOut();
@@ -75,4 +82,11 @@ private:
     int32_t m_rowsPerPage = 20;
     int32_t m_clickedRow = -1;
     Value m_clickedBookmark;
+    /// The row's amount and its two flags as they were when the editor opened, for Esc.
+    struct HeldAmount {
+        Value money;
+        Value modified;
+        Value typed;
+    };
+    std::optional<HeldAmount> m_editing; ///< set while the amount editor is open
 };

@@ -111,15 +111,18 @@ void Fom_LineItemModifier::CmdBtn_Ok_Click() {
     if (MdlTbl_Account::InqGuid(account) != 0 || Mdl_Guid::IsZeroGuid(Value(account))) return;
     row.AccountGuid = account;
     // The other side of a transfer is read before the write, while this row still matches it,
-    // and again after it: a side the user already changed to the new values agrees now.
+    // and again after it: the same row is still the other side only when nothing it mirrors
+    // moved; a row the user already changed to the new values is the other side now.
     const Mdl_TransferNotice::Mirrored before = Mdl_TransferNotice::MirroredOf(m_record);
     const std::optional<MdlTbl_LineItem::TransferSide> sideBefore = HeldTransferSide();
     if (m_record.Write(row) != 0) return TellRefusal();
     SetExecutedGuid(Target());
     // The other side is read again only when a value it mirrors moved.
-    const bool moved = Mdl_TransferNotice::MirroredOf(m_record) != before;
+    const Mdl_TransferNotice::Mirrored now = Mdl_TransferNotice::MirroredOf(m_record);
+    const bool moved = now != before;
     const QString notice = Mdl_TransferNotice::ChangeText(
-        sideBefore, sideBefore && moved ? HeldTransferSide() : std::nullopt, moved);
+        sideBefore, sideBefore && moved && now.IsTransfer() ? HeldTransferSide() : std::nullopt, moved,
+        now.IsTransfer());
     if (!notice.isEmpty()) MsgBox::Notice(this, notice);
     Unload();
 }

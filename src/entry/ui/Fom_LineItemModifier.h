@@ -4,8 +4,9 @@
 // change date, item, opponent, target month, amount and note under the same item rules,
 // and writes the same row back in place (Guid kept, EntryDate the time of the change) on
 // the active cash book. Runs once per request; remembers nothing but its place. A changed
-// transfer row leaves its other side as it was; when the change moved the date, the amount
-// or a cash book and no row mirrors the new values, the dialog names that row after its write.
+// transfer row leaves its other side as it was; when the change moved the date, the amount,
+// a cash book or the transfer itself and left a row without its other side, the dialog says
+// which after its write (Mdl_TransferNotice::ChangeText).
 
 #include "data/MdlTbl_LineItem_Queries.h"
 #include "entry/ui/GeneralEntryForm.h"

@@ -1,9 +1,143 @@
 #include "platform/forms/BoxNote.h"
 
+#include <QApplication>
+#include <QBasicTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
 #include <QString>
+#include <QStyle>
+#include <QStyleOption>
+#include <QStylePainter>
+#include <QTextBoundaryFinder>
+#include <QTimerEvent>
 #include <QToolTip>
 #include <QWidget>
 
+#include <algorithm>
+
+namespace {
+
+// The note window: drawn as a tool tip, but not one. Qt's own tool tip goes at every focus or
+// activation change anywhere in the program, so a note shown just after a menu closes or a
+// drop ends would go before it was read; this one goes when the user moves on.
+class NoteWindow : public QLabel {
+public:
+    explicit NoteWindow(QWidget* i_obBox) : QLabel(i_obBox, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
+        setObjectName(QStringLiteral("km_boxNote"));
+        setForegroundRole(QPalette::ToolTipText);
+        setBackgroundRole(QPalette::ToolTipBase);
+        setPalette(QToolTip::palette());
+        setFont(QToolTip::font());
+        ensurePolished();
+        setMargin(1 + style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, this));
+        setIndent(1);
+        // A note quotes what the user gave: shown as it is, never read as markup.
+        setTextFormat(Qt::PlainText);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+
+    void showNote(const QString& i_rstNote) {
+        setText(i_rstNote);
+        adjustSize();
+        auto* box = parentWidget();
+        QPoint at = box->mapToGlobal(QPoint(0, box->height() + 2));
+        if (const QScreen* screen = box->screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - width())));
+            if (at.y() + height() > room.bottom() + 1)
+                at.setY(box->mapToGlobal(QPoint(0, 0)).y() - height() - 2);
+        }
+        move(at);
+        show();
+        raise();
+        // As long as a tool tip would stay: ten seconds, longer for a long note.
+        m_expiry.start(10000 + 40 * std::max<int>(0, static_cast<int>(i_rstNote.size()) - 100), this);
+        qApp->installEventFilter(this);
+    }
+
+    void hideNote() {
+        m_expiry.stop();
+        qApp->removeEventFilter(this);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* i_obEvent) override {
+        QStylePainter painter(this);
+        QStyleOptionFrame option;
+        option.initFrom(this);
+        painter.drawPrimitive(QStyle::PE_PanelTipLabel, option);
+        painter.end();
+        QLabel::paintEvent(i_obEvent);
+    }
+
+    void timerEvent(QTimerEvent* i_obEvent) override {
+        if (i_obEvent->timerId() == m_expiry.timerId())
+            hideNote();
+        else
+            QLabel::timerEvent(i_obEvent);
+    }
+
+    // The user moves on: another key, a click anywhere, the window left or closed.
+    bool eventFilter(QObject* i_obWatched, QEvent* i_obEvent) override {
+        switch (i_obEvent->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            hideNote();
+            break;
+        case QEvent::WindowDeactivate:
+        case QEvent::Hide:
+        case QEvent::Close:
+            if (i_obWatched == parentWidget()->window()) hideNote();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QBasicTimer m_expiry;
+};
+
+// The note on screen, if any.
+QPointer<NoteWindow> g_note;
+
+} // namespace
+
 void ShowBoxNote(QWidget* i_obBox, const QString& i_rstNote) {
-    QToolTip::showText(i_obBox->mapToGlobal(QPoint(0, i_obBox->height())), i_rstNote, i_obBox);
+    if (g_note && g_note->parentWidget() != i_obBox) g_note->hideNote();
+    auto* note = i_obBox->findChild<NoteWindow*>(QStringLiteral("km_boxNote"), Qt::FindDirectChildrenOnly);
+    if (!note) note = new NoteWindow(i_obBox);
+    g_note = note;
+    note->showNote(i_rstNote);
+}
+
+void HideBoxNote(const QWidget* i_obBox) {
+    if (g_note && g_note->parentWidget() == i_obBox) g_note->hideNote();
+}
+
+void HideBoxNotes() {
+    if (g_note) g_note->hideNote();
+}
+
+QString ShownBoxNote() {
+    return g_note && g_note->isVisible() ? g_note->text() : QString();
+}
+
+QString BoxNoteQuote(const QString& i_rstGiven) {
+    constexpr qsizetype kShown = 20;
+    QString line = i_rstGiven.simplified();
+    if (line.isEmpty() && !i_rstGiven.isEmpty()) line = QStringLiteral(" ");
+    if (line.size() > kShown) {
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, line);
+        characters.setPosition(kShown);
+        if (!characters.isAtBoundary()) characters.toPreviousBoundary();
+        line = line.left(characters.position()) + u'…';
+    }
+    return u'「' + line + u'」';
 }

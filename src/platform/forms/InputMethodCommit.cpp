@@ -30,16 +30,28 @@ void Watch(QLineEdit* i_obBox, const QInputMethodEvent* i_obEvent) {
 void Refuse(QLineEdit* i_obBox) {
     const QVariantList before = i_obBox->property(kBefore).toList();
     if (before.size() != 4) return; // no composition: the box has not changed
-    i_obBox->setProperty(kBefore, QVariant());
-    // An event without composition or commit ends the composition the box shows.
-    QInputMethodEvent end;
-    QCoreApplication::sendEvent(i_obBox, &end);
+    End(i_obBox);
     const QString text = before[0].toString();
+    // The composition took the selection away as one undo step of its own: undoing it keeps
+    // the box's earlier steps, which setting the text would forget.
+    if (i_obBox->text() != text && i_obBox->isUndoAvailable()) i_obBox->undo();
     if (i_obBox->text() != text) i_obBox->setText(text);
     if (const int start = before[1].toInt(); start >= 0)
         i_obBox->setSelection(start, before[2].toInt());
     else
         i_obBox->setCursorPosition(before[3].toInt());
+}
+
+void End(QLineEdit* i_obBox) {
+    if (!IsComposing(i_obBox)) return;
+    i_obBox->setProperty(kBefore, QVariant());
+    // An event without composition or commit ends the composition the box shows.
+    QInputMethodEvent end;
+    QCoreApplication::sendEvent(i_obBox, &end);
+}
+
+bool IsComposing(const QLineEdit* i_obBox) {
+    return i_obBox->property(kBefore).isValid();
 }
 
 } // namespace InputMethodCommit

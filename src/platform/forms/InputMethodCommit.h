@@ -17,8 +17,15 @@ namespace InputMethodCommit {
 void Watch(QLineEdit* i_obBox, const QInputMethodEvent* i_obEvent);
 
 /// Ends the composition in i_obBox with nothing put in and leaves the box as it was before the
-/// composition began (or as it is, when the commit came without one). The refused event must
-/// go no further: the caller's event filter returns true.
+/// composition began (or as it is, when the commit came without one), its undo steps kept. The
+/// refused event must go no further: the caller's event filter returns true.
 void Refuse(QLineEdit* i_obBox);
+
+/// Ends the composition in i_obBox with nothing put in, leaving the box as the composition left
+/// it (a selection it took away stays away): what goes in instead is the caller's to insert.
+void End(QLineEdit* i_obBox);
+
+/// True while an input method composes in i_obBox (as far as Watch has seen).
+bool IsComposing(const QLineEdit* i_obBox);
 
 } // namespace InputMethodCommit

@@ -32,3 +32,17 @@ bool IsEditingShortcut(const QKeyEvent* i_obEvent) {
         if (i_obEvent->matches(key)) return true;
     return false;
 }
+
+QString TypedText(const QKeyEvent* i_obEvent) {
+    if (!i_obEvent) return QString();
+    const Qt::KeyboardModifiers mods =
+        i_obEvent->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)) return QString();
+    const QString text = i_obEvent->text();
+    if (text.isEmpty()) return QString();
+    const QChar first = text.at(0);
+    if (first.isPrint() || first.isHighSurrogate() || first.category() == QChar::Other_PrivateUse ||
+        first.category() == QChar::Other_Format)
+        return text;
+    return QString();
+}

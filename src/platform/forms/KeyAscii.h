@@ -5,6 +5,7 @@
 // keys) and the dialog keys Enter, Esc and Tab give 0: they are not the box's to filter.
 
 class QKeyEvent;
+class QString;
 
 int KeyAscii(const QKeyEvent* i_obEvent);
 
@@ -13,3 +14,9 @@ int KeyAscii(const QKeyEvent* i_obEvent);
 /// A box that takes only some characters still lets these through, as every box does.
 /// The paste keys are not among them: they put text in, and each box rules on that text.
 bool IsEditingShortcut(const QKeyEvent* i_obEvent);
+
+/// The text a key press types into a box, as the box itself would type it: the event's text
+/// when it begins with a printable character and no Ctrl (with or without Shift) is held; empty
+/// for every other key (Backspace, Delete, arrows, shortcuts, the dialog keys). An input
+/// method may type several characters with one key.
+QString TypedText(const QKeyEvent* i_obEvent);

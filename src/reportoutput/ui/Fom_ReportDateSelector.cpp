@@ -9,13 +9,15 @@
 #include "platform/forms/ImeMode.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "reportoutput/ui/Fom_DateSelector.h"
-#include "reportoutput/ui/PeriodTextKeys.h"
+#include "reportoutput/ui/PeriodTextRule.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -30,11 +32,12 @@ const QString EndKey = u"EndDate"_s;
 Fom_ReportDateSelector::Fom_ReportDateSelector(QWidget* i_obOwner) : ReportOptionsForm(i_obOwner) {
     setObjectName(u"Fom_ReportDateSelector"_s);
     setWindowTitle(u"集計期間の選択"_s);
-    SetFixedClientSizeTwips(5130, 1560);
-
     const QFont bold = Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true);
 
     const PeriodButtons calendars = BuildPeriodRow(240, 300, JapaneseFonts::PGothic);
+    // The design's 5130 twips, or as wide as the period row needs; the buttons stand centred.
+    const int32_t width = std::max<int32_t>(5130, calendars.right + 240);
+    SetFixedClientSizeTwips(width, 1560);
     auto* startCalendar = calendars.start;
     auto* endCalendar = calendars.end;
     for (QLineEdit* text : {m_txtStart, m_txtEnd})
@@ -44,12 +47,12 @@ Fom_ReportDateSelector::Fom_ReportDateSelector(QWidget* i_obOwner) : ReportOptio
     m_cmdOk->setObjectName(u"CmdBtn_Ok"_s);
     m_cmdOk->setFont(bold);
     m_cmdOk->setDefault(true);
-    Forms::PlaceTwips(m_cmdOk, 1260, 930, 1200, 420);
+    Forms::PlaceTwips(m_cmdOk, width / 2 - 1305, 930, 1200, 420);
     auto* cancel = new QPushButton(u"閉じる"_s, this);
     cancel->setObjectName(u"CmdBtn_Cancel"_s);
     cancel->setFont(bold);
     cancel->setAutoDefault(false);
-    Forms::PlaceTwips(cancel, 2670, 930, 1200, 420);
+    Forms::PlaceTwips(cancel, width / 2 + 105, 930, 1200, 420);
 
     // Carries only the days the calendar marks.
     m_lstTransactDate = new QListWidget(this);

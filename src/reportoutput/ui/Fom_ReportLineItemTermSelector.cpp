@@ -13,7 +13,7 @@
 #include "platform/forms/Mdl_Misc_WorkArea.h"
 #include "reportoutput/ui/Fom_DateSelector.h"
 #include "reportoutput/ui/Fom_MultiItemSelector.h"
-#include "reportoutput/ui/PeriodTextKeys.h"
+#include "reportoutput/ui/PeriodTextRule.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -52,7 +53,6 @@ Fom_ReportLineItemTermSelector::Fom_ReportLineItemTermSelector(QWidget* i_obOwne
     : ReportOptionsForm(i_obOwner) {
     setObjectName(u"Fom_ReportLineItemTermSelector"_s);
     setWindowTitle(u"出力データの選択"_s);
-    SetFixedClientSizeTwips(6720, 3720);
 
     const QFont plain = Forms::MakeFont(JapaneseFonts::PGothic, 11.25, false);
     const QFont bold = Forms::MakeFont(JapaneseFonts::PGothic, 11.25, true);
@@ -91,15 +91,20 @@ Fom_ReportLineItemTermSelector::Fom_ReportLineItemTermSelector(QWidget* i_obOwne
 
     makeLabel(u"Lbl_TransactDate"_s, u"日付："_s, 1050);
     const PeriodButtons calendars = BuildPeriodRow(1680, 1050, JapaneseFonts::PGothic);
+    // The design's 6720 twips, or as wide as the period row needs; the buttons stand centred.
+    const int32_t width = std::max<int32_t>(6720, calendars.right + 240);
+    SetFixedClientSizeTwips(width, 3720);
     auto* startCalendar = calendars.start;
     auto* endCalendar = calendars.end;
     for (QLineEdit* text : {m_txtStart, m_txtEnd})
         connect(text, &QLineEdit::textChanged, this, &Fom_ReportLineItemTermSelector::CheckInput);
 
     makeLabel(u"Lbl_Item"_s, u"科目："_s, 1530);
-    m_item.combo = makeCombo(u"CmbBox_Item"_s, 1530, 4560);
+    // The item and opponent lists as wide as the period row above them.
+    const int32_t listWidth = std::max<int32_t>(4560, calendars.right - 1680);
+    m_item.combo = makeCombo(u"CmbBox_Item"_s, 1530, listWidth);
     makeLabel(u"Lbl_Opponent"_s, u"相手："_s, 2010);
-    m_opponent.combo = makeCombo(u"CmbBox_Opponent"_s, 2010, 4560);
+    m_opponent.combo = makeCombo(u"CmbBox_Opponent"_s, 2010, listWidth);
     makeLabel(u"Lbl_TargetMonth"_s, u"支払対象月："_s, 2490);
     m_cmbTargetMonth = makeCombo(u"CmbBox_TargetMonth"_s, 2490, 2760);
     m_item.chosen = m_opponent.chosen = QStringList{Mdl_Guid::ZeroGuid()};
@@ -108,12 +113,12 @@ Fom_ReportLineItemTermSelector::Fom_ReportLineItemTermSelector(QWidget* i_obOwne
     m_cmdOk->setObjectName(u"CmdBtn_Ok"_s);
     m_cmdOk->setFont(bold);
     m_cmdOk->setDefault(true);
-    Forms::PlaceTwips(m_cmdOk, 1980, 3120, 1200, 420);
+    Forms::PlaceTwips(m_cmdOk, width / 2 - 1380, 3120, 1200, 420);
     auto* cancel = new QPushButton(u"閉じる"_s, this);
     cancel->setObjectName(u"CmdBtn_Cancel"_s);
     cancel->setFont(bold);
     cancel->setAutoDefault(false);
-    Forms::PlaceTwips(cancel, 3540, 3120, 1200, 420);
+    Forms::PlaceTwips(cancel, width / 2 + 180, 3120, 1200, 420);
 
     const QList<QWidget*> order{m_cmbAccount, m_txtStart,       startCalendar,    m_txtEnd,     endCalendar,
                                 m_item.combo, m_opponent.combo, m_cmbTargetMonth, m_chkBalance, m_cmdOk,

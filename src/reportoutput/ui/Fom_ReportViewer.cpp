@@ -17,6 +17,7 @@
 #include "reportoutput/ui/PdfOutputFile.h"
 #include "reportoutput/ui/PrinterObject.h"
 #include "reportoutput/ui/PrintJobFile.h"
+#include "reportoutput/ui/PrintJobRefusal.h"
 #include "reportoutput/ui/PrintProgress.h"
 #include "reportoutput/ui/ReportPrintDialog.h"
 
@@ -391,12 +392,17 @@ int Fom_ReportViewer::InitPaper() {
     m_loCanvasHeight = canvasHeight;
     m_loLeftMargin = marginX;
     m_loTopMargin = marginY;
-    m_loPaperWidth = paperWidth;
-    m_loPaperHeight = paperHeight;
-    // The picture's inside is exactly the paper.
+    // A report wider than the paper's canvas is laid out on a page of the paper's proportions
+    // that holds its columns, and printed shrunk onto the paper.
+    const QSize page = PageOnSheet::PageForReport(QSize(paperWidth, paperHeight),
+                                                  QPoint(m_matrix->LeftMargin(), m_matrix->TopMargin()),
+                                                  m_matrix->ColumnsWidth());
+    m_loPaperWidth = page.width();
+    m_loPaperHeight = page.height();
+    // The picture's inside is exactly the page.
     const int borderWidth = m_pctReport->width() - m_pctReport->ScaleWidth();
     const int borderHeight = m_pctReport->height() - m_pctReport->ScaleHeight();
-    m_pctReport->resize(paperWidth + borderWidth, paperHeight + borderHeight);
+    m_pctReport->resize(page.width() + borderWidth, page.height() + borderHeight);
     InqFitRate(m_snFitRate);
     return 0;
 }
@@ -636,38 +642,51 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
         PrintPdf(*choice, pages);
         return;
     }
+    PrintOnQueue(std::move(choice), pages);
+}
+
+void Fom_ReportViewer::PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter,
+                                    const std::vector<int32_t>& i_raPages) {
     // The painter lets go of the printer it drew on before that printer goes.
     ReleasePainter();
-    m_printer = std::move(choice);
-    // The job reaches the queue only whole: a cancelled print sends nothing.
-    PrintJobFile job(printer);
-    PrintEnd end = PrintEnd::NotStarted;
-    if (job.isOpen()) {
-        end = PrintPages(*m_printer, pages, false);
-    } else {
-        BindPainter(m_printer.get());
-        Mdl_Printer::SetPreviewMode();
-    }
+    m_printer = std::move(i_obPrinter);
+    QPrinter& printer = *m_printer->Printer();
     const QString report = runReportName();
     const QString queue = printer.printerName();
-    if (end == PrintEnd::NotStarted) {
-        MsgBox::Warning(
-            this,
-            QStringLiteral("「%1」の印刷をプリンター「%2」で始められませんでした。").arg(report, queue));
-        return;
+    // What the user is told once the job's work file is gone: why nothing was printed, or a
+    // notice that the job waits on a stopped printer.
+    QString told;
+    bool waits = false;
+    {
+        // The job reaches the queue only whole: a cancelled print sends nothing.
+        PrintJobFile job(printer);
+        PrintEnd end = PrintEnd::NotStarted;
+        if (job.isOpen()) {
+            end = PrintPages(*m_printer, i_raPages, false);
+        } else {
+            BindPainter(m_printer.get());
+            Mdl_Printer::SetPreviewMode();
+        }
+        if (end == PrintEnd::NotStarted) {
+            told =
+                QStringLiteral("「%1」の印刷をプリンター「%2」で始められませんでした。").arg(report, queue);
+        } else if (end == PrintEnd::Printed) {
+            // The job's text, like a PDF file's, names the characters the pages drew.
+            if (!job.Complete(Mdl_Printer::PrintedCharacters(), Mdl_Printer::PrintedGlyphs())) {
+                told = PrintJobRefusal::UnmadeText(report, queue, job.Reason());
+            } else {
+                HourglassCursor hourglass;
+                const PrintQueue::Answer answer = job.Send();
+                told = PrintJobRefusal::AnswerText(answer, report, queue);
+                waits = answer.Taken();
+            }
+        }
     }
-    if (end == PrintEnd::Cancelled) return;
-    if (!job.IsComplete()) {
-        MsgBox::Warning(
-            this,
-            QStringLiteral("「%1」の印刷データを作れなかったため、プリンター「%2」に送りませんでした。\n%3")
-                .arg(report, queue, job.Reason()));
-        return;
-    }
-    const QString refusal = job.Send();
-    if (!refusal.isEmpty())
-        MsgBox::Warning(this, QStringLiteral("「%1」の印刷はプリンター「%2」に受け付けられませんでした。\n%3")
-                                  .arg(report, queue, refusal));
+    if (told.isEmpty()) return;
+    if (waits)
+        MsgBox::Notice(this, told);
+    else
+        MsgBox::Warning(this, told);
 }
 
 PageOnSheet::Placement Fom_ReportViewer::PlacePagesOnSheet() const {
@@ -762,7 +781,9 @@ QString Fom_ReportViewer::OfferedFolder() {
 }
 
 void Fom_ReportViewer::RememberFolderOf(const QString& i_rstPath) {
-    // A failed write leaves the folder offered before.
+    // Stored as soon as the file is chosen, before it is written: the next output offers this
+    // folder also when the file could not be written there. Settings that cannot be stored
+    // are passed over, and the folder offered before stays.
     if (!i_rstPath.isEmpty()) Mdl_Registory::SetExcelFolder(Mdl_Misc::NearestFolder(i_rstPath));
 }
 

@@ -6,11 +6,13 @@
 // DialogForm::Run). The preview returns nothing to its opener.
 //
 // Loading binds the page renderer to the current printer (an A4 sheet stands in when no
-// printer is installed, and printing stays disabled) and to a hidden picture the size of
-// the paper, fits the matrix's canvas to the paper less twice its margins, grows the
-// wrapping rows and counts the pages; page breaks therefore follow the printer that is
-// current when the preview opens. A page is drawn into the hidden picture once per page
-// change; zooming, scrolling and resizing only copy it into the view.
+// printer is installed) and to a hidden picture the size of the page, fits the matrix's
+// canvas to the page less twice its margins, grows the wrapping rows and counts the pages;
+// page breaks therefore follow the printer that is current when the preview opens. The page
+// is the paper, or for a report wider than the paper's canvas a larger page of the paper's
+// proportions that holds every column, printed shrunk onto the paper (PageOnSheet). A page is
+// drawn into the hidden picture once per page change; zooming, scrolling and resizing only
+// copy it into the view.
 //
 // What outlives a closing for the rest of the run: the matrix (until the next
 // SetCellMatrix), the window's place and size, the zoom chosen and the owner's extent.
@@ -95,7 +97,8 @@ public:
     float FitRate() const { return m_snFitRate; }
     /// Where the page stands in the view (pixels of the view's canvas).
     QRectF ViewRect() const { return m_viewRect; }
-    /// The paper in display pixels.
+    /// The page in display pixels: the paper, or the larger page of its proportions that a
+    /// report wider than the paper's canvas is laid out on.
     QSize PaperSize() const { return QSize(m_loPaperWidth, m_loPaperHeight); }
     /// The paper in inches as its size defines it (A4: 210 x 297 mm), unrounded: the sheet
     /// of a PDF of the pages.
@@ -124,7 +127,8 @@ private:
     void Form_Resize();
 
     void RefreshPageButtons();
-    /// Names, once per loading, the columns that lie past the paper's printable width.
+    /// Names, once per loading, the columns that lie past the page's canvas: those that even
+    /// a page shrunk onto the paper as far as it is read cannot hold.
     void TellColumnsPastPaper();
     void ShowPage();
     void PaintView(float i_snX, float i_snY);
@@ -154,6 +158,10 @@ private:
     /// to this window's printer again. More than a few pages show their progress and can be
     /// cancelled (PrintProgress); i_blPdf names the output there.
     PrintEnd PrintPages(PrinterObject& i_rPrinter, const std::vector<int32_t>& i_raPages, bool i_blPdf);
+    /// Prints the pages on the printer's queue, which becomes this window's printer: drawn
+    /// into a job file that goes to the queue only whole (PrintJobFile), with the print
+    /// system's answer told when the job did not go or waits on a stopped printer.
+    void PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter, const std::vector<int32_t>& i_raPages);
     /// Writes the pages to the PDF file the PDF printer names, through a work file that
     /// takes the file's place only when complete; a failure is told, and a cancelled output
     /// leaves the file of that name as it was.

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QRawFont>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -253,6 +254,10 @@ constexpr int32_t NarrowCharacter = 2;
 // The smallest size a line is drawn at to fit its cell.
 constexpr float SmallestFittingSize = 5.0F;
 
+// The smallest share of its cell's font a figure kept whole on its line is drawn at: one
+// longer breaks after a comma instead (LineBreakRule).
+constexpr double SmallestReadableShare = 2.0 / 3.0;
+
 // A one-line text wider than its cell is drawn in a smaller size until it fits (down to
 // SmallestFittingSize), never cut at the cell's edge: an amount cut at its left would read
 // as another amount. A text that fits keeps its size. Sets the size it chose.
@@ -310,7 +315,16 @@ int splitText(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastLi
             pos += lineBreak + lineBreakLength(rest, lineBreak);
             continue;
         }
-        if (i_blWholeTokens) fit = LineBreakRule::LineLength(rest, fit);
+        if (i_blWholeTokens) {
+            // A figure wider than the line stands whole only where it is still read drawn
+            // smaller: measured only where the width cuts a token.
+            const qsizetype readable =
+                LineBreakRule::MayBreakAt(rest, fit)
+                    ? rest.size()
+                    : std::max(fit, qsizetype(p->GetTextExtentExPoint(
+                                        rest, int32_t(std::floor(i_loWidth / SmallestReadableShare)))));
+            fit = LineBreakRule::LineLength(rest, fit, readable);
+        }
         lines.append(rest.left(fit).toString());
         if (i_lineFits && !i_lineFits(lines.back())) return 3;
         if (fit >= rest.size()) break;

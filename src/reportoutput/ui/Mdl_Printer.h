@@ -97,7 +97,9 @@ int SplitLines(const QString& i_rstText, int32_t i_loWidth, QStringList& o_rastL
 /// text or a word that fits a line (LineBreakRule): with i_blInset (text aligned to one
 /// side, drawn half a character in from it) each line with its inset fits the cell; else
 /// each line fits the bare width, but for a figure wider than the cell, kept whole with the
-/// marks that open and close it (drawn smaller). With i_loMaxLines above 0, at most that
+/// marks that open and close it (drawn smaller) where it is drawn at two thirds of the cell's
+/// font or more; a longer one breaks after a comma of its digits, its opening marks on the
+/// first line. With i_loMaxLines above 0, at most that
 /// many lines: all of them when the text has no more, else the first lines of a split whose
 /// first lines fit. 2 without a painter.
 int SplitCellLines(const QString& i_rstText, int32_t i_loCellWidth, bool i_blInset, QStringList& o_rastLines,

@@ -38,15 +38,19 @@ PdfOutputFile::~PdfOutputFile() {
 bool PdfOutputFile::Commit(const QSet<char32_t>& i_rDrawnCharacters,
                            const PdfTextMap::SameGlyph& i_sameGlyph) {
     if (m_temporary.isEmpty()) return false;
-    // Only a whole file is corrected, and the corrected one is checked again.
-    if (!IsCompletePdf(m_temporary) ||
-        !PdfTextMap::CorrectFile(m_temporary, i_rDrawnCharacters, i_sameGlyph) ||
-        !IsCompletePdf(m_temporary)) {
+    if (!CompleteTextMaps(m_temporary, i_rDrawnCharacters, i_sameGlyph)) {
         m_reason = UnfinishedReason(m_temporary);
         return false;
     }
     const QString temporary = std::exchange(m_temporary, QString());
     return FileCommit::CommitFile(temporary, m_path, &m_reason);
+}
+
+bool PdfOutputFile::CompleteTextMaps(const QString& i_rstPath, const QSet<char32_t>& i_rDrawnCharacters,
+                                     const PdfTextMap::SameGlyph& i_sameGlyph) {
+    // Only a whole file is corrected, and the corrected one is checked again.
+    return IsCompletePdf(i_rstPath) && PdfTextMap::CorrectFile(i_rstPath, i_rDrawnCharacters, i_sameGlyph) &&
+           IsCompletePdf(i_rstPath);
 }
 
 QString PdfOutputFile::UnfinishedReason(const QString& i_rstPath) {

@@ -36,6 +36,11 @@ public:
     /// True when the file ends as a PDF that was written to its end: the end mark, and
     /// before it the offset of a cross-reference section that stands there.
     static bool IsCompletePdf(const QString& i_rstPath);
+    /// Makes the text of the PDF at the path name the characters drawn (PdfTextMap: its text
+    /// maps and its title): true when the file was complete and still is with its text
+    /// corrected; false when it is not whole (the file is then to be thrown away).
+    static bool CompleteTextMaps(const QString& i_rstPath, const QSet<char32_t>& i_rDrawnCharacters,
+                                 const PdfTextMap::SameGlyph& i_sameGlyph);
     /// Why a PDF written at the path was left unfinished, for the user: a disk with no room
     /// left, else a failed write.
     static QString UnfinishedReason(const QString& i_rstPath);

@@ -1,15 +1,12 @@
 #include "reportoutput/ui/PrintJobFile.h"
 
 #include "reportoutput/ui/PdfOutputFile.h"
-#include "reportoutput/ui/PrintJobRefusal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QTemporaryFile>
-
-#include <cups/cups.h>
 
 #include <utility>
 #include <vector>
@@ -23,9 +20,8 @@ constexpr auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 // The settings of the job, as Qt's own CUPS printer gives them with a job.
 std::vector<std::pair<QByteArray, QByteArray>> jobOptions(QPrinter& i_rPrinter) {
-    std::vector<std::pair<QByteArray, QByteArray>> options;
     const QPageLayout layout = i_rPrinter.pageLayout();
-    options.emplace_back("media", layout.pageSize().key().toUtf8());
+    std::vector<std::pair<QByteArray, QByteArray>> options{{"media", layout.pageSize().key().toUtf8()}};
     const int copies = i_rPrinter.copyCount();
     if (copies > 1) {
         options.emplace_back("copies", QByteArray::number(copies));
@@ -73,29 +69,16 @@ PrintJobFile::~PrintJobFile() {
     QFile::remove(m_path);
 }
 
-bool PrintJobFile::IsComplete() const {
-    return !m_path.isEmpty() && PdfOutputFile::IsCompletePdf(m_path);
+bool PrintJobFile::Complete(const QSet<char32_t>& i_rDrawnCharacters,
+                            const PdfTextMap::SameGlyph& i_sameGlyph) {
+    return !m_path.isEmpty() && PdfOutputFile::CompleteTextMaps(m_path, i_rDrawnCharacters, i_sameGlyph);
 }
 
 QString PrintJobFile::Reason() const {
     return PdfOutputFile::UnfinishedReason(m_path);
 }
 
-QString PrintJobFile::Send() {
-    if (m_path.isEmpty()) return PrintJobRefusal::RefusalText(IPP_STATUS_ERROR_INTERNAL);
-    const auto options = jobOptions(m_printer);
-    std::vector<cups_option_t> cupsOptions;
-    for (const auto& [name, value] : options)
-        cupsOptions.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
-    // The queue's name without an instance ("queue/instance" names the settings only).
-    const QByteArray queue = m_printer.printerName().section(QLatin1Char('/'), 0, 0).toUtf8();
-    const int job =
-        cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(m_path).constData(),
-                       m_printer.docName().toUtf8().constData(), int(cupsOptions.size()),
-                       cupsOptions.empty() ? nullptr : cupsOptions.data());
-    if (job > 0) return QString();
-    // A job refused without a reason is refused all the same.
-    const int status = int(cupsLastError());
-    return PrintJobRefusal::RefusalText(
-        status >= IPP_STATUS_ERROR_BAD_REQUEST ? status : IPP_STATUS_ERROR_BAD_REQUEST);
+PrintQueue::Answer PrintJobFile::Send() const {
+    if (m_path.isEmpty()) return {PrintQueue::Answer::Outcome::NotRead, 0, {}};
+    return PrintQueue::SendPdf(m_printer.printerName(), m_path, m_printer.docName(), jobOptions(m_printer));
 }

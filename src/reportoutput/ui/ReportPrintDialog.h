@@ -4,7 +4,9 @@
 // properties beside a printer. Qt's list of single pages and ranges ("3,5-7") is not
 // offered: Qt 6.4 refuses every entry there, a single "3" too, and the range from one
 // page to another does the same work. The "…" button's file dialog shows its sizes,
-// types and dates in Japanese, as the program's own file dialogs do.
+// types and dates in Japanese, as the program's own file dialogs do. The paper a printer
+// comes with (the one chosen in プロパティ for the print before) stays chosen for that printer
+// unless another is picked there: Qt's dialog alone would give it its queue's own paper.
 // To be called from the main thread only.
 
 #include <cstdint>

@@ -1,0 +1,499 @@
+#!/usr/bin/env python3
+"""Checks that no two .cpp files of one target keep the same name to themselves.
+
+Every library and test program is compiled a batch of .cpp files at a time as one translation
+unit (a unity build, see CMakeLists.txt). A name that a file keeps to itself then meets the
+names of the files beside it in its batch: two helpers of one name clash (or, worse, overload
+each other quietly), and a using-directive reaches every file after it. Which files share a
+batch changes whenever a file is added, so the rule is held for the whole target: among the
+.cpp files of one target, no two files declare the same file-local name, and no .cpp file has
+a using-directive outside a function. File-local names are those at namespace scope that live
+in an anonymous namespace, are `static`, are `const`/`constexpr`/`inline` or templates, types
+(class, struct, union, enum and its enumerators, aliases) and macros.
+
+The literal operators (`Qt::StringLiterals`, `std::literals`) are the one using-directive a
+file may keep at file scope: they hold no name another file could clash with. A file that uses
+such a literal holds the directive itself (or includes a header that does), so that it never
+compiles only thanks to the file before it.
+
+Reads the targets from src/CMakeLists.txt and tests/CMakeLists.txt (km_add_library, km_add_test);
+any other .cpp file counts as a target of its own folder. Prints each fault and exits 1.
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+
+KEYWORDS = set(
+    """alignas alignof asm auto bool break case catch char char8_t char16_t char32_t class
+    const consteval constexpr constinit const_cast continue co_await co_return co_yield
+    decltype default delete do double dynamic_cast else enum explicit export extern false
+    final float for friend goto if inline int long mutable namespace new noexcept nullptr
+    operator override private protected public register reinterpret_cast requires return
+    short signed sizeof static static_assert static_cast struct switch template this
+    thread_local throw true try typedef typeid typename union unsigned using virtual void
+    volatile wchar_t while""".split()
+)
+CLASS_KEYS = {"class", "struct", "union", "enum"}
+LITERAL_NAMESPACES = re.compile(r"^(Qt::(Literals::)?StringLiterals|Qt::Literals|std::(\w+::)?\w*literals)$")
+LITERAL_SUFFIX = re.compile(r"^_(s|L1|ba)$")
+
+TOKEN = re.compile(
+    r"""
+    (?P<nl>\n)
+  | (?P<ws>[ \t\r\f\v]+)
+  | (?P<comment>//[^\n]*|/\*.*?\*/)
+  | (?P<raw>(?:u8|u|U|L)?R"(?P<delim>[^()\\\s]{0,16})\((?:.|\n)*?\)(?P=delim)")
+  | (?P<str>(?:u8|u|U|L)?"(?:\\.|[^"\\\n])*")
+  | (?P<chr>(?:u8|u|U|L)?'(?:\\.|[^'\\\n])*')
+  | (?P<num>\.?\d(?:[\w.']|[eEpP][+-])*)
+  | (?P<id>[A-Za-z_]\w*)
+  | (?P<punct>::|->|>>|<<|\[\[|\]\]|\.\.\.|[^\s])
+    """,
+    re.VERBOSE | re.DOTALL,
+)
+
+
+class Source:
+    """One file's tokens (string literals as one token each), macros and literal suffixes."""
+
+    def __init__(self, path):
+        self.path = path
+        with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+            text = f.read()
+        self.tokens = []  # (text, line)
+        self.macros = {}  # name -> line
+        self.includes = []
+        self.literal_suffixes = set()
+        self.literal_directive = False
+        line = 1
+        pos = 0
+        at_line_start = True
+        while pos < len(text):
+            if at_line_start:
+                m = re.match(r"[ \t]*#((?:[^\n\\]|\\.)*)", text[pos:], re.DOTALL)
+                if m:
+                    directive = re.sub(r"/\*.*?\*/|//.*", "", m.group(1), flags=re.DOTALL)
+                    d = re.match(r"\s*define\s+(\w+)", directive)
+                    if d:
+                        self.macros.setdefault(d.group(1), line)
+                    inc = re.match(r'\s*include\s*"([^"]+)"', directive)
+                    if inc:
+                        self.includes.append(inc.group(1))
+                    line += m.group(0).count("\n")
+                    pos += m.end()
+                    continue
+            m = TOKEN.match(text, pos)
+            kind = m.lastgroup
+            tok = m.group(0)
+            pos = m.end()
+            if kind == "nl":
+                line += 1
+                at_line_start = True
+                continue
+            if kind == "ws":
+                continue
+            at_line_start = False
+            if kind == "comment":
+                line += tok.count("\n")
+                continue
+            if kind in ("raw", "str", "chr"):
+                self.tokens.append(('"', line))
+                line += tok.count("\n")
+                suffix = re.match(r"_\w+", text[pos:])
+                if suffix and LITERAL_SUFFIX.match(suffix.group(0)):
+                    self.literal_suffixes.add(suffix.group(0))
+                continue
+            if kind == "punct" and tok == ">>":
+                self.tokens += [(">", line), (">", line)]
+                continue
+            self.tokens.append((tok, line))
+        words = [x for x, _ in self.tokens]
+        for k in range(len(words) - 2):
+            if words[k] == "using" and words[k + 1] == "namespace":
+                ns = "".join(words[k + 2 : words.index(";", k)])
+                self.literal_directive = self.literal_directive or bool(LITERAL_NAMESPACES.match(ns))
+
+
+class Parser:
+    """Walks the namespace scopes of a file and records its file-local declarations."""
+
+    def __init__(self, src):
+        self.src = src
+        self.t = src.tokens
+        self.names = {}  # key -> (line, what it refers to, or None)
+        self.directives = []  # (line, namespace, the path of the namespace it stands in)
+        self.opened = set()  # the paths of the named namespaces the file opens
+        self.scope(0, [], False)
+
+    def tok(self, i):
+        return self.t[i][0] if i < len(self.t) else ""
+
+    def skip_group(self, i):
+        """From an opening bracket to just after its closing one."""
+        pairs = {"(": ")", "[": "]", "{": "}", "[[": "]]"}
+        stack = [pairs[self.tok(i)]]
+        i += 1
+        while i < len(self.t) and stack:
+            x = self.tok(i)
+            if x in pairs:
+                stack.append(pairs[x])
+            elif x == stack[-1]:
+                stack.pop()
+            elif x in (")", "]", "}", "]]"):
+                stack.pop()  # unbalanced: recover
+            i += 1
+        return i
+
+    def skip_angles(self, i):
+        """From '<' to just after its matching '>'."""
+        depth = 0
+        while i < len(self.t):
+            x = self.tok(i)
+            if x in ("(", "[", "{"):
+                i = self.skip_group(i)
+                continue
+            if x == "<":
+                depth += 1
+            elif x == ">":
+                depth -= 1
+                if depth == 0:
+                    return i + 1
+            elif x in (";", "}"):
+                return i
+            i += 1
+        return i
+
+    def skip_statement(self, i):
+        """To just after the ';' that ends the statement, skipping brackets."""
+        while i < len(self.t) and self.tok(i) not in (";", "}"):
+            i = self.skip_group(i) if self.tok(i) in ("(", "[", "{", "[[") else i + 1
+        return i + 1 if self.tok(i) == ";" else i
+
+    def add(self, path, name, line, refers=None):
+        key = "::".join(path + [name])
+        self.names.setdefault(key, (line, refers))
+
+    def scope(self, i, path, anon):
+        """Declarations up to the '}' that closes this scope; returns the index after it."""
+        while i < len(self.t):
+            x = self.tok(i)
+            if x == "}":
+                return i + 1
+            if x == ";":
+                i += 1
+                continue
+            i = self.declaration(i, path, anon)
+        return i
+
+    def declaration(self, i, path, anon):
+        start = i
+        if self.tok(i) == "inline" and self.tok(i + 1) == "namespace":
+            i += 1
+        if self.tok(i) == "namespace":
+            i += 1
+            if self.tok(i) == "{":
+                return self.scope(i + 1, path, True)
+            inner = []
+            while self.tok(i) not in ("{", "=", ";", ""):
+                if self.tok(i) not in ("::", "inline"):
+                    inner.append(self.tok(i))
+                i += 1
+            if self.tok(i) == "{":
+                for k in range(1, len(inner) + 1):
+                    self.opened.add(tuple(path + inner[:k]))
+                return self.scope(i + 1, path + inner, False)
+            if self.tok(i) == "=":
+                end = self.skip_statement(i)
+                refers = "".join(x for x, _ in self.t[i + 1 : end - 1])
+                self.add(path, inner[-1], self.t[start][1], "namespace " + refers)
+                return end
+            return self.skip_statement(i)
+        if self.tok(i) == "extern" and self.tok(i + 1) == '"' and self.tok(i + 2) == "{":
+            return self.scope(i + 3, path, anon)
+        if self.tok(i) == "using":
+            return self.using(i, path)
+        templated = False
+        if self.tok(i) == "template":
+            templated = True
+            i += 1
+            if self.tok(i) == "<":
+                i = self.skip_angles(i)
+            while self.tok(i) == "template" and self.tok(i + 1) == "<":  # member templates
+                i = self.skip_angles(i + 1)
+        return self.entity(start, i, path, anon, templated)
+
+    def using(self, i, path):
+        line = self.t[i][1]
+        end = self.skip_statement(i)
+        words = [x for x, _ in self.t[i + 1 : end - 1]]
+        if words[:1] == ["namespace"]:
+            self.directives.append((line, "".join(words[1:]), tuple(path)))
+        elif "=" in words:
+            name = words[words.index("=") - 1]
+            self.add(path, name, line, "".join(words[words.index("=") + 1 :]))
+        elif words:
+            self.add(path, words[-1], line, "".join(words))
+        return end
+
+    def entity(self, start, i, path, anon, templated):
+        """A class, enum, function or variable declared at namespace scope."""
+        line = self.t[start][1]
+        head = []  # the tokens before the declared name's end, at bracket depth 0
+        while i < len(self.t):
+            x = self.tok(i)
+            if x in ("(", "=", "{", ";", "[", ",", ":") or x == "}":
+                break
+            if x == "[[":
+                i = self.skip_group(i)
+                continue
+            if x == "<" and head and re.match(r"\w", head[-1]):
+                i = self.skip_angles(i)
+                head.append("<>")
+                continue
+            if x in CLASS_KEYS:
+                return self.class_like(i, head, path, anon, templated, line)
+            if x == "operator":
+                return self.skip_entity(i)
+            head.append(x)
+            i += 1
+        words = [w for w in head if w not in ("*", "&", "&&")]
+        if not words:
+            return self.skip_entity(i)
+        name = words[-1]
+        if len(words) == 1 and self.tok(i) == "(":
+            return self.skip_macro(i)  # a macro's use: TEST(...), Q_DECLARE_METATYPE(...)
+        if name in KEYWORDS or not re.match(r"[A-Za-z_]\w*$", name) or (len(head) > 1 and head[-2] in ("::", "~")):
+            return self.skip_entity(i)  # a member defined out of its class, or not a name
+        if name == "<>":
+            return self.skip_entity(i)  # a specialisation
+        function = self.tok(i) == "("
+        local = anon or "static" in head
+        if function:
+            local = local or templated or "inline" in head or "constexpr" in head or "consteval" in head
+        elif "extern" not in head:
+            local = local or templated or "const" in head or "constexpr" in head or "inline" in head
+        if local:
+            self.add(path, name, line)
+        return self.skip_entity(i)
+
+    def skip_entity(self, i):
+        """To the end of a declaration: its ';', or the body of a function."""
+        function = False
+        while i < len(self.t):
+            x = self.tok(i)
+            if x == ";":
+                return i + 1
+            if x == "}":
+                return i
+            if x == "=":
+                function = False  # an initializer (or `= default`) goes on to its ';'
+                i = self.skip_statement(i)
+                return i
+            if x == "(" and not function:
+                function = True
+                i = self.skip_group(i)
+                continue
+            if x in ("(", "[", "[["):
+                i = self.skip_group(i)
+                continue
+            if x == "{":
+                i = self.skip_group(i)
+                if function:
+                    return i  # the body of a function
+                continue  # a braced initializer goes on to its ';'
+            i += 1
+        return i
+
+    def skip_macro(self, i):
+        """A macro's use with its arguments, and the body that may follow it."""
+        i = self.skip_group(i)
+        if self.tok(i) == "{":
+            return self.skip_group(i)
+        return i + 1 if self.tok(i) == ";" else i
+
+    def class_like(self, i, head, path, anon, templated, line):
+        key = self.tok(i)
+        scoped = key == "enum" and self.tok(i + 1) in ("class", "struct")
+        i += 2 if scoped else 1
+        name = None
+        while i < len(self.t) and self.tok(i) not in ("{", ";", ":", "(", "="):
+            x = self.tok(i)
+            if x in ("[[", "("):
+                i = self.skip_group(i)
+                continue
+            if x == "<" and name:
+                return self.skip_entity(self.skip_angles(i))  # a specialisation
+            if re.match(r"[A-Za-z_]\w*$", x) and x not in KEYWORDS and name is None:
+                name = x
+            elif x == "::":
+                name = None  # qualified: a class declared elsewhere
+            i += 1
+        if self.tok(i) == ":" and key == "enum":
+            while self.tok(i) not in ("{", ";", ""):
+                i += 1
+        elif self.tok(i) == ":":
+            while self.tok(i) not in ("{", ";", ""):
+                i = self.skip_angles(i) if self.tok(i) == "<" else i + 1
+        if self.tok(i) != "{":
+            return self.skip_entity(i)  # a declaration only, or a variable of that type
+        if name:
+            self.add(path, name, line)
+        body_end = self.skip_group(i)
+        if key == "enum" and not scoped:
+            j = i + 1
+            expect_name = True
+            while j < body_end - 1:
+                x = self.tok(j)
+                if expect_name and re.match(r"[A-Za-z_]\w*$", x):
+                    self.add(path, x, self.t[j][1])
+                    expect_name = False
+                if x == ",":
+                    expect_name = True
+                if x in ("(", "{", "["):
+                    j = self.skip_group(j)
+                    continue
+                j += 1
+        # Declarators after the body: `} kCases[] = {...};`
+        i = body_end
+        if re.match(r"[A-Za-z_]\w*$", self.tok(i)) and self.tok(i) not in KEYWORDS:
+            if anon or "static" in head or "const" in head or "constexpr" in head:
+                self.add(path, self.tok(i), self.t[i][1])
+        return self.skip_entity(i)
+
+
+def targets():
+    """{target: [.cpp paths]} as the CMake files build them."""
+    result = {}
+    covered = set()
+    calls = [
+        ("src/CMakeLists.txt", "km_add_library", "src"),
+        ("tests/CMakeLists.txt", "km_add_library", "src"),
+        ("tests/CMakeLists.txt", "km_add_test", "tests"),
+    ]
+    for cmake, function, base in calls:
+        with open(os.path.join(ROOT, cmake), encoding="utf-8") as f:
+            text = re.sub(r"#[^\n]*", "", f.read())
+        for m in re.finditer(function + r"\(\s*(\w+)\s+DIRS\s+(.*?)\s+(?:DEPS|PCH|\))", text, re.DOTALL):
+            files = []
+            for d in m.group(2).split():
+                folder = os.path.normpath(os.path.join(base, d))
+                if not os.path.isdir(os.path.join(ROOT, folder)):
+                    sys.exit(f"unity names: {cmake} names a folder {folder} that is not there")
+                for f in sorted(os.listdir(os.path.join(ROOT, folder))):
+                    if f.endswith(".cpp"):
+                        files.append(os.path.join(folder, f))
+            result[m.group(1)] = files
+            covered.update(files)
+    if len(result) < 10:
+        sys.exit("unity names: could not read the targets from the CMake files")
+    tracked = subprocess.run(
+        ["git", "ls-files", "--cached", "--others", "--exclude-standard", "--", "src", "tests"],
+        cwd=ROOT,
+        capture_output=True,
+        text=True,
+        check=True,
+    ).stdout.split()
+    for f in tracked:
+        if f.endswith(".cpp") and f not in covered and os.path.exists(os.path.join(ROOT, f)):
+            result.setdefault(os.path.dirname(f) + "/", []).append(f)
+    return result
+
+
+def header_has_literals(path, seen):
+    if path in seen or not os.path.exists(os.path.join(ROOT, path)):
+        return False
+    seen.add(path)
+    src = Source(path)
+    if src.literal_directive:
+        return True
+    return any(header_has_literals(h, seen) for h in resolve(path, src.includes))
+
+
+def resolve(path, includes):
+    found = []
+    for inc in includes:
+        for base in (os.path.dirname(path), "src", "tests"):
+            candidate = os.path.normpath(os.path.join(base, inc))
+            if os.path.exists(os.path.join(ROOT, candidate)):
+                found.append(candidate)
+                break
+    return found
+
+
+def headers():
+    found = []
+    for folder in ("src", "tests"):
+        for dirpath, _, files in os.walk(os.path.join(ROOT, folder)):
+            found += [os.path.relpath(os.path.join(dirpath, f), ROOT) for f in files if f.endswith(".h")]
+    return sorted(found)
+
+
+def header_namespaces():
+    """The names of the namespaces that headers open: code of other files may stand in them."""
+    names = set()
+    for h in headers():
+        with open(os.path.join(ROOT, h), encoding="utf-8") as f:
+            for m in re.finditer(r"\bnamespace\s+([\w:]+)\s*\{", f.read()):
+                names.update(m.group(1).split("::"))
+    return names
+
+
+def literal_fault(path, src):
+    """A file that uses a string literal operator without the directive that declares it."""
+    if not src.literal_suffixes or src.literal_directive:
+        return None
+    if any(header_has_literals(h, set()) for h in resolve(path, src.includes)):
+        return None
+    literal = sorted(src.literal_suffixes)[0]
+    return f"{path}: uses the literal {literal} without `using namespace Qt::StringLiterals;`"
+
+
+def main():
+    faults = []
+    shared_namespaces = header_namespaces()
+    for target, files in sorted(targets().items()):
+        owners = {}  # key -> [(file, line, refers)]
+        parsed = [(f, Source(f)) for f in files]
+        parsed = [(f, src, Parser(src)) for f, src in parsed]
+        openers = {}  # namespace path -> the files that open it
+        for f, _, parser in parsed:
+            for path in parser.opened:
+                openers.setdefault(path, set()).add(f)
+        for f, src, parser in parsed:
+            for name, line in src.macros.items():
+                parser.names.setdefault("#define " + name, (line, None))
+            for key, (line, refers) in parser.names.items():
+                owners.setdefault(key, []).append((f, line, refers))
+            for line, ns, path in parser.directives:
+                own = path and path[-1] not in shared_namespaces and openers.get(path) == {f}
+                if not own and not LITERAL_NAMESPACES.match(ns):
+                    faults.append(
+                        f"{f}:{line}: `using namespace {ns};` reaches the files after it "
+                        "(put it in a function or in a namespace of this file's own)"
+                    )
+            fault = literal_fault(f, src)
+            if fault:
+                faults.append(fault)
+        for key, where in sorted(owners.items()):
+            if len(where) < 2:
+                continue
+            refers = {r for _, _, r in where}
+            if len(refers) == 1 and None not in refers:
+                continue  # the same alias or using-declaration, which may be repeated
+            places = " and ".join(f"{f}:{line}" for f, line, _ in where)
+            faults.append(f"{key} is kept by {places}, both in {target}")
+    for h in headers():
+        fault = literal_fault(h, Source(h))
+        if fault:
+            faults.append(fault)
+    for fault in faults:
+        print("unity names: " + fault, file=sys.stderr)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
