@@ -1,20 +1,26 @@
 #include "data/Mdl_AdoManager.h"
 
 #include "data/Mdl_Ado.h"
+#include "data/Mdl_TableInfoCache.h"
 #include "platform/adox/Catalog.h"
+#include "platform/DiskSync.h"
 #include "platform/Mdl_Misc_Files.h"
 #include "platform/RollbackJournal.h"
 
-#include <optional>
 #include <QFile>
-#include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
+
+#include <exception>
+#include <optional>
 
 namespace Mdl_AdoManager {
 
 namespace {
 
 using adox::adColNullable;
+
+const QString ConnectionPrefix = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
 
 adox::Column required(const char16_t* name, ado::DataType type, int size = 0) {
     return adox::Column{QString::fromUtf16(name), type, size, 0};
@@ -79,12 +85,14 @@ QList<adox::Table> schema() {
     };
 }
 
+const QString UnfinishedMark = QStringLiteral(".creating-");
+
 // A name beside the target that no file has: the file is built there and renamed into place.
 QString workPath(const QString& target) {
     for (;;) {
-        const QString candidate = target + QStringLiteral(".creating-") +
-                                  QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper();
-        if (!QFileInfo::exists(candidate)) return candidate;
+        const QString candidate =
+            target + UnfinishedMark + QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper();
+        if (!Mdl_Misc::IsAnythingAt(candidate)) return candidate;
     }
 }
 
@@ -93,26 +101,64 @@ void removeWorkFile(const QString& path) {
     QFile::remove(RollbackJournal::Of(path));
 }
 
+// The filler's rows in one unit of work on a connection of its own to the file.
+int fillRows(const QString& path, const Filler& filler) {
+    ado::ConnectionPtr connection;
+    int result = 2;
+    try {
+        if (Mdl_TableInfoCache::CreateConnection(connection, ConnectionPrefix + path) == 0) {
+            ado::Connection::Transaction transaction(*connection);
+            if (filler(connection) == 0) {
+                transaction.commit();
+                result = 0;
+            }
+        }
+    } catch (const std::exception&) {
+        result = 2;
+    }
+    try {
+        if (connection) Mdl_Ado::CloseConnection(connection);
+    } catch (const std::exception&) {
+        result = 2;
+    }
+    return result;
+}
+
 } // namespace
 
-int CreateDatabase(const QString& i_rstPath) {
-    if (i_rstPath.isEmpty() || Mdl_Misc::IsFileExist(i_rstPath)) return 2;
+int CreateDatabase(const QString& i_rstPath, const Filler& i_obFill) {
+    if (i_rstPath.isEmpty() || Mdl_Misc::IsAnythingAt(i_rstPath) ||
+        !RollbackJournal::Waiting(i_rstPath, i_rstPath).isEmpty())
+        return 2;
     const QString work = workPath(i_rstPath);
     try {
         {
             adox::Catalog catalog;
-            catalog.create(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + work);
+            catalog.create(ConnectionPrefix + work);
             catalog.appendTables(schema());
         } // the catalogue's connection closes the file here
-        if (Mdl_Misc::RenameFile(work, i_rstPath) != 0) {
-            removeWorkFile(work);
-            return 2;
-        }
     } catch (...) {
         removeWorkFile(work);
         return 2;
     }
+    // Every commit synced the file (synchronous=FULL). Nothing may wait at the journal's name
+    // when the file takes the name: a journal left there meanwhile would be played into it at
+    // its first opening. The rename never replaces a file that took the name meanwhile either.
+    if ((i_obFill && fillRows(work, i_obFill) != 0) ||
+        !RollbackJournal::Waiting(i_rstPath, i_rstPath).isEmpty() ||
+        Mdl_Misc::RenameFile(work, i_rstPath) != 0) {
+        removeWorkFile(work);
+        return 2;
+    }
+    DiskSync::FolderOf(i_rstPath);
     return 0;
+}
+
+QString TargetOfUnfinished(const QString& i_rstFileName) {
+    static const QRegularExpression unfinished(
+        QStringLiteral("^(.+)%1[0-9A-F]{8}(-journal)?$").arg(QRegularExpression::escape(UnfinishedMark)));
+    const QRegularExpressionMatch match = unfinished.match(i_rstFileName);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 int CopyRecords(ado::RecordsetPtr& i_robSrcRcs, ado::RecordsetPtr& io_robDstRcs) {

@@ -90,6 +90,9 @@ int ReadDataFile(const QString& i_rstPath, QString& o_rstText) {
         if (file.error() != QFileDevice::NoError) return fail(QStringLiteral("ファイルを読めません。"));
         TextCodec::Fault fault;
         std::optional<QString> text = TextCodec::decodeCp932(bytes, &fault);
+        // The first byte of a two-byte character as the file's last: cut within its last line.
+        if (!text && fault.position == bytes.size() - 1)
+            return fail(Mdl_AccountDataFormat::CutInLineReason(bytes.count('\n') + 1));
         if (!text) return fail(undecodableReason(bytes, fault.position));
         o_rstText = std::move(*text);
     } catch (const std::bad_alloc&) {

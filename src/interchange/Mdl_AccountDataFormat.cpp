@@ -126,4 +126,8 @@ bool IsCompleteText(QStringView i_rstText) {
     return !MissingAtCut(i_rstText);
 }
 
+QString CutInLineReason(qsizetype i_inLine) {
+    return QStringLiteral("ファイルが途中で切れています（%1行目が行の途中で終わっています）。").arg(i_inLine);
+}
+
 } // namespace Mdl_AccountDataFormat

@@ -66,5 +66,9 @@ bool EndsWithEmptyLine(QStringView i_rstText);
 std::optional<QStringList> MissingAtCut(QStringView i_rstText);
 /// True when the text cannot be a written file cut short at a line end (MissingAtCut).
 bool IsCompleteText(QStringView i_rstText);
+/// Why a file whose last line lacks its line end (also in the middle of a character) is
+/// refused, for the user: every written line ends with CR LF, so the file was cut within
+/// that line (its number, the header 1), whatever the cut part of the line looks like.
+QString CutInLineReason(qsizetype i_inLine);
 
 } // namespace Mdl_AccountDataFormat

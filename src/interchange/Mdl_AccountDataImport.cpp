@@ -314,13 +314,14 @@ int readLines(QStringView text, qsizetype position) {
             if (readBodyLine(line, section) != 0) return 2;
             continue;
         }
-        // A last line without its line end: a word typed after the file's end, or a file cut
-        // off. What is wrong with the line itself is told first; a sound line only lacks its end.
+        // A last line without its line end: every written line has one, so the file was cut
+        // within that line, and what the cut part looks like (quotes, a field) says nothing.
+        // Lines that end with LF alone are a converted file instead.
         if (const QString lfAlone = noLineEndReason(text, position, QString()); !lfAlone.isEmpty())
             return fault(lfAlone);
-        if (readBodyLine(text.sliced(position), section) != 0) return 2;
-        return fault(QStringLiteral("最後の行に改行がありません。"
-                                    "ファイルが途中で切れているか、編集された可能性があります。"));
+        const qsizetype line = s.lineNumber;
+        s.lineNumber = 0;
+        return fault(Mdl_AccountDataFormat::CutInLineReason(line));
     }
     // Every written file ends with an empty line: without it, it was cut at a line end or
     // edited, and may lack rows that nothing else shows missing.

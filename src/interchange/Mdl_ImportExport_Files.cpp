@@ -109,20 +109,27 @@ QString SwapFailure(SwapOutcome i_enOutcome, const QString& i_rstNewFile) {
         return QStringLiteral("会計ファイルを他のプログラムが使用しているため、入れ替えられませんでした。"
                               "元のデータのままです。");
     case SwapOutcome::NotRenamed:
-        if (!SwapDetail().isEmpty())
+        if (!SwapReason().isEmpty())
             return QStringLiteral("会計ファイルを入れ替えられませんでした。%1元のデータのままです。")
-                .arg(SwapDetail());
+                .arg(SwapReason());
         return QStringLiteral("会計ファイルを入れ替えられませんでした（ファイル名を変更できません）。"
                               "元のデータのままです。");
     case SwapOutcome::JournalLeft:
-        if (SwapDetail() == fileName(RollbackJournal::Of(i_rstNewFile)))
-            return QStringLiteral("作業ファイルの横に途中で終わった保存の記録「%1」があるため、"
+        if (SwapDetail() == RollbackJournal::Of(i_rstNewFile))
+            return QStringLiteral("作業ファイルの横に%1があるため、"
                                   "会計ファイルと入れ替えられませんでした。元のデータのままです。")
-                .arg(SwapDetail());
-        return QStringLiteral("会計ファイルの横にある途中で終わった保存の記録「%1」を別の名前にできないため、"
-                              "入れ替えられませんでした。元のデータのままです。\n"
-                              "このファイルを別のフォルダーに移してから、もう一度実行してください。")
-            .arg(SwapDetail());
+                .arg(DescribeAtJournalName(SwapDetail()));
+        return QStringLiteral("会計ファイルの横にある%1を別の名前にできないため、"
+                              "入れ替えられませんでした。%2元のデータのままです。\n"
+                              "これを別のフォルダーに移してから、もう一度実行してください。")
+            .arg(DescribeAtJournalName(SwapDetail()), SwapReason());
+    case SwapOutcome::JournalNotPlayed:
+        return QStringLiteral("会計ファイルの横に途中で終わった保存の記録「%1」があり、"
+                              "これを会計ファイルに戻せないため、入れ替えられませんでした。%2"
+                              "元のデータのままです。\n"
+                              "会計ファイルとそれがあるフォルダーに書き込めるか確認してから、"
+                              "もう一度実行してください。")
+            .arg(fileName(SwapDetail()), SwapReason());
     case SwapOutcome::NewDatabaseRefused:
         // A year without a cash book or a tree's root would open with its windows shut; the
         // user is told what it lacks.
@@ -139,11 +146,42 @@ QString SwapFailure(SwapOutcome i_enOutcome, const QString& i_rstNewFile) {
     return QString();
 }
 
-QString WorkFileRefusal() {
-    if (Mdl_Misc::IsFileLocked(WorkFilePath()))
-        return QStringLiteral("作業ファイル（Temp.mdb）を他のプログラムが使用しているため、作成できません。");
-    return QStringLiteral("作業ファイル（Temp.mdb）を作成できません。フォルダーに書き込めないか、"
-                          "ディスクに空きがありません。");
+QString DescribeAtJournalName(const QString& i_rstPath) {
+    const QString name = fileName(i_rstPath);
+    const QFileInfo standing(i_rstPath);
+    if (standing.isSymLink())
+        return standing.exists()
+                   ? QStringLiteral("「%1」という名前のリンク").arg(name)
+                   : QStringLiteral("「%1」という名前のリンク（リンク先がありません）").arg(name);
+    if (standing.isDir()) return QStringLiteral("「%1」という名前のフォルダー").arg(name);
+    if (RollbackJournal::CannotBeAJournal(i_rstPath))
+        return QStringLiteral("「%1」という名前の特殊なファイル").arg(name);
+    return QStringLiteral("途中で終わった保存の記録「%1」").arg(name);
+}
+
+std::optional<SetAsideEntry> SetAsideAtJournalName(const QString& i_rstPath, QString* o_rstReason) {
+    SetAsideEntry entry{DescribeAtJournalName(i_rstPath), QString(),
+                        !RollbackJournal::CannotBeAJournal(i_rstPath)};
+    const std::optional<QString> renamed = RollbackJournal::SetAside(i_rstPath, o_rstReason);
+    if (!renamed) return std::nullopt;
+    entry.Now = *renamed;
+    return entry;
+}
+
+QString SetAsideText(const QList<SetAsideEntry>& i_rAside, const QString& i_rstKeptFrom) {
+    QStringList journals;
+    QString note;
+    for (const SetAsideEntry& entry : i_rAside) {
+        if (entry.Journal)
+            journals << fileName(entry.Now);
+        else
+            note += QStringLiteral("%1は、「%2」という名前に変えて残しました。")
+                        .arg(entry.Was, fileName(entry.Now));
+    }
+    if (!journals.isEmpty())
+        note.prepend(QStringLiteral("途中で終わった保存の記録は、%1には使わず「%2」として残しました。")
+                         .arg(i_rstKeptFrom, journals.join(QStringLiteral("」「"))));
+    return note;
 }
 
 bool IsSameFile(const QString& i_rstPathA, const QString& i_rstPathB) {

@@ -9,6 +9,7 @@
 #include "platform/DiskSync.h"
 #include "platform/FileCommit.h"
 #include "platform/Mdl_Misc_Files.h"
+#include "platform/Mdl_Misc_Links.h"
 #include "platform/RollbackJournal.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace Mdl_ImportExport {
 
@@ -43,13 +45,6 @@ void recoveryStep(const char* i_szName) {
 
 QString shownName(const QString& i_rstPath) {
     return QFileInfo(i_rstPath).fileName();
-}
-
-QString quotedNames(const QStringList& i_rstPaths) {
-    QStringList names;
-    for (const QString& path : i_rstPaths)
-        names << shownName(path);
-    return QStringLiteral("「%1」").arg(names.join(QStringLiteral("」「")));
 }
 
 // A database file opened for reading only: a rollback journal beside it is never played
@@ -104,7 +99,7 @@ struct Examined {
 
 // The file as books, read without changing it: sound by SQLite's quick check, with what the
 // program needs, its fiscal year and its number of line items.
-Examined readBooks(const QString& i_rstPath, bool i_blWorkFile) {
+Examined readBooks(const QString& i_rstPath, BooksCandidate::Kind i_enKind) {
     ReadOnlyDatabase file(i_rstPath);
     const std::optional<QStringList> checked = file.row("PRAGMA quick_check");
     if (!checked || checked->value(0) != u"ok") return Examined::passedOver(QStringLiteral("壊れています"));
@@ -118,7 +113,7 @@ Examined readBooks(const QString& i_rstPath, bool i_blWorkFile) {
     if (!facts) return Examined::passedOver(QStringLiteral("壊れています"));
     BooksCandidate books;
     books.Path = i_rstPath;
-    books.WorkFile = i_blWorkFile;
+    books.What = i_enKind;
     books.LastWritten = QFileInfo(i_rstPath).lastModified();
     books.FiscalYear = facts->value(0).left(4).toInt();
     books.LineItems = facts->value(1).toLongLong();
@@ -126,18 +121,39 @@ Examined readBooks(const QString& i_rstPath, bool i_blWorkFile) {
 }
 
 // A file that may hold the books. One with a journal of its own beside it was being written
-// when it was left: it is neither taken as it is nor opened (opening would change it).
-Examined examine(const QString& i_rstPath, bool i_blWorkFile) {
+// when it was left: it is neither taken as it is nor opened (opening would change it); one
+// with anything else at its journal's name (a folder, a link) does not open as it is either.
+Examined examine(const QString& i_rstPath, BooksCandidate::Kind i_enKind) {
     if (Mdl_Misc::IsFileLocked(i_rstPath)) return Examined::held();
-    if (const QStringList journals = RollbackJournal::Waiting(i_rstPath); !journals.isEmpty())
-        return Examined::passedOver(
-            QStringLiteral("途中で終わった保存の記録%1があります").arg(quotedNames(journals)));
-    return readBooks(i_rstPath, i_blWorkFile);
+    if (const QStringList journals = RollbackJournal::Waiting(i_rstPath); !journals.isEmpty()) {
+        QStringList found;
+        for (const QString& journal : journals)
+            found << DescribeAtJournalName(journal);
+        return Examined::passedOver(QStringLiteral("%1があります").arg(found.join(QStringLiteral("と"))));
+    }
+    return readBooks(i_rstPath, i_enKind);
+}
+
+// The kind of a candidate, in the user's words.
+QString kindText(BooksCandidate::Kind i_enKind) {
+    switch (i_enKind) {
+    case BooksCandidate::Kind::WorkFile:
+        return QStringLiteral("入れ替え先のデータ");
+    case BooksCandidate::Kind::KeptWorkFile:
+        return QStringLiteral("以前に選ばなかった入れ替え先のデータ");
+    case BooksCandidate::Kind::DatedCopy:
+        break;
+    }
+    return QStringLiteral("以前のデータ");
 }
 
 QString workFileBeside(const QString& i_rstDatabasePath) {
     return QFileInfo(i_rstDatabasePath).absoluteDir().filePath(QStringLiteral("Temp.mdb"));
 }
+
+// Files named one a line in a message box: more would push its button off the screen (every
+// restore and new year leaves a dated copy, and nothing removes them).
+constexpr qsizetype FilesNamedInAMessage = 10;
 
 QString describeList(const BooksLook& i_rstLook) {
     QStringList lines;
@@ -146,15 +162,24 @@ QString describeList(const BooksLook& i_rstLook) {
     for (const PassedOver& passed : i_rstLook.Passed)
         lines << QStringLiteral("・「%1」（会計データとして開けません：%2）")
                      .arg(shownName(passed.Path), passed.Why);
+    if (lines.size() > FilesNamedInAMessage) {
+        const qsizetype more = lines.size() - FilesNamedInAMessage;
+        lines.resize(FilesNamedInAMessage);
+        lines << QStringLiteral("・ほか%1個のファイル").arg(more);
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
 // The files passed over, for the notice of the file taken: which and why.
 QString passedOverNote(const BooksLook& i_rstLook) {
     QString note;
-    for (const PassedOver& passed : i_rstLook.Passed)
+    for (qsizetype i = 0; i < i_rstLook.Passed.size() && i < FilesNamedInAMessage; ++i)
         note += QStringLiteral("\n「%1」は%2。このファイルは使わず、そのまま残しました。")
-                    .arg(shownName(passed.Path), passed.Why);
+                    .arg(shownName(i_rstLook.Passed[i].Path), i_rstLook.Passed[i].Why);
+    if (const qsizetype more = i_rstLook.Passed.size() - FilesNamedInAMessage; more > 0)
+        note +=
+            QStringLiteral("\nほか%1個のファイルも会計データとして開けないため、使わずにそのまま残しました。")
+                .arg(more);
     return note;
 }
 
@@ -176,54 +201,68 @@ QString changedSinceTheLook(const QString& i_rstDatabasePath, const QString& i_r
     return QString();
 }
 
-// Sets aside every journal waiting for the database path, so that none meets the file that
-// takes the name. The names they have now, or nullopt with the journal that could not be
-// renamed in o_rstStuck.
-std::optional<QStringList> setJournalsAside(const QString& i_rstDatabasePath, QString& o_rstStuck) {
-    recoveryStep("set journal aside");
-    QStringList aside;
-    for (const QString& journal : RollbackJournal::Waiting(i_rstDatabasePath)) {
-        const std::optional<QString> renamed = RollbackJournal::SetAside(journal);
-        if (!renamed) {
-            o_rstStuck = journal;
-            return std::nullopt;
+// What stands at a journal's name, set aside; the refusal for the first that stays.
+struct Clearing {
+    QList<SetAsideEntry> Aside;
+    QString Stuck;
+    QString Why;
+    bool cleared() const { return Stuck.isEmpty(); }
+};
+
+// Sets aside whatever stands at the names, in order; stops at the first that cannot be.
+void setAside(const QStringList& i_rstNames, Clearing& io_rClearing) {
+    for (const QString& name : i_rstNames) {
+        if (!io_rClearing.cleared()) return;
+        QString why;
+        if (const std::optional<SetAsideEntry> entry = SetAsideAtJournalName(name, &why)) {
+            io_rClearing.Aside << *entry;
+        } else {
+            io_rClearing.Stuck = DescribeAtJournalName(name);
+            io_rClearing.Why = why;
         }
-        aside << *renamed;
     }
-    return aside;
 }
 
-QString cannotSetAsideText(const QString& i_rstStuck) {
-    return QStringLiteral("途中で終わった保存の記録「%1」を別の名前にできません。\n"
-                          "このファイルを別のフォルダーに移してから、もう一度起動してください。")
-        .arg(shownName(i_rstStuck));
+// Sets aside whatever stands at a journal's name of the database path, so that none meets the
+// file that takes the name: no books are there to be written to.
+Clearing setJournalsAside(const Mdl_Misc::ResolvedPath& i_rDatabase) {
+    recoveryStep("set journal aside");
+    Clearing clearing;
+    setAside(RollbackJournal::Waiting(i_rDatabase.Path, i_rDatabase.Real), clearing);
+    return clearing;
 }
 
-// The candidate at the database file: a work file that is no link moves in one rename on its
-// own file system; anything else is copied and the copy checked before it takes the name (a
-// dated copy so that it stays the snapshot it was, a link so that the books do not become a
-// link to a file elsewhere). A copied work file (or its link) is removed afterwards. The
-// reason it could not be done, or "".
+QString cannotSetAsideText(const Clearing& i_rClearing) {
+    return QStringLiteral("%1を別の名前にできません。%2\n"
+                          "これを別のフォルダーに移してから、もう一度起動してください。")
+        .arg(i_rClearing.Stuck, i_rClearing.Why);
+}
+
+// The candidate at the database file: a work file that can stay a file of its own there moves
+// in one rename; anything else is copied and the copy checked before it takes the name (a
+// dated copy or a kept work file so that it stays the snapshot it was, a link so that the books
+// do not become a link to a file elsewhere, a file with a second name so that the books are no
+// other file's second name). A copied work file (or its link) is removed afterwards. The reason
+// it could not be done, or "".
 QString bringInPlace(const BooksCandidate& i_rstCandidate, const QString& i_rstDatabase) {
     const QString source = i_rstCandidate.Path;
-    const bool move = i_rstCandidate.WorkFile && !QFileInfo(source).isSymLink() &&
-                      Mdl_Misc::IsOnSameFileSystem(source, QFileInfo(i_rstDatabase).absolutePath());
-    if (move) {
+    const bool workFile = i_rstCandidate.What == BooksCandidate::Kind::WorkFile;
+    if (workFile && Mdl_Misc::MovesByRename(source, QFileInfo(i_rstDatabase).absolutePath())) {
         recoveryStep("put in place");
         if (Mdl_Misc::RenameFile(source, i_rstDatabase) != 0)
-            return QStringLiteral("ファイル名を変更できません。");
+            return QStringLiteral("ファイル名を変更できません。") + FileCommit::ErrnoReason(errno);
         DiskSync::FolderOf(i_rstDatabase);
         return QString();
     }
     recoveryStep("copy");
     QString reason;
     const auto sound = [&](const QString& i_rstCopy) {
-        if (!readBooks(i_rstCopy, i_rstCandidate.WorkFile).Books) return false;
+        if (!readBooks(i_rstCopy, i_rstCandidate.What).Books) return false;
         recoveryStep("put in place");
         return true;
     };
     if (!FileCommit::CopyUnderNewName(source, i_rstDatabase, sound, &reason)) return reason;
-    if (i_rstCandidate.WorkFile) {
+    if (workFile) {
         recoveryStep("remove work file");
         QFile::remove(source);
         DiskSync::FolderOf(source);
@@ -233,40 +272,82 @@ QString bringInPlace(const BooksCandidate& i_rstCandidate, const QString& i_rstD
 
 // The complete work file the user did not choose takes a dated name of its own, which no
 // replacement deletes (a work file named Temp.mdb is emptied by the next one). The new path,
-// or "" when it keeps its name.
-QString keepUnchosenWorkFile(const QString& i_rstWork) {
+// or "" with the reason when it keeps its name.
+QString keepUnchosenWorkFile(const QString& i_rstWork, QString& o_rstWhy) {
     recoveryStep("keep unchosen work file");
+    int error = 0;
     const QString kept =
         DatedName::TakeFree(i_rstWork, QDateTime::currentDateTime(), [&](const QString& i_rstName) {
-            return Mdl_Misc::RenameFile(i_rstWork, i_rstName) == 0;
+            if (Mdl_Misc::RenameFile(i_rstWork, i_rstName) == 0) return true;
+            error = errno;
+            return false;
         });
-    if (!kept.isEmpty()) DiskSync::FolderOf(kept);
+    if (kept.isEmpty())
+        o_rstWhy = FileCommit::ErrnoReason(error != 0 ? error : EEXIST);
+    else
+        DiskSync::FolderOf(kept);
     return kept;
 }
 
-QString unchosenNote(const QString& i_rstWork, const QString& i_rstKept) {
-    if (i_rstKept.isEmpty())
-        return QStringLiteral("\n選ばなかった入れ替え先のデータ「%1」は、別の名前にできませんでした。"
+QString unchosenNote(const QString& i_rstWork) {
+    QString why;
+    const QString kept = keepUnchosenWorkFile(i_rstWork, why);
+    if (kept.isEmpty())
+        return QStringLiteral("\n選ばなかった入れ替え先のデータ「%1」は、別の名前にできませんでした。%2"
                               "次のリストアまたは新規会計年度で消えるため、別の場所にコピーしてください。")
-            .arg(shownName(i_rstWork));
+            .arg(shownName(i_rstWork), why);
     return QStringLiteral("\n選ばなかった入れ替え先のデータ「%1」は「%2」という名前で残しました。")
-        .arg(shownName(i_rstWork), shownName(i_rstKept));
+        .arg(shownName(i_rstWork), shownName(kept));
 }
 
-// Before a new empty database takes the name: no journal may wait for it. The note for the
-// user ("" when none waited), or a stop.
-std::optional<QString> wayForNewBooks(const QString& i_rstDatabasePath, Recovery& o_rStop) {
-    QString stuck;
-    const std::optional<QStringList> aside = setJournalsAside(i_rstDatabasePath, stuck);
-    if (!aside) {
+// Before a new empty database takes the name: nothing may wait at its journal's name. The
+// note for the user ("" when nothing waited), or a stop.
+std::optional<QString> wayForNewBooks(const Mdl_Misc::ResolvedPath& i_rDatabase, Recovery& o_rStop) {
+    const Clearing clearing = setJournalsAside(i_rDatabase);
+    const QString done = SetAsideText(clearing.Aside, QStringLiteral("新しい会計ファイル"));
+    if (!clearing.cleared()) {
         o_rStop = stopped(
-            QStringLiteral("会計ファイル（%1）が見つかりません。\n").arg(shownName(i_rstDatabasePath)) +
-            QStringLiteral("新しい会計ファイルを作成できません。") + cannotSetAsideText(stuck));
+            QStringLiteral("会計ファイル（%1）が見つかりません。\n").arg(shownName(i_rDatabase.Path)) +
+            QStringLiteral("新しい会計ファイルを作成できません。") + cannotSetAsideText(clearing) +
+            (done.isEmpty() ? QString() : QLatin1Char('\n') + done));
         return std::nullopt;
     }
-    if (aside->isEmpty()) return QString();
-    return QStringLiteral("途中で終わった保存の記録は、新しい会計ファイルには使わず%1として残しました。")
-        .arg(quotedNames(*aside));
+    // What a start cut short while it made the new file left.
+    RemoveLeftovers(QString(), i_rDatabase.Real);
+    return done;
+}
+
+// Beside books that are there: whatever at their journal's name cannot be a journal (a
+// folder, a pipe, a link) is set aside; no save ever wrote or writes there, and SQLite may not
+// open the books while it stands there. So is anything beside a database path that is a link:
+// SQLite keeps the books' journal beside the file the link leads to. A journal file there is
+// SQLite's own: played when hot, reused when not. The notice, or a stop; an empty Recovery
+// when nothing stood there.
+Recovery clearBesideBooks(const Mdl_Misc::ResolvedPath& i_rDatabase) {
+    QStringList noJournals;
+    for (const QString& name : RollbackJournal::Waiting(i_rDatabase.Path, i_rDatabase.Real))
+        if (RollbackJournal::CannotBeAJournal(name) || name != RollbackJournal::Of(i_rDatabase.Real))
+            noJournals << name;
+    if (noJournals.isEmpty()) return Recovery();
+    const QString books = shownName(i_rDatabase.Path);
+    recoveryStep("set journal aside");
+    Clearing clearing;
+    setAside(noJournals, clearing);
+    const QString done = SetAsideText(clearing.Aside, QStringLiteral("この会計ファイル"));
+    if (!clearing.cleared())
+        return stopped(
+            QStringLiteral("会計ファイル（%1）の横に、開いたり保存したりするのを妨げるものがあるため、"
+                           "起動できません。")
+                .arg(books) +
+            cannotSetAsideText(clearing) +
+            (done.isEmpty() ? QStringLiteral("\nファイルはどれも変更していません。")
+                            : QLatin1Char('\n') + done));
+    Recovery recovery;
+    recovery.Message =
+        QStringLiteral("会計ファイル（%1）の横に、開いたり保存したりするのを妨げるものがありました。\n")
+            .arg(books) +
+        done;
+    return recovery;
 }
 
 // Which candidate the books are: the only one, or the user's choice; -1 for none.
@@ -308,20 +389,24 @@ void SetRecoveryStepHook(std::function<void(const char*)> i_obHook) {
     recoveryStepHook() = std::move(i_obHook);
 }
 
-BooksLook LookForBooks(const QString& i_rstDatabasePath) {
+BooksLook LookForBooks(const Mdl_Misc::ResolvedPath& i_rDatabase) {
     BooksLook look;
     // A database path that is a symbolic link leads to the books in the link's target folder,
     // where the replacement keeps its dated files: they are looked for there.
-    const QString database = RealFilePath(i_rstDatabasePath);
+    const QString& database = i_rDatabase.Real;
     if (database.isEmpty() || QFileInfo::exists(database)) return look;
-    const QString work = workFileBeside(i_rstDatabasePath);
-    QStringList files = DatedCopies(database);
-    if (QFileInfo::exists(work)) files.prepend(work);
+    const QString work = workFileBeside(i_rDatabase.Path);
+    QList<std::pair<QString, BooksCandidate::Kind>> files;
+    if (QFileInfo::exists(work)) files.append({work, BooksCandidate::Kind::WorkFile});
+    for (const QString& kept : DatedCopies(work))
+        files.append({kept, BooksCandidate::Kind::KeptWorkFile});
+    for (const QString& dated : DatedCopies(database))
+        files.append({dated, BooksCandidate::Kind::DatedCopy});
     // Neither a dated copy nor a work file: no replacement ever ran here.
     if (files.isEmpty()) return look;
 
-    for (const QString& path : files) {
-        const Examined examined = examine(path, path == work);
+    for (const auto& [path, kind] : files) {
+        const Examined examined = examine(path, kind);
         // What a held file holds cannot be known, and another must not take its place.
         if (examined.Held) {
             look.What = BooksLook::Finding::InUse;
@@ -341,45 +426,43 @@ BooksLook LookForBooks(const QString& i_rstDatabasePath) {
         [](const BooksCandidate& a, const BooksCandidate& b) { return a.LastWritten > b.LastWritten; });
     if (look.Candidates.isEmpty())
         look.What = BooksLook::Finding::NoneUsable;
-    else if (look.Candidates.size() == 1 && !look.Candidates.first().WorkFile)
+    else if (look.Candidates.size() == 1 && look.Candidates.first().What == BooksCandidate::Kind::DatedCopy)
         look.What = BooksLook::Finding::Take;
     else
         look.What = BooksLook::Finding::Choose;
     return look;
 }
 
-Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate& i_rstCandidate,
+Recovery PutBooksInPlace(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksCandidate& i_rstCandidate,
                          const QString& i_rstUnchosenWorkFile) {
-    const QString database = RealFilePath(i_rstDatabasePath);
+    const QString& database = i_rDatabase.Real;
     if (database.isEmpty() || QFileInfo::exists(database)) return Recovery();
-    const QString lead = MissingDatabaseLead(i_rstDatabasePath);
+    const QString lead = MissingDatabaseLead(i_rDatabase.Path);
     const QString source = i_rstCandidate.Path;
     const QString failed =
         lead + QStringLiteral("「%1」を会計ファイルとして戻せませんでした。").arg(shownName(source));
-    if (const QString changed = changedSinceTheLook(i_rstDatabasePath, source, failed); !changed.isEmpty())
+    if (const QString changed = changedSinceTheLook(i_rDatabase.Path, source, failed); !changed.isEmpty())
         return stopped(changed);
 
     // The work file the user passed over is kept under a name of its own before anything else
     // moves: a kill after that leaves the chosen file the only one to take. What was changed
     // is said, also when a later step fails.
     QString changes;
-    if (!i_rstUnchosenWorkFile.isEmpty())
-        changes += unchosenNote(i_rstUnchosenWorkFile, keepUnchosenWorkFile(i_rstUnchosenWorkFile));
+    if (!i_rstUnchosenWorkFile.isEmpty()) changes += unchosenNote(i_rstUnchosenWorkFile);
     const auto stoppedAfter = [&](const QString& i_rstWhy) {
         return stopped(
             failed + i_rstWhy +
             (changes.isEmpty() ? QStringLiteral("\nファイルはどれも変更していません。") : changes));
     };
 
-    // A journal left at the database path belongs to a file that is not here; played into the
-    // books, it would damage them. It stays, under a name that says so.
-    QString stuck;
-    const std::optional<QStringList> aside = setJournalsAside(i_rstDatabasePath, stuck);
-    if (!aside) return stoppedAfter(cannotSetAsideText(stuck));
-    if (!aside->isEmpty())
-        changes.prepend(
-            QStringLiteral("\n途中で終わった保存の記録は、この会計ファイルには使わず%1として残しました。")
-                .arg(quotedNames(*aside)));
+    // Whatever stands at the journal's name of the database path belongs to no file that is
+    // here; a journal played into the books would damage them. It stays, under a name that
+    // says so.
+    const Clearing clearing = setJournalsAside(i_rDatabase);
+    if (const QString done = SetAsideText(clearing.Aside, QStringLiteral("この会計ファイル"));
+        !done.isEmpty())
+        changes.prepend(QLatin1Char('\n') + done);
+    if (!clearing.cleared()) return stoppedAfter(cannotSetAsideText(clearing));
 
     // What a start cut short while it copied left: never the books, never a candidate.
     RemoveLeftovers(QString(), database);
@@ -390,53 +473,54 @@ Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate&
     recovery.Recovered = true;
     recovery.Message =
         lead +
-        (i_rstCandidate.WorkFile
+        (i_rstCandidate.What == BooksCandidate::Kind::WorkFile
              ? QStringLiteral("入れ替え先のデータ（%1）を会計ファイルとして開きます。").arg(shownName(source))
-             : QStringLiteral("以前のデータ「%1」を会計ファイルとして開きます。"
+             : QStringLiteral("%1「%2」を会計ファイルとして開きます。"
                               "このファイルは元の名前でも残っています。")
-                   .arg(shownName(source))) +
+                   .arg(kindText(i_rstCandidate.What), shownName(source))) +
         changes;
     return recovery;
 }
 
-Recovery RecoverDatabaseFile(const QString& i_rstDatabasePath, const BooksChooser& i_obChooser) {
-    // The books are there: no dated name may stay a second name of theirs.
-    if (QFileInfo::exists(RealFilePath(i_rstDatabasePath))) {
-        RemoveSecondNamesOfBooks(i_rstDatabasePath);
-        return Recovery();
+Recovery RecoverDatabaseFile(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksChooser& i_obChooser) {
+    // The books are there: no dated name may stay a second name of theirs, and nothing SQLite
+    // cannot take for their journal may stand at its name.
+    if (QFileInfo::exists(i_rDatabase.Real)) {
+        RemoveSecondNamesOfBooks(i_rDatabase.Real);
+        return clearBesideBooks(i_rDatabase);
     }
-    const BooksLook look = LookForBooks(i_rstDatabasePath);
+    const BooksLook look = LookForBooks(i_rDatabase);
     Recovery recovery;
     switch (look.What) {
     case BooksLook::Finding::Nothing:
         // A link that leads nowhere is start-up's to tell; no new file is made at its end.
-        if (QFileInfo(i_rstDatabasePath).isSymLink()) return recovery;
-        if (const std::optional<QString> note = wayForNewBooks(i_rstDatabasePath, recovery);
+        if (i_rDatabase.Real != i_rDatabase.Path) return recovery;
+        if (const std::optional<QString> note = wayForNewBooks(i_rDatabase, recovery);
             note && !note->isEmpty())
             recovery.Message =
                 QStringLiteral("会計ファイル（%1）が見つからないため、新しい空の会計ファイルを作成します。\n")
-                    .arg(shownName(i_rstDatabasePath)) +
+                    .arg(shownName(i_rDatabase.Path)) +
                 *note;
         return recovery;
     case BooksLook::Finding::InUse:
-        return stopped(HeldFileText(i_rstDatabasePath, look.HeldPath));
+        return stopped(HeldFileText(i_rDatabase.Path, look.HeldPath));
     case BooksLook::Finding::NoneUsable:
-        if (const std::optional<QString> note = wayForNewBooks(i_rstDatabasePath, recovery))
-            recovery.Message = NoneUsableText(i_rstDatabasePath, look) +
+        if (const std::optional<QString> note = wayForNewBooks(i_rDatabase, recovery))
+            recovery.Message = NoneUsableText(i_rDatabase.Path, look) +
                                (note->isEmpty() ? QString() : QLatin1Char('\n') + *note);
         return recovery;
     case BooksLook::Finding::Take:
     case BooksLook::Finding::Choose:
         break;
     }
-    const qsizetype chosen = chosenCandidate(i_rstDatabasePath, look, i_obChooser);
-    if (chosen < 0) return stopped(NotChosenText(i_rstDatabasePath, look));
+    const qsizetype chosen = chosenCandidate(i_rDatabase.Path, look, i_obChooser);
+    if (chosen < 0) return stopped(NotChosenText(i_rDatabase, look));
     const BooksCandidate& books = look.Candidates[chosen];
 
     QString unchosen;
     for (const BooksCandidate& other : look.Candidates)
-        if (other.WorkFile && other.Path != books.Path) unchosen = other.Path;
-    recovery = PutBooksInPlace(i_rstDatabasePath, books, unchosen);
+        if (other.What == BooksCandidate::Kind::WorkFile && other.Path != books.Path) unchosen = other.Path;
+    recovery = PutBooksInPlace(i_rDatabase, books, unchosen);
     recovery.Message += passedOverNote(look);
     return recovery;
 }
@@ -446,8 +530,7 @@ QString DescribeCandidate(const BooksCandidate& i_rstCandidate) {
                              ? QStringLiteral("%1年度").arg(i_rstCandidate.FiscalYear)
                              : QStringLiteral("年度不明");
     return QStringLiteral("「%1」%2（最終更新 %3、%4、明細 %5件）")
-        .arg(shownName(i_rstCandidate.Path),
-             i_rstCandidate.WorkFile ? QStringLiteral("入れ替え先のデータ") : QStringLiteral("以前のデータ"),
+        .arg(shownName(i_rstCandidate.Path), kindText(i_rstCandidate.What),
              i_rstCandidate.LastWritten.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), year,
              QLocale(QLocale::Japanese).toString(i_rstCandidate.LineItems));
 }
@@ -455,9 +538,9 @@ QString DescribeCandidate(const BooksCandidate& i_rstCandidate) {
 QString ChoiceQuestion(const QList<BooksCandidate>& i_rstCandidates) {
     QString question;
     if (i_rstCandidates.size() == 1)
-        question =
-            QStringLiteral("残っているのは入れ替え先のデータだけです。これが会計データの最新のものかは、"
-                           "ファイルからは確かめられません。");
+        question = QStringLiteral("残っているのは%1だけです。これが会計データの最新のものかは、"
+                                  "ファイルからは確かめられません。")
+                       .arg(kindText(i_rstCandidates.first().What));
     else if (i_rstCandidates.size() == 2)
         question = QStringLiteral("どちらが新しい会計データかは、ファイルの日時からは確かめられません。");
     else
@@ -489,16 +572,16 @@ QString NoneUsableText(const QString& i_rstDatabasePath, const BooksLook& i_rstL
            describeList(i_rstLook);
 }
 
-QString NotChosenText(const QString& i_rstDatabasePath, const BooksLook& i_rstLook) {
-    return MissingDatabaseLead(i_rstDatabasePath) +
+QString NotChosenText(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksLook& i_rstLook) {
+    return MissingDatabaseLead(i_rDatabase.Path) +
            QStringLiteral(
                "開くファイルが選ばれなかったため、起動を中止しました。ファイルはどれも変更していません。\n"
                "フォルダー（%1）には次のファイルがあります。\n")
-               .arg(QDir::toNativeSeparators(QFileInfo(RealFilePath(i_rstDatabasePath)).absolutePath())) +
+               .arg(QDir::toNativeSeparators(QFileInfo(i_rDatabase.Real).absolutePath())) +
            describeList(i_rstLook) +
            QStringLiteral(
                "\n使うファイルを選んで「%1」という名前でコピーしてから、もう一度起動してください。")
-               .arg(shownName(i_rstDatabasePath));
+               .arg(shownName(i_rDatabase.Path));
 }
 
 } // namespace Mdl_ImportExport

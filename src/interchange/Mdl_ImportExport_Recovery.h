@@ -2,16 +2,22 @@
 // Start-up's look for the books when no file is at the database path but files of an earlier
 // replacement lie beside it: the dated copies of replaced database files ("KM" + fourteen
 // digits + ".mdb", or with "-" and a number before ".mdb" for a second copy in the same
-// second, DatedName) and the work file Temp.mdb. Looking changes nothing on disk; putting a
-// file in place never lets a rollback journal left at the database path meet it (the journal
-// is set aside under a name that says so), brings a dated copy back as a copy, so that it
-// stays the snapshot it was, and names the file only once it is complete, checked and on disk.
-// Which of several complete files holds the books cannot be told for certain from times or
-// the stamps in their names (clocks set back or ahead, time zones, copies that take new
-// times): the user chooses. Only a single complete dated copy is taken without asking. The
-// same start-up step makes the way for a new empty database when there is nothing to take:
-// a journal left at its name is set aside. The texts are the user's, in Japanese.
-// All functions are to be called from the main thread only.
+// second, DatedName), the work file Temp.mdb, and the work files once kept because the user
+// chose another file ("Temp" + stamp + ".mdb"). Looking changes nothing on disk; putting a
+// file in place never lets anything left at the journal's name of the database path meet it
+// (it is set aside under a name that says so), brings a dated copy or a kept work file back as
+// a copy, so that it stays the snapshot it was, and names the file only once it is complete,
+// checked and on disk. Which of several complete files holds the books cannot be told for
+// certain from times or the stamps in their names (clocks set back or ahead, time zones,
+// copies that take new times): the user chooses. Only a single complete dated copy is taken
+// without asking. The same start-up step makes the way for a new empty database when there is
+// nothing to take (what stands at the journal's name is set aside), and beside books that are
+// there sets aside what SQLite cannot take for a journal (a folder, a link). Every file set
+// aside or kept is named to the user. The texts are the user's, in Japanese.
+// Every function takes the database path resolved once (Mdl_Misc::Resolve) where start-up
+// begins. All functions are to be called from the main thread only.
+
+#include "platform/Mdl_Misc_Links.h"
 
 #include <QDateTime>
 #include <QList>
@@ -24,9 +30,16 @@ namespace Mdl_ImportExport {
 
 /// A file that may hold the books, as read without changing it.
 struct BooksCandidate {
+    enum class Kind {
+        /// A dated copy of a replaced database file.
+        DatedCopy,
+        /// The work file Temp.mdb.
+        WorkFile,
+        /// A work file kept under a dated name of its own when the user chose another file.
+        KeptWorkFile,
+    };
     QString Path;
-    /// The work file Temp.mdb (else a dated copy).
-    bool WorkFile = false;
+    Kind What = Kind::DatedCopy;
     /// The file's last write, local time.
     QDateTime LastWritten;
     /// The calendar year in which the books' fiscal year starts; 0 when the file gives none.
@@ -47,13 +60,13 @@ struct BooksLook {
         Nothing,
         /// One complete dated copy, and no other complete file: Candidates[0].
         Take,
-        /// More than one complete file, or only the work file: the user chooses among the
-        /// Candidates, newest last write first.
+        /// More than one complete file, or only a work file (kept or not): the user chooses
+        /// among the Candidates, newest last write first.
         Choose,
         /// Another program holds a file that would have to be looked at (HeldPath): start-up
         /// stops and changes nothing.
         InUse,
-        /// Dated copies or a work file are there, but none opens as books.
+        /// Dated copies or work files are there, but none opens as books.
         NoneUsable,
     };
     Finding What = Finding::Nothing;
@@ -62,13 +75,15 @@ struct BooksLook {
     QList<BooksCandidate> Candidates;
     QString HeldPath;
     /// The files looked at that do not open as books (damaged, incomplete, or with a rollback
-    /// journal of their own beside them), work file first, then newest stamp first.
+    /// journal of their own, or anything else at its name, beside them), work file first, then
+    /// dated copies and kept work files, newest stamp first.
     QList<PassedOver> Passed;
 };
 
 /// Looks for the books beside a missing database file (a symbolic link is looked at where it
-/// leads); the work file is looked for in the folder of the database path. Changes nothing.
-BooksLook LookForBooks(const QString& i_rstDatabasePath);
+/// leads); the work file and the kept work files are looked for in the folder of the database
+/// path. Changes nothing.
+BooksLook LookForBooks(const Mdl_Misc::ResolvedPath& i_rDatabase);
 
 /// How putting the books back ended.
 struct Recovery {
@@ -82,15 +97,16 @@ struct Recovery {
 };
 
 /// Puts the candidate at the database path (where a symbolic link leads): the work file is
-/// moved there in one rename when it is no link and lies on the same file system; a dated
-/// copy, a link and a work file on another file system are copied (the work file, or its
-/// link, is removed afterwards); a rollback journal waiting for the database path is first
+/// moved there in one rename when it can stay a file of its own there
+/// (Mdl_Misc::MovesByRename); a dated copy, a kept work file, and a work file that is a link,
+/// has a second name or lies on another file system are copied (the work file, or its link, is
+/// removed afterwards); whatever stands at a journal's name of the database path is first
 /// renamed to its own name with ".stale-" and the date and time. A copy is checked (SQLite's
 /// quick check, the rows the program needs) before it takes the name. A file at the path is
 /// never replaced. A complete work file the user did not choose (its path; "" for none) first
 /// takes a dated name of its own ("Temp" + stamp + ".mdb"), which no replacement deletes. The
 /// message says every file changed, also when a later step fails.
-Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate& i_rstCandidate,
+Recovery PutBooksInPlace(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksCandidate& i_rstCandidate,
                          const QString& i_rstUnchosenWorkFile = QString());
 
 /// Asks the user which of the candidates holds the books (the lead says what start-up found):
@@ -98,22 +114,25 @@ Recovery PutBooksInPlace(const QString& i_rstDatabasePath, const BooksCandidate&
 using BooksChooser =
     std::function<int(const QString& i_rstLead, const QList<BooksCandidate>& i_rstCandidates)>;
 /// Start-up's step before it opens the database file. With the file there, a dated name left
-/// as its second name is removed (RemoveSecondNamesOfBooks) and nothing else is done.
-/// Without it: LookForBooks, then PutBooksInPlace of the file found, or of the one the chooser
-/// gives where the choice is the user's, with the complete work file the user did not choose
-/// (which is kept under a dated name of its own, and the message names it). A held file, a choice of none
-/// (always so without a chooser) and a file that could not be put in place stop start-up. Where start-up is
-/// to make a new empty database (nothing found, or nothing opens as books), a journal left at the database
-/// path is set aside first, and the message says so; one that cannot be set aside stops start-up. Nothing
+/// as its second name is removed (RemoveSecondNamesOfBooks), and what stands at a journal's
+/// name that SQLite cannot take for a journal (a folder, a link) is set aside: a folder at once
+/// (no save can ever write there), a link while the books are held under their own lock
+/// (RollbackJournal::Hold); the message names each. Without the file: LookForBooks, then
+/// PutBooksInPlace of the file found, or of the one the chooser gives where the choice is the
+/// user's, with the complete work file the user did not choose (which is kept under a dated
+/// name of its own, and the message names it). A held file, a choice of none (always so
+/// without a chooser) and a file that could not be put in place or set aside stop start-up.
+/// Where start-up is to make a new empty database (nothing found, or nothing opens as books),
+/// whatever stands at the journal's name is set aside first, and the message says so. Nothing
 /// found and nothing in the way gives an empty Recovery.
-Recovery RecoverDatabaseFile(const QString& i_rstDatabasePath, const BooksChooser& i_obChooser = {});
+Recovery RecoverDatabaseFile(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksChooser& i_obChooser = {});
 
 /// A test's seam: called with the name of each step of RecoverDatabaseFile that changes a file,
 /// just before it ("keep unchosen work file", "set journal aside", "copy", "put in place",
 /// "remove work file"). Empty calls nothing.
 void SetRecoveryStepHook(std::function<void(const char* i_szStep)> i_obHook);
 
-/// The candidate in one line for the user: its name, last write, fiscal year and line items.
+/// The candidate in one line for the user: its name, kind, last write, fiscal year and line items.
 QString DescribeCandidate(const BooksCandidate& i_rstCandidate);
 /// The question of the choice window, below the lead: which file to open.
 QString ChoiceQuestion(const QList<BooksCandidate>& i_rstCandidates);
@@ -124,6 +143,6 @@ QString HeldFileText(const QString& i_rstDatabasePath, const QString& i_rstHeldP
 /// Nothing opens as books: an empty database is made, the files found stay as they are.
 QString NoneUsableText(const QString& i_rstDatabasePath, const BooksLook& i_rstLook);
 /// The user chose none: which files are there and what to do.
-QString NotChosenText(const QString& i_rstDatabasePath, const BooksLook& i_rstLook);
+QString NotChosenText(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksLook& i_rstLook);
 
 } // namespace Mdl_ImportExport

@@ -3,12 +3,15 @@
 
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_AdoManager.h"
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "platform/ado/Ado.h"
 #include "platform/DatedName.h"
 #include "platform/DiskSync.h"
 #include "platform/FileCommit.h"
 #include "platform/Mdl_Misc_Files.h"
+#include "platform/Mdl_Misc_Links.h"
 #include "platform/RollbackJournal.h"
 
 #include <QCoreApplication>
@@ -16,9 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,11 +42,16 @@ StepHook& stepHook() {
     return s_hook;
 }
 
-// What the last refused replacement found in its way, for SwapFailure: the journal that could
-// not be set aside, or why a file could not be written.
+// What the last refused replacement found in its way, for SwapFailure: the path of what stands
+// at a journal's name (JournalLeft, JournalNotPlayed); and why, when known (a journal that could
+// not be set aside or played, a file that could not be written or renamed).
 QString& swapDetail() {
     static QString s_detail;
     return s_detail;
+}
+QString& swapReason() {
+    static QString s_reason;
+    return s_reason;
 }
 
 void step(const char* i_szName) {
@@ -57,50 +62,62 @@ QByteArray native(const QString& i_rstPath) {
     return QFile::encodeName(i_rstPath);
 }
 
+// Nothing at the path afterwards: a file or a link (the link itself) is removed.
 bool removeFile(const QString& i_rstPath) {
-    return !QFileInfo::exists(i_rstPath) || QFile::remove(i_rstPath);
+    struct stat st {};
+    if (::lstat(native(i_rstPath).constData(), &st) != 0) return errno == ENOENT;
+    return !S_ISDIR(st.st_mode) && ::unlink(native(i_rstPath).constData()) == 0;
 }
 
-SwapOutcome notRenamed(const QString& i_rstDetail) {
-    swapDetail() = i_rstDetail;
+SwapOutcome notRenamed(const QString& i_rstReason) {
+    swapReason() = i_rstReason;
     return SwapOutcome::NotRenamed;
 }
 
-SwapOutcome journalLeft(const QString& i_rstJournal) {
-    swapDetail() = QFileInfo(i_rstJournal).fileName();
+SwapOutcome journalLeft(const QString& i_rstJournal, const QString& i_rstReason = QString()) {
+    swapDetail() = i_rstJournal;
+    swapReason() = i_rstReason;
     return SwapOutcome::JournalLeft;
 }
 
+SwapOutcome journalNotPlayed(const QString& i_rstJournal, const QString& i_rstReason) {
+    swapDetail() = i_rstJournal;
+    swapReason() = i_rstReason;
+    return SwapOutcome::JournalNotPlayed;
+}
+
 // The old database file also under its dated name, while it keeps its own: a second name of
-// the same file, or a complete copy where the file system has no second names. A dated name
-// that a file has already is passed over for the next numbered one. The name taken, or ""
-// when none can be made (swapDetail() then says why).
-QString keepUnder(const QString& i_rstDatabase) {
+// the same file, or a complete copy (made through the hold, which must not be broken by another
+// descriptor of the file) where the file system has no second names. A dated name that a file
+// has already is passed over for the next numbered one. The name taken, or "" when none can be
+// made (swapReason() then says why).
+QString keepUnder(const QString& i_rstDatabase, const RollbackJournal::Hold& i_rHold) {
     const QString name =
         DatedName::TakeFree(i_rstDatabase, QDateTime::currentDateTime(), [&](const QString& i_rstName) {
             if (::link(native(i_rstDatabase).constData(), native(i_rstName).constData()) == 0) return true;
             if (errno == EEXIST) return false;
             QString reason;
-            if (FileCommit::CopyUnderNewName(i_rstDatabase, i_rstName, {}, &reason)) return true;
-            swapDetail() = reason;
+            if (i_rHold.CopyUnderNewName(i_rstName, &reason)) return true;
+            swapReason() = reason;
             return false;
         });
     if (name.isEmpty()) return QString();
     if (const int error = DiskSync::FolderOf(name)) {
         QFile::remove(name); // no second name of the books stays behind
-        swapDetail() = FileCommit::ErrnoReason(error);
+        swapReason() = FileCommit::ErrnoReason(error);
         return QString();
     }
-    swapDetail().clear();
+    swapReason().clear();
     return name;
 }
 
 // Puts the file in place of the one at the target path in one step: at every instant the
 // target path names the one file or the other, complete.
-bool replace(const QString& i_rstFrom, const QString& i_rstTo) {
-    if (::rename(native(i_rstFrom).constData(), native(i_rstTo).constData()) != 0) return false;
+// 0, or the errno of the failed rename.
+int replace(const QString& i_rstFrom, const QString& i_rstTo) {
+    if (::rename(native(i_rstFrom).constData(), native(i_rstTo).constData()) != 0) return errno;
     DiskSync::FolderOf(i_rstTo);
-    return true;
+    return 0;
 }
 
 // The table modules and the shared connection; the connection variable is empty afterwards.
@@ -146,25 +163,18 @@ bool opensAsTheBooks(const QString& i_rstPath) {
     return opened;
 }
 
-// A hot journal beside the closed books is their own save cut short (another program's, since
-// this one's connection had played any before): SQLite plays it back into them when they open.
-void playBack(const QString& i_rstDatabase) {
-    sqlite3* books = nullptr;
-    if (sqlite3_open_v2(native(i_rstDatabase).constData(), &books, SQLITE_OPEN_READWRITE, nullptr) ==
-        SQLITE_OK)
-        sqlite3_exec(books, "SELECT COUNT(*) FROM \"sqlite_master\"", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(books);
-}
-
-// No journal may wait for the name the new file takes. A hot one beside the books is played
-// back into them; one SQLite would not play (a save killed while it still wrote its journal,
-// which stays until the next save) is set aside. The journal that stays, or "".
-QString clearJournals(const QString& i_rstDatabase, const QString& i_rstReal) {
-    for (const QString& journal : RollbackJournal::Waiting(i_rstDatabase)) {
-        if (journal == RollbackJournal::Of(i_rstReal) && RollbackJournal::IsHot(journal)) playBack(i_rstReal);
-        if (QFileInfo::exists(journal) && !RollbackJournal::SetAside(journal)) return journal;
-    }
-    return QString();
+// A hot journal beside the books is their own save cut short (another program's, since this
+// one's connection had played any before): it must be played back into them before they are
+// kept, and that needs the books and their folder writable. Found before anything is closed,
+// the program stays on its books. The reason, or "".
+QString cannotPlayBack(const QString& i_rstReal) {
+    const QString journal = RollbackJournal::Of(i_rstReal);
+    if (!RollbackJournal::IsHot(journal)) return QString();
+    if (::access(native(i_rstReal).constData(), W_OK) == 0 &&
+        ::access(native(QFileInfo(i_rstReal).absolutePath()).constData(), W_OK) == 0)
+        return QString();
+    return QStringLiteral("会計ファイルまたはそれがあるフォルダーに書き込めません"
+                          "（読み取り専用か、書き込みが許可されていません）。");
 }
 
 // The given file, looked at before anything is closed: why it may not take the books' place,
@@ -176,8 +186,6 @@ std::optional<SwapOutcome> refusedBeforeClosing(const QString& i_rstPath, const 
     // A journal of its own: it was being written when it was left.
     if (const QStringList journals = RollbackJournal::Waiting(i_rstPath); !journals.isEmpty())
         return journalLeft(journals.first());
-    // The new file is on the disk before any name changes.
-    if (const int error = DiskSync::File(i_rstPath)) return notRenamed(FileCommit::ErrnoReason(error));
     step("look at new");
     // A file the program cannot run on never takes the database's name, not even for a moment.
     // A file another program took meanwhile does not open either: that is its reason.
@@ -185,24 +193,85 @@ std::optional<SwapOutcome> refusedBeforeClosing(const QString& i_rstPath, const 
         return Mdl_Misc::IsFileLocked(i_rstPath) ? SwapOutcome::Refused : SwapOutcome::NewDatabaseRefused;
     // Held by another program now, the database would be closed and perhaps not open again.
     if (Mdl_Misc::IsFileLocked(i_rstReal)) return SwapOutcome::DatabaseInUse;
+    if (const QString reason = cannotPlayBack(i_rstReal); !reason.isEmpty())
+        return journalNotPlayed(RollbackJournal::Of(i_rstReal), reason);
     return std::nullopt;
 }
 
+// Why taking the hold failed, in the user's words.
+QString holdFailure(const RollbackJournal::Hold& i_rHold) {
+    return Mdl_FailureText::FailureReason(
+        ado::Error(i_rHold.SqliteMessage(), ado::Error::causeOfSqliteCode(i_rHold.SqliteCode())));
+}
+
+// What a restore or a new year set aside, for LeftoversNote.
+QList<SetAsideEntry>& setAsideForTheSwap() {
+    static QList<SetAsideEntry> s_aside;
+    return s_aside;
+}
+
+// Sets aside whatever stands at the journal names; the refusal for the first that stays.
+std::optional<SwapOutcome> setAsideAt(const QStringList& i_rstNames) {
+    for (const QString& journal : i_rstNames) {
+        QString reason;
+        const std::optional<SetAsideEntry> aside = SetAsideAtJournalName(journal, &reason);
+        if (!aside) return journalLeft(journal, reason);
+        setAsideForTheSwap() << *aside;
+    }
+    return std::nullopt;
+}
+
+// Sets aside whatever at the books' journal names cannot be a journal (a folder, a link): no
+// save can ever write there, so it is no running save's, and while it stands there the books
+// may be neither read nor held. The refusal for the first that stays.
+std::optional<SwapOutcome> setAsideNoJournals(const QString& i_rstDatabase, const QString& i_rstReal) {
+    QStringList noJournals;
+    for (const QString& name : RollbackJournal::Waiting(i_rstDatabase, i_rstReal))
+        if (RollbackJournal::CannotBeAJournal(name)) noJournals << name;
+    return setAsideAt(noJournals);
+}
+
+// Why the last OpenWorkDatabase refused, when it knows better than WorkFileRefusal's guess.
+QString& workRefusal() {
+    static QString s_refusal;
+    return s_refusal;
+}
+
 // With the books closed, nothing may stand where the new file goes: a hold of another program
-// (which could still rename the file and then write to the dated one), a journal that would
-// meet the new file, a second name of the books that a killed replacement left.
-std::optional<SwapOutcome> wayNotClear(const QString& i_rstDatabase, const QString& i_rstReal) {
+// (which could still rename the file and then write to the dated one), anything at a journal's
+// name that would meet the new file, a second name of the books that a killed replacement
+// left. The books are then held under their own lock (io_rHold), which plays a hot journal back
+// into them and keeps any other program from beginning a save until the new file is in place;
+// only under it is what remains at the journal names set aside, since a journal whose header
+// is still zero may be a running save's. What cannot be a journal (a folder, a link) is no
+// running save's, and the books may not open while it stands there: it goes first.
+std::optional<SwapOutcome> wayNotClear(const QString& i_rstDatabase, const QString& i_rstReal,
+                                       RollbackJournal::Hold& io_rHold) {
     if (Mdl_Misc::IsFileLocked(i_rstReal)) return SwapOutcome::DatabaseInUse;
-    if (const QString journal = clearJournals(i_rstDatabase, i_rstReal); !journal.isEmpty())
-        return journalLeft(journal);
-    RemoveSecondNamesOfBooks(i_rstDatabase);
+    if (const std::optional<SwapOutcome> left = setAsideNoJournals(i_rstDatabase, i_rstReal)) return left;
+    step("hold books");
+    switch (io_rHold.Take(i_rstReal)) {
+    case RollbackJournal::Hold::Result::Held:
+        break;
+    case RollbackJournal::Hold::Result::InUse:
+        return SwapOutcome::DatabaseInUse;
+    case RollbackJournal::Hold::Result::NotPlayed:
+        return journalNotPlayed(RollbackJournal::Of(i_rstReal), holdFailure(io_rHold));
+    case RollbackJournal::Hold::Result::None:
+    case RollbackJournal::Hold::Result::Failed:
+        return notRenamed(holdFailure(io_rHold));
+    }
+    if (const std::optional<SwapOutcome> left =
+            setAsideAt(RollbackJournal::Waiting(i_rstDatabase, i_rstReal)))
+        return left;
+    RemoveSecondNamesOfBooks(i_rstReal);
     return std::nullopt;
 }
 
 // The new file opens under its own name as it is to open under the database's, before any
 // name changes: a file that fails there would otherwise have to be put back, and a kill in
-// that moment would leave it as the books. Its opening may store the tree columns, so it goes
-// to the disk again afterwards.
+// that moment would leave it as the books. Then it goes to the disk, with the tree columns its
+// opening may have stored, before any name changes.
 std::optional<SwapOutcome> refusedUnderItsOwnName(const QString& i_rstPath) {
     if (!opensAsTheBooks(i_rstPath))
         return Mdl_Misc::IsFileLocked(i_rstPath) ? SwapOutcome::Refused : SwapOutcome::NewDatabaseRefused;
@@ -214,18 +283,18 @@ std::optional<SwapOutcome> refusedUnderItsOwnName(const QString& i_rstPath) {
 }
 
 // The file that is to take the books' name, in their folder. A rename cannot leave its file
-// system, and renaming a symbolic link would make the books a link to a file elsewhere: such
-// a file is first copied beside the books ("<books>.new"), complete and on disk. "" with
-// swapDetail() set when the copy cannot be made.
+// system, renaming a symbolic link would make the books a link to a file elsewhere, and a file
+// with a second name would stay one file with that name: such a file is first copied beside
+// the books ("<books>.new"), complete and on disk. "" with swapReason() set when the copy
+// cannot be made.
 QString besideTheBooks(const QString& i_rstPath, const QString& i_rstReal, bool& o_blCopied) {
-    o_blCopied = QFileInfo(i_rstPath).isSymLink() ||
-                 !Mdl_Misc::IsOnSameFileSystem(i_rstPath, QFileInfo(i_rstReal).absolutePath());
+    o_blCopied = !Mdl_Misc::MovesByRename(i_rstPath, QFileInfo(i_rstReal).absolutePath());
     if (!o_blCopied) return i_rstPath;
     const QString incoming = i_rstReal + QStringLiteral(".new");
     step("stage new");
     QString reason;
     if (!removeFile(incoming) || !FileCommit::CopyUnderNewName(i_rstPath, incoming, {}, &reason)) {
-        swapDetail() = reason;
+        swapReason() = reason;
         return QString();
     }
     return incoming;
@@ -241,7 +310,7 @@ SwapOutcome putOldBack(const QString& i_rstPath, const QString& i_rstReal, const
         QFile::remove(i_rstPath);
     QFile::remove(RollbackJournal::Of(i_rstReal)); // the new file's, should one be left
     step("put old back");
-    if (!replace(i_rstDated, i_rstReal)) return SwapOutcome::NotReopened;
+    if (replace(i_rstDated, i_rstReal) != 0) return SwapOutcome::NotReopened;
     step("open old");
     return reopenOld(SwapOutcome::NewDatabaseRefused);
 }
@@ -287,15 +356,15 @@ void RemoveLeftovers(const QString& i_rstWork, const QString& i_rstDatabase) {
         }
     };
     if (!i_rstWork.isEmpty()) {
-        const QFileInfo work(i_rstWork);
-        const QRegularExpression creating(QStringLiteral("^%1\\.creating-[0-9A-F]{8}(-journal)?$")
-                                              .arg(QRegularExpression::escape(work.fileName())));
-        removeWhere(work.absolutePath(),
-                    [&](const QString& i_rstName) { return creating.match(i_rstName).hasMatch(); });
+        const QString work = QFileInfo(i_rstWork).fileName();
+        removeWhere(QFileInfo(i_rstWork).absolutePath(), [&](const QString& i_rstName) {
+            return Mdl_AdoManager::TargetOfUnfinished(i_rstName) == work;
+        });
     }
     if (i_rstDatabase.isEmpty()) return;
     const QString books = QFileInfo(i_rstDatabase).fileName();
     removeWhere(QFileInfo(i_rstDatabase).absolutePath(), [&](const QString& i_rstName) {
+        if (Mdl_AdoManager::TargetOfUnfinished(i_rstName) == books) return true;
         const QString target = FileCommit::TargetOfTemporary(i_rstName);
         if (!target.isEmpty())
             return target == books || target == books + QStringLiteral(".new") ||
@@ -305,8 +374,8 @@ void RemoveLeftovers(const QString& i_rstWork, const QString& i_rstDatabase) {
     });
 }
 
-int RemoveSecondNamesOfBooks(const QString& i_rstDatabasePath) {
-    const QString real = RealFilePath(i_rstDatabasePath);
+int RemoveSecondNamesOfBooks(const QString& i_rstRealDatabasePath) {
+    const QString& real = i_rstRealDatabasePath;
     struct stat books {};
     if (real.isEmpty() || ::stat(native(real).constData(), &books) != 0 || books.st_nlink < 2) return 0;
     int removed = 0;
@@ -336,7 +405,13 @@ int DeleteWorkFile() {
     const QString work = WorkFilePath();
     if (work.isEmpty()) return 2;
     const bool removed = removeFile(work);
-    return removeFile(RollbackJournal::Of(work)) && removed ? 0 : 2;
+    // The work file's journal goes with it; a folder at its name is none of the program's and
+    // is set aside.
+    const QString journal = RollbackJournal::Of(work);
+    const bool journalGone = QFileInfo(journal).isDir() && !QFileInfo(journal).isSymLink()
+                                 ? RollbackJournal::SetAside(journal).has_value()
+                                 : removeFile(journal);
+    return journalGone && removed ? 0 : 2;
 }
 
 int DiscardWorkFile() {
@@ -345,13 +420,34 @@ int DiscardWorkFile() {
     return DeleteWorkFile();
 }
 
+QString WorkFileRefusal() {
+    if (!workRefusal().isEmpty()) return workRefusal();
+    if (Mdl_Misc::IsFileLocked(WorkFilePath()))
+        return QStringLiteral("作業ファイル（Temp.mdb）を他のプログラムが使用しているため、作成できません。");
+    return QStringLiteral("作業ファイル（Temp.mdb）を作成できません。フォルダーに書き込めないか、"
+                          "ディスクに空きがありません。");
+}
+
+QString LeftoversNote() {
+    return SetAsideText(setAsideForTheSwap(), QStringLiteral("新しい会計ファイル"));
+}
+
 int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc) {
+    workRefusal().clear();
+    setAsideForTheSwap().clear();
     if (o_robWorkCnc) return 2;
     const QString work = WorkFilePath();
-    if (work.isEmpty() || Mdl_Misc::IsFileLocked(work) || IsSameFile(work, Mdl_Main::DatabasePath()))
+    const QString database = Mdl_Main::DatabasePath();
+    const QString real = RealFilePath(database);
+    if (work.isEmpty() || Mdl_Misc::IsFileLocked(work) || IsSameFile(work, database)) return 2;
+    // The build reads the open books (a new year takes over their rows), which nothing that
+    // cannot be a journal may block at their journal's name.
+    if (const std::optional<SwapOutcome> left = setAsideNoJournals(database, real)) {
+        workRefusal() = SwapFailure(*left, work);
         return 2;
+    }
     if (DeleteWorkFile() != 0) return 2;
-    RemoveLeftovers(work, RealFilePath(Mdl_Main::DatabasePath()));
+    RemoveLeftovers(work, real);
     if (Mdl_AdoManager::CreateDatabase(work) != 0) return 2;
     if (Mdl_TableInfoCache::CreateConnection(o_robWorkCnc, ConnectionPrefix + work) != 0) {
         Mdl_Ado::CloseConnection(o_robWorkCnc); // also empties the variable
@@ -362,6 +458,7 @@ int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc) {
 
 SwapOutcome SwapDatabase(const QString& i_rstPath) {
     swapDetail().clear();
+    swapReason().clear();
     // A database path that is a symbolic link (to a synced or shared folder) goes on leading
     // to the books: the file it names is replaced in its own folder, and the old one is kept
     // beside it. The path itself is only opened, never renamed.
@@ -371,28 +468,39 @@ SwapOutcome SwapDatabase(const QString& i_rstPath) {
 
     step("close");
     closeAll();
-    if (const std::optional<SwapOutcome> refused = wayNotClear(database, real)) return reopenOld(*refused);
+    // From the journals' clearing until the new file is in place, the old books are held under
+    // their own lock; it goes before they are opened again, or the new file is.
+    RollbackJournal::Hold hold;
+    const auto refuse = [&](SwapOutcome i_enOutcome) {
+        hold.Release();
+        return reopenOld(i_enOutcome);
+    };
+    if (const std::optional<SwapOutcome> refused = wayNotClear(database, real, hold)) return refuse(*refused);
     step("try new");
-    if (const std::optional<SwapOutcome> refused = refusedUnderItsOwnName(i_rstPath))
-        return reopenOld(*refused);
+    if (const std::optional<SwapOutcome> refused = refusedUnderItsOwnName(i_rstPath)) return refuse(*refused);
     bool copied = false;
     const QString incoming = besideTheBooks(i_rstPath, real, copied);
-    if (incoming.isEmpty()) return reopenOld(SwapOutcome::NotRenamed);
+    if (incoming.isEmpty()) return refuse(SwapOutcome::NotRenamed);
 
     // At every instant the database path names the complete old file or the complete new one:
     // the old file first takes its dated name as well, then the new one replaces it.
     const auto notPut = [&] {
         if (copied) QFile::remove(incoming);
-        return reopenOld(SwapOutcome::NotRenamed);
+        return refuse(SwapOutcome::NotRenamed);
     };
     step("keep old");
-    const QString dated = keepUnder(real);
+    const QString dated = keepUnder(real, hold);
     if (dated.isEmpty()) return notPut();
     step("put new");
-    if (!replace(incoming, real)) {
+    if (const int error = replace(incoming, real)) {
         QFile::remove(dated); // the old file keeps its own name
+        swapReason() = QFileInfo::exists(incoming)
+                           ? FileCommit::ErrnoReason(error)
+                           : QStringLiteral("新しいデータのファイル「%1」が見つかりません。")
+                                 .arg(QFileInfo(incoming).fileName());
         return notPut();
     }
+    hold.Release();
     step("open new");
     if (!openAll()) return putOldBack(i_rstPath, real, dated, copied);
     // The copy took the database's place: the given file is not needed any more.
@@ -407,6 +515,10 @@ int ReplaceDatabase(const QString& i_rstPath) {
 
 QString SwapDetail() {
     return swapDetail();
+}
+
+QString SwapReason() {
+    return swapReason();
 }
 
 } // namespace Mdl_ImportExport

@@ -233,6 +233,10 @@ bool CommitFile(const QString& temporary, const QString& path, QString* reason) 
 bool CopyUnderNewName(const QString& from, const QString& to, const CopyCheck& check, QString* reason) {
     const Descriptor source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
     if (source.fd() < 0) return setReason(reason, errno);
+    return CopyOpenFileUnderNewName(source.fd(), to, check, reason);
+}
+
+bool CopyOpenFileUnderNewName(int fromFd, const QString& to, const CopyCheck& check, QString* reason) {
     QString temporary;
     Descriptor copy(openNewFileBeside(to, temporary));
     if (copy.fd() < 0) return setReason(reason, errno);
@@ -242,12 +246,13 @@ bool CopyUnderNewName(const QString& from, const QString& to, const CopyCheck& c
         return setReason(reason, error);
     };
     char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(source.fd(), buffer, sizeof buffer);
+    for (off_t offset = 0;;) {
+        const ssize_t n = ::pread(fromFd, buffer, sizeof buffer, offset);
         if (n == 0) break;
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return failed(errno);
         if (const int error = writeAll(copy.fd(), QByteArrayView(buffer, n))) return failed(error);
+        offset += n;
     }
     if (const int error = syncFile(copy.fd())) return failed(error);
     if (const int error = copy.closeChecked()) return failed(error);

@@ -74,6 +74,10 @@ using CopyCheck = std::function<bool(const QString& copy)>;
 /// refused is removed too).
 bool CopyUnderNewName(const QString& from, const QString& to, const CopyCheck& check = {},
                       QString* reason = nullptr);
+/// The same for a file open for reading at the descriptor, read from its start; the
+/// descriptor stays open (a file held under a lock is copied without opening it again).
+bool CopyOpenFileUnderNewName(int fromFd, const QString& to, const CopyCheck& check = {},
+                              QString* reason = nullptr);
 
 /// The reason, for the user, of a failed file operation with the given errno.
 QString ErrnoReason(int error);

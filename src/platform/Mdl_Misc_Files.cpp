@@ -133,6 +133,11 @@ bool IsFileExist(const QString& i_rstPath) {
     return !isHiddenName(i_rstPath) && isExistingFile(i_rstPath);
 }
 
+bool IsAnythingAt(const QString& i_rstPath) {
+    struct stat st {};
+    return !i_rstPath.isEmpty() && ::lstat(QFile::encodeName(i_rstPath).constData(), &st) == 0;
+}
+
 bool IsFolderExist(const QString& i_rstPath) {
     if (!isAbsolute(i_rstPath)) return false;
     return QFileInfo(i_rstPath).isDir();

@@ -11,6 +11,9 @@ namespace Mdl_Misc {
 
 /// True when the path names an existing ordinary (not hidden) file.
 bool IsFileExist(const QString& i_rstPath);
+/// True when anything stands at the path itself: a file, a folder, a symbolic link (also one
+/// that leads nowhere), a pipe.
+bool IsAnythingAt(const QString& i_rstPath);
 /// True when the path names an existing folder.
 bool IsFolderExist(const QString& i_rstPath);
 /// The deepest existing folder on the path, or "".

@@ -1,5 +1,7 @@
 #include "platform/Mdl_Misc_Links.h"
 
+#include "platform/Mdl_Misc_Files.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -90,13 +92,27 @@ QString RealFilePath(const QString& i_rstPath) {
     return resolved(path);
 }
 
+ResolvedPath Resolve(const QString& i_rstPath) {
+    return {i_rstPath, RealFilePath(i_rstPath)};
+}
+
 LinkDestination FollowLink(const QString& i_rstPath) {
     if (i_rstPath.isEmpty() || !isLink(i_rstPath)) return {};
-    const QString real = RealFilePath(i_rstPath);
-    if (real.isEmpty()) return {LinkEnd::Unreadable, readLink(i_rstPath).value_or(QString())};
+    return FollowLink(i_rstPath, RealFilePath(i_rstPath));
+}
+
+LinkDestination FollowLink(const QString& i_rstPath, const QString& i_rstRealPath) {
+    if (i_rstPath.isEmpty() || !isLink(i_rstPath)) return {};
+    if (i_rstRealPath.isEmpty()) return {LinkEnd::Unreadable, readLink(i_rstPath).value_or(QString())};
     struct stat st {};
-    if (::stat(native(real).constData(), &st) != 0) return {LinkEnd::Missing, real};
-    return {S_ISREG(st.st_mode) ? LinkEnd::File : LinkEnd::NoFile, real};
+    if (::stat(native(i_rstRealPath).constData(), &st) != 0) return {LinkEnd::Missing, i_rstRealPath};
+    return {S_ISREG(st.st_mode) ? LinkEnd::File : LinkEnd::NoFile, i_rstRealPath};
+}
+
+bool MovesByRename(const QString& i_rstFile, const QString& i_rstFolder) {
+    struct stat st {};
+    return ::lstat(native(i_rstFile).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+           IsOnSameFileSystem(i_rstFile, i_rstFolder);
 }
 
 } // namespace Mdl_Misc

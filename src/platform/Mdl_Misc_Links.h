@@ -14,6 +14,15 @@ namespace Mdl_Misc {
 /// "" for an empty path, a loop of links or a link that cannot be read.
 QString RealFilePath(const QString& i_rstPath);
 
+/// A path and the file it leads to (RealFilePath), resolved once where a task begins and
+/// handed down, so that every step of it works on the same file.
+struct ResolvedPath {
+    QString Path;
+    /// RealFilePath of Path: Path itself when it is no link; "" for a loop or an unreadable link.
+    QString Real;
+};
+ResolvedPath Resolve(const QString& i_rstPath);
+
 /// Where a symbolic link at the path ends.
 enum class LinkEnd {
     /// The path is no symbolic link (or names nothing).
@@ -35,5 +44,13 @@ struct LinkDestination {
 };
 /// Follows the link at the path to its end.
 LinkDestination FollowLink(const QString& i_rstPath);
+/// The same for a path whose end is known already (i_rstRealPath, RealFilePath of the path).
+LinkDestination FollowLink(const QString& i_rstPath, const QString& i_rstRealPath);
+
+/// True when the file can take a name in the folder by one rename and stay a file of its own
+/// there: it is no symbolic link (renamed, the new name would be a link to a file elsewhere),
+/// it has no other name (a second hard link would make the two names one file), and it lies on
+/// the folder's file system. Any other file is copied instead.
+bool MovesByRename(const QString& i_rstFile, const QString& i_rstFolder);
 
 } // namespace Mdl_Misc

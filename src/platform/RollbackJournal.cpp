@@ -2,6 +2,7 @@
 
 #include "platform/DatedName.h"
 #include "platform/DiskSync.h"
+#include "platform/FileCommit.h"
 #include "platform/Mdl_Misc_Files.h"
 #include "platform/Mdl_Misc_Links.h"
 
@@ -10,37 +11,129 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace RollbackJournal {
+
+namespace {
+
+QByteArray native(const QString& i_rstPath) {
+    return QFile::encodeName(i_rstPath);
+}
+
+} // namespace
 
 QString Of(const QString& i_rstDatabasePath) {
     return i_rstDatabasePath + QStringLiteral("-journal");
 }
 
-QStringList Waiting(const QString& i_rstDatabasePath) {
-    QStringList journals{Of(i_rstDatabasePath)};
-    const QString real = Mdl_Misc::RealFilePath(i_rstDatabasePath);
-    if (!real.isEmpty() && Of(real) != journals.first()) journals << Of(real);
+QStringList NamesFor(const QString& i_rstDatabasePath, const QString& i_rstRealPath) {
+    QStringList names{Of(i_rstDatabasePath)};
+    if (!i_rstRealPath.isEmpty() && Of(i_rstRealPath) != names.first()) names << Of(i_rstRealPath);
+    return names;
+}
+
+QStringList Waiting(const QString& i_rstDatabasePath, const QString& i_rstRealPath) {
     QStringList waiting;
-    for (const QString& journal : journals)
-        if (QFileInfo(journal).isFile()) waiting << journal;
+    for (const QString& journal : NamesFor(i_rstDatabasePath, i_rstRealPath))
+        if (Mdl_Misc::IsAnythingAt(journal)) waiting << journal;
     return waiting;
+}
+
+QStringList Waiting(const QString& i_rstDatabasePath) {
+    return Waiting(i_rstDatabasePath, Mdl_Misc::RealFilePath(i_rstDatabasePath));
 }
 
 bool IsHot(const QString& i_rstJournalPath) {
     QFile journal(i_rstJournalPath);
     char first = 0;
-    return journal.open(QIODevice::ReadOnly) && journal.read(&first, 1) == 1 && first != 0;
+    return QFileInfo(i_rstJournalPath).isFile() && journal.open(QIODevice::ReadOnly) &&
+           journal.read(&first, 1) == 1 && first != 0;
 }
 
-std::optional<QString> SetAside(const QString& i_rstJournalPath) {
+bool CannotBeAJournal(const QString& i_rstJournalPath) {
+    struct stat st {};
+    return ::lstat(native(i_rstJournalPath).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+std::optional<QString> SetAside(const QString& i_rstJournalPath, QString* o_rstReason) {
     const QString aside = i_rstJournalPath + QStringLiteral(".stale-") +
                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    int error = 0;
     const QString taken = DatedName::TakeFirstFree(
         [&](int number) { return number < 2 ? aside : aside + QStringLiteral("-%1").arg(number); },
-        [&](const QString& name) { return Mdl_Misc::RenameFile(i_rstJournalPath, name) == 0; });
-    if (taken.isEmpty()) return std::nullopt;
+        [&](const QString& name) {
+            if (Mdl_Misc::RenameFile(i_rstJournalPath, name) == 0) return true;
+            error = errno;
+            return false;
+        });
+    if (taken.isEmpty()) {
+        if (o_rstReason) *o_rstReason = FileCommit::ErrnoReason(error != 0 ? error : EEXIST);
+        return std::nullopt;
+    }
     DiskSync::FolderOf(taken);
     return taken;
+}
+
+Hold::~Hold() {
+    Release();
+}
+
+Hold::Result Hold::Take(const QString& i_rstRealPath, int i_inBusyTimeout) {
+    Release();
+    const QByteArray name = native(i_rstRealPath);
+    const auto failed = [&](Result i_enResult) {
+        m_code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_CANTOPEN;
+        m_message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+        Release();
+        m_result = i_enResult;
+        return m_result;
+    };
+    if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
+        return failed(Result::Failed);
+    sqlite3_busy_timeout(m_db, i_inBusyTimeout);
+    // The descriptor for copies is opened now and closed only after the connection lets go.
+    m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // A running save's journal is no hot one: it is that save's, held by its lock.
+        const int code = sqlite3_extended_errcode(m_db) & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) return failed(Result::InUse);
+        // A file SQLite opened for reading only (write-protected) is refused before any lock,
+        // its hot journal untouched; a playback that failed leaves it too.
+        return failed(IsHot(Of(i_rstRealPath)) ? Result::NotPlayed : Result::Failed);
+    }
+    // SQLite played a hot journal when it took the lock, and deleted it; one that is still hot
+    // was not played.
+    if (IsHot(Of(i_rstRealPath))) return failed(Result::NotPlayed);
+    m_code = 0;
+    m_message.clear();
+    m_result = Result::Held;
+    return m_result;
+}
+
+bool Hold::CopyUnderNewName(const QString& i_rstTo, QString* o_rstReason) const {
+    if (!Holds() || m_fd < 0) {
+        if (o_rstReason) *o_rstReason = FileCommit::ErrnoReason(EBADF);
+        return false;
+    }
+    return FileCommit::CopyOpenFileUnderNewName(m_fd, i_rstTo, {}, o_rstReason);
+}
+
+void Hold::Release() {
+    if (m_db) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    m_result = Result::None;
 }
 
 } // namespace RollbackJournal

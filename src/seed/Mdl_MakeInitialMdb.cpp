@@ -3,26 +3,15 @@
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_AdoManager.h"
 #include "data/Mdl_Guid.h"
-#include "data/Mdl_TableInfoCache.h"
 #include "data/ScopedRecordSet.h"
-#include "platform/DiskSync.h"
-#include "platform/Mdl_Misc_Files.h"
-#include "platform/RollbackJournal.h"
 
-#include <exception>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QStringList>
 #include <vector>
 
 namespace Mdl_MakeInitialMdb {
 
 namespace {
-
-const QString ConnectionPrefix = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
 
 // One row of the default item tree. parentCode -1: the root, whose parent is the zero key.
 // flags: InsideFlag, OrdinaryFlag, PayFlag, RecordableFlag, OpponentFlag, MonthlyFlag.
@@ -111,20 +100,6 @@ bool MakeKeys(int n, std::vector<QString>& o_keys) {
     return true;
 }
 
-// A name beside the target that nothing uses yet: the file is built there and renamed
-// into place once complete.
-QString TemporaryPath(const QFileInfo& i_target) {
-    const QDir folder = i_target.absoluteDir();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = QStringLiteral("%1.%2.creating")
-                                 .arg(i_target.fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const QString path = folder.filePath(name);
-        if (!QFileInfo::exists(path)) return path;
-    }
-    return QString();
-}
-
 int FillTable(ado::ConnectionPtr& i_robCnc, const QString& i_rstTable, int (*i_fill)(ado::RecordsetPtr&)) {
     ScopedRecordSet recordSet;
     if (Mdl_Ado::OpenRecordSet(recordSet, i_robCnc, ado::Query(i_rstTable), false) != 0) return 2;
@@ -191,47 +166,13 @@ int MakeInitialAccountTable(ado::RecordsetPtr& io_robRcs) {
 }
 
 int MakeInitialMdb(const QString& i_rstPath) {
-    if (i_rstPath.isEmpty()) return 2;
-    const QFileInfo target(i_rstPath);
-    if (target.exists() || target.isSymLink() || !RollbackJournal::Waiting(i_rstPath).isEmpty()) return 2;
-    const QString tempPath = TemporaryPath(target);
-    if (tempPath.isEmpty()) return 2;
-
-    bool created = false;
-    int result = 2;
-    ado::ConnectionPtr connection;
-    try {
-        if (Mdl_AdoManager::CreateDatabase(tempPath) == 0) {
-            created = true;
-            if (Mdl_TableInfoCache::CreateConnection(connection, ConnectionPrefix + tempPath) == 0) {
-                ado::Connection::Transaction transaction(*connection);
-                if (FillTable(connection, QStringLiteral("PersonTable"), MakeInitialPersonTable) == 0 &&
-                    FillTable(connection, QStringLiteral("ItemTable"), MakeInitialItemTable) == 0 &&
-                    FillTable(connection, QStringLiteral("AccountTable"), MakeInitialAccountTable) == 0) {
-                    transaction.commit();
-                    result = 0;
-                }
-            }
-        }
-    } catch (const std::exception&) {
-        // Any failure of the data layer ends here: the half-made file is removed below.
-        result = 2;
-    }
-    try {
-        if (connection) Mdl_Ado::CloseConnection(connection);
-    } catch (const std::exception&) {
-        result = 2;
-    }
-    // The rename never replaces a file, so a file that appeared at the path meanwhile stays;
-    // and the new file never takes a name a journal waits for, which SQLite would play into it.
-    if (result == 0 && !RollbackJournal::Waiting(i_rstPath).isEmpty()) result = 2;
-    if (result == 0 && Mdl_Misc::RenameFile(tempPath, i_rstPath) != 0) result = 2;
-    if (result == 0) DiskSync::FolderOf(i_rstPath);
-    if (result != 0 && created) {
-        QFile::remove(tempPath);
-        QFile::remove(RollbackJournal::Of(tempPath));
-    }
-    return result;
+    return Mdl_AdoManager::CreateDatabase(i_rstPath, [](ado::ConnectionPtr& io_robCnc) {
+        if (FillTable(io_robCnc, QStringLiteral("PersonTable"), MakeInitialPersonTable) != 0 ||
+            FillTable(io_robCnc, QStringLiteral("ItemTable"), MakeInitialItemTable) != 0 ||
+            FillTable(io_robCnc, QStringLiteral("AccountTable"), MakeInitialAccountTable) != 0)
+            return 2;
+        return 0;
+    });
 }
 
 } // namespace Mdl_MakeInitialMdb

@@ -12,12 +12,9 @@
 
 namespace Mdl_MakeInitialMdb {
 
-/// Creates the database file at the path with its six tables and initial rows: 0, or 2
-/// when the path is empty, a file exists there, a rollback journal waits for that name
-/// (RollbackJournal: it would be played into the new file; start-up sets it aside first),
-/// or anything fails. The file is built under a temporary name in the same folder and
-/// renamed into place once complete, so a failure leaves no file behind and an existing file
-/// is never replaced.
+/// Creates the database file at the path with its six tables and initial rows
+/// (Mdl_AdoManager::CreateDatabase, whose refusals it shares: a path where anything stands,
+/// a name a rollback journal waits for): 0, or 2 with nothing left on disk.
 int MakeInitialMdb(const QString& i_rstPath);
 /// Each adds its table's rows through a recordset opened on that table; 2, with nothing
 /// written, when the variable holds no open recordset or a key cannot be made.

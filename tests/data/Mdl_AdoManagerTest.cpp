@@ -1,9 +1,11 @@
 #include "data/Mdl_AdoManager.h"
 #include "data/Mdl_Ado.h"
+#include "platform/ado/Statement.h"
 #include "support/Prerequisite.h"
 #include "support/ReadOnlyMount.h"
 #include "support/TestDatabase.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <QDir>
@@ -264,6 +266,78 @@ TEST(Mdl_AdoManagerTest, CreateDatabaseLeavesOnlyTheFileItMade) {
     EXPECT_EQ(Mdl_AdoManager::CreateDatabase(path), 0);
     EXPECT_EQ(filesIn(dir.path()), QStringList{u"新年度.mdb"_qs});
     EXPECT_EQ(Mdl_AdoManager::CreateDatabase(path), 2);
+}
+
+TEST(Mdl_AdoManagerTest, CreateDatabaseNeverTakesANameWhereAnythingWaitsAtItsJournal) {
+    // A journal found there would be played into the new file at its first opening; a folder or
+    // a link there keeps it from opening or saving at all.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"KM.mdb"_qs);
+    const QString journal = path + u"-journal"_qs;
+    const struct {
+        const char* name;
+        std::function<void()> put;
+    } cases[] = {
+        {"a journal",
+         [&] {
+             QFile file(journal);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray(512, '\0') + "pages of another file");
+         }},
+        {"an empty file",
+         [&] {
+             QFile file(journal);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(journal)); }},
+        {"a link that leads nowhere", [&] { ASSERT_TRUE(QFile::link(dir.filePath(u"gone"_qs), journal)); }},
+    };
+    const auto fillOneRow = [](ado::ConnectionPtr& cnc) {
+        cnc->execute(
+            Query(u"INSERT INTO \"AccountTable\" (\"Guid\", \"BankFlag\", \"StartDate\", \"Balance\") "
+                  u"VALUES ('{00000000-0000-0000-0000-000000000001}', 0, '2025-04-01 00:00:00', 0)"_qs));
+        return 0;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.put();
+        const QStringList before =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        EXPECT_EQ(Mdl_AdoManager::CreateDatabase(path), 2);
+        EXPECT_EQ(Mdl_AdoManager::CreateDatabase(path, fillOneRow), 2);
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            before);
+        QDir(journal).removeRecursively();
+        QFile::remove(journal);
+    }
+    // Nothing waits: the file is made with the filler's rows, or not at all when it refuses.
+    EXPECT_EQ(Mdl_AdoManager::CreateDatabase(path, [](ado::ConnectionPtr&) { return 2; }), 2);
+    EXPECT_EQ(filesIn(dir.path()), QStringList());
+    EXPECT_EQ(Mdl_AdoManager::CreateDatabase(path, fillOneRow), 0);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{u"KM.mdb"_qs});
+    Connection made;
+    made.setConnectionString(u"Data Source="_qs + path);
+    made.open();
+    Statement rows(made, u"SELECT COUNT(*) FROM \"AccountTable\""_qs);
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.integer(0), 1);
+}
+
+TEST(Mdl_AdoManagerTest, AnUnfinishedBuildIsKnownByItsName) {
+    const struct {
+        QString name;
+        QString target;
+    } cases[] = {
+        {u"KM.mdb.creating-0A1B2C3D"_qs, u"KM.mdb"_qs},
+        {u"Temp.mdb.creating-0A1B2C3D-journal"_qs, u"Temp.mdb"_qs},
+        {u"KM.mdb.creating-0a1b2c3d"_qs, QString()},
+        {u"KM.mdb.creating-4711"_qs, QString()},
+        {u"KM.mdb"_qs, QString()},
+        {u".creating-0A1B2C3D"_qs, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Mdl_AdoManager::TargetOfUnfinished(c.name), c.target) << c.name.toStdString();
 }
 
 TEST(Mdl_AdoManagerTest, InitFindsTheCatalogue) {

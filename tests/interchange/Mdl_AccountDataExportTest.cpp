@@ -257,7 +257,8 @@ TEST(AccountDataFileTest, ReadingRefusesADamagedOrMissingFileAndSaysWhere) {
          head + *TextCodec::encodeCp932(QStringLiteral("'会員情報\r\n[PERSON]\r\n")) +
              "\"\x85\x40\",\r\n\r\n",
          u'4' + unreadable},
-        {"a lead byte at the end of the file", head + "\r\n\x82", u'3' + unreadable},
+        {"a lead byte at the end of the file: cut within a character", head + "\r\n\x82",
+         QStringLiteral("ファイルが途中で切れています（3行目が行の途中で終わっています）。")},
         {"saved as UTF-8",
          head + (QStringLiteral("'会員情報\r\n[PERSON]\r\n") + member + QStringLiteral("\r\n")).toUtf8(),
          utf8},

@@ -89,9 +89,9 @@ TEST(AccountDataImportTest, ADamagedTextIsRefusedWholeAndLeavesTheDatabaseEmpty)
          QString(valid).replace(QStringLiteral("2.0\r\n"), QStringLiteral("2.0 \r\n")),
          "はバックアップファイルの見出し"},
         {"last record line without CR LF", valid.left(valid.size() - 4),
-         "17行目：最後の行に改行がありません"},
+         "ファイルが途中で切れています（17行目が行の途中で終わっています）。"},
         {"cut off inside a record line", valid.left(valid.size() - 40),
-         "17行目：[LINE_ITEM]（取引データ）の科目が読めません（「\"」で囲まれた欄がありません）"},
+         "ファイルが途中で切れています（17行目が行の途中で終わっています）。"},
         {"too few fields", validText(tooFewFields),
          "17行目：[LINE_ITEM]（取引データ）の備考が読めません（「\"」で囲まれた欄がありません）"},
         {"a bare field without its comma",
@@ -159,27 +159,34 @@ TEST(AccountDataImportTest, ADamagedTextIsRefusedWholeAndLeavesTheDatabaseEmpty)
     }
 }
 
-// The end of a text that is no whole written file is told by what is wrong there: the last
-// line's own fault, else the line end or the empty last line it lacks, without guessing
-// that the file was cut when an editor may have changed it.
+// The end of a text that is no whole written file is told by what is wrong there: a last line
+// without its line end is a file cut within that line (every written line has its end),
+// whatever the cut part looks like; without its empty last line it may be cut at a line end
+// or edited.
 TEST(AccountDataImportTest, AnUnfinishedEndIsToldByWhatIsWrongThere) {
     const QString valid = validText(); // 18 lines, the last one empty
     const QString cutOrEdited = QStringLiteral("ファイルが途中で切れているか、編集された可能性があります。");
+    const QString cutIn =
+        QStringLiteral("ファイルが途中で切れています（%1行目が行の途中で終わっています）。");
+    const QString lastLine = lineItemLine(31);
+    const QString beforeLast = valid.chopped(4).chopped(lastLine.size()); // line 17 begins there
     const struct {
         const char* name;
         QString text;
         QString reason;
     } cases[] = {
-        {"a word typed after the last line end", valid + QStringLiteral("メモ"),
-         QStringLiteral(
-             "19行目：[LINE_ITEM]（取引データ）のキーが読めません（「\"」で囲まれた欄がありません）。")},
+        {"a word typed after the last line end", valid + QStringLiteral("メモ"), cutIn.arg(19)},
         {"a line typed after the last line end, then its line end", valid + QStringLiteral("メモ\r\n"),
          QStringLiteral(
              "19行目：[LINE_ITEM]（取引データ）のキーが読めません（「\"」で囲まれた欄がありません）。")},
-        {"a comment typed after the last line end", valid + QStringLiteral("'メモ"),
-         QStringLiteral("19行目：最後の行に改行がありません。") + cutOrEdited},
-        {"a sound record line without its line end", valid.chopped(4),
-         QStringLiteral("17行目：最後の行に改行がありません。") + cutOrEdited},
+        {"a comment typed after the last line end", valid + QStringLiteral("'メモ"), cutIn.arg(19)},
+        {"a sound record line without its line end", valid.chopped(4), cutIn.arg(17)},
+        {"a record line cut after its opening quote", beforeLast + lastLine.left(1), cutIn.arg(17)},
+        {"a record line cut after its first field", beforeLast + lastLine.left(lastLine.indexOf(u',') + 1),
+         cutIn.arg(17)},
+        {"lines ended by LF alone, the last one too",
+         QString(valid).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+         QStringLiteral("1行目：行の終わりがLFだけです（バックアップファイルの行はCR LFで終わります）。")},
         {"the empty last line removed", valid.chopped(2),
          QStringLiteral("ファイルの最後の空行がありません（バックアップファイルは空行で終わります）。") +
              cutOrEdited},

@@ -88,6 +88,46 @@ TEST_F(CompleteFileTest, ABackupCutAtAnyLineEndIsRefusedAndTheWholeOneRestores) 
     EXPECT_EQ(Snapshot(db.path()), before);
 }
 
+TEST_F(CompleteFileTest, ABackupCutWithinAnyLineIsToldItIsCut) {
+    // Cut within a line, the file's last line is no whole line: whatever the cut part looks
+    // like (a field without its closing quote, half a two-byte character), the file was cut.
+    const QString backup = InFolder(u"whole.txt"_s);
+    ASSERT_EQ(Mdl_ImportExport::ExportFile(backup), 0);
+    const QByteArray whole = Bytes(backup);
+    const ado::ConnectionPtr connection = Mdl_Main::Connection();
+    int cuts = 0;
+    // The header line cut is no data file at all (the version test's own words).
+    qsizetype line = 2;
+    for (qsizetype start = whole.indexOf("\r\n") + 2; start < whole.size();) {
+        const qsizetype end = whole.indexOf("\r\n", start);
+        // After the first byte, in the middle, before the line end, and within the first
+        // two-byte character.
+        QList<qsizetype> within{start + 1, (start + end) / 2, end - 1};
+        for (qsizetype i = start; i < end; ++i)
+            if (uchar(whole.at(i)) >= 0x81) {
+                within << i + 1;
+                break;
+            }
+        for (const qsizetype at : within) {
+            if (at <= start || at >= end) continue;
+            SCOPED_TRACE(whole.mid(start, at - start).toStdString());
+            EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"cut.txt"_s, whole.left(at))), 2);
+            EXPECT_EQ(Mdl_ImportExport::LastFailure().toStdString(),
+                      u"ファイルが途中で切れています（%1行目が行の途中で終わっています）。"_s.arg(line)
+                          .toStdString());
+            EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
+            ++cuts;
+        }
+        start = end + 2;
+        ++line;
+    }
+    EXPECT_GT(cuts, 60);
+    EXPECT_EQ(DatedFiles(), QStringList());
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    EXPECT_EQ(Snapshot(db.path()), before);
+}
+
 TEST_F(CompleteFileTest, EveryTextTheWriterMakesIsCompleteAndNoCutOfItIs) {
     // Databases whose last sections are full, empty, or hold only their tags.
     TestDatabase empty;
@@ -236,9 +276,9 @@ TEST_F(CompleteFileTest, AFaultTheReaderFindsIsToldAsItIsAndNotAsACut) {
         {"a garbage line at the end", whole + "garbage\r\n",
          u"%1行目：[LINE_ITEM]（取引データ）のキーが読めません（「\"」で囲まれた欄がありません）。"_s.arg(
              garbageLine)},
+        // A last line without its end is a file cut within that line, whatever it holds.
         {"a word typed after the last line end", whole + *TextCodec::encodeCp932(u"メモ"_s),
-         u"%1行目：[LINE_ITEM]（取引データ）のキーが読めません（「\"」で囲まれた欄がありません）。"_s.arg(
-             garbageLine)},
+         u"ファイルが途中で切れています（%1行目が行の途中で終わっています）。"_s.arg(garbageLine)},
         {"saved by an editor as UTF-8", TextCodec::decodeCp932(whole)->toUtf8(),
          u"ファイルがShift_JISではない文字コード（UTF-8）で保存されています。"
          u"バックアップファイルはShift_JISで保存されている必要があります。"

@@ -43,6 +43,12 @@ protected:
     void ResetFolder() {
         for (const QString& name : DatedFiles())
             QFile::remove(InFolder(name));
+        for (const QString& name : QDir(db.folder())
+                                       .entryList({u"*.stale-*"_s, u"*-journal"_s},
+                                                  QDir::AllEntries | QDir::System | QDir::Hidden)) {
+            QDir(InFolder(name)).removeRecursively();
+            QFile::remove(InFolder(name));
+        }
         for (const QString& path :
              {db.path(), db.path() + u"-journal"_s, WorkPath(), WorkPath() + u"-journal"_s})
             QFile::remove(path);
@@ -90,7 +96,7 @@ protected:
     /// What the next start opens: the rows of the database it runs on, after start-up's look
     /// for a file a cut-short replacement left.
     TableSnapshot NextStart() {
-        Mdl_ImportExport::RecoverDatabaseFile(db.path());
+        Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()));
         EXPECT_TRUE(QFileInfo::exists(db.path()));
         const bool opened = Mdl_Main::OpenDatabase() == 0 && Mdl_Main::OpenTables() == 0;
         EXPECT_TRUE(opened) << "the next start did not open the books";
@@ -225,6 +231,45 @@ TEST_F(KillTest, ANewFiscalYearKilledAtAnyStepLeavesTheOldOrTheNewBooks) {
                                                 fault) == Mdl_NewFiscalYear::Outcome::Created;
     });
     EXPECT_GE(steps, 4);
+}
+
+TEST_F(KillTest, BesideALeftoverAtTheJournalsNameARestoreAndANewYearKilledAtAnyStepLeaveWholeBooks) {
+    // The leftover is set aside while the books are held: a kill at any step, before or after,
+    // leaves whole books and the leftover under one name or the other.
+    const QString journal = db.path() + u"-journal"_s;
+    const struct {
+        const char* name;
+        std::function<void()> put;
+    } leftovers[] = {
+        {"a journal SQLite would not play",
+         [&] {
+             QFile file(journal);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray(512, '\0'));
+         }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(journal)); }},
+    };
+    QString text = BackupTextOf(pristine);
+    ASSERT_FALSE(HasFailure());
+    const QString backup = InFolder(u"restore.txt"_s);
+    ASSERT_EQ(Mdl_AccountDataFile::WriteDataFile(backup, text.replace(u"献金"_s, u"礼拝献金"_s)), 0);
+    for (const auto& l : leftovers) {
+        SCOPED_TRACE(l.name);
+        // It appears while the program has its books open.
+        EXPECT_GE(KillAtEveryStep([&] {
+                      l.put();
+                      return Mdl_ImportExport::ImportFile(backup) == 0;
+                  }),
+                  5);
+        EXPECT_GE(KillAtEveryStep([&] {
+                      l.put();
+                      Mdl_NewFiscalYear::Fault fault = Mdl_NewFiscalYear::Fault::None;
+                      return Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"テスト教会"_s,
+                                                              Mdl_NewFiscalYear::TakeOver{true, true, true},
+                                                              fault) == Mdl_NewFiscalYear::Outcome::Created;
+                  }),
+                  5);
+    }
 }
 
 TEST_F(KillTest, ANewFileThatDoesNotOpenNeverTakesTheBooksNameWhereverItIsKilled) {

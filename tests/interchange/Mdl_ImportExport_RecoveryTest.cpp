@@ -57,9 +57,9 @@ protected:
     /// Start-up's recovery with the user's answer: the file chosen when asked (none for an
     /// empty path). What the look found is kept in `last` (looking changes nothing).
     Mdl_ImportExport::Recovery Recover(const QString& databasePath, const QString& chosen = QString()) {
-        last = Mdl_ImportExport::LookForBooks(databasePath);
+        last = Mdl_ImportExport::LookForBooks(Mdl_Misc::Resolve(databasePath));
         asked = false;
-        return Mdl_ImportExport::RecoverDatabaseFile(databasePath,
+        return Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(databasePath),
                                                      [&](const QString&, const auto& candidates) {
                                                          asked = true;
                                                          for (qsizetype i = 0; i < candidates.size(); ++i)
@@ -263,11 +263,11 @@ TEST_F(RecoveryTest, ACompleteWorkFileBesideACompleteDatedCopyIsTheUsersChoice) 
         EXPECT_GE(last.Candidates[0].LastWritten, last.Candidates[1].LastWritten); // newest first
         const auto* work = Offered(WorkPath());
         ASSERT_NE(work, nullptr);
-        EXPECT_TRUE(work->WorkFile);
+        EXPECT_EQ(work->What, Mdl_ImportExport::BooksCandidate::Kind::WorkFile);
         EXPECT_EQ(work->LineItems, 0);
         const auto* datedCopy = Offered(c.datedName);
         ASSERT_NE(datedCopy, nullptr);
-        EXPECT_FALSE(datedCopy->WorkFile);
+        EXPECT_EQ(datedCopy->What, Mdl_ImportExport::BooksCandidate::Kind::DatedCopy);
         EXPECT_EQ(datedCopy->FiscalYear, 2024);
         EXPECT_EQ(datedCopy->LineItems, 10);
         EXPECT_TRUE(found.Recovered);
@@ -301,7 +301,8 @@ TEST_F(RecoveryTest, PutsTheNewestCompleteDatedFileBack) {
     newer.write("no database");
     newer.close();
     SetModified(WorkPath(), QDateTime(QDate(2025, 4, 1), QTime(11, 0)));
-    const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(db.path());
+    const Mdl_ImportExport::Recovery found =
+        Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()));
     EXPECT_TRUE(found.Recovered);
     EXPECT_NE(found.Message.indexOf(u"以前のデータ「KM20250401120000.mdb」を会計ファイルとして開きます。"_s),
               -1)
@@ -326,7 +327,8 @@ TEST_F(RecoveryTest, ADatabasePathThatIsALinkIsRecoveredWhereItLeads) {
     ASSERT_TRUE(QFile::rename(db.path(), sharedDated));
     ASSERT_TRUE(QFile::link(u"shared/KM.mdb"_s, db.path())); // relative, as users make them
 
-    const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(db.path());
+    const Mdl_ImportExport::Recovery found =
+        Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()));
     EXPECT_TRUE(found.Recovered);
     EXPECT_NE(found.Message.indexOf(u"以前のデータ「KM20250401120000.mdb」"_s), -1)
         << found.Message.toStdString();
@@ -334,16 +336,29 @@ TEST_F(RecoveryTest, ADatabasePathThatIsALinkIsRecoveredWhereItLeads) {
     EXPECT_FALSE(QFileInfo(target).isSymLink());
     EXPECT_EQ(Snapshot(target), oldRows);
     EXPECT_EQ(Snapshot(sharedDated), oldRows);
+
+    // A journal beside the link is none of the books' (SQLite keeps theirs beside the file the
+    // link leads to); should the link ever give way to a file, it would be played into it.
+    Write(db.path() + u"-journal"_s, QByteArray(512, '\1'));
+    const Mdl_ImportExport::Recovery next =
+        Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()));
+    EXPECT_FALSE(next.Stop);
+    EXPECT_NE(next.Message.indexOf(
+                  u"途中で終わった保存の記録は、この会計ファイルには使わず「KM.mdb-journal.stale-"_s),
+              -1)
+        << next.Message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(db.path() + u"-journal"_s));
+    EXPECT_EQ(Snapshot(target), oldRows);
 }
 
 TEST_F(RecoveryTest, TellsWhenNothingOpensAndIsSilentWhereNoReplacementRan) {
     // The database is there: nothing to do.
-    Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(db.path());
+    Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()));
     EXPECT_FALSE(found.Recovered);
     EXPECT_TRUE(found.Message.isEmpty());
     // No database and no dated file: a first start, silent.
     ASSERT_TRUE(QFile::rename(db.path(), InFolder(u"elsewhere.mdb"_s)));
-    found = Mdl_ImportExport::RecoverDatabaseFile(db.path());
+    found = Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()));
     EXPECT_FALSE(found.Recovered);
     EXPECT_TRUE(found.Message.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(db.path()));
@@ -352,7 +367,7 @@ TEST_F(RecoveryTest, TellsWhenNothingOpensAndIsSilentWhereNoReplacementRan) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("no database");
     file.close();
-    found = Mdl_ImportExport::RecoverDatabaseFile(db.path());
+    found = Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()));
     EXPECT_FALSE(found.Recovered);
     EXPECT_NE(found.Message.indexOf(u"新しい空の会計ファイルを作成します。"_s), -1)
         << found.Message.toStdString();
@@ -442,10 +457,15 @@ TEST_F(RecoveryTest, OnlyDatedNamesOfTheReplacementAreCandidatesAndSeveralAreThe
         {"other names are no candidates",
          {u"KM20250401120000.mdb"_s},
          {u"KM2025040112000.mdb"_s, u"KM20250401120000-0.mdb"_s, u"KM20250401120000-1.mdb"_s,
-          u"KM20250401120000-x.mdb"_s, u"KM20250402120000.mdb-journal.stale-1"_s,
-          u"Temp20250402120000.mdb"_s},
+          u"KM20250401120000-x.mdb"_s, u"KM20250402120000.mdb-journal.stale-1"_s, u"Temp2025040212000.mdb"_s,
+          u"Temp20250402120000-1.mdb"_s},
          Finding::Take,
          {u"KM20250401120000.mdb"_s}},
+        {"a work file kept when another was chosen is offered too",
+         {u"KM20250401120000.mdb"_s},
+         {u"Temp20250402120000.mdb"_s},
+         Finding::Choose,
+         {u"Temp20250402120000.mdb"_s, u"KM20250401120000.mdb"_s}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -553,7 +573,7 @@ TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
         file.write(staleJournal);
     };
     auto recover = [&](const QString& chosen) {
-        return Mdl_ImportExport::RecoverDatabaseFile(db.path(),
+        return Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()),
                                                      [chosen](const QString&, const auto& candidates) {
                                                          for (qsizetype i = 0; i < candidates.size(); ++i)
                                                              if (candidates[i].Path == chosen) return int(i);
@@ -643,12 +663,14 @@ TEST_F(RecoveryTest, AJournalThatCannotBeSetAsideStopsStartUpAndSaysToMoveIt) {
                       nullptr),
               0);
 
-    const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(books);
+    const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(books));
 
     EXPECT_TRUE(found.Stop);
-    EXPECT_EQ(found.Message, u"会計ファイル（KM.mdb）が見つかりません。\n新しい会計ファイルを作成できません。"
-                             u"途中で終わった保存の記録「KM.mdb-journal」を別の名前にできません。\n"
-                             u"このファイルを別のフォルダーに移してから、もう一度起動してください。"_s);
+    EXPECT_EQ(found.Message,
+              u"会計ファイル（KM.mdb）が見つかりません。\n新しい会計ファイルを作成できません。"
+              u"途中で終わった保存の記録「KM.mdb-journal」を別の名前にできません。"
+              u"このフォルダーには書き込めません（読み取り専用か、書き込みが許可されていません）。\n"
+              u"これを別のフォルダーに移してから、もう一度起動してください。"_s);
     EXPECT_EQ(Bytes(books + u"-journal"_s), journal);
     ASSERT_EQ(::mount(nullptr, QFile::encodeName(disk.path()).constData(), nullptr, MS_REMOUNT, nullptr), 0);
 }
@@ -674,6 +696,53 @@ TEST_F(RecoveryTest, OnlyACompleteWorkFileIsTheUsersChoiceNotPassedOver) {
     const QString question = Mdl_ImportExport::ChoiceQuestion(last.Candidates);
     EXPECT_TRUE(question.startsWith(u"残っているのは入れ替え先のデータだけです。"_s))
         << question.toStdString();
+}
+
+TEST_F(RecoveryTest, ARenameIntoPlaceThatFailsSaysWhy) {
+    // Another file took the name just before the work file was to take it.
+    ASSERT_TRUE(QFile::rename(db.path(), WorkPath()));
+    const QByteArray work = Bytes(WorkPath());
+    Mdl_ImportExport::SetRecoveryStepHook([&](const char* step) {
+        if (QByteArray(step) == "put in place") Write(db.path(), "another file");
+    });
+    const Mdl_ImportExport::Recovery found = Recover(db.path(), WorkPath());
+    EXPECT_TRUE(found.Stop);
+    EXPECT_NE(found.Message.indexOf(u"「Temp.mdb」を会計ファイルとして戻せませんでした。"
+                                    u"ファイル名を変更できません。同じ名前のファイルがすでにあります。"_s),
+              -1)
+        << found.Message.toStdString();
+    EXPECT_EQ(Bytes(db.path()), QByteArray("another file"));
+    EXPECT_EQ(Bytes(WorkPath()), work);
+}
+
+TEST_F(RecoveryTest, AMessageNamesTenFilesAndCountsTheRest) {
+    // Every restore and new year leaves a dated copy: a box naming them all would push its
+    // button off the screen.
+    ASSERT_TRUE(QFile::rename(db.path(), InFolder(u"old.mdb.keep"_s)));
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(QFile::copy(oldBooks, InFolder(u"KM202501%1"_s.arg(i + 10) + u"120000.mdb"_s)));
+    for (int i = 0; i < 13; ++i)
+        Write(InFolder(u"KM202502%1"_s.arg(i + 10) + u"120000.mdb"_s), "damaged");
+    const struct {
+        const char* name;
+        QString chosen;
+        QString tail; // the last line
+    } cases[] = {
+        {"none chosen: the files named", QString(), u"・ほか15個のファイル"_s},
+        {"one chosen: the files passed over named", InFolder(u"KM20250110120000.mdb"_s),
+         u"ほか3個のファイルも会計データとして開けないため、使わずにそのまま残しました。"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(db.path());
+        const Mdl_ImportExport::Recovery found = Recover(db.path(), c.chosen);
+        EXPECT_EQ(last.Candidates.size(), 12);
+        EXPECT_EQ(last.Passed.size(), 13);
+        const QStringList lines = found.Message.split(u'\n');
+        EXPECT_EQ(lines.filter(u"「KM2025"_s).size(), c.chosen.isEmpty() ? 10 : 11)
+            << found.Message.toStdString();
+        EXPECT_TRUE(found.Message.contains(c.tail)) << found.Message.toStdString();
+    }
 }
 
 TEST_F(RecoveryTest, SeveralCompleteDatedCopiesWithAClockSetAheadAreAllOffered) {

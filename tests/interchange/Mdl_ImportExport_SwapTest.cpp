@@ -5,6 +5,7 @@
 
 #include "data/Mdl_AdoManager.h"
 #include "interchange/Mdl_NewFiscalYear.h"
+#include "platform/DatedName.h"
 #include "platform/RollbackJournal.h"
 #include "seed/Mdl_MakeInitialMdb.h"
 #include "support/HotJournal.h"
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QTime>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -205,26 +207,27 @@ TEST_F(SwapTest, TwoReplacementsWithinOneSecondKeepBothOldFiles) {
     const TableSnapshot second = Snapshot(fresh);
     const QString copyOfFirst = InFolder(u"first.mdb"_s);
     ASSERT_TRUE(QFile::copy(db.path(), copyOfFirst));
-    // Both within one second: started at the beginning of one.
+    // Both within one second as a rule: started at the beginning of one.
     while (QTime::currentTime().msec() > 50)
         QThread::msleep(5);
-    const QString stamp = QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s);
     ASSERT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::Replaced);
     ASSERT_EQ(Mdl_ImportExport::SwapDatabase(copyOfFirst), SwapOutcome::Replaced);
-    const bool oneSecond = QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s) == stamp;
     Mdl_Main::CloseTables();
     Mdl_Main::CloseDatabase();
-    // The second old file takes the number 2; should a busy machine have let the second turn
-    // between the two, it takes the later stamp. Either way both old files are kept.
-    const QStringList dated = DatedFiles();
+    // Both old files are kept, the first under the older name. Within one second the second
+    // takes the number 2; should a busy machine have let the second turn before either swap
+    // stamped its file, it takes the later stamp.
+    QStringList dated = DatedFiles();
     ASSERT_EQ(dated.size(), 2) << dated.join(u' ').toStdString();
-    ASSERT_TRUE(dated.contains(u"KM"_s + stamp + u".mdb"_s)) << dated.join(u' ').toStdString();
-    const QString secondName = dated.at(dated.at(0) == u"KM"_s + stamp + u".mdb"_s ? 1 : 0);
-    if (oneSecond) {
-        EXPECT_EQ(secondName, u"KM"_s + stamp + u"-2.mdb"_s);
-    }
-    EXPECT_EQ(Snapshot(InFolder(u"KM"_s + stamp + u".mdb"_s)), first);
-    EXPECT_EQ(Snapshot(InFolder(secondName)), second);
+    std::sort(dated.begin(), dated.end(), [](const QString& a, const QString& b) {
+        return DatedName::IsNewer(*DatedName::Parse(b, u"KM.mdb"_s), *DatedName::Parse(a, u"KM.mdb"_s));
+    });
+    const DatedName::Stamp older = *DatedName::Parse(dated[0], u"KM.mdb"_s);
+    const DatedName::Stamp newer = *DatedName::Parse(dated[1], u"KM.mdb"_s);
+    EXPECT_EQ(older.Number, 1);
+    EXPECT_EQ(newer.Number, older.Digits == newer.Digits ? 2 : 1) << dated.join(u' ').toStdString();
+    EXPECT_EQ(Snapshot(InFolder(dated[0])), first);
+    EXPECT_EQ(Snapshot(InFolder(dated[1])), second);
     EXPECT_EQ(Snapshot(db.path()), first);
 }
 
@@ -256,6 +259,10 @@ TEST_F(SwapTest, ANewFileThatCannotBeMovedInPutsTheOldOneBack) {
     });
     EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::NotRenamed);
     Mdl_ImportExport::SetStepHook({});
+    // The failed rename says why.
+    EXPECT_EQ(Mdl_ImportExport::SwapFailure(SwapOutcome::NotRenamed, fresh),
+              u"会計ファイルを入れ替えられませんでした。新しいデータのファイル「Temp.mdb」が見つかりません。"
+              u"元のデータのままです。"_s);
     ExpectOldDatabaseOpenAndIntact();
 }
 
@@ -333,7 +340,7 @@ TEST_F(SwapTest, ANewFileThatOpensUnderNoNameIsRefusedBeforeAnyRename) {
         EXPECT_EQ(Mdl_ImportExport::SwapDatabase(fresh), SwapOutcome::NewDatabaseRefused);
 
         Mdl_ImportExport::SetStepHook({});
-        EXPECT_EQ(steps, QStringList({u"look at new"_s, u"close"_s, u"try new"_s}));
+        EXPECT_EQ(steps, QStringList({u"look at new"_s, u"close"_s, u"hold books"_s, u"try new"_s}));
         EXPECT_EQ(Bytes(fresh), freshBytes);
         EXPECT_TRUE(ProgramIsOpen());
         EXPECT_EQ(Mdl_Main::DatabasePath(), db.path());

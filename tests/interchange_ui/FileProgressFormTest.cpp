@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QDir>
+
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -218,6 +220,53 @@ TEST_F(FileProgressFormTest, TheRestoreReplacesTheDatabaseAndRefusesToCloseWhile
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(ProgramIsOpen());
     EXPECT_EQ(DatedFiles().size(), 1);
+}
+
+TEST_F(FileProgressFormTest, WhatARestoreSetAsideBesideTheBooksIsNamed) {
+    const QString backup = InFolder(u"backup.txt"_s);
+    ASSERT_EQ(Mdl_ImportExport::ExportFile(backup), 0);
+    const QString journal = db.path() + u"-journal"_s;
+    const struct {
+        const char* name;
+        std::function<void()> put;
+        QString told; // before the name it has now
+    } cases[] = {
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(journal)); },
+         u"「KM.mdb-journal」という名前のフォルダーは、「KM.mdb-journal.stale-"_s},
+        {"a journal SQLite would not play",
+         [&] {
+             QFile file(journal);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray(512, '\0'));
+         },
+         u"途中で終わった保存の記録は、新しい会計ファイルには使わず「KM.mdb-journal.stale-"_s},
+        {"nothing", [] {}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name :
+             QDir(db.folder()).entryList({u"*.stale-*"_s}, QDir::AllEntries | QDir::System)) {
+            QDir(InFolder(name)).removeRecursively();
+            QFile::remove(InFolder(name));
+        }
+        c.put();
+        messages.clear();
+        Fom_FileImport window;
+        window.SetImportFile(backup);
+        EXPECT_TRUE(RunModal(window));
+        EXPECT_TRUE(ProgramIsOpen());
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(messages.empty());
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, u"情報"_s);
+        EXPECT_TRUE(messages[0].prompt.startsWith(c.told)) << messages[0].prompt.toStdString();
+        const QStringList aside =
+            QDir(db.folder()).entryList({u"*.stale-*"_s}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_NE(messages[0].prompt.indexOf(u"「%1」"_s.arg(aside[0])), -1);
+    }
 }
 
 TEST_F(FileProgressFormTest, AFailedRestoreIsToldAndTheOldDatabaseStaysOpen) {

@@ -11,6 +11,7 @@
 #include "support/WidgetTestApp.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -420,6 +421,24 @@ TEST_F(FileCreatorTest, ANameTheBackupCannotHoldIsRefusedAndNothingIsMade) {
     }
     ExpectOldDatabaseOpenAndIntact();
     EXPECT_FALSE(QFileInfo::exists(Mdl_ImportExport::WorkFilePath()));
+}
+
+TEST_F(FileCreatorTest, AFolderAtTheJournalsNameIsSetAsideAndNamedAfterTheNewYear) {
+    // The new year reads the open books, which the folder would keep from opening.
+    ASSERT_TRUE(QDir().mkpath(db.path() + u"-journal"_s));
+    Fom_FileCreator d;
+    QTimer::singleShot(0, &d, [&] { QTest::mouseClick(Ok(d), Qt::LeftButton); });
+    ASSERT_TRUE(DialogForm::Run(d, nullptr));
+
+    EXPECT_TRUE(ProgramIsOpen());
+    EXPECT_EQ(DatedFiles().size(), 1);
+    const QStringList aside = QDir(db.folder()).entryList({u"KM.mdb-journal.stale-*"_s}, QDir::Dirs);
+    ASSERT_EQ(aside.size(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, u"情報"_s);
+    EXPECT_EQ(
+        messages[0].prompt,
+        u"「KM.mdb-journal」という名前のフォルダーは、「%1」という名前に変えて残しました。"_s.arg(aside[0]));
 }
 
 TEST_F(FileCreatorTest, ADatabaseHeldByAnotherProgramIsNamedInTheWarningAndKeptWithoutAWorkFile) {

@@ -67,7 +67,9 @@ TEST_F(RecoveryStartTest, AHeldFileStopsStartUpWithTheReasonAndChangesNothing) {
 
         EXPECT_EQ(answer.opened, 0);
         ASSERT_EQ(m_shown.size(), 1u);
-        EXPECT_EQ(m_shown[0].title, u"KM"_s);
+        // A stop the user can mend: as every such box, a warning.
+        EXPECT_EQ(m_shown[0].title, u"警告"_s);
+        EXPECT_EQ(m_shown[0].style, MsgBox::OkOnly | MsgBox::Exclamation);
         EXPECT_NE(m_shown[0].prompt.indexOf(u"会計ファイル（KM.mdb）が見つかりません。"_s), -1);
         EXPECT_NE(m_shown[0].prompt.indexOf(
                       u"代わりとなる「%1」を他のプログラムが使用しているため、起動できません。"_s.arg(
@@ -109,6 +111,8 @@ TEST_F(RecoveryStartTest, TheUserChoosesTheBooksOrStopsWithTheFilesNamed) {
         EXPECT_TRUE(answer.files[1].startsWith(u"「KM20240401093000.mdb」以前のデータ（最終更新 "_s));
         EXPECT_TRUE(answer.openWaited);
         ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_EQ(m_shown[0].title, u"警告"_s);
+        EXPECT_EQ(m_shown[0].style, MsgBox::OkOnly | MsgBox::Exclamation);
         const QString& told = m_shown[0].prompt;
         EXPECT_NE(told.indexOf(u"開くファイルが選ばれなかったため、起動を中止しました。"_s), -1)
             << told.toStdString();

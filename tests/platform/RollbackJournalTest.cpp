@@ -93,10 +93,11 @@ TEST_F(RollbackJournalTest, TheJournalsWaitingForANameIncludeTheOneWhereALinkLea
     Write(database + u"-journal"_s, "y");
     EXPECT_EQ(RollbackJournal::Waiting(database),
               QStringList({database + u"-journal"_s, real + u"-journal"_s}));
-    // A folder of that name is no journal.
+    // A folder of that name waits as well: the database does not open while it stands there.
     QFile::remove(real + u"-journal"_s);
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"real/KM.mdb-journal"_s));
-    EXPECT_EQ(RollbackJournal::Waiting(database), QStringList{database + u"-journal"_s});
+    EXPECT_EQ(RollbackJournal::Waiting(database),
+              QStringList({database + u"-journal"_s, real + u"-journal"_s}));
 }
 
 TEST_F(RollbackJournalTest, SetAsideKeepsTheBytesUnderANewNameAndNeverReplaces) {

@@ -4,7 +4,8 @@
 // books cannot be told for certain from the files' times or the stamps in their names. Each
 // file is named with its last write, fiscal year and number of line items, newest first;
 // "開く" stays disabled until one is chosen, and "起動しない" (or closing the window) chooses
-// none. Start-up runs it modally.
+// none. The files are listed in a scrolling list and the window stays inside the screen's
+// work area, its buttons in view, however many files there are. Start-up runs it modally.
 
 #include "interchange/Mdl_ImportExport_Recovery.h"
 
@@ -12,6 +13,7 @@
 
 class QButtonGroup;
 class QPushButton;
+class QScrollArea;
 
 class Fom_RecoveryChoice : public QDialog {
     Q_OBJECT
@@ -28,6 +30,10 @@ public:
     static int Ask(const QString& i_rstLead, const QList<Mdl_ImportExport::BooksCandidate>& i_rstCandidates);
 
 private:
+    /// Sizes and places the window inside the screen's work area: the list of files as tall as
+    /// it needs where it fits, else scrolling, the text and the buttons always in view.
+    void fitWorkArea(QWidget* i_obList, QScrollArea* i_obFiles);
+
     QButtonGroup* m_files = nullptr;
     QPushButton* m_open = nullptr;
     int m_chosen = -1;

@@ -8,9 +8,9 @@
 
 namespace Mdl_Main {
 
-bool RecoverBooks(const QString& i_rstDatabasePath, QWidget* i_obSplash, QString& o_rstStop) {
+bool RecoverBooks(const Mdl_Misc::ResolvedPath& i_rDatabase, QWidget* i_obSplash, QString& o_rstStop) {
     const Mdl_ImportExport::Recovery recovery = Mdl_ImportExport::RecoverDatabaseFile(
-        i_rstDatabasePath, [i_obSplash](const QString& i_rstLead, const auto& i_rstCandidates) {
+        i_rDatabase, [i_obSplash](const QString& i_rstLead, const auto& i_rstCandidates) {
             // The splash window must not cover the question.
             const bool splashShown = i_obSplash && i_obSplash->isVisible();
             if (splashShown) i_obSplash->hide();

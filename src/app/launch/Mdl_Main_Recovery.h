@@ -7,6 +7,8 @@
 // none, stops start-up with nothing changed. Called from the main thread, with a QApplication
 // made.
 
+#include "platform/Mdl_Misc_Links.h"
+
 #include <QString>
 
 class QWidget;
@@ -14,8 +16,8 @@ class QWidget;
 namespace Mdl_Main {
 
 /// True when start-up goes on (a file is at the database path again, or none is to be put
-/// there); false when it stops, with the text to show in o_rstStop. The splash window is
-/// hidden while the user chooses.
-bool RecoverBooks(const QString& i_rstDatabasePath, QWidget* i_obSplash, QString& o_rstStop);
+/// there); false when it stops, with the text to show in o_rstStop. The database path comes
+/// resolved as start-up resolved it once. The splash window is hidden while the user chooses.
+bool RecoverBooks(const Mdl_Misc::ResolvedPath& i_rDatabase, QWidget* i_obSplash, QString& o_rstStop);
 
 } // namespace Mdl_Main

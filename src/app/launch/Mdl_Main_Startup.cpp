@@ -130,8 +130,8 @@ int fail(std::unique_ptr<Fom_Title>& io_robSplash, const char16_t* i_szMessage) 
 
 // Why a database path that is a symbolic link leads to no file, for MsgLinkLeadsNowhere;
 // "" when it is no link or leads to a file.
-QString linkLeadsNowhere(const QString& i_rstPath) {
-    const Mdl_Misc::LinkDestination link = Mdl_Misc::FollowLink(i_rstPath);
+QString linkLeadsNowhere(const Mdl_Misc::ResolvedPath& i_rDatabase) {
+    const Mdl_Misc::LinkDestination link = Mdl_Misc::FollowLink(i_rDatabase.Path, i_rDatabase.Real);
     QString how;
     switch (link.End) {
     case Mdl_Misc::LinkEnd::NotALink:
@@ -186,21 +186,23 @@ int Main(const StartupSite& i_rstSite) {
     const QString help = HelpFilePathOf(i_rstSite.ProgramFolder);
     Forms::SetHelpFile(Mdl_Misc::IsFileExist(help) ? help : QString());
 
+    // Where the database path leads is looked up once, here: every step below works on that file.
+    const Mdl_Misc::ResolvedPath books = Mdl_Misc::Resolve(DatabasePath());
+
     // A replacement of the database file cut short leaves the books under another name: they
     // are put back and the user told, rather than an empty database made in their place. The
-    // same step keeps any journal left at the database's name from meeting the file that takes
-    // it, and the books from keeping a dated name as a second name.
+    // same step keeps anything left at the journal's name from meeting the file that takes it,
+    // and the books from keeping a dated name as a second name.
     QString recoveryStop;
-    if (!RecoverBooks(DatabasePath(), splash.get(), recoveryStop)) {
+    if (!RecoverBooks(books, splash.get(), recoveryStop)) {
         splash.reset();
-        MsgBox::Show(nullptr, recoveryStop, MsgBox::OkOnly);
+        MsgBox::Warning(nullptr, recoveryStop);
         return 2;
     }
 
     // A link to the books that leads to no file is said with where it leads: an empty database
     // made at its end would stand in for books that are only out of reach.
-    if (const QString nowhere = linkLeadsNowhere(DatabasePath()); !nowhere.isEmpty())
-        return fail(splash, nowhere);
+    if (const QString nowhere = linkLeadsNowhere(books); !nowhere.isEmpty()) return fail(splash, nowhere);
 
     // An existing file is used as it is: its contents are first looked at when it opens.
     if (!Mdl_Misc::IsFileExist(DatabasePath()) &&

@@ -83,6 +83,8 @@ void FileProgressForm::Tmr_Start_Timer() {
         }
         m_busy = false;
         if (status != 0) MsgBox::Warning(this, reason.isEmpty() ? m_failure : m_failure + u'\n' + reason);
+        if (const QString note = status == 0 ? DoneNote() : QString(); !note.isEmpty())
+            MsgBox::Notice(this, note);
     }
     Unload();
 }

@@ -2,8 +2,9 @@
 // The base of the two progress windows of the backup and the restore (Fom_FileExport,
 // Fom_FileImport): a small fixed window with one label "しばらくお待ちください．．．",
 // centred on the screen, that starts its work once, 300 ms after it has been loaded, under
-// the hourglass, refuses to close while the work runs, tells a failure in a warning box and
-// then closes itself. The opener gives it the file and runs it modally:
+// the hourglass, refuses to close while the work runs, tells a failure in a warning box (and
+// what a work that succeeded has to tell in a notice), and then closes itself. The opener gives it the file
+// and runs it modally:
 //
 //   Fom_FileExport window;
 //   window.SetExportFile(path);
@@ -34,6 +35,8 @@ protected:
     int SetFileName(const QString& i_rstFileName);
     /// The work on the file: 0, or 2 when it failed.
     virtual int Work(const QString& i_rstFileName) = 0;
+    /// What the user is to hear after the work succeeded (a notice); "" for nothing.
+    virtual QString DoneNote() const { return QString(); }
 
     /// Starts the timer; always ready.
     bool Load() override;

@@ -9,6 +9,7 @@
 #include "data/MdlTbl_NaturalPerson.h"
 #include "data/MdlTbl_Person.h"
 #include "dialogs/Mdl_StoredText.h"
+#include "interchange/Mdl_ImportExport.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/HourglassCursor.h"
 #include "platform/forms/ImeMode.h"
@@ -359,6 +360,9 @@ void Fom_FileCreator::CmdBtn_Ok_Click() {
         break;
     }
     case Outcome::Created:
+        // What the new year set aside beside the books is named.
+        if (const QString note = Mdl_ImportExport::LeftoversNote(); !note.isEmpty())
+            MsgBox::Notice(this, note);
         break;
     }
     SetButtonsEnabled(true);

@@ -11,3 +11,7 @@ Fom_FileImport::Fom_FileImport(QWidget* i_obOwner)
 int Fom_FileImport::Work(const QString& i_rstFileName) {
     return Mdl_ImportExport::ImportFile(i_rstFileName);
 }
+
+QString Fom_FileImport::DoneNote() const {
+    return Mdl_ImportExport::LeftoversNote();
+}

@@ -1,0 +1,342 @@
+// The swap and what stands at the journal's name of the books: a hot journal that cannot be
+// played back stops the swap with the journal where it is and nothing renamed; a save another
+// program begins during the swap keeps its journal (it is waited out, or the swap refused);
+// a folder, a link or a journal SQLite would not play beside open books is set aside in a
+// restore and in a new year, as it stands; a work file with a second name is copied.
+#include "DatabaseSwapFixture.h"
+
+#include "interchange/Mdl_NewFiscalYear.h"
+#include "platform/RollbackJournal.h"
+#include "support/HotJournal.h"
+#include "support/UnprivilegedChild.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Mdl_ImportExport::SwapOutcome;
+using namespace Qt::StringLiterals;
+
+namespace import_export_journal_name_test {
+
+class JournalNameTest : public DatabaseSwapFixture {
+protected:
+    void SetUp() override {
+        DatabaseSwapFixture::SetUp();
+        before = Snapshot(db.path());
+    }
+    void TearDown() override {
+        Mdl_ImportExport::SetStepHook({});
+        DatabaseSwapFixture::TearDown();
+    }
+    QString Journal() const { return RollbackJournal::Of(db.path()); }
+    /// A complete database of the program in the work file.
+    QString MakeFreshWorkFile() const {
+        EXPECT_EQ(Mdl_MakeInitialMdb::MakeInitialMdb(WorkPath()), 0);
+        return WorkPath();
+    }
+    /// The names in the folder that something was set aside under.
+    QStringList SetAside() const {
+        return QDir(db.folder()).entryList({u"*.stale-*"_s}, QDir::AllEntries | QDir::System | QDir::Hidden);
+    }
+    /// Every SQLite file in the folder passes PRAGMA integrity_check.
+    void ExpectEveryDatabaseFileSound() const {
+        for (const QString& name : QDir(db.folder()).entryList(QDir::Files)) {
+            if (!Bytes(InFolder(name)).startsWith("SQLite format 3")) continue;
+            EXPECT_EQ(IntegrityCheck(InFolder(name)), u"ok"_s) << name.toStdString();
+        }
+    }
+    static int Rows(const QString& path, const char* table) {
+        sqlite3* file = nullptr;
+        int rows = -1;
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &file, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* count = nullptr;
+            if (sqlite3_prepare_v2(file, QByteArray("SELECT COUNT(*) FROM \"") + table + "\"", -1, &count,
+                                   nullptr) == SQLITE_OK &&
+                sqlite3_step(count) == SQLITE_ROW)
+                rows = sqlite3_column_int(count, 0);
+            sqlite3_finalize(count);
+        }
+        sqlite3_close_v2(file);
+        return rows;
+    }
+
+    TableSnapshot before;
+};
+
+TEST_F(JournalNameTest, AHotJournalThatCannotBePlayedBackStopsTheSwapWithNothingRenamed) {
+    // Another program's save of the books was cut short; then the books became write-protected
+    // for the user the program runs as (root writes anyway: the swap runs as another user).
+    // Played back it cannot be; set aside, the books would be kept half written with nothing
+    // to undo it.
+    const struct {
+        const char* name;
+        bool whileClosing; // write-protected only once the swap has closed the books
+        SwapOutcome outcome;
+        const char16_t* told;
+    } cases[] = {
+        {"write-protected before the swap", false, SwapOutcome::JournalNotPlayed,
+         u"会計ファイルの横に途中で終わった保存の記録「KM.mdb-"
+         u"journal」があり、これを会計ファイルに戻せないため、"
+         u"入れ替えられませんでした。会計ファイルまたはそれがあるフォルダーに書き込めません"
+         u"（読み取り専用か、書き込みが許可されていません）。元のデータのままです。\n"
+         u"会計ファイルとそれがあるフォルダーに書き込めるか確認してから、もう一度実行してください。"},
+        // Nothing can open the books again either: that is said, and nothing is lost.
+        {"write-protected while the swap closes the books", true, SwapOutcome::NotReopened,
+         u"会計ファイルを開き直せませんでした。プログラムを終了して、起動し直してください。"},
+    };
+    db.close();
+    const QString pristine = InFolder(u"pristine.mdb"_s);
+    ASSERT_TRUE(QFile::copy(db.path(), pristine));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(db.path());
+        QFile::remove(Journal());
+        QFile::remove(WorkPath());
+        ASSERT_TRUE(QFile::copy(pristine, db.path()));
+        ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
+        const QString report = InFolder(u"report.txt"_s);
+        const int result = UnprivilegedChild::Run([&] {
+            Mdl_Main::SetDatabasePath(db.path());
+            Mdl_ImportExport::SetProgramFolder(db.folder());
+            if (Mdl_Main::OpenDatabase() != 0 || Mdl_Main::OpenTables() != 0) return 10;
+            if (!LeaveHotJournal(db.path())) return 11;
+            if (!QFile::copy(db.path(), InFolder(u"books.before"_s)) ||
+                !QFile::copy(Journal(), InFolder(u"journal.before"_s)))
+                return 12;
+            if (Mdl_MakeInitialMdb::MakeInitialMdb(WorkPath()) != 0) return 13;
+            const auto protect = [&] { ::chmod(QFile::encodeName(db.path()).constData(), 0444); };
+            if (c.whileClosing)
+                Mdl_ImportExport::SetStepHook([&](const char* step) {
+                    if (QByteArray(step) == "close") protect();
+                });
+            else
+                protect();
+            const ado::ConnectionPtr connection = Mdl_Main::Connection();
+            const SwapOutcome outcome = Mdl_ImportExport::SwapDatabase(WorkPath());
+            QFile out(report);
+            if (!out.open(QIODevice::WriteOnly)) return 14;
+            out.write(QByteArray::number(int(outcome)) + '\n' +
+                      QByteArray::number(Mdl_Main::Connection() == connection && ProgramIsOpen()) + '\n' +
+                      Mdl_ImportExport::SwapFailure(outcome, WorkPath()).toUtf8());
+            return 0;
+        });
+        ASSERT_EQ(result, 0);
+        const QList<QByteArray> lines = Bytes(report).split('\n');
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines[0].toInt(), int(c.outcome));
+        EXPECT_EQ(lines[1] == "1", !c.whileClosing) << "the program stays on its books when found before";
+        EXPECT_EQ(QString::fromUtf8(lines.mid(2).join('\n')).toStdString(),
+                  QString::fromUtf16(c.told).toStdString());
+        // The journal beside the books, as it was and still to be played; the books as they were;
+        // nothing renamed, nothing set aside, the new file where it was.
+        EXPECT_EQ(Bytes(Journal()), Bytes(InFolder(u"journal.before"_s)));
+        EXPECT_TRUE(RollbackJournal::IsHot(Journal()));
+        EXPECT_EQ(Bytes(db.path()), Bytes(InFolder(u"books.before"_s)));
+        EXPECT_EQ(SetAside(), QStringList());
+        EXPECT_EQ(DatedFiles(), QStringList());
+        EXPECT_TRUE(Mdl_ImportExport::IsCompleteDatabase(WorkPath()));
+        // Once the books can be written, the journal undoes the cut-short save.
+        ::chmod(QFile::encodeName(db.path()).constData(), 0644);
+        EXPECT_EQ(Snapshot(db.path()), before);
+        EXPECT_FALSE(QFileInfo::exists(Journal()));
+        EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+        for (const char* copy : {"books.before", "journal.before", "report.txt"})
+            QFile::remove(InFolder(QString::fromLatin1(copy)));
+    }
+}
+
+TEST_F(JournalNameTest, ASaveThatBeginsDuringTheSwapKeepsItsJournal) {
+    // Another program begins a save of the books just as the swap comes to their journal's
+    // name: its journal's header is still zero, as a journal SQLite would not play. It is
+    // never set aside: the swap waits for the save to end, or is refused while it runs.
+    OpenProgram();
+    const struct {
+        const char* name;
+        bool endsWithinTheWait;
+        SwapOutcome outcome;
+    } cases[] = {
+        {"a save that ends within the wait", true, SwapOutcome::Replaced},
+        {"a save that goes on", false, SwapOutcome::DatabaseInUse},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fresh = MakeFreshWorkFile();
+        const QStringList datedBefore = DatedFiles();
+        const int linesBefore = Rows(db.path(), "LineItemTable");
+        std::atomic<bool> journalOnDisk = false;
+        std::atomic<int> committed = -1;
+        QByteArray running;
+        sqlite3* other = nullptr;
+        std::unique_ptr<QThread> writer;
+        Mdl_ImportExport::SetStepHook([&](const char* step) {
+            if (QByteArray(step) != "hold books") return;
+            const auto begin = [&] {
+                sqlite3_open_v2(QFile::encodeName(db.path()).constData(), &other, SQLITE_OPEN_READWRITE,
+                                nullptr);
+                sqlite3_busy_timeout(other, 5000); // its commit waits out the swap's tries
+                sqlite3_exec(other,
+                             "BEGIN IMMEDIATE; "
+                             "INSERT INTO \"LineItemTable\" (\"Guid\", \"InsideFlag\") "
+                             "VALUES ('{ABCDEF00-0000-0000-0000-000000000001}', 0)",
+                             nullptr, nullptr, nullptr);
+                running = Bytes(Journal());
+                journalOnDisk = QFileInfo::exists(Journal());
+            };
+            if (!c.endsWithinTheWait) {
+                begin(); // it stays inside its save until the swap has ended
+                return;
+            }
+            writer.reset(QThread::create([&] {
+                begin();
+                QThread::msleep(300);
+                committed = sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+                sqlite3_close_v2(other);
+                other = nullptr;
+            }));
+            writer->start();
+            while (!journalOnDisk)
+                QThread::msleep(1);
+        });
+
+        const SwapOutcome outcome = Mdl_ImportExport::SwapDatabase(fresh);
+        Mdl_ImportExport::SetStepHook({});
+        if (writer) writer->wait();
+        ASSERT_TRUE(journalOnDisk);
+        EXPECT_FALSE(running.isEmpty());
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(SetAside(), QStringList()) << "a running save's journal was set aside";
+        if (!c.endsWithinTheWait) {
+            // The save's journal is where it was, as it was, and the save ends whole.
+            EXPECT_EQ(Bytes(Journal()), running);
+            EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close_v2(other);
+            EXPECT_TRUE(ProgramIsOpen());
+            EXPECT_EQ(DatedFiles(), datedBefore);
+            EXPECT_EQ(Rows(db.path(), "LineItemTable"), linesBefore + 1);
+            QFile::remove(fresh);
+        } else {
+            // The save ended before the old books were kept: they hold it.
+            EXPECT_EQ(committed, SQLITE_OK);
+            QStringList added = DatedFiles();
+            for (const QString& name : datedBefore)
+                added.removeOne(name);
+            ASSERT_EQ(added.size(), 1);
+            EXPECT_EQ(Rows(InFolder(added.first()), "LineItemTable"), linesBefore + 1);
+        }
+        EXPECT_FALSE(QFileInfo::exists(Journal()));
+        Mdl_Main::CloseTables();
+        Mdl_Main::CloseDatabase();
+        ExpectEveryDatabaseFileSound();
+        ASSERT_EQ(Mdl_Main::OpenDatabase(), 0);
+        ASSERT_EQ(Mdl_Main::OpenTables(), 0);
+    }
+}
+
+TEST_F(JournalNameTest, AnythingAtTheJournalsNameBesideOpenBooksIsSetAsideInARestoreAndANewYear) {
+    OpenProgram();
+    const QString elsewhere = InFolder(u"elsewhere"_s);
+    const struct {
+        const char* name;
+        std::function<void()> put;
+    } standing[] = {
+        {"a folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(Journal()));
+             QFile inside(Journal() + u"/inside"_s);
+             ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+             inside.write("kept");
+         }},
+        {"a link that leads nowhere",
+         [&] { ASSERT_TRUE(QFile::link(InFolder(u"gone/KM.mdb-journal"_s), Journal())); }},
+        {"a link to a journal SQLite would not play",
+         [&] {
+             QFile target(elsewhere);
+             ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+             target.write(QByteArray(512, '\0'));
+             target.close();
+             ASSERT_TRUE(QFile::link(elsewhere, Journal()));
+         }},
+        {"a link to a folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(elsewhere + u"-folder"_s));
+             ASSERT_TRUE(QFile::link(elsewhere + u"-folder"_s, Journal()));
+         }},
+    };
+    const QString backup = InitialBackup();
+    for (const auto& s : standing) {
+        for (const bool restore : {true, false}) {
+            SCOPED_TRACE(std::string(s.name) + (restore ? ", a restore" : ", a new year"));
+            s.put();
+            struct stat was {};
+            ASSERT_EQ(::lstat(QFile::encodeName(Journal()).constData(), &was), 0);
+            const QString target = QFileInfo(Journal()).symLinkTarget();
+            const QStringList datedBefore = DatedFiles();
+
+            if (restore) {
+                EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 0)
+                    << Mdl_ImportExport::LastFailure().toStdString();
+            } else {
+                Mdl_NewFiscalYear::Fault fault = Mdl_NewFiscalYear::Fault::None;
+                EXPECT_EQ(Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"x"_s, {true, true, true}, fault),
+                          Mdl_NewFiscalYear::Outcome::Created)
+                    << Mdl_NewFiscalYear::LastFaultReason().toStdString();
+            }
+
+            EXPECT_TRUE(ProgramIsOpen());
+            struct stat nothing {};
+            EXPECT_NE(::lstat(QFile::encodeName(Journal()).constData(), &nothing), 0);
+            // Set aside as it stood: the same thing, leading where it led, holding what it held.
+            const QStringList aside = SetAside();
+            ASSERT_EQ(aside.size(), 1);
+            struct stat now {};
+            ASSERT_EQ(::lstat(QFile::encodeName(InFolder(aside.first())).constData(), &now), 0);
+            EXPECT_EQ(now.st_ino, was.st_ino);
+            EXPECT_EQ(now.st_mode, was.st_mode);
+            EXPECT_EQ(QFileInfo(InFolder(aside.first())).symLinkTarget(), target);
+            if (S_ISDIR(was.st_mode)) {
+                EXPECT_EQ(Bytes(InFolder(aside.first()) + u"/inside"_s), QByteArray("kept"));
+            }
+            EXPECT_EQ(DatedFiles().size(), datedBefore.size() + 1);
+            Mdl_Main::CloseTables();
+            Mdl_Main::CloseDatabase();
+            ExpectEveryDatabaseFileSound();
+            QDir(InFolder(aside.first())).removeRecursively();
+            QFile::remove(InFolder(aside.first()));
+            QFile::remove(elsewhere);
+            ASSERT_EQ(Mdl_Main::OpenDatabase(), 0);
+            ASSERT_EQ(Mdl_Main::OpenTables(), 0);
+        }
+    }
+}
+
+TEST_F(JournalNameTest, AWorkFileWithASecondNameIsCopiedAndTheOtherNameStaysItsOwnFile) {
+    // Renamed into place, the books and the file of the other name would be one file: a save
+    // of either would change both.
+    OpenProgram();
+    ASSERT_TRUE(QDir().mkpath(InFolder(u"elsewhere"_s)));
+    const QString other = InFolder(u"elsewhere/new.mdb"_s);
+    ASSERT_EQ(Mdl_MakeInitialMdb::MakeInitialMdb(other), 0);
+    const TableSnapshot freshRows = Snapshot(other);
+    ASSERT_EQ(::link(QFile::encodeName(other).constData(), QFile::encodeName(WorkPath()).constData()), 0);
+
+    EXPECT_EQ(Mdl_ImportExport::SwapDatabase(WorkPath()), SwapOutcome::Replaced);
+
+    EXPECT_TRUE(ProgramIsOpen());
+    EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+    EXPECT_FALSE(QFileInfo::exists(db.path() + u".new"_s));
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    EXPECT_EQ(LinkCount(db.path()), 1);
+    EXPECT_FALSE(Mdl_ImportExport::IsSameFile(db.path(), other));
+    EXPECT_EQ(Snapshot(db.path()), freshRows);
+    EXPECT_EQ(LinkCount(other), 1);
+    EXPECT_EQ(Snapshot(other), freshRows);
+}
+
+} // namespace import_export_journal_name_test
