@@ -16,6 +16,7 @@
 
 #include <array>
 #include <bit>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -205,9 +206,19 @@ int Cls_MonthlyContributionTable::SaveModifiedRows(const ado::RecordsetPtr& io_r
     const QString filter = io_robRcs->filter();
     io_robRcs->setFilter(QStringLiteral("ModifyFlag = TRUE"));
     const BookingFields fields(*io_robRcs);
+    // A total past the currency range, which the table shows as no figure, is booked by no one.
+    Currency total;
+    bool tooLarge = false;
     for (io_robRcs->moveFirst(); !io_robRcs->eof(); io_robRcs->moveNext()) {
         const std::optional<Currency> amount = BookedAmount(*io_robRcs, fields);
         if (!amount) continue;
+        try {
+            total += *amount;
+        } catch (const std::overflow_error&) {
+            Mdl_LastRefusal::Note();
+            tooLarge = true;
+            break;
+        }
         const uint16_t months = MarkedMonths(*io_robRcs, fields);
         std::vector<int32_t> marked;
         for (int32_t i = 0; i < 12; ++i)
@@ -220,6 +231,7 @@ int Cls_MonthlyContributionTable::SaveModifiedRows(const ado::RecordsetPtr& io_r
     }
     io_robRcs->setFilter(filter);
     if (!bookmark.isEmpty()) io_robRcs->setBookmark(bookmark);
+    if (tooLarge) return 2;
     if (bookings.empty()) return 0;
 
     if (!IsKey(m_itemGuid) || MdlTbl_Item::Search(QStringLiteral("Guid = ") + m_itemGuid) != 0) return 2;

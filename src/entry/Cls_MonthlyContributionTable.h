@@ -64,7 +64,8 @@ public:
     static std::optional<Currency> BookedAmount(const ado::Recordset& i_rRcs, const BookingFields& i_rFields);
     /// Books the marked months of every changed row with an amount other than 0, in row
     /// order: 0 when every one was written (or none was to be), else 2 and nothing written
-    /// at all. The work recordset's filter and current row are as before.
+    /// at all, also when their total is past the currency range (the refusal noted as an
+    /// overflow). The work recordset's filter and current row are as before.
     int SaveModifiedRows(const ado::RecordsetPtr& io_robRcs);
     /// Writes one income line item of the target cash book for a person and fiscal month
     /// (TargetDate the first of that calendar month): 0, or 2 and nothing written for a

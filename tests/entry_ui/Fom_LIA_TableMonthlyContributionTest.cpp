@@ -5,7 +5,9 @@
 
 #include "entry/ui/Fom_LIA_TableMonthlyContribution.h"
 
+#include "dialogs/Mdl_FailureMessage.h"
 #include "EntryDialogFixture.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/WholeTextBox.h"
 #include "support/WheelTurns.h"
@@ -350,7 +352,8 @@ TEST_F(TableMonthlyContributionTest, AnAmountWithoutAMarkedMonthIsNotInTheTotal)
 }
 
 // The largest amounts the editor takes: nine make a total of fifteen digits, drawn whole;
-// a tenth passes the currency range, and the total shows no figure rather than a wrong one.
+// a tenth passes the currency range, and the total shows no figure rather than a wrong one,
+// and 確定 books nothing of a total it cannot show, saying why and keeping the window open.
 TEST_F(TableMonthlyContributionTest, TheLargestTotalsAreShownWholeOrNotAtAll) {
     AddFortyMembers();
     OpenAll();
@@ -367,6 +370,18 @@ TEST_F(TableMonthlyContributionTest, TheLargestTotalsAreShownWholeOrNotAtAll) {
     EXPECT_EQ(Field(table, 9, u"Money"_s), Value(Currency::fromYen(99'999'999'999'999)));
     EXPECT_EQ(total->text(), u"###,###,###,###,###"_s);
     EXPECT_LE(QFontMetrics(total->font()).horizontalAdvance(total->text()), WholeTextBox::TextWidth(total));
+    QStringList messages;
+    MsgBox::SetResponder([&messages](const QString& title, const QString& prompt, int) {
+        messages << title + u'|' + prompt;
+        return int(MsgBox::Ok);
+    });
+    Click(Button(table, "CmdBtn_Ok"));
+    MsgBox::SetResponder({});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0],
+              u"警告|"_s + Mdl_FailureMessage::kNotSaved + u"\n金額の合計が扱える範囲を超えました。"_s);
+    EXPECT_TRUE(table.isVisible());
+    EXPECT_EQ(LineItemCount(), 0);
     PressMoney(table, 9);
     QTest::keyClick(input, Qt::Key_End);
     QTest::keyClick(input, Qt::Key_Backspace); // 9,999,999,999,999 in the last row

@@ -80,6 +80,21 @@ TEST_F(MoneyBoxTest, FourteenCharactersAtMost) {
     EXPECT_EQ(text(), "-1234567890123") << "the sign counts";
 }
 
+TEST_F(MoneyBoxTest, ADigitTypedOverASelectionOfAFullBoxReplacesIt) {
+    QTest::keyClicks(box, QStringLiteral("12345678901234"));
+    box->setSelection(12, 2);
+    QTest::keyClick(box, Qt::Key_9);
+    EXPECT_EQ(text(), "1234567890129");
+    QTest::keyClicks(box, QStringLiteral("8"));
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_5);
+    EXPECT_EQ(text(), "5");
+    box->setText(QStringLiteral("-1234567890123"));
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_A);
+    EXPECT_EQ(text(), "-1234567890123") << "a key the box does not take leaves the selection";
+}
+
 TEST_F(MoneyBoxTest, EditingKeysPass) {
     QTest::keyClicks(box, QStringLiteral("123"));
     QTest::keyClick(box, Qt::Key_Home);

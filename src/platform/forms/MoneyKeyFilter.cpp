@@ -45,9 +45,16 @@ struct TypedState {
 enum class Typed { Nothing, Digit, Sign };
 
 // Types one character under the key rule, a full-width digit or minus taken half-width; a
-// minus toggles the sign and keeps the caret where it stood among the digits.
+// minus toggles the sign and keeps the caret where it stood among the digits. A digit typed
+// over a selection replaces it, so the length rule counts only the text that stays.
 Typed typeCharacter(TypedState& io_rState, char16_t i_chTyped) {
     int code = HalfWidth::DigitOrMinus(i_chTyped);
+    if (Mdl_AsciiCode::IsDigit(code) && io_rState.selectionStart >= 0 && io_rState.selectionLength > 0) {
+        io_rState.text.remove(io_rState.selectionStart, io_rState.selectionLength);
+        io_rState.cursor = io_rState.selectionStart;
+        io_rState.selectionStart = -1;
+        io_rState.selectionLength = 0;
+    }
     const QString filtered = Mdl_AsciiCode::FilterMoneyKey(code, io_rState.text);
     if (filtered != io_rState.text) {
         const int fromEnd = static_cast<int>(io_rState.text.size()) - io_rState.cursor;
@@ -58,12 +65,6 @@ Typed typeCharacter(TypedState& io_rState, char16_t i_chTyped) {
         return Typed::Sign;
     }
     if (code == 0 || Mdl_AsciiCode::IsBackSpace(code)) return Typed::Nothing;
-    if (io_rState.selectionStart >= 0 && io_rState.selectionLength > 0) {
-        io_rState.text.remove(io_rState.selectionStart, io_rState.selectionLength);
-        io_rState.cursor = io_rState.selectionStart;
-        io_rState.selectionStart = -1;
-        io_rState.selectionLength = 0;
-    }
     io_rState.text.insert(io_rState.cursor++, QChar(code));
     return Typed::Digit;
 }
