@@ -15,6 +15,7 @@
 #include "interchange/Mdl_AccountDataExport.h"
 #include "interchange/Mdl_AccountDataFile.h"
 #include "interchange/Mdl_ImportExport.h"
+#include "interchange/Mdl_NewFiscalYear.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Storage.h"
 #include "seed/Mdl_MakeInitialMdb.h"
@@ -117,6 +118,21 @@ protected:
     void SetUp() override {
         ASSERT_NE(db.connection(), nullptr);
         FillYear(db);
+    }
+
+    /// Replaces the open books as a user does: by the restore of i_rstBackup, or by a new
+    /// fiscal year from 1 April 2025 that takes everything over; either must succeed.
+    static void ReplaceBooks(bool i_blRestore, const QString& i_rstBackup) {
+        if (i_blRestore) {
+            EXPECT_EQ(Mdl_ImportExport::ImportFile(i_rstBackup), 0)
+                << Mdl_ImportExport::LastFailure().toStdString();
+            return;
+        }
+        Mdl_NewFiscalYear::Fault fault = Mdl_NewFiscalYear::Fault::None;
+        EXPECT_EQ(
+            Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), QStringLiteral("x"), {true, true, true}, fault),
+            Mdl_NewFiscalYear::Outcome::Created)
+            << Mdl_NewFiscalYear::LastFaultReason().toStdString();
     }
 
     void TearDown() override {

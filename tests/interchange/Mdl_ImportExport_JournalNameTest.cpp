@@ -5,7 +5,6 @@
 // restore and in a new year, as it stands; a work file with a second name is copied.
 #include "DatabaseSwapFixture.h"
 
-#include "interchange/Mdl_NewFiscalYear.h"
 #include "platform/RollbackJournal.h"
 #include "support/HotJournal.h"
 #include "support/UnprivilegedChild.h"
@@ -278,15 +277,7 @@ TEST_F(JournalNameTest, AnythingAtTheJournalsNameBesideOpenBooksIsSetAsideInARes
             const QString target = QFileInfo(Journal()).symLinkTarget();
             const QStringList datedBefore = DatedFiles();
 
-            if (restore) {
-                EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 0)
-                    << Mdl_ImportExport::LastFailure().toStdString();
-            } else {
-                Mdl_NewFiscalYear::Fault fault = Mdl_NewFiscalYear::Fault::None;
-                EXPECT_EQ(Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"x"_s, {true, true, true}, fault),
-                          Mdl_NewFiscalYear::Outcome::Created)
-                    << Mdl_NewFiscalYear::LastFaultReason().toStdString();
-            }
+            ReplaceBooks(restore, backup);
 
             EXPECT_TRUE(ProgramIsOpen());
             struct stat nothing {};

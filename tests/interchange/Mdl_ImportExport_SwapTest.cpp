@@ -4,7 +4,6 @@
 #include "DatabaseSwapFixture.h"
 
 #include "data/Mdl_AdoManager.h"
-#include "interchange/Mdl_NewFiscalYear.h"
 #include "platform/DatedName.h"
 #include "platform/RollbackJournal.h"
 #include "seed/Mdl_MakeInitialMdb.h"
@@ -427,15 +426,7 @@ TEST_F(SwapTest, ALeftoverJournalSQLiteWouldNotPlayIsSetAsideAndTheReplacementGo
             const TableSnapshot old = Snapshot(db.path());
             const QStringList datedBefore = DatedFiles();
 
-            if (restore) {
-                EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 0)
-                    << Mdl_ImportExport::LastFailure().toStdString();
-            } else {
-                Mdl_NewFiscalYear::Fault fault = Mdl_NewFiscalYear::Fault::None;
-                EXPECT_EQ(Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"x"_s, {true, true, true}, fault),
-                          Mdl_NewFiscalYear::Outcome::Created)
-                    << Mdl_NewFiscalYear::LastFaultReason().toStdString();
-            }
+            ReplaceBooks(restore, backup);
 
             EXPECT_TRUE(ProgramIsOpen());
             EXPECT_FALSE(QFileInfo::exists(journal));
