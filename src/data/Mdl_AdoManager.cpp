@@ -107,6 +107,8 @@ int fillRows(const QString& path, const Filler& filler) {
     int result = 2;
     try {
         if (Mdl_TableInfoCache::CreateConnection(connection, ConnectionPrefix + path) == 0) {
+            // Like the catalogue, the rows go in without a sync: the whole file is synced once.
+            connection->execute(ado::Query(QStringLiteral("PRAGMA synchronous=OFF")));
             ado::Connection::Transaction transaction(*connection);
             if (filler(connection) == 0) {
                 transaction.commit();
@@ -141,10 +143,12 @@ int CreateDatabase(const QString& i_rstPath, const Filler& i_obFill) {
         removeWorkFile(work);
         return 2;
     }
-    // Every commit synced the file (synchronous=FULL). Nothing may wait at the journal's name
-    // when the file takes the name: a journal left there meanwhile would be played into it at
-    // its first opening. The rename never replaces a file that took the name meanwhile either.
-    if ((i_obFill && fillRows(work, i_obFill) != 0) ||
+    // The file was written without syncs under its own name, and is synced whole before it
+    // takes the name: a crash before leaves an unfinished build, never a part of a database.
+    // Nothing may wait at the journal's name when the file takes the name: a journal left
+    // there meanwhile would be played into it at its first opening. The rename never replaces
+    // a file that took the name meanwhile either.
+    if ((i_obFill && fillRows(work, i_obFill) != 0) || DiskSync::File(work) != 0 ||
         !RollbackJournal::Waiting(i_rstPath, i_rstPath).isEmpty() ||
         Mdl_Misc::RenameFile(work, i_rstPath) != 0) {
         removeWorkFile(work);

@@ -17,13 +17,12 @@ namespace Mdl_AdoManager {
 using Filler = std::function<int(ado::ConnectionPtr& io_robCnc)>;
 /// Makes a new database file at the path with the six empty tables, and the filler's rows when
 /// one is given. The one maker of every database file of the program: the file is built under
-/// a name beside the path ("<path>.creating-" and eight hex digits), synced by its commits, and
-/// takes the path by a rename that never replaces anything, after which the folder is synced,
-/// so the file appears at the path only once it is complete and on disk. 2, with nothing left
-/// on disk, when the path is empty, anything stands at it (a file, a folder, a link), anything
-/// stands at its journal's name (SQLite would play a journal found there into the new file,
-/// or fail on whatever else stands there: RollbackJournal), or the file cannot be made or
-/// filled.
+/// a name beside the path ("<path>.creating-" and eight hex digits), written without syncs and
+/// synced once when whole, and takes the path by a rename that never replaces anything, after which the
+/// folder is synced, so the file appears at the path only once it is complete and on disk. 2, with nothing
+/// left on disk, when the path is empty, anything stands at it (a file, a folder, a link), anything stands at
+/// its journal's name (SQLite would play a journal found there into the new file, or fail on whatever else
+/// stands there: RollbackJournal), or the file cannot be made or filled.
 int CreateDatabase(const QString& i_rstPath, const Filler& i_obFill = {});
 /// The file name (no folder) of the database file whose unfinished build the name is, as
 /// CreateDatabase names it (or that build's journal); "" for a name of any other form. What a

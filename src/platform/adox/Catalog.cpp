@@ -27,11 +27,12 @@ void Catalog::create(const QString& connectionString) {
         SQLite::Database db(QFile::encodeName(path).toStdString(),
                             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         // An empty SQLite file is written only with its first page; make it a database now.
-        db.exec("PRAGMA journal_mode=DELETE; PRAGMA user_version=1;");
+        db.exec("PRAGMA synchronous=OFF; PRAGMA journal_mode=DELETE; PRAGMA user_version=1;");
     } catch (const SQLite::Exception& e) {
         throw ado::Error(QStringLiteral("cannot create %1: %2").arg(path, QString::fromUtf8(e.what())));
     }
     impl->connection.open();
+    impl->connection.execute(ado::Query(QStringLiteral("PRAGMA synchronous=OFF")));
     m_impl = std::move(impl);
 }
 

@@ -40,7 +40,9 @@ public:
     Catalog();
     ~Catalog();
     /// Makes a new, empty database file at the "Data Source=" of the connection text.
-    /// Throws ado::Error when a file exists there or the file cannot be made.
+    /// Throws ado::Error when a file exists there or the file cannot be made. The catalogue
+    /// writes the file without syncing it: a caller makes it under a name of its own and
+    /// syncs it whole before it takes the name it is read under.
     void create(const QString& connectionString);
     /// Creates the table in the file.
     void appendTable(const Table& table);
