@@ -9,6 +9,7 @@
 #include "interchange/Mdl_AccountDataFormat.h"
 #include "interchange/Mdl_AccountDataImport.h"
 #include "interchange/Mdl_AccountDataImport12.h"
+#include "platform/ado/Ado.h"
 #include "platform/Cp932File.h"
 #include "platform/Mdl_Misc_Files.h"
 #include "platform/RollbackJournal.h"
@@ -184,6 +185,11 @@ QString SetAsideText(const QList<SetAsideEntry>& i_rAside, const QString& i_rstK
     return note;
 }
 
+QString HoldFailure(const RollbackJournal::Hold& i_rHold) {
+    return Mdl_FailureText::FailureReason(
+        ado::Error(i_rHold.SqliteMessage(), ado::Error::causeOfSqliteCode(i_rHold.SqliteCode())));
+}
+
 bool IsSameFile(const QString& i_rstPathA, const QString& i_rstPathB) {
     if (i_rstPathA.isEmpty() || i_rstPathB.isEmpty()) return false;
     struct stat a {};
@@ -239,7 +245,11 @@ int ImportFile(const QString& i_rstPath) {
             read = fail(cut);
         text = QString(); // not needed while the files are swapped
         Mdl_Ado::CloseConnection(work);
-        if (read != 0) return 2;
+        // A restore the user is told failed leaves nothing start-up could take for the books.
+        if (read != 0) {
+            DiscardWorkFile();
+            return 2;
+        }
         const SwapOutcome outcome = SwapDatabase(WorkFilePath());
         if (outcome != SwapOutcome::Replaced) {
             const QString reason = SwapFailure(outcome, WorkFilePath());
@@ -248,6 +258,7 @@ int ImportFile(const QString& i_rstPath) {
         }
     } catch (const std::exception& e) {
         Mdl_Ado::CloseConnection(work);
+        DiscardWorkFile();
         return fail(Mdl_FailureText::FailureReason(e));
     }
     return 0;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 
 #include <sqlite3.h>
@@ -86,16 +87,26 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-// A file looked at: the books it holds, or why it holds none, or that another program has it.
+// A file looked at: the books it holds, or why it holds none (and whether it could not be read
+// for what stands at its journal's name), or that another program has it.
 struct Examined {
     std::optional<BooksCandidate> Books;
     bool Held = false;
     QString Why;
+    bool Unread = false;
 
-    static Examined books(const BooksCandidate& i_rstBooks) { return {i_rstBooks, false, QString()}; }
-    static Examined held() { return {std::nullopt, true, QString()}; }
-    static Examined passedOver(const QString& i_rstWhy) { return {std::nullopt, false, i_rstWhy}; }
+    static Examined books(const BooksCandidate& i_rstBooks) { return {i_rstBooks, false, QString(), false}; }
+    static Examined held() { return {std::nullopt, true, QString(), false}; }
+    static Examined passedOver(const QString& i_rstWhy, bool i_blUnread = false) {
+        return {std::nullopt, false, i_rstWhy, i_blUnread};
+    }
 };
+
+// A file that begins as every SQLite database does: a journal beside it is SQLite's to play.
+bool isDatabaseFile(const QString& i_rstPath) {
+    QFile file(i_rstPath);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
 
 // The file as books, read without changing it: sound by SQLite's quick check, with what the
 // program needs, its fiscal year and its number of line items.
@@ -123,13 +134,17 @@ Examined readBooks(const QString& i_rstPath, BooksCandidate::Kind i_enKind) {
 // A file that may hold the books. One with a journal of its own beside it was being written
 // when it was left: it is neither taken as it is nor opened (opening would change it); one
 // with anything else at its journal's name (a folder, a link) does not open as it is either.
+// Either, when it is a dated copy or a kept work file that is a database file, may hold the
+// books and is unread; the work file's build was cut short, and it never holds them.
 Examined examine(const QString& i_rstPath, BooksCandidate::Kind i_enKind) {
     if (Mdl_Misc::IsFileLocked(i_rstPath)) return Examined::held();
     if (const QStringList journals = RollbackJournal::Waiting(i_rstPath); !journals.isEmpty()) {
         QStringList found;
         for (const QString& journal : journals)
             found << DescribeAtJournalName(journal);
-        return Examined::passedOver(QStringLiteral("%1があります").arg(found.join(QStringLiteral("と"))));
+        return Examined::passedOver(QStringLiteral("%1があります").arg(found.join(QStringLiteral("と"))),
+                                    i_enKind != BooksCandidate::Kind::WorkFile &&
+                                        isDatabaseFile(Mdl_Misc::RealFilePath(i_rstPath)));
     }
     return readBooks(i_rstPath, i_enKind);
 }
@@ -151,17 +166,50 @@ QString workFileBeside(const QString& i_rstDatabasePath) {
     return QFileInfo(i_rstDatabasePath).absoluteDir().filePath(QStringLiteral("Temp.mdb"));
 }
 
+// The files beside a missing database file that may hold the books, with their kind: the work
+// file (a file; a folder of that name is none of the program's), the kept work files and the
+// dated copies, newest stamp first.
+QList<std::pair<QString, BooksCandidate::Kind>>
+filesThatMayHoldBooks(const Mdl_Misc::ResolvedPath& i_rDatabase) {
+    QList<std::pair<QString, BooksCandidate::Kind>> files;
+    const QString work = workFileBeside(i_rDatabase.Path);
+    if (QFileInfo(work).isFile()) files.append({work, BooksCandidate::Kind::WorkFile});
+    for (const QString& kept : DatedCopies(work))
+        files.append({kept, BooksCandidate::Kind::KeptWorkFile});
+    for (const QString& dated : DatedCopies(i_rDatabase.Real))
+        files.append({dated, BooksCandidate::Kind::DatedCopy});
+    return files;
+}
+
 // Files named one a line in a message box: more would push its button off the screen (every
 // restore and new year leaves a dated copy, and nothing removes them).
 constexpr qsizetype FilesNamedInAMessage = 10;
+
+// Where the work file passed over was kept, for a sentence that follows what it is: "" when it
+// keeps its name (it is no work file, or start-up has not moved it).
+QString keptNote(const PassedOver& i_rPassed) {
+    if (i_rPassed.CutShortBuild)
+        return QStringLiteral("そのまま残しましたが、作成が途中で終わった入れ替え先のデータのため、"
+                              "次のリストアまたは新規会計年度で消えます。");
+    if (!i_rPassed.KeptAs.isEmpty())
+        return QStringLiteral("「%1」という名前に変えて残しました。").arg(shownName(i_rPassed.KeptAs));
+    if (!i_rPassed.NotKept.isEmpty())
+        return QStringLiteral("別の名前にできませんでした。%1"
+                              "次のリストアまたは新規会計年度で消えるため、別の場所にコピーしてください。")
+            .arg(i_rPassed.NotKept);
+    return QString();
+}
 
 QString describeList(const BooksLook& i_rstLook) {
     QStringList lines;
     for (const BooksCandidate& books : i_rstLook.Candidates)
         lines << QStringLiteral("・") + DescribeCandidate(books);
-    for (const PassedOver& passed : i_rstLook.Passed)
-        lines << QStringLiteral("・「%1」（会計データとして開けません：%2）")
-                     .arg(shownName(passed.Path), passed.Why);
+    for (const PassedOver& passed : i_rstLook.Passed) {
+        const QString kept = keptNote(passed);
+        lines << QStringLiteral("・「%1」（会計データとして開けません：%2%3）")
+                     .arg(shownName(passed.Path), passed.Why,
+                          kept.isEmpty() ? QString() : QStringLiteral("。") + kept.chopped(1));
+    }
     if (lines.size() > FilesNamedInAMessage) {
         const qsizetype more = lines.size() - FilesNamedInAMessage;
         lines.resize(FilesNamedInAMessage);
@@ -170,12 +218,17 @@ QString describeList(const BooksLook& i_rstLook) {
     return lines.join(QLatin1Char('\n'));
 }
 
-// The files passed over, for the notice of the file taken: which and why.
+// The files passed over, for the notice of the file taken: which and why, and where the work
+// file was kept.
 QString passedOverNote(const BooksLook& i_rstLook) {
     QString note;
-    for (qsizetype i = 0; i < i_rstLook.Passed.size() && i < FilesNamedInAMessage; ++i)
-        note += QStringLiteral("\n「%1」は%2。このファイルは使わず、そのまま残しました。")
-                    .arg(shownName(i_rstLook.Passed[i].Path), i_rstLook.Passed[i].Why);
+    for (qsizetype i = 0; i < i_rstLook.Passed.size() && i < FilesNamedInAMessage; ++i) {
+        const PassedOver& passed = i_rstLook.Passed[i];
+        const QString kept = keptNote(passed);
+        note += QStringLiteral("\n「%1」は%2。このファイルは使わず、%3")
+                    .arg(shownName(passed.Path), passed.Why,
+                         kept.isEmpty() ? QStringLiteral("そのまま残しました。") : kept);
+    }
     if (const qsizetype more = i_rstLook.Passed.size() - FilesNamedInAMessage; more > 0)
         note +=
             QStringLiteral("\nほか%1個のファイルも会計データとして開けないため、使わずにそのまま残しました。")
@@ -190,14 +243,22 @@ Recovery stopped(const QString& i_rstText) {
     return recovery;
 }
 
+// What start-up changed, for a message that stops it: the changes (each "\n" and a sentence),
+// or that there were none, after the separator.
+QString changesOrNone(const QString& i_rstChanges, const QString& i_rstSeparator = QStringLiteral("\n")) {
+    return i_rstChanges.isEmpty() ? i_rstSeparator + QStringLiteral("ファイルはどれも変更していません。")
+                                  : i_rstChanges;
+}
+
 // Why the candidate is not what was looked at any more (held since, or written to, or gone);
 // "" when it is.
 QString changedSinceTheLook(const QString& i_rstDatabasePath, const QString& i_rstSource,
-                            const QString& i_rstFailed) {
-    if (Mdl_Misc::IsFileLocked(i_rstSource)) return HeldFileText(i_rstDatabasePath, i_rstSource);
+                            const QString& i_rstFailed, const QString& i_rstChanges) {
+    if (Mdl_Misc::IsFileLocked(i_rstSource))
+        return HeldFileText(i_rstDatabasePath, i_rstSource, i_rstChanges);
     if (!RollbackJournal::Waiting(i_rstSource).isEmpty() || !QFileInfo::exists(i_rstSource))
-        return i_rstFailed + QStringLiteral("このファイルは、確認したあとに変更されています。\n"
-                                            "ファイルはどれも変更していません。");
+        return i_rstFailed + QStringLiteral("このファイルは、確認したあとに変更されています。") +
+               changesOrNone(i_rstChanges);
     return QString();
 }
 
@@ -270,11 +331,11 @@ QString bringInPlace(const BooksCandidate& i_rstCandidate, const QString& i_rstD
     return QString();
 }
 
-// The complete work file the user did not choose takes a dated name of its own, which no
-// replacement deletes (a work file named Temp.mdb is emptied by the next one). The new path,
-// or "" with the reason when it keeps its name.
-QString keepUnchosenWorkFile(const QString& i_rstWork, QString& o_rstWhy) {
-    recoveryStep("keep unchosen work file");
+// The work file that is not put in place (the user chose another, or it was passed over) takes
+// a dated name of its own, which no replacement deletes (a work file named Temp.mdb is emptied
+// by the next one). The new path, or "" with the reason when it keeps its name.
+QString keepWorkFile(const QString& i_rstWork, QString& o_rstWhy) {
+    recoveryStep("keep work file");
     int error = 0;
     const QString kept =
         DatedName::TakeFree(i_rstWork, QDateTime::currentDateTime(), [&](const QString& i_rstName) {
@@ -291,13 +352,105 @@ QString keepUnchosenWorkFile(const QString& i_rstWork, QString& o_rstWhy) {
 
 QString unchosenNote(const QString& i_rstWork) {
     QString why;
-    const QString kept = keepUnchosenWorkFile(i_rstWork, why);
+    const QString kept = keepWorkFile(i_rstWork, why);
     if (kept.isEmpty())
         return QStringLiteral("\n選ばなかった入れ替え先のデータ「%1」は、別の名前にできませんでした。%2"
                               "次のリストアまたは新規会計年度で消えるため、別の場所にコピーしてください。")
             .arg(shownName(i_rstWork), why);
     return QStringLiteral("\n選ばなかった入れ替え先のデータ「%1」は「%2」という名前で残しました。")
         .arg(shownName(i_rstWork), shownName(kept));
+}
+
+// The work file passed over keeps its contents under a name of its own; the look notes it.
+// A work file with a journal of its own is a build cut short: none of the books are in it
+// (they are in the backup or the old books it was built from), and it keeps its name with its
+// journal, as the next replacement expects to find and delete both.
+void keepPassedOverWorkFile(BooksLook& io_rLook) {
+    for (PassedOver& passed : io_rLook.Passed) {
+        if (passed.Path != workFileBeside(passed.Path)) continue;
+        if (!RollbackJournal::Waiting(passed.Path).isEmpty()) {
+            passed.CutShortBuild = true;
+            continue;
+        }
+        passed.KeptAs = keepWorkFile(passed.Path, passed.NotKept);
+        if (!passed.KeptAs.isEmpty()) passed.NotKept.clear();
+    }
+}
+
+// What start-up did at the journal names of the files that may hold the books, and where it
+// could not clear them.
+struct CandidatesCleared {
+    /// For the user, each sentence after "\n".
+    QString Changes;
+    /// Why what stands at a file's journal name could not be cleared, by the file's path.
+    QHash<QString, QString> Stuck;
+    /// A file another program took meanwhile: start-up stops.
+    QString HeldPath;
+};
+
+// A file that may hold the books cannot be read while anything stands at its journal's name,
+// and it may hold the newest year: its journal names are cleared as the replacement clears the
+// books' own, so that it is looked at like any other file. What cannot be a journal (a folder,
+// a link) goes at once: no save can ever write there. A journal file is the file's own save
+// cut short (SQLite names it after the file, and no replacement leaves one beside a file it
+// does not belong to): the file is held under its own lock, which plays a hot journal back
+// into it as any program opening it would, and under that lock what remains (a journal SQLite
+// would not play, which may also be a running save's before its first sync) is set aside. A
+// file that is no database is not held: SQLite would play a journal into it before it found
+// out. The work file's own journal stays: its build was cut short, and played back it would
+// look like a year. Another program's hold stops the clearing at that file.
+CandidatesCleared clearCandidateJournals(const QList<std::pair<QString, BooksCandidate::Kind>>& i_rFiles) {
+    CandidatesCleared done;
+    for (const auto& [path, kind] : i_rFiles) {
+        const QStringList waiting = RollbackJournal::Waiting(path);
+        if (waiting.isEmpty()) continue;
+        Clearing clearing;
+        QStringList noJournals;
+        for (const QString& name : waiting)
+            if (RollbackJournal::CannotBeAJournal(name)) noJournals << name;
+        if (!noJournals.isEmpty()) {
+            recoveryStep("set candidate journal aside");
+            setAside(noJournals, clearing);
+        }
+        const QString real = Mdl_Misc::RealFilePath(path);
+        QString stuck;
+        if (kind != BooksCandidate::Kind::WorkFile && clearing.cleared() &&
+            !RollbackJournal::Waiting(path).isEmpty() && isDatabaseFile(real)) {
+            const QString journal = RollbackJournal::Of(real);
+            const bool hot = RollbackJournal::IsHot(journal);
+            recoveryStep("hold candidate");
+            RollbackJournal::Hold hold;
+            switch (hold.Take(real)) {
+            case RollbackJournal::Hold::Result::Held:
+                if (hot)
+                    done.Changes += QStringLiteral("\n「%1」は保存が途中で終わっていたため、"
+                                                   "保存の記録「%2」を使って保存の前の状態に戻しました。")
+                                        .arg(shownName(path), shownName(journal));
+                setAside(RollbackJournal::Waiting(path), clearing);
+                break;
+            case RollbackJournal::Hold::Result::InUse:
+                done.HeldPath = path;
+                break;
+            case RollbackJournal::Hold::Result::NotPlayed:
+                stuck = QStringLiteral("途中で終わった保存の記録「%1」を、このファイルに戻せません。%2")
+                            .arg(shownName(journal), HoldFailure(hold));
+                break;
+            case RollbackJournal::Hold::Result::None:
+            case RollbackJournal::Hold::Result::Failed:
+                stuck = QStringLiteral("横にある途中で終わった保存の記録「%1」を確かめられません。%2")
+                            .arg(shownName(journal), HoldFailure(hold));
+                break;
+            }
+        }
+        if (const QString aside = SetAsideText(clearing.Aside, QStringLiteral("「%1」").arg(shownName(path)));
+            !aside.isEmpty())
+            done.Changes += QLatin1Char('\n') + aside;
+        if (!clearing.cleared())
+            stuck = QStringLiteral("%1を別の名前にできません。%2").arg(clearing.Stuck, clearing.Why);
+        if (!stuck.isEmpty()) done.Stuck.insert(path, stuck);
+        if (!done.HeldPath.isEmpty()) break;
+    }
+    return done;
 }
 
 // Before a new empty database takes the name: nothing may wait at its journal's name. The
@@ -395,13 +548,7 @@ BooksLook LookForBooks(const Mdl_Misc::ResolvedPath& i_rDatabase) {
     // where the replacement keeps its dated files: they are looked for there.
     const QString& database = i_rDatabase.Real;
     if (database.isEmpty() || QFileInfo::exists(database)) return look;
-    const QString work = workFileBeside(i_rDatabase.Path);
-    QList<std::pair<QString, BooksCandidate::Kind>> files;
-    if (QFileInfo::exists(work)) files.append({work, BooksCandidate::Kind::WorkFile});
-    for (const QString& kept : DatedCopies(work))
-        files.append({kept, BooksCandidate::Kind::KeptWorkFile});
-    for (const QString& dated : DatedCopies(database))
-        files.append({dated, BooksCandidate::Kind::DatedCopy});
+    const QList<std::pair<QString, BooksCandidate::Kind>> files = filesThatMayHoldBooks(i_rDatabase);
     // Neither a dated copy nor a work file: no replacement ever ran here.
     if (files.isEmpty()) return look;
 
@@ -414,7 +561,7 @@ BooksLook LookForBooks(const Mdl_Misc::ResolvedPath& i_rDatabase) {
             return look;
         }
         if (!examined.Books) {
-            look.Passed << PassedOver{path, examined.Why};
+            look.Passed << PassedOver{path, examined.Why, examined.Unread, QString(), QString()};
             continue;
         }
         // A work file that is a second name of a dated copy is that copy.
@@ -434,25 +581,21 @@ BooksLook LookForBooks(const Mdl_Misc::ResolvedPath& i_rDatabase) {
 }
 
 Recovery PutBooksInPlace(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksCandidate& i_rstCandidate,
-                         const QString& i_rstUnchosenWorkFile) {
+                         const QString& i_rstChangedBefore) {
     const QString& database = i_rDatabase.Real;
     if (database.isEmpty() || QFileInfo::exists(database)) return Recovery();
     const QString lead = MissingDatabaseLead(i_rDatabase.Path);
     const QString source = i_rstCandidate.Path;
     const QString failed =
         lead + QStringLiteral("「%1」を会計ファイルとして戻せませんでした。").arg(shownName(source));
-    if (const QString changed = changedSinceTheLook(i_rDatabase.Path, source, failed); !changed.isEmpty())
+    if (const QString changed = changedSinceTheLook(i_rDatabase.Path, source, failed, i_rstChangedBefore);
+        !changed.isEmpty())
         return stopped(changed);
 
-    // The work file the user passed over is kept under a name of its own before anything else
-    // moves: a kill after that leaves the chosen file the only one to take. What was changed
-    // is said, also when a later step fails.
-    QString changes;
-    if (!i_rstUnchosenWorkFile.isEmpty()) changes += unchosenNote(i_rstUnchosenWorkFile);
+    // What was changed is said, also when a later step fails.
+    QString changes = i_rstChangedBefore;
     const auto stoppedAfter = [&](const QString& i_rstWhy) {
-        return stopped(
-            failed + i_rstWhy +
-            (changes.isEmpty() ? QStringLiteral("\nファイルはどれも変更していません。") : changes));
+        return stopped(failed + i_rstWhy + changesOrNone(changes));
     };
 
     // Whatever stands at the journal's name of the database path belongs to no file that is
@@ -461,7 +604,7 @@ Recovery PutBooksInPlace(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksC
     const Clearing clearing = setJournalsAside(i_rDatabase);
     if (const QString done = SetAsideText(clearing.Aside, QStringLiteral("この会計ファイル"));
         !done.isEmpty())
-        changes.prepend(QLatin1Char('\n') + done);
+        changes += QLatin1Char('\n') + done;
     if (!clearing.cleared()) return stoppedAfter(cannotSetAsideText(clearing));
 
     // What a start cut short while it copied left: never the books, never a candidate.
@@ -489,7 +632,16 @@ Recovery RecoverDatabaseFile(const Mdl_Misc::ResolvedPath& i_rDatabase, const Bo
         RemoveSecondNamesOfBooks(i_rDatabase.Real);
         return clearBesideBooks(i_rDatabase);
     }
-    const BooksLook look = LookForBooks(i_rDatabase);
+    // Another program's hold stops start-up before anything changes; the journal names of the
+    // files found are cleared before they are looked at.
+    const QList<std::pair<QString, BooksCandidate::Kind>> files = filesThatMayHoldBooks(i_rDatabase);
+    for (const auto& [path, kind] : files)
+        if (Mdl_Misc::IsFileLocked(path)) return stopped(HeldFileText(i_rDatabase.Path, path));
+    const CandidatesCleared cleared = clearCandidateJournals(files);
+    if (!cleared.HeldPath.isEmpty())
+        return stopped(HeldFileText(i_rDatabase.Path, cleared.HeldPath, cleared.Changes));
+
+    BooksLook look = LookForBooks(i_rDatabase);
     Recovery recovery;
     switch (look.What) {
     case BooksLook::Finding::Nothing:
@@ -503,24 +655,47 @@ Recovery RecoverDatabaseFile(const Mdl_Misc::ResolvedPath& i_rDatabase, const Bo
                 *note;
         return recovery;
     case BooksLook::Finding::InUse:
-        return stopped(HeldFileText(i_rDatabase.Path, look.HeldPath));
+        return stopped(HeldFileText(i_rDatabase.Path, look.HeldPath, cleared.Changes));
     case BooksLook::Finding::NoneUsable:
-        if (const std::optional<QString> note = wayForNewBooks(i_rDatabase, recovery))
-            recovery.Message = NoneUsableText(i_rDatabase.Path, look) +
-                               (note->isEmpty() ? QString() : QLatin1Char('\n') + *note);
-        return recovery;
     case BooksLook::Finding::Take:
     case BooksLook::Finding::Choose:
         break;
     }
-    const qsizetype chosen = chosenCandidate(i_rDatabase.Path, look, i_obChooser);
-    if (chosen < 0) return stopped(NotChosenText(i_rDatabase, look));
-    const BooksCandidate& books = look.Candidates[chosen];
+    // A file that could not be read may hold the newest year: neither another file nor an empty
+    // database takes its place without the user.
+    QList<PassedOver> unread;
+    for (const PassedOver& passed : look.Passed)
+        if (passed.Unread) {
+            unread << passed;
+            unread.last().Why = cleared.Stuck.value(passed.Path, passed.Why);
+        }
+    if (!unread.isEmpty()) return stopped(UnreadText(i_rDatabase.Path, unread, cleared.Changes));
 
-    QString unchosen;
+    if (look.What == BooksLook::Finding::NoneUsable) {
+        keepPassedOverWorkFile(look);
+        if (const std::optional<QString> note = wayForNewBooks(i_rDatabase, recovery))
+            recovery.Message = NoneUsableText(i_rDatabase.Path, look) + cleared.Changes +
+                               (note->isEmpty() ? QString() : QLatin1Char('\n') + *note);
+        return recovery;
+    }
+    const qsizetype chosen = chosenCandidate(i_rDatabase.Path, look, i_obChooser);
+    if (chosen < 0) return stopped(NotChosenText(i_rDatabase, look, cleared.Changes));
+    const BooksCandidate books = look.Candidates[chosen];
+
+    // The work file that is not put in place is kept under a name of its own before anything
+    // else moves: a kill after that leaves the chosen file the only one to take.
+    QString changes = cleared.Changes;
     for (const BooksCandidate& other : look.Candidates)
-        if (other.What == BooksCandidate::Kind::WorkFile && other.Path != books.Path) unchosen = other.Path;
-    recovery = PutBooksInPlace(i_rDatabase, books, unchosen);
+        if (other.What == BooksCandidate::Kind::WorkFile && other.Path != books.Path)
+            changes += unchosenNote(other.Path);
+    keepPassedOverWorkFile(look);
+    for (const PassedOver& passed : look.Passed)
+        if (!passed.KeptAs.isEmpty() || !passed.NotKept.isEmpty())
+            changes += QStringLiteral("\n「%1」は%2。このファイルは使わず、%3")
+                           .arg(shownName(passed.Path), passed.Why, keptNote(passed));
+    look.Passed.removeIf(
+        [](const PassedOver& passed) { return !passed.KeptAs.isEmpty() || !passed.NotKept.isEmpty(); });
+    recovery = PutBooksInPlace(i_rDatabase, books, changes);
     recovery.Message += passedOverNote(look);
     return recovery;
 }
@@ -557,31 +732,48 @@ QString MissingDatabaseLead(const QString& i_rstDatabasePath) {
         .arg(shownName(i_rstDatabasePath));
 }
 
-QString HeldFileText(const QString& i_rstDatabasePath, const QString& i_rstHeldPath) {
+QString HeldFileText(const QString& i_rstDatabasePath, const QString& i_rstHeldPath,
+                     const QString& i_rstChanges) {
     return MissingDatabaseLead(i_rstDatabasePath) +
-           QStringLiteral("代わりとなる「%1」を他のプログラムが使用しているため、起動できません。"
-                          "ファイルはどれも変更していません。\n"
-                          "そのプログラムを終了してから、もう一度起動してください。")
-               .arg(shownName(i_rstHeldPath));
+           QStringLiteral("代わりとなる「%1」を他のプログラムが使用しているため、起動できません。")
+               .arg(shownName(i_rstHeldPath)) +
+           changesOrNone(i_rstChanges, QString()) +
+           QStringLiteral("\nそのプログラムを終了してから、もう一度起動してください。");
 }
 
 QString NoneUsableText(const QString& i_rstDatabasePath, const BooksLook& i_rstLook) {
     return MissingDatabaseLead(i_rstDatabasePath) +
            QStringLiteral("次のファイルは会計データとして開けないため、新しい空の会計ファイルを作成します。"
-                          "これらのファイルはそのまま残します。\n") +
+                          "これらのファイルは消さずに残します。\n") +
            describeList(i_rstLook);
 }
 
-QString NotChosenText(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksLook& i_rstLook) {
+QString NotChosenText(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksLook& i_rstLook,
+                      const QString& i_rstChanges) {
     return MissingDatabaseLead(i_rDatabase.Path) +
-           QStringLiteral(
-               "開くファイルが選ばれなかったため、起動を中止しました。ファイルはどれも変更していません。\n"
-               "フォルダー（%1）には次のファイルがあります。\n")
+           QStringLiteral("開くファイルが選ばれなかったため、起動を中止しました。") +
+           changesOrNone(i_rstChanges, QString()) +
+           QStringLiteral("\nフォルダー（%1）には次のファイルがあります。\n")
                .arg(QDir::toNativeSeparators(QFileInfo(i_rDatabase.Real).absolutePath())) +
            describeList(i_rstLook) +
            QStringLiteral(
                "\n使うファイルを選んで「%1」という名前でコピーしてから、もう一度起動してください。")
                .arg(shownName(i_rDatabase.Path));
+}
+
+QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_rstUnread,
+                   const QString& i_rstChanges) {
+    QStringList lines;
+    for (qsizetype i = 0; i < i_rstUnread.size() && i < FilesNamedInAMessage; ++i)
+        lines << QStringLiteral("・「%1」：%2").arg(shownName(i_rstUnread[i].Path), i_rstUnread[i].Why);
+    if (const qsizetype more = i_rstUnread.size() - FilesNamedInAMessage; more > 0)
+        lines << QStringLiteral("・ほか%1個のファイル").arg(more);
+    return MissingDatabaseLead(i_rstDatabasePath) +
+           QStringLiteral("次のファイルは会計データかもしれませんが、中身を確かめられないため、"
+                          "起動を中止しました。\n") +
+           lines.join(QLatin1Char('\n')) + changesOrNone(i_rstChanges) +
+           QStringLiteral("\nこれらのファイルとそのフォルダーに書き込めるようにするか、"
+                          "これらのファイルを別のフォルダーに移してから、もう一度起動してください。");
 }
 
 } // namespace Mdl_ImportExport

@@ -51,6 +51,17 @@ struct BooksCandidate {
 struct PassedOver {
     QString Path;
     QString Why;
+    /// Its contents could not be read for what stands at its journal's name (a journal that
+    /// could not be played back or set aside): it may hold the books.
+    bool Unread = false;
+    /// The work file passed over is kept under a dated name of its own (no replacement deletes
+    /// it): that name once start-up gave it; "" before, and for any other file.
+    QString KeptAs;
+    /// Why the work file could not take that name, for the user; "" otherwise.
+    QString NotKept;
+    /// The work file has a journal of its own: its build was cut short, and it keeps its name
+    /// for the next replacement to delete.
+    bool CutShortBuild = false;
 };
 
 /// What start-up found where the database file should be.
@@ -76,13 +87,14 @@ struct BooksLook {
     QString HeldPath;
     /// The files looked at that do not open as books (damaged, incomplete, or with a rollback
     /// journal of their own, or anything else at its name, beside them), work file first, then
-    /// dated copies and kept work files, newest stamp first.
+    /// kept work files and dated copies, newest stamp first.
     QList<PassedOver> Passed;
 };
 
 /// Looks for the books beside a missing database file (a symbolic link is looked at where it
 /// leads); the work file and the kept work files are looked for in the folder of the database
-/// path. Changes nothing.
+/// path. A file with anything at its journal's name is passed over (Unread when it is a
+/// database file). Changes nothing.
 BooksLook LookForBooks(const Mdl_Misc::ResolvedPath& i_rDatabase);
 
 /// How putting the books back ended.
@@ -103,11 +115,10 @@ struct Recovery {
 /// removed afterwards); whatever stands at a journal's name of the database path is first
 /// renamed to its own name with ".stale-" and the date and time. A copy is checked (SQLite's
 /// quick check, the rows the program needs) before it takes the name. A file at the path is
-/// never replaced. A complete work file the user did not choose (its path; "" for none) first
-/// takes a dated name of its own ("Temp" + stamp + ".mdb"), which no replacement deletes. The
-/// message says every file changed, also when a later step fails.
+/// never replaced. The message says every file changed, those the caller changed before
+/// (i_rstChangedBefore, each line after "\n") first, also when a later step fails.
 Recovery PutBooksInPlace(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksCandidate& i_rstCandidate,
-                         const QString& i_rstUnchosenWorkFile = QString());
+                         const QString& i_rstChangedBefore = QString());
 
 /// Asks the user which of the candidates holds the books (the lead says what start-up found):
 /// the index of the file chosen, or -1 for none.
@@ -117,19 +128,26 @@ using BooksChooser =
 /// as its second name is removed (RemoveSecondNamesOfBooks), and what stands at a journal's
 /// name that SQLite cannot take for a journal (a folder, a link) is set aside: a folder at once
 /// (no save can ever write there), a link while the books are held under their own lock
-/// (RollbackJournal::Hold); the message names each. Without the file: LookForBooks, then
-/// PutBooksInPlace of the file found, or of the one the chooser gives where the choice is the
-/// user's, with the complete work file the user did not choose (which is kept under a dated
-/// name of its own, and the message names it). A held file, a choice of none (always so
-/// without a chooser) and a file that could not be put in place or set aside stop start-up.
-/// Where start-up is to make a new empty database (nothing found, or nothing opens as books),
-/// whatever stands at the journal's name is set aside first, and the message says so. Nothing
-/// found and nothing in the way gives an empty Recovery.
+/// (RollbackJournal::Hold); the message names each. Without the file: first, unless another
+/// program holds one of them, the journal names of the files that may hold the books are
+/// cleared as the replacement clears the books' own: what cannot be a journal is set aside,
+/// and a journal file goes under the file's own lock, which plays a hot one back into it
+/// (SQLite's own playback, its result checked), and what remains (a journal SQLite would not
+/// play) is set aside under that lock. Then LookForBooks, and PutBooksInPlace of the file
+/// found, or of the one the chooser gives where the choice is the user's. The work file, when
+/// it is not the file put in place (not chosen, or passed over), is first kept under a dated
+/// name of its own, which no replacement deletes; the message names it. A held file, a choice
+/// of none (always so without a chooser), a file whose journal could not be cleared (it may
+/// hold the books, and cannot be read) and a file that could not be put in place or set aside
+/// stop start-up; the message names every change made before. Where start-up is to make a new
+/// empty database (nothing found, or nothing opens as books), whatever stands at the journal's
+/// name is set aside first, and the message says so. Nothing found and nothing in the way
+/// gives an empty Recovery.
 Recovery RecoverDatabaseFile(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksChooser& i_obChooser = {});
 
 /// A test's seam: called with the name of each step of RecoverDatabaseFile that changes a file,
-/// just before it ("keep unchosen work file", "set journal aside", "copy", "put in place",
-/// "remove work file"). Empty calls nothing.
+/// just before it ("set candidate journal aside", "hold candidate", "keep work file", "set
+/// journal aside", "copy", "put in place", "remove work file"). Empty calls nothing.
 void SetRecoveryStepHook(std::function<void(const char* i_szStep)> i_obHook);
 
 /// The candidate in one line for the user: its name, kind, last write, fiscal year and line items.
@@ -138,11 +156,19 @@ QString DescribeCandidate(const BooksCandidate& i_rstCandidate);
 QString ChoiceQuestion(const QList<BooksCandidate>& i_rstCandidates);
 /// The lead of every recovery text: the database file is missing.
 QString MissingDatabaseLead(const QString& i_rstDatabasePath);
-/// Start-up stopped on a file another program holds.
-QString HeldFileText(const QString& i_rstDatabasePath, const QString& i_rstHeldPath);
-/// Nothing opens as books: an empty database is made, the files found stay as they are.
+/// Start-up stopped on a file another program holds; i_rstChanges (each line after "\n") are
+/// what start-up changed before ("" for nothing).
+QString HeldFileText(const QString& i_rstDatabasePath, const QString& i_rstHeldPath,
+                     const QString& i_rstChanges = QString());
+/// Nothing opens as books: an empty database is made, the files found stay (the work file
+/// under its kept name).
 QString NoneUsableText(const QString& i_rstDatabasePath, const BooksLook& i_rstLook);
-/// The user chose none: which files are there and what to do.
-QString NotChosenText(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksLook& i_rstLook);
+/// The user chose none: which files are there and what to do; the changes as for HeldFileText.
+QString NotChosenText(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksLook& i_rstLook,
+                      const QString& i_rstChanges = QString());
+/// Files that may hold the books could not be read (Unread): start-up stops rather than take
+/// another or make an empty one; the changes as for HeldFileText.
+QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_rstUnread,
+                   const QString& i_rstChanges);
 
 } // namespace Mdl_ImportExport

@@ -3,10 +3,8 @@
 
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_AdoManager.h"
-#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
-#include "platform/ado/Ado.h"
 #include "platform/DatedName.h"
 #include "platform/DiskSync.h"
 #include "platform/FileCommit.h"
@@ -198,12 +196,6 @@ std::optional<SwapOutcome> refusedBeforeClosing(const QString& i_rstPath, const 
     return std::nullopt;
 }
 
-// Why taking the hold failed, in the user's words.
-QString holdFailure(const RollbackJournal::Hold& i_rHold) {
-    return Mdl_FailureText::FailureReason(
-        ado::Error(i_rHold.SqliteMessage(), ado::Error::causeOfSqliteCode(i_rHold.SqliteCode())));
-}
-
 // What a restore or a new year set aside, for LeftoversNote.
 QList<SetAsideEntry>& setAsideForTheSwap() {
     static QList<SetAsideEntry> s_aside;
@@ -256,10 +248,10 @@ std::optional<SwapOutcome> wayNotClear(const QString& i_rstDatabase, const QStri
     case RollbackJournal::Hold::Result::InUse:
         return SwapOutcome::DatabaseInUse;
     case RollbackJournal::Hold::Result::NotPlayed:
-        return journalNotPlayed(RollbackJournal::Of(i_rstReal), holdFailure(io_rHold));
+        return journalNotPlayed(RollbackJournal::Of(i_rstReal), HoldFailure(io_rHold));
     case RollbackJournal::Hold::Result::None:
     case RollbackJournal::Hold::Result::Failed:
-        return notRenamed(holdFailure(io_rHold));
+        return notRenamed(HoldFailure(io_rHold));
     }
     if (const std::optional<SwapOutcome> left =
             setAsideAt(RollbackJournal::Waiting(i_rstDatabase, i_rstReal)))
@@ -406,11 +398,16 @@ int DeleteWorkFile() {
     if (work.isEmpty()) return 2;
     const bool removed = removeFile(work);
     // The work file's journal goes with it; a folder at its name is none of the program's and
-    // is set aside.
+    // is set aside, and the replacement's note names it.
     const QString journal = RollbackJournal::Of(work);
-    const bool journalGone = QFileInfo(journal).isDir() && !QFileInfo(journal).isSymLink()
-                                 ? RollbackJournal::SetAside(journal).has_value()
-                                 : removeFile(journal);
+    bool journalGone = false;
+    if (QFileInfo(journal).isDir() && !QFileInfo(journal).isSymLink()) {
+        const std::optional<SetAsideEntry> entry = SetAsideAtJournalName(journal);
+        if (entry) setAsideForTheSwap() << *entry;
+        journalGone = entry.has_value();
+    } else {
+        journalGone = removeFile(journal);
+    }
     return journalGone && removed ? 0 : 2;
 }
 
@@ -424,6 +421,11 @@ QString WorkFileRefusal() {
     if (!workRefusal().isEmpty()) return workRefusal();
     if (Mdl_Misc::IsFileLocked(WorkFilePath()))
         return QStringLiteral("作業ファイル（Temp.mdb）を他のプログラムが使用しているため、作成できません。");
+    // A folder of that name is none of the program's: it is not removed, and it is named.
+    if (const QFileInfo standing(WorkFilePath()); standing.isDir() && !standing.isSymLink())
+        return QStringLiteral(
+            "作業ファイル（Temp.mdb）と同じ名前のフォルダーがあるため、作業ファイルを作成できません。"
+            "このフォルダーを別の場所に移すか名前を変えてから、もう一度実行してください。");
     return QStringLiteral("作業ファイル（Temp.mdb）を作成できません。フォルダーに書き込めないか、"
                           "ディスクに空きがありません。");
 }

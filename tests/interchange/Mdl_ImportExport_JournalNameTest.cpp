@@ -306,6 +306,44 @@ TEST_F(JournalNameTest, AnythingAtTheJournalsNameBesideOpenBooksIsSetAsideInARes
     }
 }
 
+TEST_F(JournalNameTest, AFolderAtTheWorkFilesNamesIsNamedInARestoreAndANewYear) {
+    // Folders of the user's at the names the replacement builds under: one at the work file's
+    // own name stops it with that said and the folder kept; one at its journal's name is set
+    // aside and named in the note of the replacement done.
+    OpenProgram();
+    const QString backup = InitialBackup();
+    const QString workJournal = RollbackJournal::Of(WorkPath());
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "a restore" : "a new year");
+        ASSERT_TRUE(QDir().mkpath(WorkPath() + u"/inside"_s));
+        if (restore) {
+            EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 2);
+        } else {
+            Mdl_NewFiscalYear::Fault fault{};
+            EXPECT_EQ(Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"x"_s, {true, true, true}, fault),
+                      Mdl_NewFiscalYear::Outcome::NotStarted);
+        }
+        EXPECT_EQ(
+            Mdl_ImportExport::WorkFileRefusal().toStdString(),
+            u"作業ファイル（Temp.mdb）と同じ名前のフォルダーがあるため、作業ファイルを作成できません。"
+            "このフォルダーを別の場所に移すか名前を変えてから、もう一度実行してください。"_s.toStdString());
+        EXPECT_TRUE(QFileInfo::exists(WorkPath() + u"/inside"_s));
+        EXPECT_TRUE(ProgramIsOpen());
+        ASSERT_TRUE(QDir(WorkPath()).removeRecursively());
+
+        ASSERT_TRUE(QDir().mkpath(workJournal));
+        ReplaceBooks(restore, backup);
+        EXPECT_TRUE(ProgramIsOpen());
+        const QStringList aside = QDir(db.folder()).entryList({u"Temp.mdb-journal.stale-*"_s}, QDir::Dirs);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(Mdl_ImportExport::LeftoversNote().toStdString(),
+                  u"「Temp.mdb-journal」という名前のフォルダーは、「%1」という名前に変えて残しました。"_s
+                      .arg(aside[0])
+                      .toStdString());
+        ASSERT_TRUE(QDir(InFolder(aside[0])).removeRecursively());
+    }
+}
+
 TEST_F(JournalNameTest, AWorkFileWithASecondNameIsCopiedAndTheOtherNameStaysItsOwnFile) {
     // Renamed into place, the books and the file of the other name would be one file: a save
     // of either would change both.

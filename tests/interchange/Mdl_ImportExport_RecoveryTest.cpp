@@ -11,6 +11,7 @@
 #include "support/HotJournal.h"
 #include "support/Prerequisite.h"
 #include "support/SmallDisk.h"
+#include "support/UnprivilegedChild.h"
 
 #include <QRegularExpression>
 
@@ -168,14 +169,96 @@ TEST_F(RecoveryTest, AWorkFileWithAJournalOfItsOwnIsNeitherTakenNorTouched) {
     EXPECT_EQ(last.Passed[0].Path, WorkPath());
     EXPECT_EQ(last.Passed[0].Why, u"途中で終わった保存の記録「Temp.mdb-journal」があります"_s);
     EXPECT_TRUE(found.Recovered);
-    // The notice of the file taken says which file was passed over, and why.
+    // The notice of the file taken says which file was passed over, why, and that the next
+    // replacement deletes it (it keeps its name and its journal for that).
     EXPECT_NE(
-        found.Message.indexOf(u"「Temp.mdb」は途中で終わった保存の記録「Temp.mdb-journal」があります。"_s),
+        found.Message.indexOf(
+            u"「Temp.mdb」は途中で終わった保存の記録「Temp.mdb-journal」があります。このファイルは使わず、"
+            "そのまま残しましたが、作成が途中で終わった入れ替え先のデータのため、"
+            "次のリストアまたは新規会計年度で消えます。"_s),
         -1)
         << found.Message.toStdString();
     EXPECT_EQ(Snapshot(db.path()), oldRows);
     EXPECT_EQ(Bytes(WorkPath()), work);
     EXPECT_EQ(Bytes(WorkPath() + u"-journal"_s), journal);
+}
+
+TEST_F(RecoveryTest, WhatStandsAtTheJournalNameOfTheOnlyCompleteCopyIsClearedBeforeTheLook) {
+    // The dated copy is the only complete year; something stands at its own journal's name.
+    // Passed over, a new empty database would take the books' name without a word.
+    const QString datedJournal = dated + u"-journal"_s;
+    const QString pristine = InFolder(u"pristine.mdb"_s);
+    ASSERT_TRUE(QFile::rename(db.path(), pristine));
+    const struct {
+        const char* name;
+        std::function<bool()> leave;
+        const char16_t* told;
+    } cases[] = {
+        {"a save of the copy cut short", [&] { return LeaveHotJournal(dated); },
+         u"「KM20250401120000.mdb」は保存が途中で終わっていたため、保存の記録「KM20250401120000.mdb-"
+         u"journal」を使って保存の前の状態に戻しました。"},
+        {"a journal SQLite does not play", [&] { return LeaveUnplayedJournal(dated); }, u".stale-"},
+        {"a folder", [&] { return QDir().mkpath(datedJournal); }, u".stale-"},
+        {"a dangling link", [&] { return QFile::link(InFolder(u"gone.mdb"_s), datedJournal); }, u".stale-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(db.path());
+        QFile::remove(dated);
+        for (const QString& name :
+             QDir(db.folder()).entryList({u"*-journal*"_s}, QDir::AllEntries | QDir::System))
+            QFile::remove(InFolder(name)) || QDir(InFolder(name)).removeRecursively();
+        ASSERT_TRUE(QFile::copy(pristine, dated));
+        ASSERT_TRUE(c.leave());
+
+        const Mdl_ImportExport::Recovery found = Recover(db.path());
+        EXPECT_TRUE(found.Recovered) << found.Message.toStdString();
+        EXPECT_NE(found.Message.indexOf(QString::fromUtf16(c.told)), -1) << found.Message.toStdString();
+        EXPECT_NE(
+            found.Message.indexOf(u"以前のデータ「KM20250401120000.mdb」を会計ファイルとして開きます。"_s),
+            -1)
+            << found.Message.toStdString();
+        EXPECT_FALSE(QFileInfo(datedJournal).exists() || QFileInfo(datedJournal).isSymLink());
+        EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+        EXPECT_EQ(IntegrityCheck(dated), u"ok"_s);
+        EXPECT_EQ(Snapshot(db.path()), oldRows);
+    }
+}
+
+TEST_F(RecoveryTest, AJournalOfTheOnlyCompleteCopyThatCannotBePlayedStopsStartUpNamingIt) {
+    // The copy's save was cut short, and the copy is write-protected for the user the program
+    // runs as: its journal can be neither played nor set aside while it may hold the books.
+    ASSERT_TRUE(QFile::rename(db.path(), dated));
+    ASSERT_TRUE(LeaveHotJournal(dated));
+    const QByteArray copy = Bytes(dated);
+    const QByteArray journal = Bytes(dated + u"-journal"_s);
+    ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(dated).constData(), 0444), 0);
+    const QString report = InFolder(u"report.txt"_s);
+    const int result = UnprivilegedChild::Run([&] {
+        const Mdl_ImportExport::Recovery found =
+            Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()), {});
+        QFile out(report);
+        if (!out.open(QIODevice::WriteOnly)) return 10;
+        out.write(QByteArray::number(found.Recovered) + '\n' + found.Message.toUtf8());
+        return 0;
+    });
+    ASSERT_EQ(result, 0);
+    const QString told = QString::fromUtf8(Bytes(report));
+    EXPECT_TRUE(told.startsWith(u"0\n"_s)) << told.toStdString();
+    EXPECT_NE(
+        told.indexOf(
+            u"次のファイルは会計データかもしれませんが、中身を確かめられないため、起動を中止しました。\n"
+            "・「KM20250401120000.mdb」：途中で終わった保存の記録「KM20250401120000.mdb-journal」を、"
+            "このファイルに戻せません。"_s),
+        -1)
+        << told.toStdString();
+    EXPECT_NE(told.indexOf(u"ファイルはどれも変更していません。"_s), -1) << told.toStdString();
+    // Nothing changed: no new books, the copy and its journal as they were.
+    EXPECT_FALSE(QFileInfo::exists(db.path()));
+    EXPECT_EQ(Bytes(dated), copy);
+    EXPECT_EQ(Bytes(dated + u"-journal"_s), journal);
+    EXPECT_TRUE(RollbackJournal::IsHot(dated + u"-journal"_s));
 }
 
 TEST_F(RecoveryTest, AHeldCandidateStopsTheLookAndChangesNothing) {
@@ -307,15 +390,24 @@ TEST_F(RecoveryTest, PutsTheNewestCompleteDatedFileBack) {
     EXPECT_NE(found.Message.indexOf(u"以前のデータ「KM20250401120000.mdb」を会計ファイルとして開きます。"_s),
               -1)
         << found.Message.toStdString();
-    // The newer files passed over are named with the reason.
-    for (const QString& name : {u"KM20250402120000.mdb"_s, u"Temp.mdb"_s})
-        EXPECT_NE(found.Message.indexOf(
-                      u"「%1」は壊れています。このファイルは使わず、そのまま残しました。"_s.arg(name)),
-                  -1)
-            << found.Message.toStdString();
+    // The newer files passed over are named with the reason; the work file takes a dated name
+    // of its own, which the next replacement does not delete.
+    EXPECT_NE(found.Message.indexOf(
+                  u"「KM20250402120000.mdb」は壊れています。このファイルは使わず、そのまま残しました。"_s),
+              -1)
+        << found.Message.toStdString();
+    const QStringList kept = KeptWorkFiles();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_NE(
+        found.Message.indexOf(
+            u"「Temp.mdb」は壊れています。このファイルは使わず、「%1」という名前に変えて残しました。"_s.arg(
+                kept[0])),
+        -1)
+        << found.Message.toStdString();
     EXPECT_EQ(Snapshot(db.path()), oldRows);
     EXPECT_EQ(Snapshot(dated), oldRows);
-    EXPECT_EQ(Bytes(WorkPath()), QByteArray("half a database"));
+    EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+    EXPECT_EQ(Bytes(InFolder(kept[0])), QByteArray("half a database"));
 }
 
 TEST_F(RecoveryTest, ADatabasePathThatIsALinkIsRecoveredWhereItLeads) {
