@@ -982,6 +982,16 @@ TEST_F(Fom_ReportViewerCupsTest, AQueueThatRefusesTheJobIsTold) {
                            u"プリンターが印刷を受け付けない設定になっています。"_s);
     EXPECT_EQ(newJobs().size(), 0u);
 
+    // With the administrator's reason, the reason is told as well.
+    ASSERT_TRUE(cups->Refuse(PrivateCups::Queue(), u"保守中（事務室）"_s));
+    messages.clear();
+    print();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0],
+              u"警告|「収支決算書」の印刷はプリンター「A4」に受け付けられませんでした。\n"
+              u"プリンターが印刷を受け付けない設定になっています。\nプリンターの状態：保守中（事務室）"_s);
+    EXPECT_EQ(newJobs().size(), 0u);
+
     // Taken again, the same print goes through without a word.
     ASSERT_TRUE(cups->Accept());
     messages.clear();

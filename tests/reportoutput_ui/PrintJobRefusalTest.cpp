@@ -56,6 +56,10 @@ TEST(PrintJobRefusalTest, WhatCameOfAJobIsToldWithTheReportAndThePrinter) {
          {Outcome::Refused, 0x0506, {}},
          u"「出納帳」の印刷はプリンター「事務室」に受け付けられませんでした。\n"
          u"プリンターが印刷を受け付けない設定になっています。"},
+        {"refused, with the printer's reason",
+         {Outcome::Refused, 0x0506, QStringLiteral("保守中")},
+         u"「出納帳」の印刷はプリンター「事務室」に受け付けられませんでした。\n"
+         u"プリンターが印刷を受け付けない設定になっています。\nプリンターの状態：保守中"},
         {"the job's file unreadable",
          {Outcome::NotRead, 0, {}},
          u"「出納帳」の印刷データを作れなかったため、プリンター「事務室」に送りませんでした。\n"

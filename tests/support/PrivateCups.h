@@ -151,9 +151,12 @@ public:
     bool Start(const QString& i_queue) {
         return run(QStringLiteral("cupsenable"), {QStringLiteral("-h"), m_socket, i_queue});
     }
-    /// The queue refuses new jobs (cupsreject), or takes them again (cupsaccept).
-    bool Refuse(const QString& i_queue = Queue()) {
-        return run(QStringLiteral("cupsreject"), {QStringLiteral("-h"), m_socket, i_queue});
+    /// The queue refuses new jobs (cupsreject), with the reason given, if any; or takes them
+    /// again (cupsaccept).
+    bool Refuse(const QString& i_queue = Queue(), const QString& i_reason = QString()) {
+        QStringList arguments{QStringLiteral("-h"), m_socket};
+        if (!i_reason.isEmpty()) arguments << QStringLiteral("-r") << i_reason;
+        return run(QStringLiteral("cupsreject"), arguments << i_queue);
     }
     bool Accept(const QString& i_queue = Queue()) {
         return run(QStringLiteral("cupsaccept"), {QStringLiteral("-h"), m_socket, i_queue});

@@ -53,9 +53,13 @@ QString AnswerText(const PrintQueue::Answer& i_rAnswer, const QString& i_rstRepo
     case Outcome::NoPrintSystem:
         return QStringLiteral("「%1」を印刷できませんでした。\n").arg(i_rstReport) +
                RefusalText(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
-    case Outcome::Refused:
-        return QStringLiteral("「%1」の印刷はプリンター「%2」に受け付けられませんでした。\n%3")
-            .arg(i_rstReport, i_rstPrinter, RefusalText(i_rAnswer.Status));
+    case Outcome::Refused: {
+        QString text = QStringLiteral("「%1」の印刷はプリンター「%2」に受け付けられませんでした。\n%3")
+                           .arg(i_rstReport, i_rstPrinter, RefusalText(i_rAnswer.Status));
+        if (!i_rAnswer.StateMessage.isEmpty())
+            text += QStringLiteral("\nプリンターの状態：") + i_rAnswer.StateMessage;
+        return text;
+    }
     case Outcome::NotRead:
         return UnmadeText(i_rstReport, i_rstPrinter, FileCommit::ErrnoReason(EIO));
     }

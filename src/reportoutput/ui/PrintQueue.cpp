@@ -6,7 +6,9 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -27,9 +29,9 @@ using IppMessage = std::unique_ptr<ipp_t, IppDelete>;
 constexpr int ConnectMs = 30000;
 // How much of the job's file is read and sent at a time.
 constexpr qint64 ChunkBytes = 64 * 1024;
-// The message the scheduler gives a queue stopped without a reason: the stopped state says
-// all there is to say.
-constexpr char StoppedWithoutReason[] = "Paused";
+// The messages the scheduler gives a queue stopped or refusing jobs without a reason: the
+// state says all there is to say.
+constexpr const char* NoReasonGiven[] = {"Paused", "Rejecting Jobs"};
 
 // A connection of its own to the print system the program uses (CUPS_SERVER, the client
 // settings, or the local scheduler); null when nothing answers there.
@@ -52,8 +54,8 @@ PrintQueue::Answer refusedWith(ipp_status_t i_status) {
 }
 
 // What the print system says of the queue: Printing when it is there and prints (or its
-// state cannot be asked), Waiting when it is there but stopped (with its reason), else why it
-// cannot be given a job.
+// state cannot be asked), Waiting when it is there but stopped, else why it cannot be given a
+// job; with the reason the queue's administrator gave for its state, if any.
 PrintQueue::Answer askQueue(http_t* i_obHttp, const QByteArray& i_rQueue) {
     char uri[HTTP_MAX_URI];
     // A name no queue can have (the print system allows no '/', '#' or blank in one).
@@ -74,19 +76,23 @@ PrintQueue::Answer askQueue(http_t* i_obHttp, const QByteArray& i_rQueue) {
         return refusal.Result == Outcome::Refused ? PrintQueue::Answer{Outcome::Printing, 0, {}} : refusal;
     }
     ipp_attribute_t* state = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM);
-    if (!state || ippGetInteger(state, 0) != IPP_PSTATE_STOPPED) return {Outcome::Printing, 0, {}};
-    PrintQueue::Answer stopped{Outcome::Waiting, 0, {}};
+    const bool stopped = state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    PrintQueue::Answer answer{stopped ? Outcome::Waiting : Outcome::Printing, 0, {}};
     ipp_attribute_t* message = ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT);
     const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
-    if (text && std::strcmp(text, StoppedWithoutReason) != 0)
-        stopped.StateMessage = QString::fromUtf8(text).trimmed();
-    return stopped;
+    if (text && std::none_of(std::begin(NoReasonGiven), std::end(NoReasonGiven),
+                             [text](const char* i_szDefault) { return std::strcmp(text, i_szDefault) == 0; }))
+        answer.StateMessage = QString::fromUtf8(text).trimmed();
+    return answer;
 }
 
-// The refusal of a job: the library answers a queue that is gone as an internal error, so
-// the print system is asked again what became of the queue.
-PrintQueue::Answer jobRefusal(const QByteArray& i_rQueue) {
-    const PrintQueue::Answer refusal = refusedWith(cupsLastError());
+// The refusal of a job, with the reason the queue's administrator gave for its state (a
+// queue refusing jobs "for maintenance"), as the queue was asked before the job. The library
+// answers a queue that is gone as an internal error, so the print system is asked again what
+// became of the queue.
+PrintQueue::Answer jobRefusal(const QByteArray& i_rQueue, const PrintQueue::Answer& i_rState) {
+    PrintQueue::Answer refusal = refusedWith(cupsLastError());
+    refusal.StateMessage = i_rState.StateMessage;
     if (refusal.Result != Outcome::NoPrintSystem) return refusal;
     const Connection http = connectToPrintSystem();
     if (!http) return refusal;
@@ -122,7 +128,7 @@ Answer SendPdf(const QString& i_rstPrinter, const QString& i_rstPath, const QStr
         options.push_back({const_cast<char*>(option.constData()), const_cast<char*>(value.constData())});
     const int job = cupsCreateJob(http.get(), queue.constData(), name.constData(), int(options.size()),
                                   options.empty() ? nullptr : options.data());
-    if (job <= 0) return jobRefusal(queue);
+    if (job <= 0) return jobRefusal(queue, state);
 
     QFile file(i_rstPath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -131,7 +137,7 @@ Answer SendPdf(const QString& i_rstPrinter, const QString& i_rstPath, const QStr
     }
     if (cupsStartDocument(http.get(), queue.constData(), job, name.constData(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE) {
-        const Answer refusal = jobRefusal(queue);
+        const Answer refusal = jobRefusal(queue, state);
         http.reset();
         cancelJob(queue, job);
         return refusal;
@@ -147,7 +153,7 @@ Answer SendPdf(const QString& i_rstPrinter, const QString& i_rstPath, const QStr
             return {Outcome::NotRead, 0, {}};
         }
         if (cupsWriteRequestData(http.get(), chunk.data(), size_t(read)) != HTTP_STATUS_CONTINUE) {
-            const Answer refusal = jobRefusal(queue);
+            const Answer refusal = jobRefusal(queue, state);
             http.reset();
             cancelJob(queue, job);
             return refusal;
@@ -155,7 +161,7 @@ Answer SendPdf(const QString& i_rstPrinter, const QString& i_rstPath, const QStr
     }
     // The print system's answer to this job's document.
     if (!PrintJobRefusal::IsSuccess(int(cupsFinishDocument(http.get(), queue.constData())))) {
-        const Answer refusal = jobRefusal(queue);
+        const Answer refusal = jobRefusal(queue, state);
         http.reset();
         cancelJob(queue, job);
         return refusal;

@@ -31,8 +31,8 @@ struct Answer {
     Outcome Result = Outcome::NoPrintSystem;
     /// The IPP status code of a refusal.
     int Status = 0;
-    /// What the queue says of its state (a stopped queue's reason), "" when it says nothing
-    /// beyond its state.
+    /// What the queue says of its state (why it is stopped or refuses jobs), "" when it says
+    /// nothing beyond its state.
     QString StateMessage;
 
     /// True when the queue holds the job.
