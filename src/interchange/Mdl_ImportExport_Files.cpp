@@ -245,11 +245,7 @@ int ImportFile(const QString& i_rstPath) {
             read = fail(cut);
         text = QString(); // not needed while the files are swapped
         Mdl_Ado::CloseConnection(work);
-        // A restore the user is told failed leaves nothing start-up could take for the books.
-        if (read != 0) {
-            DiscardWorkFile();
-            return 2;
-        }
+        if (read != 0) return 2;
         const SwapOutcome outcome = SwapDatabase(WorkFilePath());
         if (outcome != SwapOutcome::Replaced) {
             const QString reason = SwapFailure(outcome, WorkFilePath());
@@ -258,7 +254,6 @@ int ImportFile(const QString& i_rstPath) {
         }
     } catch (const std::exception& e) {
         Mdl_Ado::CloseConnection(work);
-        DiscardWorkFile();
         return fail(Mdl_FailureText::FailureReason(e));
     }
     return 0;

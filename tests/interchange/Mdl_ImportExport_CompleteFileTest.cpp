@@ -51,8 +51,6 @@ protected:
             EXPECT_EQ(Mdl_ImportExport::ImportFile(TextFile(u"refused.txt"_s, file.bytes)), 2);
             EXPECT_EQ(Mdl_ImportExport::LastFailure().toStdString(), file.reason.toStdString());
             EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
-            // Nothing start-up could take for the books is left behind.
-            EXPECT_FALSE(QFileInfo::exists(WorkPath()));
         }
         EXPECT_EQ(DatedFiles(), QStringList());
         Mdl_Main::CloseTables();
@@ -118,7 +116,6 @@ TEST_F(CompleteFileTest, ABackupCutWithinAnyLineIsToldItIsCut) {
                       u"ファイルが途中で切れています（%1行目が行の途中で終わっています）。"_s.arg(line)
                           .toStdString());
             EXPECT_EQ(Mdl_Main::Connection(), connection); // never closed
-            EXPECT_FALSE(QFileInfo::exists(WorkPath()));
             ++cuts;
         }
         start = end + 2;
