@@ -102,7 +102,8 @@ struct Examined {
     }
 };
 
-// A file that begins as every SQLite database does: a journal beside it is SQLite's to play.
+// A file that begins as every SQLite database does: with a journal beside it, it may hold the
+// books, and opening it would play the journal into it.
 bool isDatabaseFile(const QString& i_rstPath) {
     QFile file(i_rstPath);
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
@@ -382,73 +383,31 @@ void keepPassedOverWorkFile(BooksLook& io_rLook) {
 struct CandidatesCleared {
     /// For the user, each sentence after "\n".
     QString Changes;
-    /// Why what stands at a file's journal name could not be cleared, by the file's path.
+    /// Why what stands at a file's journal name could not be set aside, by the file's path.
     QHash<QString, QString> Stuck;
-    /// A file another program took meanwhile: start-up stops.
-    QString HeldPath;
 };
 
 // A file that may hold the books cannot be read while anything stands at its journal's name,
-// and it may hold the newest year: its journal names are cleared as the replacement clears the
-// books' own, so that it is looked at like any other file. What cannot be a journal (a folder,
-// a link) goes at once: no save can ever write there. A journal file is the file's own save
-// cut short (SQLite names it after the file, and no replacement leaves one beside a file it
-// does not belong to): the file is held under its own lock, which plays a hot journal back
-// into it as any program opening it would, and under that lock what remains (a journal SQLite
-// would not play, which may also be a running save's before its first sync) is set aside. A
-// file that is no database is not held: SQLite would play a journal into it before it found
-// out. The work file's own journal stays: its build was cut short, and played back it would
-// look like a year. Another program's hold stops the clearing at that file.
+// and it may hold the newest year. What cannot be a journal (a folder, a link, a pipe) goes
+// at once: no save can ever write there. A journal file stays as it is, and so does the file:
+// whose journal it is cannot be known (played into a file it does not belong to, it ruins
+// it), and the user is asked to decide.
 CandidatesCleared clearCandidateJournals(const QList<std::pair<QString, BooksCandidate::Kind>>& i_rFiles) {
     CandidatesCleared done;
     for (const auto& [path, kind] : i_rFiles) {
-        const QStringList waiting = RollbackJournal::Waiting(path);
-        if (waiting.isEmpty()) continue;
-        Clearing clearing;
         QStringList noJournals;
-        for (const QString& name : waiting)
+        for (const QString& name : RollbackJournal::Waiting(path))
             if (RollbackJournal::CannotBeAJournal(name)) noJournals << name;
-        if (!noJournals.isEmpty()) {
-            recoveryStep("set candidate journal aside");
-            setAside(noJournals, clearing);
-        }
-        const QString real = Mdl_Misc::RealFilePath(path);
-        QString stuck;
-        if (kind != BooksCandidate::Kind::WorkFile && clearing.cleared() &&
-            !RollbackJournal::Waiting(path).isEmpty() && isDatabaseFile(real)) {
-            const QString journal = RollbackJournal::Of(real);
-            const bool hot = RollbackJournal::IsHot(journal);
-            recoveryStep("hold candidate");
-            RollbackJournal::Hold hold;
-            switch (hold.Take(real)) {
-            case RollbackJournal::Hold::Result::Held:
-                if (hot)
-                    done.Changes += QStringLiteral("\n「%1」は保存が途中で終わっていたため、"
-                                                   "保存の記録「%2」を使って保存の前の状態に戻しました。")
-                                        .arg(shownName(path), shownName(journal));
-                setAside(RollbackJournal::Waiting(path), clearing);
-                break;
-            case RollbackJournal::Hold::Result::InUse:
-                done.HeldPath = path;
-                break;
-            case RollbackJournal::Hold::Result::NotPlayed:
-                stuck = QStringLiteral("途中で終わった保存の記録「%1」を、このファイルに戻せません。%2")
-                            .arg(shownName(journal), HoldFailure(hold));
-                break;
-            case RollbackJournal::Hold::Result::None:
-            case RollbackJournal::Hold::Result::Failed:
-                stuck = QStringLiteral("横にある途中で終わった保存の記録「%1」を確かめられません。%2")
-                            .arg(shownName(journal), HoldFailure(hold));
-                break;
-            }
-        }
+        if (noJournals.isEmpty()) continue;
+        recoveryStep("set candidate journal aside");
+        Clearing clearing;
+        setAside(noJournals, clearing);
         if (const QString aside = SetAsideText(clearing.Aside, QStringLiteral("「%1」").arg(shownName(path)));
             !aside.isEmpty())
             done.Changes += QLatin1Char('\n') + aside;
         if (!clearing.cleared())
-            stuck = QStringLiteral("%1を別の名前にできません。%2").arg(clearing.Stuck, clearing.Why);
-        if (!stuck.isEmpty()) done.Stuck.insert(path, stuck);
-        if (!done.HeldPath.isEmpty()) break;
+            done.Stuck.insert(
+                path, QStringLiteral("%1を別の名前にできません。%2").arg(clearing.Stuck, clearing.Why));
     }
     return done;
 }
@@ -638,8 +597,6 @@ Recovery RecoverDatabaseFile(const Mdl_Misc::ResolvedPath& i_rDatabase, const Bo
     for (const auto& [path, kind] : files)
         if (Mdl_Misc::IsFileLocked(path)) return stopped(HeldFileText(i_rDatabase.Path, path));
     const CandidatesCleared cleared = clearCandidateJournals(files);
-    if (!cleared.HeldPath.isEmpty())
-        return stopped(HeldFileText(i_rDatabase.Path, cleared.HeldPath, cleared.Changes));
 
     BooksLook look = LookForBooks(i_rDatabase);
     Recovery recovery;
@@ -768,12 +725,17 @@ QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_
         lines << QStringLiteral("・「%1」：%2").arg(shownName(i_rstUnread[i].Path), i_rstUnread[i].Why);
     if (const qsizetype more = i_rstUnread.size() - FilesNamedInAMessage; more > 0)
         lines << QStringLiteral("・ほか%1個のファイル").arg(more);
+    const QString books = shownName(i_rstDatabasePath);
     return MissingDatabaseLead(i_rstDatabasePath) +
-           QStringLiteral("次のファイルは会計データかもしれませんが、中身を確かめられないため、"
-                          "起動を中止しました。\n") +
+           QStringLiteral("次のファイルは会計データかもしれませんが、横にあるもののため、"
+                          "ファイルを変えずには開けません。起動を中止しました。\n") +
            lines.join(QLatin1Char('\n')) + changesOrNone(i_rstChanges) +
-           QStringLiteral("\nこれらのファイルとそのフォルダーに書き込めるようにするか、"
-                          "これらのファイルを別のフォルダーに移してから、もう一度起動してください。");
+           QStringLiteral("\n途中で終わった保存の記録がそのファイルのものなら、そのファイルを「%1」、"
+                          "保存の記録を「%2」という名前でコピーしてから、もう一度起動してください。"
+                          "起動するときに、保存の前の状態に戻します。"
+                          "そうでなければ、ファイルの横にあるものを別のフォルダーに移してから、"
+                          "もう一度起動してください。")
+               .arg(books, shownName(RollbackJournal::Of(i_rstDatabasePath)));
 }
 
 } // namespace Mdl_ImportExport

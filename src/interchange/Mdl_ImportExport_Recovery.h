@@ -51,8 +51,9 @@ struct BooksCandidate {
 struct PassedOver {
     QString Path;
     QString Why;
-    /// Its contents could not be read for what stands at its journal's name (a journal that
-    /// could not be played back or set aside): it may hold the books.
+    /// It is a database file (no work file) that could not be read for what stands at its
+    /// journal's name (a journal file, which opening it would play, or something that could
+    /// not be set aside): it may hold the books.
     bool Unread = false;
     /// The work file passed over is kept under a dated name of its own (no replacement deletes
     /// it): that name once start-up gave it; "" before, and for any other file.
@@ -129,16 +130,16 @@ using BooksChooser =
 /// name that SQLite cannot take for a journal (a folder, a link) is set aside: a folder at once
 /// (no save can ever write there), a link while the books are held under their own lock
 /// (RollbackJournal::Hold); the message names each. Without the file: first, unless another
-/// program holds one of them, the journal names of the files that may hold the books are
-/// cleared as the replacement clears the books' own: what cannot be a journal is set aside,
-/// and a journal file goes under the file's own lock, which plays a hot one back into it
-/// (SQLite's own playback, its result checked), and what remains (a journal SQLite would not
-/// play) is set aside under that lock. Then LookForBooks, and PutBooksInPlace of the file
+/// program holds one of them, what cannot be a journal (a folder, a link, a pipe) at the
+/// journal names of the files that may hold the books is set aside; a journal file there stays,
+/// and so does its file, untouched (whose journal it is cannot be known). Then LookForBooks,
+/// and PutBooksInPlace of the file
 /// found, or of the one the chooser gives where the choice is the user's. The work file, when
 /// it is not the file put in place (not chosen, or passed over), is first kept under a dated
 /// name of its own, which no replacement deletes; the message names it. A held file, a choice
-/// of none (always so without a chooser), a file whose journal could not be cleared (it may
-/// hold the books, and cannot be read) and a file that could not be put in place or set aside
+/// of none (always so without a chooser), a file with a journal file beside it or with
+/// anything that could not be set aside (it may hold the books, and cannot be read as it is;
+/// the message says how the user can decide) and a file that could not be put in place or set aside
 /// stop start-up; the message names every change made before. Where start-up is to make a new
 /// empty database (nothing found, or nothing opens as books), whatever stands at the journal's
 /// name is set aside first, and the message says so. Nothing found and nothing in the way
@@ -146,7 +147,7 @@ using BooksChooser =
 Recovery RecoverDatabaseFile(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksChooser& i_obChooser = {});
 
 /// A test's seam: called with the name of each step of RecoverDatabaseFile that changes a file,
-/// just before it ("set candidate journal aside", "hold candidate", "keep work file", "set
+/// just before it ("set candidate journal aside", "keep work file", "set
 /// journal aside", "copy", "put in place", "remove work file"). Empty calls nothing.
 void SetRecoveryStepHook(std::function<void(const char* i_szStep)> i_obHook);
 
@@ -167,7 +168,8 @@ QString NoneUsableText(const QString& i_rstDatabasePath, const BooksLook& i_rstL
 QString NotChosenText(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksLook& i_rstLook,
                       const QString& i_rstChanges = QString());
 /// Files that may hold the books could not be read (Unread): start-up stops rather than take
-/// another or make an empty one; the changes as for HeldFileText.
+/// another or make an empty one, and says how to open one with its journal (copied under the
+/// database's name, where start-up plays it back) or without; the changes as for HeldFileText.
 QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_rstUnread,
                    const QString& i_rstChanges);
 

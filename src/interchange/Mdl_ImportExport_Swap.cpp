@@ -321,9 +321,13 @@ QStringList DatedCopies(const QString& i_rstDatabaseFile) {
     const QFileInfo database(i_rstDatabaseFile);
     const QDir folder = database.absoluteDir();
     std::vector<std::pair<DatedName::Stamp, QString>> found;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        // A pipe, a device or a link that leads nowhere copies no books (and a pipe would stop
+        // whoever opens it).
+        if (!QFileInfo(folder.filePath(name)).isFile()) continue;
         if (const std::optional<DatedName::Stamp> stamp = DatedName::Parse(name, database.fileName()))
             found.emplace_back(*stamp, name);
+    }
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return DatedName::IsNewer(a.first, b.first); });
     QStringList paths;
@@ -396,6 +400,8 @@ QString WorkFilePath() {
 int DeleteWorkFile() {
     const QString work = WorkFilePath();
     if (work.isEmpty()) return 2;
+    // A folder of that name is none of the program's: nothing is changed beside it.
+    if (const QFileInfo standing(work); standing.isDir() && !standing.isSymLink()) return 2;
     const bool removed = removeFile(work);
     // The work file's journal goes with it; a folder at its name is none of the program's and
     // is set aside, and the replacement's note names it.

@@ -308,7 +308,7 @@ TEST_F(JournalNameTest, AnythingAtTheJournalsNameBesideOpenBooksIsSetAsideInARes
 
 TEST_F(JournalNameTest, AFolderAtTheWorkFilesNamesIsNamedInARestoreAndANewYear) {
     // Folders of the user's at the names the replacement builds under: one at the work file's
-    // own name stops it with that said and the folder kept; one at its journal's name is set
+    // own name stops it with that said and nothing changed; one at its journal's name is set
     // aside and named in the note of the replacement done.
     OpenProgram();
     const QString backup = InitialBackup();
@@ -316,6 +316,7 @@ TEST_F(JournalNameTest, AFolderAtTheWorkFilesNamesIsNamedInARestoreAndANewYear) 
     for (const bool restore : {true, false}) {
         SCOPED_TRACE(restore ? "a restore" : "a new year");
         ASSERT_TRUE(QDir().mkpath(WorkPath() + u"/inside"_s));
+        ASSERT_TRUE(QDir().mkpath(workJournal));
         if (restore) {
             EXPECT_EQ(Mdl_ImportExport::ImportFile(backup), 2);
         } else {
@@ -328,6 +329,9 @@ TEST_F(JournalNameTest, AFolderAtTheWorkFilesNamesIsNamedInARestoreAndANewYear) 
             u"作業ファイル（Temp.mdb）と同じ名前のフォルダーがあるため、作業ファイルを作成できません。"
             "このフォルダーを別の場所に移すか名前を変えてから、もう一度実行してください。"_s.toStdString());
         EXPECT_TRUE(QFileInfo::exists(WorkPath() + u"/inside"_s));
+        // Refused, the replacement changed nothing beside it either.
+        EXPECT_TRUE(QFileInfo(workJournal).isDir());
+        EXPECT_EQ(SetAside(), QStringList());
         EXPECT_TRUE(ProgramIsOpen());
         ASSERT_TRUE(QDir(WorkPath()).removeRecursively());
 

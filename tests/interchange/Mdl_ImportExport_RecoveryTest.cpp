@@ -183,58 +183,84 @@ TEST_F(RecoveryTest, AWorkFileWithAJournalOfItsOwnIsNeitherTakenNorTouched) {
     EXPECT_EQ(Bytes(WorkPath() + u"-journal"_s), journal);
 }
 
-TEST_F(RecoveryTest, WhatStandsAtTheJournalNameOfTheOnlyCompleteCopyIsClearedBeforeTheLook) {
+TEST_F(RecoveryTest, BesideTheOnlyCompleteCopyWhatCannotBeAJournalIsSetAsideAndAJournalStopsStartUp) {
     // The dated copy is the only complete year; something stands at its own journal's name.
-    // Passed over, a new empty database would take the books' name without a word.
+    // Passed over, a new empty database would take the books' name without a word. A journal
+    // file may be another file's (played into the copy, it ruins it): the copy is not opened.
     const QString datedJournal = dated + u"-journal"_s;
     const QString pristine = InFolder(u"pristine.mdb"_s);
     ASSERT_TRUE(QFile::rename(db.path(), pristine));
+    const QString foreign = InFolder(u"foreign.mdb"_s);
     const struct {
         const char* name;
         std::function<bool()> leave;
-        const char16_t* told;
+        bool cleared;
     } cases[] = {
-        {"a save of the copy cut short", [&] { return LeaveHotJournal(dated); },
-         u"「KM20250401120000.mdb」は保存が途中で終わっていたため、保存の記録「KM20250401120000.mdb-"
-         u"journal」を使って保存の前の状態に戻しました。"},
-        {"a journal SQLite does not play", [&] { return LeaveUnplayedJournal(dated); }, u".stale-"},
-        {"a folder", [&] { return QDir().mkpath(datedJournal); }, u".stale-"},
-        {"a dangling link", [&] { return QFile::link(InFolder(u"gone.mdb"_s), datedJournal); }, u".stale-"},
+        {"a folder", [&] { return QDir().mkpath(datedJournal); }, true},
+        {"a dangling link", [&] { return QFile::link(InFolder(u"gone.mdb"_s), datedJournal); }, true},
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(datedJournal).constData(), 0644) == 0; }, true},
+        {"a save of the copy cut short", [&] { return LeaveHotJournal(dated); }, false},
+        {"a journal SQLite does not play", [&] { return LeaveUnplayedJournal(dated); }, false},
+        {"another file's hot journal",
+         [&] {
+             return QFile::copy(newBooks, foreign) && LeaveHotJournal(foreign) &&
+                    QFile::rename(foreign + u"-journal"_s, datedJournal);
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(db.path());
         QFile::remove(dated);
+        QFile::remove(foreign);
         for (const QString& name :
-             QDir(db.folder()).entryList({u"*-journal*"_s}, QDir::AllEntries | QDir::System))
+             QDir(db.folder()).entryList({u"*-journal*"_s}, QDir::AllEntries | QDir::System | QDir::Hidden))
             QFile::remove(InFolder(name)) || QDir(InFolder(name)).removeRecursively();
         ASSERT_TRUE(QFile::copy(pristine, dated));
         ASSERT_TRUE(c.leave());
+        const QByteArray copy = Bytes(dated);
+        const QByteArray journal = c.cleared ? QByteArray() : Bytes(datedJournal);
 
         const Mdl_ImportExport::Recovery found = Recover(db.path());
-        EXPECT_TRUE(found.Recovered) << found.Message.toStdString();
-        EXPECT_NE(found.Message.indexOf(QString::fromUtf16(c.told)), -1) << found.Message.toStdString();
-        EXPECT_NE(
-            found.Message.indexOf(u"以前のデータ「KM20250401120000.mdb」を会計ファイルとして開きます。"_s),
-            -1)
+        EXPECT_EQ(found.Recovered, c.cleared) << found.Message.toStdString();
+        EXPECT_EQ(Bytes(dated), copy);
+        if (c.cleared) {
+            EXPECT_NE(found.Message.indexOf(u"は、「KM20250401120000.mdb-journal.stale-"_s), -1)
+                << found.Message.toStdString();
+            EXPECT_NE(found.Message.indexOf(
+                          u"以前のデータ「KM20250401120000.mdb」を会計ファイルとして開きます。"_s),
+                      -1)
+                << found.Message.toStdString();
+            EXPECT_FALSE(QFileInfo(datedJournal).exists() || QFileInfo(datedJournal).isSymLink());
+            EXPECT_EQ(Snapshot(db.path()), oldRows);
+            continue;
+        }
+        // Stopped before anything changed, naming the copy and its journal, and saying how to
+        // open the copy with its journal or without.
+        EXPECT_NE(found.Message.indexOf(
+                      u"次のファイルは会計データかもしれませんが、横にあるもののため、ファイルを変えずには開"
+                      u"けません。"
+                      "起動を中止しました。\n・「KM20250401120000.mdb」：途中で終わった保存の記録"
+                      "「KM20250401120000.mdb-journal」があります\nファイルはどれも変更していません。\n"
+                      "途中で終わった保存の記録がそのファイルのものなら、そのファイルを「KM.mdb」、"
+                      "保存の記録を「KM.mdb-journal」という名前でコピーしてから"_s),
+                  -1)
             << found.Message.toStdString();
-        EXPECT_FALSE(QFileInfo(datedJournal).exists() || QFileInfo(datedJournal).isSymLink());
-        EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
-        EXPECT_EQ(IntegrityCheck(dated), u"ok"_s);
-        EXPECT_EQ(Snapshot(db.path()), oldRows);
+        EXPECT_FALSE(QFileInfo::exists(db.path()));
+        EXPECT_EQ(Bytes(datedJournal), journal);
     }
 }
 
-TEST_F(RecoveryTest, AJournalOfTheOnlyCompleteCopyThatCannotBePlayedStopsStartUpNamingIt) {
-    // The copy's save was cut short, and the copy is write-protected for the user the program
-    // runs as: its journal can be neither played nor set aside while it may hold the books.
+TEST_F(RecoveryTest, AJournalNameBesideTheOnlyCompleteCopyThatCannotBeSetAsideStopsStartUpNamingIt) {
+    // A folder at the copy's journal name, in a folder the user the program runs as cannot
+    // write to: it can be neither set aside nor left where the copy is read.
     ASSERT_TRUE(QFile::rename(db.path(), dated));
-    ASSERT_TRUE(LeaveHotJournal(dated));
+    ASSERT_TRUE(QDir().mkpath(dated + u"-journal"_s));
     const QByteArray copy = Bytes(dated);
-    const QByteArray journal = Bytes(dated + u"-journal"_s);
+    const QStringList entries = QDir(db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
-    ASSERT_EQ(::chmod(QFile::encodeName(dated).constData(), 0444), 0);
-    const QString report = InFolder(u"report.txt"_s);
+    ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0555), 0);
+    const QString report = u"/tmp/km-recovery-report-%1.txt"_s.arg(::getpid());
     const int result = UnprivilegedChild::Run([&] {
         const Mdl_ImportExport::Recovery found =
             Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()), {});
@@ -243,22 +269,31 @@ TEST_F(RecoveryTest, AJournalOfTheOnlyCompleteCopyThatCannotBePlayedStopsStartUp
         out.write(QByteArray::number(found.Recovered) + '\n' + found.Message.toUtf8());
         return 0;
     });
+    ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0755), 0);
     ASSERT_EQ(result, 0);
     const QString told = QString::fromUtf8(Bytes(report));
+    QFile::remove(report);
     EXPECT_TRUE(told.startsWith(u"0\n"_s)) << told.toStdString();
     EXPECT_NE(
-        told.indexOf(
-            u"次のファイルは会計データかもしれませんが、中身を確かめられないため、起動を中止しました。\n"
-            "・「KM20250401120000.mdb」：途中で終わった保存の記録「KM20250401120000.mdb-journal」を、"
-            "このファイルに戻せません。"_s),
+        told.indexOf(u"・「KM20250401120000.mdb」：「KM20250401120000.mdb-journal」という名前のフォルダーを"
+                     "別の名前にできません。"_s),
         -1)
         << told.toStdString();
     EXPECT_NE(told.indexOf(u"ファイルはどれも変更していません。"_s), -1) << told.toStdString();
-    // Nothing changed: no new books, the copy and its journal as they were.
-    EXPECT_FALSE(QFileInfo::exists(db.path()));
     EXPECT_EQ(Bytes(dated), copy);
-    EXPECT_EQ(Bytes(dated + u"-journal"_s), journal);
-    EXPECT_TRUE(RollbackJournal::IsHot(dated + u"-journal"_s));
+    EXPECT_EQ(QDir(db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+}
+
+TEST_F(RecoveryTest, APipeOrALinkThatLeadsNowhereAtADatedNameIsNoCopy) {
+    // Opened, a pipe would stop start-up for ever; neither holds any books.
+    ASSERT_TRUE(QFile::rename(db.path(), dated));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(InFolder(u"KM20250402120000.mdb"_s)).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(InFolder(u"gone.mdb"_s), InFolder(u"KM20250403120000.mdb"_s)));
+    const Mdl_ImportExport::Recovery found = Recover(db.path());
+    EXPECT_EQ(last.What, Finding::Take);
+    EXPECT_TRUE(last.Passed.isEmpty());
+    EXPECT_TRUE(found.Recovered) << found.Message.toStdString();
+    EXPECT_EQ(Snapshot(db.path()), oldRows);
 }
 
 TEST_F(RecoveryTest, AHeldCandidateStopsTheLookAndChangesNothing) {
