@@ -679,7 +679,8 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
 }
 
 TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
-    // A stale journal at the database path and both books beside it; the user takes one.
+    // A stale journal at the database path and both books beside it, a folder at the dated
+    // copy's journal name; the user takes one.
     const QString journal = db.path() + u"-journal"_s;
     ASSERT_TRUE(QFile::rename(db.path(), dated));
     const QString crashed = InFolder(u"crashed.mdb"_s);
@@ -694,6 +695,10 @@ TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
             QFile::remove(InFolder(name));
         QFile::remove(WorkPath());
         RemoveKeptWorkFiles();
+        for (const QString& name :
+             QDir(db.folder()).entryList({u"KM20250401120000.mdb-journal*"_s}, QDir::Dirs))
+            ASSERT_TRUE(QDir(InFolder(name)).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(dated + u"-journal"_s));
         ASSERT_TRUE(QFile::copy(newBooks, WorkPath()));
         QFile file(journal);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -738,6 +743,7 @@ TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
             for (const QString& name : QDir(db.folder()).entryList({u"*.mdb"_s}, QDir::Files))
                 EXPECT_EQ(IntegrityCheck(InFolder(name)), u"ok"_s) << name.toStdString();
             EXPECT_FALSE(QFileInfo::exists(journal));
+            EXPECT_FALSE(QFileInfo::exists(dated + u"-journal"_s));
             // Nothing half made is left beside the books, and the work file is taken or kept.
             EXPECT_EQ(QDir(db.folder()).entryList({u".KM.mdb*"_s}, QDir::Files | QDir::Hidden),
                       QStringList());
