@@ -16,10 +16,6 @@
 #include <functional>
 #include <optional>
 
-namespace RollbackJournal {
-class Hold;
-}
-
 namespace Mdl_ImportExport {
 
 /// The data format of a file: 1 or 2 when its first 24 characters, split at ",", give at
@@ -150,9 +146,6 @@ std::optional<SetAsideEntry> SetAsideAtJournalName(const QString& i_rstPath, QSt
 /// were kept from (i_rstKeptFrom: "新しい会計ファイル", "この会計ファイル"), anything else by
 /// what it was; "" when nothing was.
 QString SetAsideText(const QList<SetAsideEntry>& i_rAside, const QString& i_rstKeptFrom);
-/// Why taking the hold on a database file failed (RollbackJournal::Hold: SQLite's result), in
-/// the user's words.
-QString HoldFailure(const RollbackJournal::Hold& i_rHold);
 /// What the last restore or new year set aside at the journal's name of the books (from the
 /// build of its work file to the end of the replacement), for the user; "" when nothing.
 QString LeftoversNote();

@@ -9,7 +9,6 @@
 #include "interchange/Mdl_AccountDataFormat.h"
 #include "interchange/Mdl_AccountDataImport.h"
 #include "interchange/Mdl_AccountDataImport12.h"
-#include "platform/ado/Ado.h"
 #include "platform/Cp932File.h"
 #include "platform/Mdl_Misc_Files.h"
 #include "platform/RollbackJournal.h"
@@ -183,11 +182,6 @@ QString SetAsideText(const QList<SetAsideEntry>& i_rAside, const QString& i_rstK
         note.prepend(QStringLiteral("途中で終わった保存の記録は、%1には使わず「%2」として残しました。")
                          .arg(i_rstKeptFrom, journals.join(QStringLiteral("」「"))));
     return note;
-}
-
-QString HoldFailure(const RollbackJournal::Hold& i_rHold) {
-    return Mdl_FailureText::FailureReason(
-        ado::Error(i_rHold.SqliteMessage(), ado::Error::causeOfSqliteCode(i_rHold.SqliteCode())));
 }
 
 bool IsSameFile(const QString& i_rstPathA, const QString& i_rstPathB) {

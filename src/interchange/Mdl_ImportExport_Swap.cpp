@@ -3,8 +3,10 @@
 
 #include "data/Mdl_Ado.h"
 #include "data/Mdl_AdoManager.h"
+#include "data/Mdl_FailureText.h"
 #include "data/Mdl_Main.h"
 #include "data/Mdl_TableInfoCache.h"
+#include "platform/ado/Ado.h"
 #include "platform/DatedName.h"
 #include "platform/DiskSync.h"
 #include "platform/FileCommit.h"
@@ -196,6 +198,12 @@ std::optional<SwapOutcome> refusedBeforeClosing(const QString& i_rstPath, const 
     return std::nullopt;
 }
 
+// Why taking the hold failed, in the user's words.
+QString holdFailure(const RollbackJournal::Hold& i_rHold) {
+    return Mdl_FailureText::FailureReason(
+        ado::Error(i_rHold.SqliteMessage(), ado::Error::causeOfSqliteCode(i_rHold.SqliteCode())));
+}
+
 // What a restore or a new year set aside, for LeftoversNote.
 QList<SetAsideEntry>& setAsideForTheSwap() {
     static QList<SetAsideEntry> s_aside;
@@ -248,10 +256,10 @@ std::optional<SwapOutcome> wayNotClear(const QString& i_rstDatabase, const QStri
     case RollbackJournal::Hold::Result::InUse:
         return SwapOutcome::DatabaseInUse;
     case RollbackJournal::Hold::Result::NotPlayed:
-        return journalNotPlayed(RollbackJournal::Of(i_rstReal), HoldFailure(io_rHold));
+        return journalNotPlayed(RollbackJournal::Of(i_rstReal), holdFailure(io_rHold));
     case RollbackJournal::Hold::Result::None:
     case RollbackJournal::Hold::Result::Failed:
-        return notRenamed(HoldFailure(io_rHold));
+        return notRenamed(holdFailure(io_rHold));
     }
     if (const std::optional<SwapOutcome> left =
             setAsideAt(RollbackJournal::Waiting(i_rstDatabase, i_rstReal)))
