@@ -5,6 +5,7 @@
 #include "platform/RollbackJournal.h"
 
 #include "support/HotJournal.h"
+#include "support/SqliteFile.h"
 #include "support/UnprivilegedChild.h"
 
 #include <gtest/gtest.h>
@@ -54,13 +55,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         database = dir.filePath(u"KM.mdb"_s);
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(database).constData(), &db,
-                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-                  SQLITE_OK);
-        sqlite3_exec(db, "CREATE TABLE \"T\" (\"n\" INTEGER); INSERT INTO \"T\" VALUES (1)", nullptr, nullptr,
-                     nullptr);
-        sqlite3_close_v2(db);
+        ASSERT_TRUE(
+            MakeSqliteFile(database, "CREATE TABLE \"T\" (\"n\" INTEGER); INSERT INTO \"T\" VALUES (1)"));
         journal = RollbackJournal::Of(database);
     }
     /// The one ".stale-" name in the folder, or "".

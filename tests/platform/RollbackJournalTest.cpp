@@ -5,6 +5,7 @@
 
 #include "support/FileBytes.h"
 #include "support/HotJournal.h"
+#include "support/SqliteFile.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>
@@ -30,12 +31,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         database = dir.filePath(u"KM.mdb"_s);
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(database).constData(), &db,
-                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-                  SQLITE_OK);
-        sqlite3_exec(db, "CREATE TABLE \"T\" (\"n\" INTEGER)", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(db);
+        ASSERT_TRUE(MakeSqliteFile(database, "CREATE TABLE \"T\" (\"n\" INTEGER)"));
     }
     QTemporaryDir dir;
     QString database;
