@@ -1,0 +1,7 @@
+#include "Helpers.h"
+
+namespace km {
+int readerValue() {
+    return helper(1);
+}
+} // namespace km
