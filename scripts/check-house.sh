@@ -44,9 +44,9 @@ check "src/mainwindow includes the top" "$(includes "app/" src/mainwindow)"
 check "a window holds SQL" "$(grep -rnE '"(SELECT|INSERT INTO|UPDATE|DELETE FROM|CREATE TABLE) ' \
     src/dialogs src/mainwindow src/masterdata src/entry/ui src/reportoutput/ui src/interchange/ui src/app || true)"
 
-dups=$(git ls-files src | xargs -n1 basename | LC_ALL=C sort | uniq -d)
+dups=$(git ls-files src | sed 's#.*/##' | LC_ALL=C sort | uniq -d)
 [[ -z $dups ]] || bad "source files share a name: $dups"
-dups=$(git ls-files tests | grep -E '\.(cpp|h)$' | xargs -n1 basename | LC_ALL=C sort | uniq -d)
+dups=$(git ls-files tests | grep -E '\.(cpp|h)$' | sed 's#.*/##' | LC_ALL=C sort | uniq -d)
 [[ -z $dups ]] || bad "test files share a name: $dups"
 
 # Each target is compiled a batch of files at a time as one translation unit.
