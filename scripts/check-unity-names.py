@@ -79,6 +79,7 @@ class Source:
         self.tokens = []  # (text, line)
         self.macros = {}  # name -> line
         self.includes = []
+        self.include_lines = {}  # include -> the line of its #include
         self.literal_suffixes = set()
         self.literal_directive = False
         line = 1
@@ -95,6 +96,7 @@ class Source:
                     inc = re.match(r'\s*include\s*"([^"]+)"', directive)
                     if inc:
                         self.includes.append(inc.group(1))
+                        self.include_lines.setdefault(inc.group(1), line)
                     line += m.group(0).count("\n")
                     pos += m.end()
                     continue
@@ -443,14 +445,16 @@ def header_has_literals(path, seen):
 
 
 def resolve(path, includes):
-    found = []
-    for inc in includes:
-        for base in (os.path.dirname(path), "src", "tests"):
-            candidate = os.path.normpath(os.path.join(base, inc))
-            if os.path.exists(os.path.join(ROOT, candidate)):
-                found.append(candidate)
-                break
-    return found
+    return [h for h in (resolve_one(path, inc) for inc in includes) if h]
+
+
+def resolve_one(path, include):
+    """The project's file that `#include "include"` in path reads, or None."""
+    for base in (os.path.dirname(path), "src", "tests"):
+        candidate = os.path.normpath(os.path.join(base, include))
+        if os.path.exists(os.path.join(ROOT, candidate)):
+            return candidate
+    return None
 
 
 def headers():
@@ -517,18 +521,21 @@ class Headers:
         return self.closures[header]
 
     def read(self, path, src):
-        """The project's headers the file reads, directly or through another header."""
-        found = []
-        for h in resolve(path, src.includes):
-            found += [x for x in self.closure(h) if x not in found]
+        """{header: the line of the file's #include that reads it}: the project's headers the
+        file reads, directly or through another header."""
+        found = {}
+        for inc in src.includes:
+            h = resolve_one(path, inc)
+            for x in self.closure(h) if h else []:
+                found.setdefault(x, src.include_lines[inc])
         return found
 
     def brought(self, path, src):
-        """{key: (header, line, refers)}: what the headers the file reads declare."""
+        """{key: (header, line, refers, include line)}: what the headers the file reads declare."""
         result = {}
-        for header in self.read(path, src):
+        for header, include_line in self.read(path, src).items():
             for key, (line, refers) in self.names(header).items():
-                result.setdefault(key, (header, line, refers))
+                result.setdefault(key, (header, line, refers, include_line))
         return result
 
 
@@ -586,18 +593,18 @@ def target_faults(target, files, shared_namespaces, reader):
                     )
                     break
                 if key in other_brought and not same_alias(refers, other_brought[key][2]):
-                    header, hline, _ = other_brought[key]
+                    header, hline, _, include_line = other_brought[key]
                     faults.append(
                         f"{key} is kept by {f}:{line} and declared by {header}:{hline}, "
-                        f"which {g} includes, both in {target}"
+                        f"which {g}:{include_line} includes, both in {target}"
                     )
                     break
     # Two headers that define one name, each read by a file of the target that does not read the
     # other: in a batch that holds both files the two definitions meet.
-    readers = {}  # header -> the files of the target that read it
+    readers = {}  # header -> {file of the target that reads it: the line of its #include}
     for f, src, _, _ in parsed:
-        for h in reader.read(f, src):
-            readers.setdefault(h, set()).add(f)
+        for h, include_line in reader.read(f, src).items():
+            readers.setdefault(h, {})[f] = include_line
     definers = {}  # key -> [(header, line, refers)]
     for h in sorted(readers):
         for key, (line, refers) in reader.defined(h).items():
@@ -605,11 +612,12 @@ def target_faults(target, files, shared_namespaces, reader):
     for key, defs in sorted(definers.items()):
         for k, (h1, line1, refers1) in enumerate(defs):
             for h2, line2, refers2 in defs[k + 1 :]:
-                if same_alias(refers1, refers2) or readers[h1] & readers[h2]:
+                if same_alias(refers1, refers2) or readers[h1].keys() & readers[h2].keys():
                     continue  # a file that reads both compiles alone with both
+                f1, f2 = min(readers[h1]), min(readers[h2])
                 faults.append(
-                    f"{key} is declared by {h1}:{line1}, which {min(readers[h1])} includes, and by "
-                    f"{h2}:{line2}, which {min(readers[h2])} includes, both in {target}"
+                    f"{key} is declared by {h1}:{line1}, which {f1}:{readers[h1][f1]} includes, and by "
+                    f"{h2}:{line2}, which {f2}:{readers[h2][f2]} includes, both in {target}"
                 )
     return faults
 

@@ -21,12 +21,12 @@ SCRIPT = os.path.join(HERE, "..", "check-unity-names.py")
 
 EXPECTED = {
     "km_ambiguous": "unity names: km::helper is kept by src/ambiguous/Writer.cpp:5 and declared by "
-    "src/ambiguous/Helpers.h:4, which src/ambiguous/Reader.cpp includes, both in km_ambiguous",
+    "src/ambiguous/Helpers.h:4, which src/ambiguous/Reader.cpp:1 includes, both in km_ambiguous",
     "km_linkage": "unity names: km::count is kept by src/linkage/Tally.cpp:3 and declared with linkage by "
     "src/linkage/Counter.cpp:2, both in km_linkage",
     "km_alias": "unity names: km::Id is kept by src/alias/Ledger.cpp:2 and src/alias/Member.cpp:3, both in km_alias",
-    "km_headers": "unity names: km::total is declared by src/headers/Sums.h:4, which src/headers/Book.cpp includes, "
-    "and by src/headers/Totals.h:5, which src/headers/Page.cpp includes, both in km_headers",
+    "km_headers": "unity names: km::total is declared by src/headers/Sums.h:4, which src/headers/Book.cpp:1 includes, "
+    "and by src/headers/Totals.h:5, which src/headers/Page.cpp:1 includes, both in km_headers",
     "km_apart": None,
 }
 
@@ -37,7 +37,7 @@ def compiles(sources):
         batch.write("".join(f'#include "{s}"\n' for s in sources))
         batch.flush()
         result = subprocess.run(
-            ["g++", "-std=c++20", "-fsyntax-only", batch.name], capture_output=True, text=True
+            ["c++", "-std=c++20", "-fsyntax-only", batch.name], capture_output=True, text=True
         )
     return result.returncode == 0
 
@@ -56,7 +56,7 @@ def main():
             + "\nand should have said (exit 1):\n  "
             + "\n  ".join(want)
         )
-    batches = []  # (what it should do, the files of one batch)
+    batches = []  # (whether it compiles, its files, the fault if not)
     for target, fault in EXPECTED.items():
         folder = os.path.join(TREE, "src", target.removeprefix("km_"))
         sources = sorted(os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".cpp"))

@@ -1,4 +1,4 @@
-#include "Helpers.h"
+#include "Reader.h"
 
 namespace km {
 int readerValue() {

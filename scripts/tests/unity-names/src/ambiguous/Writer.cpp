@@ -1,5 +1,5 @@
-// Keeps a helper of the name Helpers.h declares, which only Reader.cpp includes: in one batch
-// the call below is ambiguous.
+// Keeps a helper of the name Helpers.h declares, which only Reader.cpp reads (through
+// Reader.h): in one batch the call below is ambiguous.
 namespace km {
 namespace {
 int helper(int x) {
