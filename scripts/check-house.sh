@@ -2,7 +2,8 @@
 # Checks the floors of the house: each folder under src/ includes only from the floors below
 # it (platform <- data, seed <- dialogs <- the window folders <- mainwindow <- app), the
 # windows hold no SQL, no two source or test files share a name, and no two files of one target
-# keep the same name to themselves (scripts/check-unity-names.py). Run by CI.
+# bring names into one unity batch that clash there (scripts/check-unity-names.py, which its
+# self-test, scripts/tests/check-unity-names-test.py, tries first). Run by CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,14 +44,15 @@ check "src/mainwindow includes the top" "$(includes "app/" src/mainwindow)"
 check "a window holds SQL" "$(grep -rnE '"(SELECT|INSERT INTO|UPDATE|DELETE FROM|CREATE TABLE) ' \
     src/dialogs src/mainwindow src/masterdata src/entry/ui src/reportoutput/ui src/interchange/ui src/app || true)"
 
-dups=$(git ls-files src | xargs -n1 basename | LC_ALL=C sort | uniq -d)
+dups=$(git ls-files src | sed 's#.*/##' | LC_ALL=C sort | uniq -d)
 [[ -z $dups ]] || bad "source files share a name: $dups"
-dups=$(git ls-files tests | grep -E '\.(cpp|h)$' | xargs -n1 basename | LC_ALL=C sort | uniq -d)
+dups=$(git ls-files tests | grep -E '\.(cpp|h)$' | sed 's#.*/##' | LC_ALL=C sort | uniq -d)
 [[ -z $dups ]] || bad "test files share a name: $dups"
 
 # Each target is compiled a batch of files at a time as one translation unit.
-python3 scripts/check-unity-names.py || bad "files of one target keep the same names (above)"
+python3 scripts/tests/check-unity-names-test.py || bad "the unity-name check's self-test fails (above)"
+python3 scripts/check-unity-names.py || bad "files of one target bring names that clash in a batch (above)"
 
 ((fail == 0)) || exit 1
 echo "house: every floor includes only from below, no window holds SQL, file names are unique," \
-    "no two files of a target keep one name"
+    "no two files of a target bring names that clash in a batch"

@@ -9,7 +9,17 @@ batch changes whenever a file is added, so the rule is held for the whole target
 .cpp files of one target, no two files declare the same file-local name, and no .cpp file has
 a using-directive outside a function. File-local names are those at namespace scope that live
 in an anonymous namespace, are `static`, are `const`/`constexpr`/`inline` or templates, types
-(class, struct, union, enum and its enumerators, aliases) and macros.
+(class, struct, union, enum and its enumerators, aliases: `using` and `typedef`) and macros.
+Two aliases of one name for the same type may meet; for two types they clash.
+
+A file-local name also meets what the other files of the target bring into the batch: their
+functions, variables and classes with linkage (an external `int count()` beside a `static
+int count()`), and every name the project headers they include declare at namespace scope
+(a helper beside a header's inline function of that name is an ambiguous call). What the
+file's own includes declare too it already meets when compiled alone, and is left to the
+compiler. Two headers that define one name (an inline function, a constant, a class, an alias
+for another type, a macro) clash too when one file of the target includes the one and another
+file the other, and no file both.
 
 The literal operators (`Qt::StringLiterals`, `std::literals`) are the one using-directive a
 file may keep at file scope: they hold no name another file could clash with. A file that uses
@@ -18,6 +28,7 @@ compiles only thanks to the file before it.
 
 Reads the targets from src/CMakeLists.txt and tests/CMakeLists.txt (km_add_library, km_add_test);
 any other .cpp file counts as a target of its own folder. Prints each fault and exits 1.
+`--root FOLDER` checks another tree of the same shape (scripts/tests/check-unity-names-test.py).
 """
 
 import os
@@ -25,7 +36,8 @@ import re
 import subprocess
 import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+REPOSITORY = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+ROOT = REPOSITORY  # the tree checked: the repository, or one of the self-test's (--root)
 
 KEYWORDS = set(
     """alignas alignof asm auto bool break case catch char char8_t char16_t char32_t class
@@ -67,6 +79,7 @@ class Source:
         self.tokens = []  # (text, line)
         self.macros = {}  # name -> line
         self.includes = []
+        self.include_lines = {}  # include -> the line of its #include
         self.literal_suffixes = set()
         self.literal_directive = False
         line = 1
@@ -83,6 +96,7 @@ class Source:
                     inc = re.match(r'\s*include\s*"([^"]+)"', directive)
                     if inc:
                         self.includes.append(inc.group(1))
+                        self.include_lines.setdefault(inc.group(1), line)
                     line += m.group(0).count("\n")
                     pos += m.end()
                     continue
@@ -125,6 +139,7 @@ class Parser:
         self.src = src
         self.t = src.tokens
         self.names = {}  # key -> (line, what it refers to, or None)
+        self.external = {}  # key -> line: functions, variables and classes with linkage
         self.directives = []  # (line, namespace, the path of the namespace it stands in)
         self.opened = set()  # the paths of the named namespaces the file opens
         self.scope(0, [], False)
@@ -176,6 +191,9 @@ class Parser:
     def add(self, path, name, line, refers=None):
         key = "::".join(path + [name])
         self.names.setdefault(key, (line, refers))
+
+    def add_external(self, path, name, line):
+        self.external.setdefault("::".join(path + [name]), line)
 
     def scope(self, i, path, anon):
         """Declarations up to the '}' that closes this scope; returns the index after it."""
@@ -270,6 +288,10 @@ class Parser:
             return self.skip_entity(i)  # a member defined out of its class, or not a name
         if name == "<>":
             return self.skip_entity(i)  # a specialisation
+        if "typedef" in head:
+            refers = "".join(head[head.index("typedef") + 1 : -1])
+            self.add(path, name, line, refers)  # an alias, as `using name = ...;`
+            return self.skip_entity(i)
         function = self.tok(i) == "("
         local = anon or "static" in head
         if function:
@@ -278,6 +300,8 @@ class Parser:
             local = local or templated or "const" in head or "constexpr" in head or "inline" in head
         if local:
             self.add(path, name, line)
+        else:
+            self.add_external(path, name, line)
         return self.skip_entity(i)
 
     def skip_entity(self, i):
@@ -320,6 +344,7 @@ class Parser:
         scoped = key == "enum" and self.tok(i + 1) in ("class", "struct")
         i += 2 if scoped else 1
         name = None
+        words = 0  # the names after the key: one alone before ';' is a declaration of the class
         while i < len(self.t) and self.tok(i) not in ("{", ";", ":", "(", "="):
             x = self.tok(i)
             if x in ("[[", "("):
@@ -327,10 +352,12 @@ class Parser:
                 continue
             if x == "<" and name:
                 return self.skip_entity(self.skip_angles(i))  # a specialisation
-            if re.match(r"[A-Za-z_]\w*$", x) and x not in KEYWORDS and name is None:
-                name = x
+            if re.match(r"[A-Za-z_]\w*$", x) and x not in KEYWORDS:
+                words += 1
+                name = x if name is None else name
             elif x == "::":
                 name = None  # qualified: a class declared elsewhere
+                words = 2
             i += 1
         if self.tok(i) == ":" and key == "enum":
             while self.tok(i) not in ("{", ";", ""):
@@ -338,6 +365,8 @@ class Parser:
         elif self.tok(i) == ":":
             while self.tok(i) not in ("{", ";", ""):
                 i = self.skip_angles(i) if self.tok(i) == "<" else i + 1
+        if self.tok(i) == ";" and name and words == 1 and not ({"friend", "typedef"} & set(head)):
+            self.add_external(path, name, line)  # `class Name;`: the name of a class defined elsewhere
         if self.tok(i) != "{":
             return self.skip_entity(i)  # a declaration only, or a variable of that type
         if name:
@@ -360,7 +389,7 @@ class Parser:
         # Declarators after the body: `} kCases[] = {...};`
         i = body_end
         if re.match(r"[A-Za-z_]\w*$", self.tok(i)) and self.tok(i) not in KEYWORDS:
-            if anon or "static" in head or "const" in head or "constexpr" in head:
+            if anon or {"static", "const", "constexpr", "typedef"} & set(head):
                 self.add(path, self.tok(i), self.t[i][1])
         return self.skip_entity(i)
 
@@ -375,6 +404,8 @@ def targets():
         ("tests/CMakeLists.txt", "km_add_test", "tests"),
     ]
     for cmake, function, base in calls:
+        if ROOT != REPOSITORY and not os.path.exists(os.path.join(ROOT, cmake)):
+            continue  # a tree of the self-test's
         with open(os.path.join(ROOT, cmake), encoding="utf-8") as f:
             text = re.sub(r"#[^\n]*", "", f.read())
         for m in re.finditer(function + r"\(\s*(\w+)\s+DIRS\s+(.*?)\s+(?:DEPS|PCH|\))", text, re.DOTALL):
@@ -388,7 +419,7 @@ def targets():
                         files.append(os.path.join(folder, f))
             result[m.group(1)] = files
             covered.update(files)
-    if len(result) < 10:
+    if len(result) < (10 if ROOT == REPOSITORY else 1):
         sys.exit("unity names: could not read the targets from the CMake files")
     tracked = subprocess.run(
         ["git", "ls-files", "--cached", "--others", "--exclude-standard", "--", "src", "tests"],
@@ -414,14 +445,16 @@ def header_has_literals(path, seen):
 
 
 def resolve(path, includes):
-    found = []
-    for inc in includes:
-        for base in (os.path.dirname(path), "src", "tests"):
-            candidate = os.path.normpath(os.path.join(base, inc))
-            if os.path.exists(os.path.join(ROOT, candidate)):
-                found.append(candidate)
-                break
-    return found
+    return [h for h in (resolve_one(path, inc) for inc in includes) if h]
+
+
+def resolve_one(path, include):
+    """The project's file that `#include "include"` in path reads, or None."""
+    for base in (os.path.dirname(path), "src", "tests"):
+        candidate = os.path.normpath(os.path.join(base, include))
+        if os.path.exists(os.path.join(ROOT, candidate)):
+            return candidate
+    return None
 
 
 def headers():
@@ -452,40 +485,155 @@ def literal_fault(path, src):
     return f"{path}: uses the literal {literal} without `using namespace Qt::StringLiterals;`"
 
 
+class Headers:
+    """The names the project's headers declare at namespace scope, and which headers a file reads."""
+
+    def __init__(self):
+        self.parsed = {}  # header -> (Source, Parser, {key: (line, refers)})
+        self.closures = {}  # header -> the headers it reads, itself first
+
+    def parse(self, header):
+        if header not in self.parsed:
+            src = Source(header)
+            parser = Parser(src)
+            names = {"#define " + name: (line, None) for name, line in src.macros.items()}
+            names.update({key: (line, None) for key, line in parser.external.items()})
+            names.update(parser.names)
+            self.parsed[header] = (src, parser, names)
+        return self.parsed[header]
+
+    def names(self, header):
+        """Every name the header declares."""
+        return self.parse(header)[2]
+
+    def defined(self, header):
+        """The names the header defines: inline functions, constants, classes, aliases, macros."""
+        src, parser, _ = self.parse(header)
+        return {**{"#define " + name: (line, None) for name, line in src.macros.items()}, **parser.names}
+
+    def closure(self, header):
+        if header not in self.closures:
+            self.closures[header] = [header]  # an include cycle stops here
+            found = [header]
+            for h in resolve(header, self.parse(header)[0].includes):
+                found += [x for x in self.closure(h) if x not in found]
+            self.closures[header] = found
+        return self.closures[header]
+
+    def read(self, path, src):
+        """{header: the line of the file's #include that reads it}: the project's headers the
+        file reads, directly or through another header."""
+        found = {}
+        for inc in src.includes:
+            h = resolve_one(path, inc)
+            for x in self.closure(h) if h else []:
+                found.setdefault(x, src.include_lines[inc])
+        return found
+
+    def brought(self, path, src):
+        """{key: (header, line, refers, include line)}: what the headers the file reads declare."""
+        result = {}
+        for header, include_line in self.read(path, src).items():
+            for key, (line, refers) in self.names(header).items():
+                result.setdefault(key, (header, line, refers, include_line))
+        return result
+
+
+def same_alias(a, b):
+    return a is not None and a == b
+
+
+def target_faults(target, files, shared_namespaces, reader):
+    """The names two files of one target keep, or that one keeps and another file sees."""
+    faults = []
+    owners = {}  # key -> [(file, line, refers)]
+    parsed = [(f, Source(f)) for f in files]
+    parsed = [(f, src, Parser(src), reader.brought(f, src)) for f, src in parsed]
+    openers = {}  # namespace path -> the files that open it
+    for f, _, parser, _ in parsed:
+        for path in parser.opened:
+            openers.setdefault(path, set()).add(f)
+    for f, src, parser, _ in parsed:
+        for name, line in src.macros.items():
+            parser.names.setdefault("#define " + name, (line, None))
+        for key, (line, refers) in parser.names.items():
+            owners.setdefault(key, []).append((f, line, refers))
+        for line, ns, path in parser.directives:
+            own = path and path[-1] not in shared_namespaces and openers.get(path) == {f}
+            if not own and not LITERAL_NAMESPACES.match(ns):
+                faults.append(
+                    f"{f}:{line}: `using namespace {ns};` reaches the files after it "
+                    "(put it in a function or in a namespace of this file's own)"
+                )
+        fault = literal_fault(f, src)
+        if fault:
+            faults.append(fault)
+    for key, where in sorted(owners.items()):
+        if len(where) < 2:
+            continue
+        refers = {r for _, _, r in where}
+        if len(refers) == 1 and None not in refers:
+            continue  # the same alias or using-declaration, which may be repeated
+        places = " and ".join(f"{f}:{line}" for f, line, _ in where)
+        faults.append(f"{key} is kept by {places}, both in {target}")
+    # A name one file keeps meets, in a batch, what another file of the target declares with
+    # linkage (a function, a variable, a class) and what the headers another file reads declare.
+    # What the file's own headers declare too it already meets alone.
+    for f, _, parser, brought in parsed:
+        for key, (line, refers) in sorted(parser.names.items()):
+            if key in brought:
+                continue
+            for g, _, other, other_brought in parsed:
+                if g == f:
+                    continue
+                if key in other.external and key not in other_brought:
+                    faults.append(
+                        f"{key} is kept by {f}:{line} and declared with linkage by {g}:{other.external[key]}, "
+                        f"both in {target}"
+                    )
+                    break
+                if key in other_brought and not same_alias(refers, other_brought[key][2]):
+                    header, hline, _, include_line = other_brought[key]
+                    faults.append(
+                        f"{key} is kept by {f}:{line} and declared by {header}:{hline}, "
+                        f"which {g}:{include_line} includes, both in {target}"
+                    )
+                    break
+    # Two headers that define one name, each read by a file of the target that does not read the
+    # other: in a batch that holds both files the two definitions meet.
+    readers = {}  # header -> {file of the target that reads it: the line of its #include}
+    for f, src, _, _ in parsed:
+        for h, include_line in reader.read(f, src).items():
+            readers.setdefault(h, {})[f] = include_line
+    definers = {}  # key -> [(header, line, refers)]
+    for h in sorted(readers):
+        for key, (line, refers) in reader.defined(h).items():
+            definers.setdefault(key, []).append((h, line, refers))
+    for key, defs in sorted(definers.items()):
+        for k, (h1, line1, refers1) in enumerate(defs):
+            for h2, line2, refers2 in defs[k + 1 :]:
+                if same_alias(refers1, refers2) or readers[h1].keys() & readers[h2].keys():
+                    continue  # a file that reads both compiles alone with both
+                f1, f2 = min(readers[h1]), min(readers[h2])
+                faults.append(
+                    f"{key} is declared by {h1}:{line1}, which {f1}:{readers[h1][f1]} includes, and by "
+                    f"{h2}:{line2}, which {f2}:{readers[h2][f2]} includes, both in {target}"
+                )
+    return faults
+
+
 def main():
+    global ROOT
+    args = sys.argv[1:]
+    if args[:1] == ["--root"] and len(args) == 2:
+        ROOT = os.path.abspath(args[1])  # a tree of its own (the script's self-test)
+    elif args:
+        sys.exit("usage: check-unity-names.py [--root FOLDER]")
     faults = []
     shared_namespaces = header_namespaces()
+    reader = Headers()
     for target, files in sorted(targets().items()):
-        owners = {}  # key -> [(file, line, refers)]
-        parsed = [(f, Source(f)) for f in files]
-        parsed = [(f, src, Parser(src)) for f, src in parsed]
-        openers = {}  # namespace path -> the files that open it
-        for f, _, parser in parsed:
-            for path in parser.opened:
-                openers.setdefault(path, set()).add(f)
-        for f, src, parser in parsed:
-            for name, line in src.macros.items():
-                parser.names.setdefault("#define " + name, (line, None))
-            for key, (line, refers) in parser.names.items():
-                owners.setdefault(key, []).append((f, line, refers))
-            for line, ns, path in parser.directives:
-                own = path and path[-1] not in shared_namespaces and openers.get(path) == {f}
-                if not own and not LITERAL_NAMESPACES.match(ns):
-                    faults.append(
-                        f"{f}:{line}: `using namespace {ns};` reaches the files after it "
-                        "(put it in a function or in a namespace of this file's own)"
-                    )
-            fault = literal_fault(f, src)
-            if fault:
-                faults.append(fault)
-        for key, where in sorted(owners.items()):
-            if len(where) < 2:
-                continue
-            refers = {r for _, _, r in where}
-            if len(refers) == 1 and None not in refers:
-                continue  # the same alias or using-declaration, which may be repeated
-            places = " and ".join(f"{f}:{line}" for f, line, _ in where)
-            faults.append(f"{key} is kept by {places}, both in {target}")
+        faults += target_faults(target, files, shared_namespaces, reader)
     for h in headers():
         fault = literal_fault(h, Source(h))
         if fault:

@@ -1,0 +1,6 @@
+namespace km {
+typedef int Id;
+Id ledgerId() {
+    return 1;
+}
+} // namespace km

@@ -1,0 +1,7 @@
+#include "Reader.h"
+
+namespace km {
+int readerValue() {
+    return helper(1);
+}
+} // namespace km

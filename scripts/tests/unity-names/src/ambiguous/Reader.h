@@ -1,0 +1,7 @@
+#pragma once
+
+#include "Helpers.h"
+
+namespace km {
+int readerValue();
+} // namespace km

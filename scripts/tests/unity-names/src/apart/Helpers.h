@@ -1,0 +1,7 @@
+#pragma once
+
+namespace km {
+inline int helper(int x) {
+    return x + 1;
+}
+} // namespace km

@@ -1,0 +1,14 @@
+// The names Reader.cpp and Counter.cpp declare, kept in a namespace of this file's own.
+namespace km::writer {
+namespace {
+int helper(int x) {
+    return x * 2;
+}
+int count() {
+    return 2;
+}
+} // namespace
+int writerValue() {
+    return helper(2) + count();
+}
+} // namespace km::writer

@@ -1,0 +1,7 @@
+#include "Sums.h"
+
+namespace km {
+int bookTotal() {
+    return total(1);
+}
+} // namespace km

@@ -1,0 +1,7 @@
+#include "Totals.h"
+
+namespace km {
+int pageTotal() {
+    return total(2);
+}
+} // namespace km

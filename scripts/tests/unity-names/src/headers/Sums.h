@@ -1,0 +1,7 @@
+#pragma once
+
+namespace km {
+inline int total(int x) {
+    return x + 1;
+}
+} // namespace km

@@ -1,0 +1,5 @@
+namespace km {
+int count() {
+    return 1;
+}
+} // namespace km
