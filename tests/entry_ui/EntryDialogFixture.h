@@ -13,6 +13,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/UpDownButton.h"
 #include "support/EntryFixture.h"
+#include "support/QStringPrinting.h"
 #include "support/WidgetTestApp.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,6 @@
 #include <functional>
 #include <ostream>
 #include <vector>
-
-// Readable texts in the messages of failed expectations.
-inline void PrintTo(const QString& i_rstText, std::ostream* o_obStream) {
-    *o_obStream << '"' << i_rstText.toStdString() << '"';
-}
 
 namespace EntryDialogs {
 

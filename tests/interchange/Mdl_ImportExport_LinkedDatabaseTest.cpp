@@ -4,6 +4,7 @@
 #include "DatabaseSwapFixture.h"
 
 #include "interchange/Mdl_NewFiscalYear.h"
+#include "support/QStringPrinting.h"
 
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -14,10 +15,6 @@
 #include <ostream>
 
 using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString& i_rstText, std::ostream* o_obStream) {
-    *o_obStream << '"' << i_rstText.toStdString() << '"';
-}
 
 namespace {
 

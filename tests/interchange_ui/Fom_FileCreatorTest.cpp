@@ -8,6 +8,7 @@
 #include "platform/forms/ImeMode.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/UpDownButton.h"
+#include "support/QStringPrinting.h"
 #include "support/WidgetTestApp.h"
 
 #include <QCheckBox>
@@ -24,10 +25,6 @@
 #include <ostream>
 
 using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString& i_rstText, std::ostream* o_obStream) {
-    *o_obStream << '"' << i_rstText.toStdString() << '"';
-}
 
 // Named: the test programs are built a few files at a time as one translation unit.
 namespace FileCreatorCases {

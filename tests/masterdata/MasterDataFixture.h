@@ -11,6 +11,7 @@
 #include "dialogs/Mdl_BuildView.h"
 #include "platform/forms/MsgBox.h"
 #include "support/EntryFixture.h"
+#include "support/QStringPrinting.h"
 #include "support/WidgetTestApp.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,6 @@
 #include <QTreeWidget>
 
 #include <ostream>
-
-// Readable texts in the messages of failed expectations.
-inline void PrintTo(const QString& i_rstText, std::ostream* o_obStream) {
-    *o_obStream << '"' << i_rstText.toStdString() << '"';
-}
 
 namespace MasterData {
 

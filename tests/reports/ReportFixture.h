@@ -11,17 +11,13 @@
 #include "platform/Format.h"
 #include "reportoutput/Cls_CellMatrix.h"
 #include "reportoutput/PageOnSheet.h"
+#include "support/QStringPrinting.h"
 #include "support/TableModulesFixture.h"
 
 #include <gtest/gtest.h>
 #include <QSize>
 
 #include <set>
-
-// Failures print texts readably.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 inline DateTime D(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
     return DateTime::fromDate(QDate(y, m, d), h, mi, s);
