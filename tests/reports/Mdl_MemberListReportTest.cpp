@@ -196,6 +196,11 @@ TEST_F(Mdl_MemberListReportTest, EveryColumnStaysOnThePageAsFarAsItCanBeRead) {
     ASSERT_TRUE(cm);
     EXPECT_EQ(ColumnsPastPaper(*cm, QSize(1123, 794)), QStringList());
     EXPECT_EQ(ColumnsPastPaper(*cm, QSize(794, 1123)), QStringList{u"備考"_s});
+    EXPECT_EQ(LeftOutOn(*cm, Postcard()),
+              (QStringList{u"住所"_s, u"電話番号"_s, u"メールアドレス"_s, u"誕生日"_s, u"昇天日"_s,
+                           u"受洗日"_s, u"受洗場所"_s, u"備考"_s}));
+    EXPECT_EQ(LeftOutOn(*cm, PostcardAcross()),
+              (QStringList{u"誕生日"_s, u"昇天日"_s, u"受洗日"_s, u"受洗場所"_s, u"備考"_s}));
 }
 
 TEST_F(Mdl_MemberListReportTest, PagesWithAMessageWithoutColumnsOrMembers) {
