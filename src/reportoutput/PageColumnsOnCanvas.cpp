@@ -44,10 +44,12 @@ bool isMovable(const CellMatrixCell& cell) {
 
 // Moves the remarks (cells without a line) of the row's left-out columns, the rightmost first,
 // into the empty cells at the row's right end within the canvas: each takes the fewest of
-// them, from the right, that are together as wide as it stood. What stays behind is told: a
-// table's column, or a remark that cannot move or finds no room, by its text.
-void moveRemarksIn(CellMatrixCell* line, size_t columns, size_t kept, std::vector<bool>& io_rColumnsLeft,
-                   PageColumnsOnCanvas::LeftOut& o_rLeftOut) {
+// them, from the right, that are together as wide as it stood, the rightmost one with the
+// canvas's room past the last column kept (i_slack), so that it ends at the page's right
+// edge. What stays behind is told: a table's column, or a remark that cannot move or finds no
+// room, by its text.
+void moveRemarksIn(CellMatrixCell* line, size_t columns, size_t kept, int64_t i_slack,
+                   std::vector<bool>& io_rColumnsLeft, PageColumnsOnCanvas::LeftOut& o_rLeftOut) {
     size_t roomStart = kept;
     while (roomStart > 0 && isRoom(line[roomStart - 1]))
         --roomStart;
@@ -61,10 +63,11 @@ void moveRemarksIn(CellMatrixCell* line, size_t columns, size_t kept, std::vecto
             continue;
         }
         size_t start = roomEnd;
-        int64_t width = 0;
-        while (isMovable(cell) && start > roomStart && width < cell.Width)
+        int64_t width = roomEnd == kept ? i_slack : 0;
+        // At least one empty cell carries it.
+        while (isMovable(cell) && start > roomStart && (start == roomEnd || width < cell.Width))
             width += line[--start].Width;
-        if (!isMovable(cell) || width < cell.Width) {
+        if (!isMovable(cell) || start == roomEnd || width < cell.Width) {
             const QString text = Format(cell.Value, cell.Format);
             if (!o_rLeftOut.Remarks.contains(text)) o_rLeftOut.Remarks << text;
             continue;
@@ -129,7 +132,8 @@ LeftOut KeepColumnsWithin(CellMatrixCellArray& io_raCells, int32_t i_loColumnNum
             if (!cell.UnionLeftFlag && !cell.UnionTopFlag && cell.RightLineWidth > 0)
                 cell.RightLineWidth = std::max(cell.RightLineWidth, closing);
         }
-        moveRemarksIn(line, columns, size_t(kept), columnsLeft, leftOut);
+        moveRemarksIn(line, columns, size_t(kept), std::max<int64_t>(0, i_loCanvasWidth - keptRight),
+                      columnsLeft, leftOut);
         for (size_t c = size_t(kept); c < columns; ++c) {
             CellMatrixCell& cell = line[c];
             cell.Value = Value();

@@ -536,46 +536,46 @@ TEST(Cls_CellMatrixPagesTest, AColumnPastTheCanvasIsNamedByItsHeadingNotByARemar
 }
 
 // A report's head over a framed table of four columns, three of 100 and the last of 150 past a
-// canvas of 300: the title over every column, and in the last column a remark outside the
-// table (the date of printing) on a row of its own or beside other texts. A remark moves in to
-// the page's right edge where its row has room as wide as it stood; where it has not, the
-// notice names it by its text, as it names the table's column by its heading.
+// canvas of 300 (or a little wider): the title over every column, and in the last column a
+// remark outside the table (the date of printing) on a row of its own or beside other texts.
+// A remark moves in to the page's right edge where its row has room as wide as it stood (empty
+// cells, and the canvas past the last column kept); where it has not, the notice names it by
+// its text, as it names the table's column by its heading.
 TEST(Cls_CellMatrixPagesTest, ARemarkPastTheCanvasMovesInToTheRightEdgeOrIsNamed) {
     const QString date = QStringLiteral("2026年12月15日"), unit = QStringLiteral("（単位 円）");
+    const QStringList amounts{u"金額"_s}, amountsAndDate{u"金額"_s, date};
     const struct {
         const char* name;
         std::vector<QString> beside; // texts of the remark's row in columns 0 to 2
         bool framed;                 // the remark in a cell with a line
         bool wraps;                  // the remark wraps at its width
+        int32_t canvas;
         QStringList named;
         int32_t keptAt; // the column the date's cell begins in on the page; -1: not on it
         int32_t endsAt; // where its cell ends
     } cases[] = {
-        {"a row of its own: at the right edge", {}, false, false, {u"金額"_s}, 1, 300},
-        {"a name on the left leaves room", {u"会計"_s}, false, false, {u"金額"_s}, 1, 300},
+        {"a row of its own: at the right edge", {}, false, false, 300, amounts, 1, 300},
+        {"the canvas past the last column is room too", {}, false, false, 320, amounts, 1, 320},
+        {"a name on the left leaves room", {u"会計"_s}, false, false, 300, amounts, 1, 300},
         {"the unit at the edge leaves no room: named",
-         {QString(), QString(), unit},
+         {{}, {}, unit},
          false,
          false,
-         {u"金額"_s, date},
+         300,
+         amountsAndDate,
          -1,
          0},
-        {"no room beside the names: named",
-         {u"会計"_s, u"報告"_s, u"項目"_s},
-         false,
-         false,
-         {u"金額"_s, date},
-         -1,
-         0},
+        {"nor do names: named", {u"会計"_s, u"報告"_s, u"項目"_s}, false, false, 300, amountsAndDate, -1, 0},
         {"the room narrower than it stood: named",
          {u"会計"_s, u"報告"_s},
          false,
          false,
-         {u"金額"_s, date},
+         300,
+         amountsAndDate,
          -1,
          0},
-        {"a framed cell is the table's first: it names the column", {}, true, false, {date}, -1, 0},
-        {"a wrapping remark would need another height: named", {}, false, true, {u"金額"_s, date}, -1, 0},
+        {"a framed cell is the table's first: it names the column", {}, true, false, 300, {date}, -1, 0},
+        {"a wrapping remark would need another height: named", {}, false, true, 300, amountsAndDate, -1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -606,7 +606,7 @@ TEST(Cls_CellMatrixPagesTest, ARemarkPastTheCanvasMovesInToTheRightEdgeOrIsNamed
         m.AddNewRow();
         m.SetCellValue(3, Value(Currency::fromYen(1000)), QStringLiteral("#,##0"));
         m.EndGridBox(box);
-        m.SetCanvasSize(300, 500);
+        m.SetCanvasSize(c.canvas, 500);
 
         EXPECT_EQ(m.ColumnsPastCanvas(), c.named);
         CellMatrixCellArray page;
@@ -625,7 +625,7 @@ TEST(Cls_CellMatrixPagesTest, ARemarkPastTheCanvasMovesInToTheRightEdgeOrIsNamed
         EXPECT_GE(shown.Width, 150);
         EXPECT_TRUE(shown.TextRightFlag);
         EXPECT_EQ(shown.Format, QStringLiteral("yyyy年m月d日"));
-        for (int32_t col = shownAt + 1; col * 100 < c.endsAt; ++col)
+        for (int32_t col = shownAt + 1; col < 3; ++col)
             EXPECT_TRUE(page[size_t(4 + col)].UnionLeftFlag) << "merged into the date, column " << col;
     }
 }

@@ -131,10 +131,9 @@ TEST_F(Mdl_EasyMonthlyReportTest, EveryColumnStaysOnThePageDownToA6AndOnAPostcar
     Build(D(2024, 5, 1), D(2024, 5, 31));
     ASSERT_TRUE(built);
     ExpectEveryColumnOnEveryPaper(*built);
-    // Upright the notes are left out; the date of printing beside ［収入の部］ has no room as
-    // wide as its column there and is named.
-    const QString printed = Format(Value(DateTime::now()), u"yyyy年m月d日"_s);
-    EXPECT_EQ(LeftOutOn(*built, Postcard()), (QStringList{u"明細"_s, printed}));
+    // Upright the notes are left out; the date of printing beside ［収入の部］ moves in to the
+    // page's right edge, past the amounts where the notes stood.
+    EXPECT_EQ(LeftOutOn(*built, Postcard()), QStringList{u"明細"_s});
     EXPECT_EQ(LeftOutOn(*built, PostcardAcross()), QStringList());
 }
 
