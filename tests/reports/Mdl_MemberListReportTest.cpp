@@ -190,6 +190,9 @@ TEST_F(Mdl_MemberListReportTest, EveryColumnStaysOnThePageAsFarAsItCanBeRead) {
     auto cm = Build({1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0});
     ASSERT_TRUE(cm);
     ExpectEveryColumnOnEveryPaper(*cm);
+    // On a postcard upright the last of the default columns is left out; across all stay.
+    EXPECT_EQ(LeftOutOn(*cm, Postcard()), QStringList{u"電話番号"_s});
+    EXPECT_EQ(LeftOutOn(*cm, PostcardAcross()), QStringList());
     // All eleven columns, 1,528 pixels: across A4 at 69 %; upright A4 would need 49 %, a
     // little below half size, and leaves out the last column.
     cm = Build({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
