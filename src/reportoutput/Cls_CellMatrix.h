@@ -26,6 +26,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace PageColumnsOnCanvas {
+struct LeftOut;
+}
+
 namespace CellMatrixMemory {
 /// Memory for large arrays, in huge pages where the system grants them: the cells of a long
 /// report fill tens of megabytes at once, and touching them page by page costs more than
@@ -70,6 +74,9 @@ public:
     /// caps widths and heights set later and decides the page breaks.
     void SetCanvasSize(int32_t i_loWidth, int32_t i_loHeght);
     int32_t CanvasHeight() const { return m_loCanvasHeight; }
+    /// The number of leading columns whose right edge is within the canvas width: those a
+    /// drawn page shows; ColumnNum when all fit, 0 when not initialised.
+    int32_t ColumnsWithinCanvas() const;
 
     // --- rows and columns ---
     int32_t ActiveRow() const;
@@ -178,16 +185,20 @@ public:
     /// relative to the page and merged rectangles folded into their top-left cells. 2, the
     /// array untouched, when not initialised, for a page number below -2, or when the page
     /// (or the matrix) has no rows. A page leaves out the columns past the canvas width
-    /// (blank cells, merged rectangles narrowed); all rows keep every column. A row continued
+    /// (blank cells, merged rectangles narrowed) and moves their remarks outside any table
+    /// in where their row has room (PageColumnsOnCanvas); all rows keep every column. A row continued
     /// over pages stands on each page as the part shown there: its cells as high as that
     /// part, HiddenAbove telling how much of it earlier pages showed; the cells that do not
     /// wrap show their text on the first part only, and a framed row is closed by a line of
     /// its frame's width where a page cuts it.
     int InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_loPageNum) const;
-    /// The columns whose right edge passes the canvas width, so that a page cuts them, each
-    /// named by what it holds (SetColumnName) or else by its heading (see columnHeading), a
-    /// name given once however many such columns it names; columns without anything in them
-    /// lose nothing and are left out. Empty when all fit.
+    /// What the drawn pages leave out of the columns whose right edge passes the canvas width:
+    /// each such column in which something stays behind, named by what it holds
+    /// (SetColumnName) or else by its heading (see columnHeading), then each remark outside
+    /// any table that finds no room on its page (see PageColumnsOnCanvas), by its text as
+    /// shown; a name given once however many such columns or remarks it names. Columns
+    /// without anything in them, and remarks the pages move in, lose nothing and are left
+    /// out. Empty when all fit.
     QStringList ColumnsPastCanvas() const;
     /// Pastes the whole source with its top-left cell at (i_loStartRow, i_loStartcolumn) of
     /// this matrix, appending rows as needed; columns beyond the right edge are cut. The
@@ -272,6 +283,9 @@ private:
     };
 
     int ResetGridBox(int32_t i_loHandle);
+    /// InqPageCellArray, telling in o_pLeftOut (when given) what a drawn page leaves out.
+    int pageCellArray(CellMatrixCellArray& o_raCells, int32_t i_loPageNum,
+                      PageColumnsOnCanvas::LeftOut* o_pLeftOut) const;
     /// The rows of a page; status 0, or 2 when the page has no rows.
     int InqPageRowRange(int32_t i_loPageNum, PageRows& o_rRows) const;
     /// The part of row i_loRow of the page (from 0) that the page shows.
@@ -298,10 +312,10 @@ private:
     /// Sets a line width of the active cell after checking it; 2 before the first row or
     /// for a width outside 0 to 32767.
     int setActiveLine(int16_t CellLook::*i_line, int32_t i_loLineWidth);
-    /// What names a column for the user, reading down it: the first text of a table cell
-    /// (a cell with a line) or of a caption merged over it and some of its neighbours; a
-    /// column without one is named by its first text, one without text by its first value
-    /// as shown. Remarks above a table (the unit, the date of printing) and the report's
+    /// What names a column for the user, reading down it: the first text or value as shown
+    /// of a table cell (a cell with a line) or of a caption merged over it and some of its
+    /// neighbours; a column without one is named by its first text, one without text by its
+    /// first value as shown. Remarks above a table (the unit, the date of printing) and the report's
     /// title over every column name no column.
     QString columnHeading(int32_t i_loColumn) const;
     /// The table index of a pattern, added when new.

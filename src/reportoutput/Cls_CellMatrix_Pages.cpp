@@ -8,6 +8,8 @@
 #include "platform/Format.h"
 #include "reportoutput/PageColumnsOnCanvas.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 const Cls_CellMatrix::ContinuedRow* Cls_CellMatrix::continuedRow(int32_t i_loRow) const {
@@ -129,6 +131,9 @@ QString Cls_CellMatrix::columnHeading(int32_t i_loColumn) const {
         const Value& value = m_values[index];
         if ((look.Flags & (UnionLeft | UnionTop)) || value.isNull() || value.isEmpty()) continue;
         if (!value.isString()) {
+            // A heading may be a value in a pattern ("4月からの累積"); a remark above the
+            // table (the date of printing) names no column where a table cell does.
+            if (caption || hasLine(look)) return Format(value, m_formats[look.FormatIndex]);
             if (shown.isEmpty()) shown = Format(value, m_formats[look.FormatIndex]);
             continue;
         }
@@ -139,20 +144,45 @@ QString Cls_CellMatrix::columnHeading(int32_t i_loColumn) const {
     return !text.isEmpty() ? text : shown;
 }
 
-QStringList Cls_CellMatrix::ColumnsPastCanvas() const {
-    QStringList names;
-    if (!isInitialised()) return names;
+int32_t Cls_CellMatrix::ColumnsWithinCanvas() const {
+    if (!isInitialised()) return 0;
     int64_t right = 0;
     for (int32_t c = 0; c < m_loColumnNum; ++c) {
         right += m_columnWidths[size_t(c)];
-        if (right <= m_loCanvasWidth) continue;
-        // A column without anything in it loses nothing.
-        const QString heading = columnHeading(c);
-        if (heading.isEmpty()) continue;
-        const QString& given = m_columnNames[size_t(c)];
-        const QString name = given.isEmpty() ? heading : given;
-        if (!names.contains(name)) names << name;
+        if (right > m_loCanvasWidth) return c;
     }
+    return m_loColumnNum;
+}
+
+QStringList Cls_CellMatrix::ColumnsPastCanvas() const {
+    QStringList names;
+    if (!isInitialised() || ColumnsWithinCanvas() >= m_loColumnNum) return names;
+    // What stays behind is found page by page, as the pages are drawn: a remark moves in
+    // where its row has room on its page.
+    std::vector<bool> left(size_t(m_loColumnNum), false);
+    QStringList remarks;
+    QSet<QString> remarked;
+    CellMatrixCellArray cells;
+    const int32_t pages = PageNum();
+    for (int32_t p = 0; p < pages; ++p) {
+        PageColumnsOnCanvas::LeftOut leftOut;
+        if (pageCellArray(cells, p, &leftOut) != 0) continue;
+        for (const int32_t c : leftOut.Columns)
+            left[size_t(c)] = true;
+        for (const QString& remark : leftOut.Remarks)
+            if (!remarked.contains(remark)) {
+                remarked.insert(remark);
+                remarks << remark;
+            }
+    }
+    for (int32_t c = 0; c < m_loColumnNum; ++c) {
+        if (!left[size_t(c)]) continue;
+        const QString& given = m_columnNames[size_t(c)];
+        const QString name = given.isEmpty() ? columnHeading(c) : given;
+        if (!name.isEmpty() && !names.contains(name)) names << name;
+    }
+    for (const QString& remark : remarks)
+        if (!names.contains(remark)) names << remark;
     return names;
 }
 
@@ -192,6 +222,11 @@ void Cls_CellMatrix::closeCutFrame(CellMatrixCell& io_rCell, const RowPart& i_rP
 }
 
 int Cls_CellMatrix::InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_loPageNum) const {
+    return pageCellArray(o_raCells, i_loPageNum, nullptr);
+}
+
+int Cls_CellMatrix::pageCellArray(CellMatrixCellArray& o_raCells, int32_t i_loPageNum,
+                                  PageColumnsOnCanvas::LeftOut* o_pLeftOut) const {
     if (!isInitialised() || i_loPageNum < -2) return 2;
     PageRows page;
     if (i_loPageNum < 0) {
@@ -249,7 +284,11 @@ int Cls_CellMatrix::InqPageCellArray(CellMatrixCellArray& o_raCells, int32_t i_l
         y += part.Height;
     }
     // A drawn page holds the columns the canvas holds; all rows (the files) hold every column.
-    if (i_loPageNum >= 0) PageColumnsOnCanvas::KeepColumnsWithin(cells, m_loColumnNum, m_loCanvasWidth);
+    if (i_loPageNum >= 0) {
+        PageColumnsOnCanvas::LeftOut leftOut =
+            PageColumnsOnCanvas::KeepColumnsWithin(cells, m_loColumnNum, m_loCanvasWidth);
+        if (o_pLeftOut) *o_pLeftOut = std::move(leftOut);
+    }
     o_raCells = std::move(cells);
     return 0;
 }

@@ -11,7 +11,14 @@
 
 #include <vector>
 
+// Failures print texts readably.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
+
+using namespace Qt::StringLiterals;
 
 // A one-column matrix on a canvas of the given height whose rows have these heights
 // (each at most the canvas height, as SetActiveRowHeight allows); the first cell of
@@ -394,12 +401,18 @@ TEST(Cls_CellMatrixPagesTest, ColumnsPastTheCanvasAreNamedByTheirHeadings) {
     m.AddNewRow();
     m.SetUnion(Value(0), std::nullopt, Value(3), std::nullopt);
     m.SetCellText(0, QStringLiteral("名簿"));
+    // A framed table: a cell without a line would be a remark, moved in beside the table.
+    const int32_t box = m.OpenGridBox(0, 3);
+    m.SetGridBoxFrameWidth(box, 1);
+    m.SetGridBoxInnerWidth(box, 1);
     m.AddNewRow();
+    m.StartGridBox(box);
     const char16_t* headings[] = {u"名前", u"住所", u"電話番号", u""};
     for (int c = 0; c < 4; ++c)
         m.SetCellText(c, QString::fromUtf16(headings[c]));
     m.AddNewRow();
     m.SetCellText(3, QStringLiteral("x"));
+    m.EndGridBox(box);
     m.SetCanvasSize(300, 500);
     EXPECT_EQ(m.ColumnsPastCanvas(), QStringList{QStringLiteral("x")});
     m.SetActiveRow(2);
@@ -445,11 +458,16 @@ TEST(Cls_CellMatrixPagesTest, ColumnsUnderOneCaptionAreNamedByWhatTheyHoldAndNoN
         m.SetUnion(Value(1), std::nullopt, Value(4), std::nullopt);
         m.SetCellText(1, caption);
         m.AddNewRow();
+        const int32_t box = m.OpenGridBox(0, 4);
+        m.SetGridBoxFrameWidth(box, 1);
+        m.SetGridBoxInnerWidth(box, 1);
+        m.StartGridBox(box);
         m.SetCellText(0, QStringLiteral("鈴木花子"));
         m.SetCellValue(1, Value(DateTime::fromDate(QDate(2024, 4, 7))), QStringLiteral("m月d日"));
         m.SetCellText(2, QStringLiteral("特別献金"));
         m.SetCellText(3, QStringLiteral("山田太郎"));
         m.SetCellValue(4, Value(Currency::fromYen(5000)), QStringLiteral("#,##0円"));
+        m.EndGridBox(box);
         m.SetCanvasSize(c.canvas, 500);
         EXPECT_EQ(m.ColumnsPastCanvas(), c.named);
         // Pasted into a wider report, the columns keep their names.
@@ -475,9 +493,11 @@ TEST(Cls_CellMatrixPagesTest, AColumnPastTheCanvasIsNamedByItsHeadingNotByARemar
         {"the unit above a framed heading", true, false, true, false, QStringLiteral("予算差額")},
         {"the date above a framed heading", false, true, true, false, QStringLiteral("予算差額")},
         {"a caption over the block", true, true, false, true, QStringLiteral("［特別献金］")},
-        {"no table: the first text", true, false, false, false, QStringLiteral("（単位 円）")},
-        {"nothing but the date and amounts: the date as shown", false, true, false, false,
-         QStringLiteral("2026/12/14")},
+        // The remark moves in beside the table and names nothing it leaves out.
+        {"no heading: the table's first value, not the unit", true, false, false, false,
+         QStringLiteral("1,000")},
+        {"no heading: the table's first value, not the date", false, true, false, false,
+         QStringLiteral("1,000")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -512,6 +532,87 @@ TEST(Cls_CellMatrixPagesTest, AColumnPastTheCanvasIsNamedByItsHeadingNotByARemar
         m.EndGridBox(box);
         m.SetCanvasSize(250, 500);
         EXPECT_EQ(m.ColumnsPastCanvas(), QStringList{c.named});
+    }
+}
+
+// A report's head over a framed table of four columns, three of 100 and the last of 150 past a
+// canvas of 300 (or a little wider): the title over every column, and in the last column a
+// remark outside the table (the date of printing) on a row of its own or beside other texts.
+// A remark moves in to the page's right edge where its row has room as wide as it stood (empty
+// cells, and the canvas past the last column kept); where it has not, the notice names it by
+// its text, as it names the table's column by its heading.
+TEST(Cls_CellMatrixPagesTest, ARemarkPastTheCanvasMovesInToTheRightEdgeOrIsNamed) {
+    const QString date = QStringLiteral("2026年12月15日"), unit = QStringLiteral("（単位 円）");
+    const QStringList amounts{u"金額"_s}, amountsAndDate{u"金額"_s, date};
+    const struct {
+        const char* name;
+        std::vector<QString> beside; // texts of the remark's row in columns 0 to 2
+        bool framed;                 // the remark in a cell with a line
+        bool wraps;                  // the remark wraps at its width
+        int32_t canvas;
+        QStringList named;
+        int32_t keptAt; // the column the date's cell begins in on the page; -1: not on it
+        int32_t endsAt; // where its cell ends
+    } cases[] = {
+        {"a row of its own: at the right edge", {}, false, false, 300, amounts, 1, 300},
+        {"the canvas past the last column is room too", {}, false, false, 320, amounts, 1, 320},
+        {"a name on the left leaves room", {u"会計"_s}, false, false, 300, amounts, 1, 300},
+        {"no room beside the unit: named", {{}, {}, unit}, false, false, 300, amountsAndDate, -1, 0},
+        {"nor do names: named", {u"会計"_s, u"報告"_s, u"項目"_s}, false, false, 300, amountsAndDate, -1, 0},
+        {"room narrower than it stood", {u"会計"_s, u"報告"_s}, false, false, 300, amountsAndDate, -1, 0},
+        {"a framed cell is the table's first: it names the column", {}, true, false, 300, {date}, -1, 0},
+        {"a wrapping remark would need another height: named", {}, false, true, 300, amountsAndDate, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cls_CellMatrix m;
+        m.SetColumnNum(4);
+        m.Init();
+        for (int col = 0; col < 4; ++col)
+            m.SetColumnWidth(col, col < 3 ? 100 : 150);
+        m.AddNewRow();
+        m.SetUnion(Value(0), std::nullopt, Value(3), std::nullopt);
+        m.SetCellText(0, QStringLiteral("会計報告書"));
+        m.AddNewRow();
+        for (size_t col = 0; col < c.beside.size(); ++col)
+            if (!c.beside[col].isNull()) m.SetCellText(int32_t(col), c.beside[col]);
+        m.SetActiveColumn(3);
+        m.SetActiveCellTextRightFlag(true);
+        m.SetActiveCellReturnFlag(c.wraps);
+        if (c.framed) m.SetActiveCellBottomLineWidth(1);
+        m.SetCellValue(3, Value(DateTime::fromDate(QDate(2026, 12, 15))), QStringLiteral("yyyy年m月d日"));
+        m.AddNewRow();
+        const int32_t box = m.OpenGridBox(0, 3);
+        m.SetGridBoxFrameWidth(box, 2);
+        m.SetGridBoxInnerWidth(box, 1);
+        m.StartGridBox(box);
+        const char16_t* headings[] = {u"会計", u"報告", u"項目", u"金額"};
+        for (int col = 0; col < 4; ++col)
+            m.SetCellText(col, QString::fromUtf16(headings[col]));
+        m.AddNewRow();
+        m.SetCellValue(3, Value(Currency::fromYen(1000)), QStringLiteral("#,##0"));
+        m.EndGridBox(box);
+        m.SetCanvasSize(c.canvas, 500);
+
+        EXPECT_EQ(m.ColumnsPastCanvas(), c.named);
+        CellMatrixCellArray page;
+        ASSERT_EQ(m.InqPageCellArray(page, 0), 0);
+        int32_t shownAt = -1;
+        for (int32_t col = 0; col < 4; ++col)
+            if (page[size_t(4 + col)].Value.type() == VarType::Date) shownAt = col;
+        EXPECT_EQ(shownAt, c.keptAt);
+        EXPECT_TRUE(page[15].Value.isEmpty()) << "the table's last column is left out";
+        for (size_t col = 0; col < c.beside.size(); ++col)
+            EXPECT_EQ(page[4 + col].Value, c.beside[col].isNull() ? Value() : Value(c.beside[col]));
+        if (shownAt < 0) continue;
+        // Right-aligned where its room ends, as wide as it stood at least, in its pattern.
+        const CellMatrixCell& shown = page[size_t(4 + shownAt)];
+        EXPECT_EQ(shown.X + shown.Width, c.endsAt);
+        EXPECT_GE(shown.Width, 150);
+        EXPECT_TRUE(shown.TextRightFlag);
+        EXPECT_EQ(shown.Format, QStringLiteral("yyyy年m月d日"));
+        for (int32_t col = shownAt + 1; col < 3; ++col)
+            EXPECT_TRUE(page[size_t(4 + col)].UnionLeftFlag) << "merged into the date, column " << col;
     }
 }
 

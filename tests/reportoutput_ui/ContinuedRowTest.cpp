@@ -184,4 +184,42 @@ TEST_F(ContinuedRowTest, ARowThatGoesOnOverPagesIsFittedOnceAndTheSameAgain) {
     }
 }
 
+// A page narrower than the report leaves its last columns out: a note there, drawn nowhere,
+// keeps no row high, however many lines it has, while the name beside it still gets its lines.
+TEST_F(ContinuedRowTest, ARowIsAsHighAsTheCellsThePageDrawsNotAsANoteLeftOut) {
+    const struct {
+        const char* name;
+        int32_t canvasWidth;
+        int noteLines;
+        int32_t height; // of the note's row
+        int32_t pages;
+    } cases[] = {
+        {"the note on the page: five lines", 600, 5, 100, 1},
+        {"exactly as wide as the columns", 280, 5, 100, 1},
+        {"the note left out: a line's height", 279, 5, 20, 1},
+        {"a note of pages left out: one page", 200, 28, 20, 1},
+        {"a note of pages shown: over pages", 280, 28, 560, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = itemWithNote(noteOfLines(c.noteLines));
+        m->SetCanvasSize(c.canvasWidth, 200);
+        ASSERT_EQ(Mdl_Printer::FitRowHeight(*m), 0);
+        m->SetActiveRow(1);
+        EXPECT_EQ(m->ActiveRowHeight(), c.height);
+        EXPECT_EQ(m->PageNum(), c.pages);
+    }
+    // A name too long for its column wraps on the page and its row grows for it, the note
+    // left out.
+    auto m = itemWithNote(noteOfLines(28));
+    m->SetActiveRow(1);
+    m->SetActiveColumn(0);
+    m->SetActiveCellReturnFlag(true);
+    m->SetCellText(0, noteOfLines(3).left(15));
+    m->SetCanvasSize(200, 200);
+    ASSERT_EQ(Mdl_Printer::FitRowHeight(*m), 0);
+    m->SetActiveRow(1);
+    EXPECT_EQ(m->ActiveRowHeight(), 60) << "three lines of the name";
+}
+
 } // namespace

@@ -41,6 +41,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -1181,6 +1182,88 @@ TEST_F(Fom_ReportViewerCupsTest,
         SCOPED_TRACE(page);
         EXPECT_EQ(jobWords(job, page + 1), previewWords(*viewer->CellMatrix(), page));
         EXPECT_EQ(pdfWords(pdf, page + 1), previewWords(*viewer->CellMatrix(), page));
+    }
+}
+
+// The special offerings of 受領報告書 as a postcard takes them: the title over four columns of
+// 150, the date of printing above the table in the last column, and a framed table whose last
+// column, 金額, holds each gift's note, wrapping, before its amount.
+std::shared_ptr<Cls_CellMatrix> offeringsWithNotes(int rows, const QString& note) {
+    auto m = std::make_shared<Cls_CellMatrix>();
+    m->SetColumnNum(4);
+    m->Init();
+    const char16_t* names[] = {u"日付", u"科目", u"氏名", u"金額"};
+    for (int c = 0; c < 4; ++c) {
+        m->SetColumnWidth(c, 150);
+        m->SetColumnName(c, QString::fromUtf16(names[c]));
+    }
+    m->AddNewRow();
+    m->SetUnion(Value(0), std::nullopt, Value(3), std::nullopt);
+    m->SetCellText(0, u"≪12月分献金受領感謝報告≫"_s);
+    m->AddNewRow();
+    m->SetActiveColumn(3);
+    m->SetActiveCellTextRightFlag(true);
+    m->SetCellValue(3, Value(DateTime::fromDate(QDate(2026, 12, 15))), u"yyyy年m月d日"_s);
+    const int32_t box = m->OpenGridBox(0, 3);
+    m->SetGridBoxFrameWidth(box, 1);
+    m->SetGridBoxInnerWidth(box, 1);
+    for (int i = 0; i < rows; ++i) {
+        m->AddNewRow();
+        if (i == 0) m->StartGridBox(box);
+        m->SetCellValue(0, Value(int32_t(i + 1)), QString());
+        m->SetCellText(1, u"特別献金"_s);
+        m->SetCellText(2, u"山田太郎"_s);
+        m->SetActiveColumn(3);
+        m->SetActiveCellReturnFlag(true);
+        m->SetCellText(3, note + u"1,000円"_s);
+    }
+    m->EndGridBox(box);
+    return m;
+}
+
+TEST_F(Fom_ReportViewerCupsTest, OnAPostcardQueueTheNotesAreNamedTheDateStaysAndRowsAreAsHighAsWhatIsDrawn) {
+    ASSERT_TRUE(cups->Add(PrivateCups::PostcardQueue())) << cups->why().toStdString();
+    // The queue goes when the test ends: the other tests count the printers offered.
+    const auto removeQueue = qScopeGuard([] { cups->Remove(PrivateCups::PostcardQueue()); });
+    ASSERT_TRUE(cups->MakeDefault(PrivateCups::PostcardQueue())) << cups->why().toStdString();
+    ASSERT_EQ(QPrinterInfo::defaultPrinter().defaultPageSize().id(), QPageSize::Postcard);
+    const size_t postcardJobsBefore = cups->Jobs(PrivateCups::PostcardQueue()).size();
+
+    // Notes of one line: the pages of rows of one line.
+    ASSERT_EQ(open(offeringsWithNotes(60, QString()), u"受領報告書"_s), 2);
+    const int pagesOfLines = viewer->PageCount();
+    messages.clear();
+    // Notes of several lines, as wide as the postcard leaves out: the same pages.
+    const QString note = u"「父の召天十周年を覚えて、家族一同より感謝を込めてお献げいたします。」"_s;
+    ASSERT_EQ(open(offeringsWithNotes(60, note), u"受領報告書"_s), 2);
+    // Half of A4's page width is more than the postcard's: the page is laid out at half size.
+    EXPECT_EQ(viewer->PaperSize(), QSize(756, 1118));
+    EXPECT_EQ(viewer->PageCount(), pagesOfLines) << "no row as high as a note left out";
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().endsWith(u"含まれます）。\n金額"_s)) << messages.front().toStdString();
+    messages.clear();
+
+    const Seen seen = print();
+    EXPECT_EQ(seen.chosen, PrivateCups::PostcardQueue());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_TRUE(cups->WaitForJobs());
+    ASSERT_EQ(cups->Jobs(PrivateCups::PostcardQueue()).size(), postcardJobsBefore + 1);
+    const QString job = cups->JobFile(PrivateCups::PostcardQueue());
+    EXPECT_TRUE(pdfInfo(job).contains(QRegularExpression(u"Page size:\\s+283 x 420 pts"_s)))
+        << pdfInfo(job).toStdString();
+    ASSERT_EQ(pdfPages(job), pagesOfLines);
+    // And the PDF, on the preview's sheet.
+    print(999);
+    const QString pdf = QDir(files.path()).filePath(u"受領報告書.pdf"_s);
+    ASSERT_EQ(pdfPages(pdf), pagesOfLines);
+    for (int page = 0; page < pagesOfLines; ++page) {
+        SCOPED_TRACE(page);
+        const std::multiset<QString> words = previewWords(*viewer->CellMatrix(), page);
+        EXPECT_EQ(jobWords(job, page + 1), words);
+        EXPECT_EQ(pdfWords(pdf, page + 1), words);
+        EXPECT_EQ(words.count(u"2026年12月15日"_s), page == 0 ? 1u : 0u) << "the date on the first page";
+        for (const QString& word : words)
+            EXPECT_FALSE(word.contains(u"召天"_s)) << "no note drawn";
     }
 }
 

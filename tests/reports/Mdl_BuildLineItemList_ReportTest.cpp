@@ -115,16 +115,19 @@ TEST_F(Mdl_BuildLineItemListTest, EveryColumnStaysOnThePageDownToA6AndNarrowerPa
     const struct {
         const char* name;
         bool balance;
-        QStringList cut; // on paper 350 pixels wide, narrower than A6
+        QStringList cut;      // on paper 350 pixels wide, narrower than A6
+        QStringList postcard; // on a postcard upright; across every column stays
     } cases[] = {
-        {"with the balance", true, {u"支出"_s, u"残高"_s}},
-        {"without it", false, {u"収入"_s, u"支出"_s}},
+        {"with the balance", true, {u"支出"_s, u"残高"_s}, {u"残高"_s}},
+        {"without it", false, {u"収入"_s, u"支出"_s}, {u"支出"_s}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(Build({.balance = c.balance}), 0);
         ExpectEveryColumnOnEveryPaper(*cm);
         EXPECT_EQ(ColumnsPastPaper(*cm, QSize(350, 794)), c.cut);
+        EXPECT_EQ(LeftOutOn(*cm, Postcard()), c.postcard);
+        EXPECT_EQ(LeftOutOn(*cm, PostcardAcross()), QStringList());
     }
 }
 

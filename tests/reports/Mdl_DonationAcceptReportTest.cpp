@@ -250,6 +250,10 @@ TEST_F(Mdl_DonationAcceptReportTest, EveryColumnStaysOnThePageDownToA6AndNarrowe
     // what it holds (under one caption, 「［特別献金］、［特別献金］」 before).
     EXPECT_EQ(ColumnsPastPaper(*built, QSize(350, 794)), QStringList{u"金額"_s});
     EXPECT_EQ(ColumnsPastPaper(*built, QSize(300, 794)), (QStringList{u"氏名"_s, u"金額"_s}));
+    // On a postcard upright the amounts are left out, the date of printing moves in; across,
+    // every column stays.
+    EXPECT_EQ(LeftOutOn(*built, Postcard()), QStringList{u"金額"_s});
+    EXPECT_EQ(LeftOutOn(*built, PostcardAcross()), QStringList());
 }
 
 TEST_F(Mdl_DonationAcceptReportTest, HundredThousandLineItemsBuildInstantly) {

@@ -127,10 +127,14 @@ TEST_F(Mdl_EasyMonthlyReportTest, MayListsUsedItemsWithNotesCarriesAndDifference
     EXPECT_EQ(At(cells, cm, 8, 1).Value, Value(Currency::fromYen(19000))); // amounts stay values
 }
 
-TEST_F(Mdl_EasyMonthlyReportTest, EveryColumnStaysOnThePageDownToA6) {
+TEST_F(Mdl_EasyMonthlyReportTest, EveryColumnStaysOnThePageDownToA6AndOnAPostcard) {
     Build(D(2024, 5, 1), D(2024, 5, 31));
     ASSERT_TRUE(built);
     ExpectEveryColumnOnEveryPaper(*built);
+    // Upright the notes are left out; the date of printing beside ［収入の部］ moves in to the
+    // page's right edge, past the amounts where the notes stood.
+    EXPECT_EQ(LeftOutOn(*built, Postcard()), QStringList{u"明細"_s});
+    EXPECT_EQ(LeftOutOn(*built, PostcardAcross()), QStringList());
 }
 
 TEST_F(Mdl_EasyMonthlyReportTest, ReversedPeriodGivesTheSameReport) {

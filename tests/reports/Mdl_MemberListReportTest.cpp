@@ -190,12 +190,20 @@ TEST_F(Mdl_MemberListReportTest, EveryColumnStaysOnThePageAsFarAsItCanBeRead) {
     auto cm = Build({1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0});
     ASSERT_TRUE(cm);
     ExpectEveryColumnOnEveryPaper(*cm);
+    // On a postcard upright the last of the default columns is left out; across all stay.
+    EXPECT_EQ(LeftOutOn(*cm, Postcard()), QStringList{u"電話番号"_s});
+    EXPECT_EQ(LeftOutOn(*cm, PostcardAcross()), QStringList());
     // All eleven columns, 1,528 pixels: across A4 at 69 %; upright A4 would need 49 %, a
     // little below half size, and leaves out the last column.
     cm = Build({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     ASSERT_TRUE(cm);
     EXPECT_EQ(ColumnsPastPaper(*cm, QSize(1123, 794)), QStringList());
     EXPECT_EQ(ColumnsPastPaper(*cm, QSize(794, 1123)), QStringList{u"備考"_s});
+    EXPECT_EQ(LeftOutOn(*cm, Postcard()),
+              (QStringList{u"住所"_s, u"電話番号"_s, u"メールアドレス"_s, u"誕生日"_s, u"昇天日"_s,
+                           u"受洗日"_s, u"受洗場所"_s, u"備考"_s}));
+    EXPECT_EQ(LeftOutOn(*cm, PostcardAcross()),
+              (QStringList{u"誕生日"_s, u"昇天日"_s, u"受洗日"_s, u"受洗場所"_s, u"備考"_s}));
 }
 
 TEST_F(Mdl_MemberListReportTest, PagesWithAMessageWithoutColumnsOrMembers) {

@@ -119,6 +119,15 @@ TEST_F(Mdl_OfficialMonthlyReportTest, MayReportListsSectionsTotalsAndBalances) {
     EXPECT_EQ(At(cells, cm, 12, 2).Value, Value(Currency::fromYen(170000))); // amounts stay values
 }
 
+TEST_F(Mdl_OfficialMonthlyReportTest, EveryColumnStaysOnThePageDownToA6AndOnAPostcard) {
+    Build(1);
+    ASSERT_TRUE(built);
+    ExpectEveryColumnOnEveryPaper(*built);
+    // The date of printing moves in beside the fourth column; the heading names the fifth.
+    EXPECT_EQ(LeftOutOn(*built, Postcard()), QStringList{u"4月からの累積"_s});
+    EXPECT_EQ(LeftOutOn(*built, PostcardAcross()), QStringList());
+}
+
 TEST_F(Mdl_OfficialMonthlyReportTest, FirstMonthShowsTheMonthAsTheCumulativeResult) {
     const QStringList rows = Build(0);
     ASSERT_GT(rows.size(), 14);

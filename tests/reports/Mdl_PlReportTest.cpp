@@ -200,7 +200,10 @@ TEST_F(Mdl_PlReportTest, EveryColumnStaysOnThePageDownToA6AndNarrowerPaperNamesT
     ExpectEveryColumnOnEveryPaper(*built);
     // A4 is 793.7 display pixels wide; the same sheet in whole points (595) would be 793.
     EXPECT_EQ(ColumnsPastPaper(*built, QSize(793, 1123)), QStringList());
-    EXPECT_EQ(ColumnsPastPaper(*built, QSize(350, 794)), QStringList{u"予算差額"_s});
+    // The unit stands beside the period, which leaves it no room: it is named too.
+    EXPECT_EQ(ColumnsPastPaper(*built, QSize(350, 794)), (QStringList{u"予算差額"_s, u"（単位 円）"_s}));
+    EXPECT_EQ(LeftOutOn(*built, Postcard()), (QStringList{u"予算差額"_s, u"（単位 円）"_s}));
+    EXPECT_EQ(LeftOutOn(*built, PostcardAcross()), QStringList());
 }
 
 TEST_F(Mdl_PlReportTest, HundredThousandLineItemsBuildInstantly) {

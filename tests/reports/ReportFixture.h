@@ -99,6 +99,34 @@ protected:
             EXPECT_EQ(Texts(cm, true), all);
         }
     }
+    /// A postcard (100 x 148 mm) upright, and across, in display pixels: narrower than half of
+    /// the reports' A4 layouts.
+    static QSize Postcard() { return QSize(378, 559); }
+    static QSize PostcardAcross() { return QSize(559, 378); }
+    /// What the preview's pages leave out on paper of this size, as its notice names it; and
+    /// nothing goes unnamed: every text of the report is on the pages, is named itself, or
+    /// stands in a table's cell (one with a line) of a column past the canvas, which the notice
+    /// then names.
+    static QStringList LeftOutOn(Cls_CellMatrix& cm, const QSize& paper) {
+        const QStringList named = ColumnsPastPaper(cm, paper);
+        const std::set<QString> shown = Texts(cm, true);
+        const int32_t kept = cm.ColumnsWithinCanvas();
+        const CellMatrixCellArray cells = Cells(cm);
+        std::set<QString> inLeftOutTables;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const CellMatrixCell& cell = cells[i];
+            const bool framed = cell.LeftLineWidth > 0 || cell.RightLineWidth > 0 || cell.TopLineWidth > 0 ||
+                                cell.BottomLineWidth > 0;
+            if (int32_t(i % size_t(cm.ColumnNum())) >= kept && framed)
+                inLeftOutTables.insert(Format(cell.Value, cell.Format));
+        }
+        for (const QString& text : Texts(cm, false)) {
+            const bool inTable = inLeftOutTables.count(text) > 0 && !named.isEmpty();
+            EXPECT_TRUE(shown.count(text) > 0 || named.contains(text) || inTable)
+                << text.toStdString() << " leaves the page unnamed";
+        }
+        return named;
+    }
     /// The shown texts of one row, columns joined with "|".
     static QString Row(const CellMatrixCellArray& cells, const Cls_CellMatrix& cm, int row) {
         QStringList parts;

@@ -101,6 +101,19 @@ public:
                     QStringLiteral("*ImageableArea A4/A4: \"10 10 585 832\""));
         ppd.replace(QRegularExpression(QStringLiteral("\\*ImageableArea A5/A5: \"[^\"]*\"")),
                     QStringLiteral("*ImageableArea A5/A5: \"10 10 410 585\""));
+        // And it takes postcards (100 x 148 mm), which the description does not list.
+        for (const char* keyword : {"PageSize", "PageRegion"}) {
+            const QString line = QStringLiteral("*%1 A6/A6: ").arg(QLatin1String(keyword));
+            ppd.replace(line, QStringLiteral("*%1 Postcard/Postcard: \"@PJL SET PAPER=POSTCARD<0A>\"\n")
+                                      .arg(QLatin1String(keyword)) +
+                                  line);
+        }
+        ppd.replace(
+            QStringLiteral("*ImageableArea A6/A6: "),
+            QStringLiteral("*ImageableArea Postcard/Postcard: \"10 10 273 410\"\n*ImageableArea A6/A6: "));
+        ppd.replace(
+            QStringLiteral("*PaperDimension A6/A6: "),
+            QStringLiteral("*PaperDimension Postcard/Postcard: \"283 420\"\n*PaperDimension A6/A6: "));
         write(QStringLiteral("printer.ppd"), ppd.toLatin1());
 
         if (!startScheduler(cupsd)) return;
@@ -136,6 +149,8 @@ public:
     QString Folder() const { return m_dir.path(); }
     static QString Queue() { return QStringLiteral("A4"); }
     static QString A5Queue() { return QStringLiteral("A5"); }
+    /// A queue of postcards, set up only by a test that adds it.
+    static QString PostcardQueue() { return QStringLiteral("Postcard"); }
     /// Where the queue writes the job it prints (each job replaces the last).
     QString JobFile(const QString& i_queue = Queue()) const {
         return m_dir.filePath(QStringLiteral("jobs/") + i_queue + QStringLiteral(".pdf"));
@@ -163,7 +178,8 @@ public:
     }
     /// Makes the queue the system's default printer.
     bool MakeDefault(const QString& i_queue) { return admin({QStringLiteral("-d"), i_queue}); }
-    /// Sets up the queue "A4" or "A5" (again), taking jobs, its own paper the size it is named after.
+    /// Sets up the queue "A4", "A5" or "Postcard" (again), taking jobs, its own paper the size it
+    /// is named after.
     bool Add(const QString& i_queue) {
         return admin({QStringLiteral("-p"), i_queue, QStringLiteral("-E"), QStringLiteral("-v"),
                       QStringLiteral("file://") + JobFile(i_queue), QStringLiteral("-P"),

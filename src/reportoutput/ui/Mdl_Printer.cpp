@@ -444,7 +444,9 @@ int SplitChars(const QString& i_rstText, QStringList& o_rastLines) {
 
 int FitRowHeight(Cls_CellMatrix& i_rCellMatrix) {
     const int32_t rows = i_rCellMatrix.RowNum();
-    const int32_t columns = i_rCellMatrix.ColumnNum();
+    // Only the columns a page draws need room: a column left out past the canvas keeps no
+    // row high.
+    const int32_t columns = i_rCellMatrix.ColumnsWithinCanvas();
     const int32_t canvasHeight = i_rCellMatrix.CanvasHeight();
     for (int32_t row = 0; row < rows; ++row) {
         i_rCellMatrix.SetActiveRow(row);

@@ -77,8 +77,10 @@ PdfTextMap::SameGlyph PrintedGlyphs();
 /// most lines times their pitch (WrappedLinePitch), or for a single line too high for its
 /// row to that line plus half a line (never lower). A row whose lines need more than the
 /// canvas height goes on over pages (Cls_CellMatrix::SetActiveRowContinuedHeight), cut
-/// between its lines. Runs once on the finished model, in preview mode, before it is paged;
-/// leaves the model's active cell at its last cell. Always 0.
+/// between its lines. Only the columns a page draws (those the canvas holds) are measured: a
+/// column left out keeps no row high. Runs once on the finished model, in preview mode,
+/// after its canvas is set and before it is paged; leaves the model's active cell at the last
+/// cell measured. Always 0.
 int FitRowHeight(Cls_CellMatrix& i_rCellMatrix);
 /// Draws every cell of a page cell array at its place plus the offsets (display pixels)
 /// on the painter's current surface; a wrapping cell shows the lines that fit its height at
