@@ -171,6 +171,8 @@ TEST_F(PeriodTextInputTest, EveryRouteGivesATextTheSameFateAndNote) {
         {"the day's digits", u"2024/04/"_s, u"１５"_s, u"2024/04/15"_s},
         {"a digit too many", u"2024/04/01"_s, u"1"_s, u"2024/04/01"_s,
          u"日付は10文字までです。「1」を入れると11文字になるため、入力できません。"_s},
+        {"a digit after an era date", u"令和6年7月1日"_s, u"5"_s, u"令和6年7月1日"_s, noDate},
+        {"a slash after a written date", u"２０２４年７月１日"_s, u"／"_s, u"２０２４年７月１日"_s, noDate},
     };
     for (const BoxRoutes::Route route : BoxRoutes::kAll) {
         for (const auto& c : cases) {
@@ -188,6 +190,40 @@ TEST_F(PeriodTextInputTest, EveryRouteGivesATextTheSameFateAndNote) {
             EXPECT_EQ(ShownBoxNote(), c.note);
             EXPECT_EQ(ok->isEnabled(), ReadPeriodDate(c.held).has_value());
         }
+    }
+}
+
+// Digits and "/" typed into a date written otherwise change it only into another date; over
+// the whole of it they start a date afresh.
+TEST_F(PeriodTextInputTest, KeysChangeADateWrittenOtherwiseOnlyIntoAnotherDate) {
+    const struct {
+        const char* name;
+        int selectFrom, selectLength;
+        QString typed, held;
+        QString note = {}; // "" for none
+    } cases[] = {
+        {"a digit that makes another day", 7, 0, u"1"_s, u"令和6年7月11日"_s},
+        {"a digit over the month", 4, 1, u"８"_s, u"令和6年8月1日"_s},
+        {"a digit that makes no day", 6, 0, u"5"_s, u"令和6年7月1日"_s, PeriodTextFormNote()},
+        {"a digit after the date", 8, 0, u"5"_s, u"令和6年7月1日"_s, PeriodTextFormNote()},
+        {"a slash inside the date", 4, 0, u"/"_s, u"令和6年7月1日"_s, PeriodTextFormNote()},
+        {"digits over the whole date", 0, 8, u"2"_s, u"2"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fom_ReportDateSelector form;
+        QLineEdit* start = nullptr;
+        QPushButton* ok = nullptr;
+        ASSERT_TRUE(OpenPeriodDialog(form, start, ok));
+        start->setText(u"令和6年7月1日"_s);
+        start->setSelection(c.selectFrom, c.selectLength);
+        HideBoxNotes();
+
+        Enter(start, Route::Keys, c.typed);
+
+        EXPECT_EQ(start->text(), c.held);
+        EXPECT_EQ(ShownBoxNote(), c.note);
+        EXPECT_EQ(ok->isEnabled(), ReadPeriodDate(c.held).has_value());
     }
 }
 
