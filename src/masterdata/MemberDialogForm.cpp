@@ -271,11 +271,16 @@ bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
 
 InputGate::Ruling MemberDialogForm::DigitsRuling(const QLineEdit& i_rBox, const QString& i_rstGiven) const {
     // The text replaces the selection; the box then holds no more than its column takes.
-    const qsizetype kept = i_rBox.text().size() - i_rBox.selectedText().size();
-    const QString caption =
-        &i_rBox == m_txtPostcode ? QStringLiteral("郵便番号") : QStringLiteral("電話番号");
+    const QString kept = InputGate::TextAfterInsert(i_rBox, QString());
+    const qsizetype at = i_rBox.hasSelectedText() ? i_rBox.selectionStart() : i_rBox.cursorPosition();
+    const Mdl_DigitsBoxText::NumberBox box =
+        &i_rBox == m_txtPostcode
+            ? Mdl_DigitsBoxText::NumberBox{QStringLiteral("郵便番号"), QStringLiteral("123-4567"),
+                                           DefinedSize(&i_rBox)}
+            : Mdl_DigitsBoxText::NumberBox{QStringLiteral("電話番号"), QStringLiteral("03-1234-5678"),
+                                           DefinedSize(&i_rBox)};
     QString note;
-    const QString number = Mdl_DigitsBoxText::Put(i_rstGiven, kept, DefinedSize(&i_rBox), caption, note);
+    const QString number = Mdl_DigitsBoxText::Put(i_rstGiven, kept, at, box, note);
     if (number.isEmpty()) return InputGate::Ruling::Refused(note);
     return InputGate::Ruling::Inserted(number);
 }
