@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScopedValueRollback>
+#include <QPointer>
 
 TextDragEnd* TextDragEnd::Install(QAbstractScrollArea* i_obBox) {
     if (!i_obBox) return nullptr;
@@ -32,10 +32,14 @@ bool TextDragEnd::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
 
     // The box handles the move now, so that what it did (a whole drag) is known on return.
     m_dragged = false;
-    {
-        const QScopedValueRollback passing(m_passing, true);
-        QCoreApplication::sendEvent(m_area, move);
-    }
+    const QPointer<TextDragEnd> self(this);
+    m_passing = true;
+    QCoreApplication::sendEvent(m_area, move);
+    // The drag runs its own event loop, in which the box's window may have gone.
+    if (!self) return true;
+    m_passing = false;
+    // Delivered once, as far as it went: not again to the box's parents.
+    move->accept();
     if (m_dragged) {
         m_dragged = false;
         QMouseEvent release(QEvent::MouseButtonRelease, move->position(), move->globalPosition(),
