@@ -45,6 +45,11 @@ bool IsJoin(QChar i_chCharacter) {
     return i_chCharacter == u'-' || i_chCharacter == u'(' || i_chCharacter == u')' || IsBlank(i_chCharacter);
 }
 
+// The text begins with a join before any digit: "(03)", ")", " 1234".
+bool StartsWithJoin(const QString& i_rstText) {
+    return !i_rstText.isEmpty() && IsJoin(Folded(i_rstText.front()));
+}
+
 } // namespace
 
 std::optional<QChar> Key(QChar i_chTyped) {
@@ -90,21 +95,27 @@ QString Given(const QString& i_rstText) {
     return number;
 }
 
-QString Put(const QString& i_rstText, qsizetype i_inKept, int32_t i_loSize, const QString& i_rstCaption,
+QString Put(const QString& i_rstText, const QString& i_rstKept, qsizetype i_inAt, const NumberBox& i_rBox,
             QString& o_rstNote) {
     o_rstNote.clear();
     if (i_rstText.isEmpty()) return QString();
-    const QString number = Given(i_rstText);
+    QString number = Given(i_rstText);
+    const bool afterDigit = i_inAt > 0 && i_inAt <= i_rstKept.size() && IsDigit(i_rstKept[i_inAt - 1]);
+    if (afterDigit && StartsWithJoin(i_rstText) && !number.startsWith(u'-')) number.prepend(u'-');
     if (number.isEmpty()) {
-        o_rstNote = QStringLiteral("%1は数字と「-」で入力してください。%2には数字がありません。")
-                        .arg(i_rstCaption, BoxNoteQuote(i_rstText));
+        const QString howTo = QStringLiteral("%1は数字と「-」で「%2」のように入力してください。")
+                                  .arg(i_rBox.caption, i_rBox.example);
+        // One character is a key the box does not take; a longer text is one without a number.
+        const QString why = i_rstText.size() == 1 ? QStringLiteral("%1は入力できません。")
+                                                  : QStringLiteral("%1には数字がありません。");
+        o_rstNote = why.arg(BoxNoteQuote(i_rstText)) + howTo;
         return QString();
     }
-    const qsizetype length = i_inKept + number.size();
-    if (i_loSize >= 0 && length > i_loSize) {
+    const qsizetype length = i_rstKept.size() + number.size();
+    if (i_rBox.size >= 0 && length > i_rBox.size) {
         o_rstNote = QStringLiteral("%1は%2文字までです。%3を入れると%4文字になるため、入力できません。")
-                        .arg(i_rstCaption)
-                        .arg(i_loSize)
+                        .arg(i_rBox.caption)
+                        .arg(i_rBox.size)
                         .arg(BoxNoteQuote(number))
                         .arg(length);
         return QString();

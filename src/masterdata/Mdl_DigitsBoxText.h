@@ -5,8 +5,9 @@
 // boxes hold nothing but numbers. Text given at once (a paste, an input method's commit) is
 // read as one number: the digits of two numbers or of a number and its remark are never
 // joined into one, and the number goes in whole or not at all, since a cut number is
-// another number. A text refused so is told why, with the box's caption. A typed key is such a
-// text of one character, so a key the box does not take is told why in the same words.
+// another number. A text refused so is told why, with the box's caption and a number written
+// right. A typed key is such a text of one character, so a key the box does not take is told
+// why in the same words.
 
 #include <QString>
 
@@ -27,12 +28,22 @@ std::optional<QChar> Key(QChar i_chTyped);
 /// the text holds no digit.
 QString Given(const QString& i_rstText);
 
-/// What a text given at once puts into a box that keeps i_inKept characters of its own (all
-/// but the selection it replaces) and holds at most i_loSize (-1: no limit): the number it
-/// holds (Given), whole; or nothing, with o_rstNote saying why for the box named
-/// i_rstCaption ("郵便番号"): the text holds no digit, or the box would grow too long.
+/// A number box as its notes name it.
+struct NumberBox {
+    QString caption;   ///< "電話番号"
+    QString example;   ///< a number written as the box takes it: "03-1234-5678"
+    int32_t size = -1; ///< the most characters the box holds; -1: no limit
+};
+
+/// What a text given at once puts into a box that keeps i_rstKept of its own text (all but the
+/// selection the text replaces), the text going in at i_inAt of it: the number it holds
+/// (Given), whole; or nothing, with o_rstNote saying why. A text that begins with a join (a
+/// "(", a ")", a blank) given just after a digit of the box is joined to it by "-", as a "-"
+/// would be: so "(03)1234-5678", typed key by key or given at once, gives "03-1234-5678", and
+/// a "(" or ")" typed alone after a digit gives "-". A text with no digit goes in not at all
+/// otherwise (a "(" at the start); so does a number that would make the box too long.
 /// o_rstNote is empty when the number goes in, and when the text is empty.
-QString Put(const QString& i_rstText, qsizetype i_inKept, int32_t i_loSize, const QString& i_rstCaption,
+QString Put(const QString& i_rstText, const QString& i_rstKept, qsizetype i_inAt, const NumberBox& i_rBox,
             QString& o_rstNote);
 
 } // namespace Mdl_DigitsBoxText

@@ -12,6 +12,7 @@
 #include "platform/forms/InputGate.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/KeyAscii.h"
+#include "platform/forms/TextDragEnd.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -174,6 +175,7 @@ MemberDialogForm::MemberDialogForm(QWidget* i_obOwner, bool i_blNatural, bool i_
         if (!isDate) connect(box, &QLineEdit::textChanged, this, &MemberDialogForm::UpdateOkButton);
     }
     m_txtNote->installEventFilter(this);
+    TextDragEnd::Install(m_txtNote);
     for (QLineEdit* box : {m_txtPostcode, m_txtTel})
         InputGate::Install(box, [this](const QLineEdit& i_rBox, const QString& i_rstGiven, InputGate::Route) {
             return DigitsRuling(i_rBox, i_rstGiven);
@@ -271,11 +273,16 @@ bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
 
 InputGate::Ruling MemberDialogForm::DigitsRuling(const QLineEdit& i_rBox, const QString& i_rstGiven) const {
     // The text replaces the selection; the box then holds no more than its column takes.
-    const qsizetype kept = i_rBox.text().size() - i_rBox.selectedText().size();
-    const QString caption =
-        &i_rBox == m_txtPostcode ? QStringLiteral("郵便番号") : QStringLiteral("電話番号");
+    const QString kept = InputGate::TextAfterInsert(i_rBox, QString());
+    const qsizetype at = i_rBox.hasSelectedText() ? i_rBox.selectionStart() : i_rBox.cursorPosition();
+    const Mdl_DigitsBoxText::NumberBox box =
+        &i_rBox == m_txtPostcode
+            ? Mdl_DigitsBoxText::NumberBox{QStringLiteral("郵便番号"), QStringLiteral("123-4567"),
+                                           DefinedSize(&i_rBox)}
+            : Mdl_DigitsBoxText::NumberBox{QStringLiteral("電話番号"), QStringLiteral("03-1234-5678"),
+                                           DefinedSize(&i_rBox)};
     QString note;
-    const QString number = Mdl_DigitsBoxText::Put(i_rstGiven, kept, DefinedSize(&i_rBox), caption, note);
+    const QString number = Mdl_DigitsBoxText::Put(i_rstGiven, kept, at, box, note);
     if (number.isEmpty()) return InputGate::Ruling::Refused(note);
     return InputGate::Ruling::Inserted(number);
 }

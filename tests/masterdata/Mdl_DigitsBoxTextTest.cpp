@@ -59,39 +59,55 @@ TEST(DigitsBoxTextTest, AGivenTextGivesOneNumber) {
 
 // A text given at once goes in as its whole number or not at all, and a refusal says why.
 TEST(DigitsBoxTextTest, AGivenNumberGoesInWholeOrIsRefusedWithItsReason) {
+    const QString howTo = u"郵便番号は数字と「-」で「123-4567」のように入力してください。"_s;
     const struct {
         const char* name;
-        QString given;
-        qsizetype kept;
+        QString given, kept;
+        qsizetype at;
         QString put, note;
     } cases[] = {
-        {"fits an empty box", u"〒１５０－０００１"_s, 0, u"150-0001"_s, QString()},
-        {"fits beside what the box keeps", u"４５６７"_s, 4, u"4567"_s, QString()},
-        {"one too many", u"４５６７８"_s, 4, QString(),
+        {"fits an empty box", u"〒１５０－０００１"_s, u""_s, 0, u"150-0001"_s, QString()},
+        {"fits beside what the box keeps", u"４５６７"_s, u"123-"_s, 4, u"4567"_s, QString()},
+        {"one too many", u"４５６７８"_s, u"123-"_s, 4, QString(),
          u"郵便番号は8文字までです。「45678」を入れると9文字になるため、入力できません。"_s},
-        {"a telephone number into a postcode", u"０３ー１２３４ー５６７８"_s, 0, QString(),
+        {"a telephone number into a postcode", u"０３ー１２３４ー５６７８"_s, u""_s, 0, QString(),
          u"郵便番号は8文字までです。「03-1234-5678」を入れると12文字になるため、入力できません。"_s},
-        {"no digit", u"abc"_s, 0, QString(),
-         u"郵便番号は数字と「-」で入力してください。「abc」には数字がありません。"_s},
+        {"no digit", u"abc"_s, u""_s, 0, QString(), u"「abc」には数字がありません。"_s + howTo},
+        {"a key the box does not take", u"a"_s, u"12"_s, 2, QString(), u"「a」は入力できません。"_s + howTo},
+        {"a parenthesis at the start", u"("_s, u""_s, 0, QString(), u"「(」は入力できません。"_s + howTo},
+        {"a parenthesis after a minus", u"）"_s, u"03-"_s, 3, QString(),
+         u"「）」は入力できません。"_s + howTo},
+        {"a parenthesis after a digit joins", u"("_s, u"03"_s, 2, u"-"_s, QString()},
+        {"a closing one too", u"）"_s, u"03"_s, 2, u"-"_s, QString()},
+        {"and a blank", u" "_s, u"03"_s, 2, u"-"_s, QString()},
+        {"a parenthesis between digits", u"("_s, u"0312"_s, 2, u"-"_s, QString()},
+        {"a parenthesis before the first digit", u"("_s, u"03"_s, 0, QString(),
+         u"「(」は入力できません。"_s + howTo},
+        {"a number that begins with a join, after a digit", u"(4567)"_s, u"123"_s, 3, u"-4567"_s, QString()},
+        {"a number with a minus of its own, after a digit", u"-1234"_s, u"03"_s, 2, u"-1234"_s, QString()},
+        {"the join counts to the size", u")"_s, u"123-4567"_s, 8, QString(),
+         u"郵便番号は8文字までです。「-」を入れると9文字になるため、入力できません。"_s},
         {"a long text without a digit is quoted short", u"東京都渋谷区神宮前一丁目二番三号　表参道ビル四階"_s,
-         0, QString(),
-         u"郵便番号は数字と「-」で入力してください。「東京都渋谷区神宮前一丁目二番三号 表参道…」には数字がありません。"_s},
+         u""_s, 0, QString(),
+         u"「東京都渋谷区神宮前一丁目二番三号 表参道…」には数字がありません。"_s + howTo},
         {"a character outside the BMP is never cut in half",
-         u"あいうえおかきくけこさしすせそたちつて𠮷です"_s, 0, QString(),
-         u"郵便番号は数字と「-」で入力してください。「あいうえおかきくけこさしすせそたちつて…」には数字がありません。"_s},
-        {"nor a letter from its sound mark", u"あいうえおかきくけこさしすせそたちつてか\u3099です"_s, 0,
-         QString(),
-         u"郵便番号は数字と「-」で入力してください。「あいうえおかきくけこさしすせそたちつて…」には数字がありません。"_s},
-        {"nothing given", QString(), 0, QString(), QString()},
+         u"あいうえおかきくけこさしすせそたちつて𠮷です"_s, u""_s, 0, QString(),
+         u"「あいうえおかきくけこさしすせそたちつて…」には数字がありません。"_s + howTo},
+        {"nor a letter from its sound mark", u"あいうえおかきくけこさしすせそたちつてか\u3099です"_s, u""_s,
+         0, QString(), u"「あいうえおかきくけこさしすせそたちつて…」には数字がありません。"_s + howTo},
+        {"nothing given", QString(), u""_s, 0, QString(), QString()},
     };
+    const Mdl_DigitsBoxText::NumberBox postcode{u"郵便番号"_s, u"123-4567"_s, 8};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QString note = u"stale"_s;
-        EXPECT_EQ(Mdl_DigitsBoxText::Put(c.given, c.kept, 8, u"郵便番号"_s, note), c.put);
+        EXPECT_EQ(Mdl_DigitsBoxText::Put(c.given, c.kept, c.at, postcode, note), c.put);
         EXPECT_EQ(note, c.note);
     }
     QString note;
-    EXPECT_EQ(Mdl_DigitsBoxText::Put(u"0312345678"_s, 100, -1, u"電話番号"_s, note), u"0312345678"_s)
+    const Mdl_DigitsBoxText::NumberBox unlimited{u"電話番号"_s, u"03-1234-5678"_s, -1};
+    EXPECT_EQ(Mdl_DigitsBoxText::Put(u"0312345678"_s, QString(100, u'0'), 100, unlimited, note),
+              u"0312345678"_s)
         << "a box without a column size takes any length";
 }
 

@@ -272,9 +272,9 @@ TEST_F(MemberDialogTest, EveryRoutePutsANumberWholeOrLeavesTheBoxAndSaysWhy) {
         {"full-width with its mark", "TxtBox_Postcode", u""_s, false, u"〒１５０－０００１"_s, u"150-0001"_s},
         {"a digit", "TxtBox_Postcode", u"12"_s, false, u"３"_s, u"123"_s},
         {"a letter", "TxtBox_Postcode", u"12"_s, false, u"a"_s, u"12"_s,
-         u"郵便番号は数字と「-」で入力してください。「a」には数字がありません。"_s},
+         u"「a」は入力できません。郵便番号は数字と「-」で「123-4567」のように入力してください。"_s},
         {"no digit at all", "TxtBox_Postcode", u"12"_s, false, u"TEL:abc"_s, u"12"_s,
-         u"郵便番号は数字と「-」で入力してください。「TEL:abc」には数字がありません。"_s},
+         u"「TEL:abc」には数字がありません。郵便番号は数字と「-」で「123-4567」のように入力してください。"_s},
         {"a number past the column size is not cut", "TxtBox_Postcode", u"12"_s, false, u"3456789012"_s,
          u"12"_s, u"郵便番号は8文字までです。「3456789012」を入れると12文字になるため、入力できません。"_s},
         {"nine digits into an empty postcode", "TxtBox_Postcode", u""_s, false, u"123456789"_s, u""_s,
@@ -296,14 +296,18 @@ TEST_F(MemberDialogTest, EveryRoutePutsANumberWholeOrLeavesTheBoxAndSaysWhy) {
         {"the first number of a remark", "TxtBox_Tel", u""_s, false, u"12電話 03-1234-5678 内線12"_s,
          u"12"_s},
         {"the area code in parentheses", "TxtBox_Tel", u""_s, false, u"(03)1234-5678"_s, u"03-1234-5678"_s},
-        {"an opening parenthesis", "TxtBox_Tel", u"03"_s, false, u"("_s, u"03"_s,
-         u"電話番号は数字と「-」で入力してください。「(」には数字がありません。"_s},
-        {"a closing parenthesis", "TxtBox_Tel", u"03"_s, false, u"）"_s, u"03"_s,
-         u"電話番号は数字と「-」で入力してください。「）」には数字がありません。"_s},
+        {"an opening parenthesis", "TxtBox_Tel", u""_s, false, u"("_s, u""_s,
+         u"「(」は入力できません。電話番号は数字と「-」で「03-1234-5678」のように入力してください。"_s},
+        {"a parenthesis after a minus", "TxtBox_Tel", u"03-"_s, false, u"）"_s, u"03-"_s,
+         u"「）」は入力できません。電話番号は数字と「-」で「03-1234-5678」のように入力してください。"_s},
+        {"a parenthesis after a digit joins as a minus", "TxtBox_Tel", u"03"_s, false, u"("_s, u"03-"_s},
+        {"a closing one too", "TxtBox_Tel", u"03"_s, false, u"）"_s, u"03-"_s},
+        {"a number in parentheses after a digit", "TxtBox_Tel", u"03"_s, false, u"(1234)5678"_s,
+         u"03-1234-5678"_s},
         {"minus marks of an input method", "TxtBox_Tel", u""_s, false, u"03ー1234－5678"_s,
          u"03-1234-5678"_s},
         {"no digit in the telephone number", "TxtBox_Tel", u"03"_s, false, u"なし"_s, u"03"_s,
-         u"電話番号は数字と「-」で入力してください。「なし」には数字がありません。"_s},
+         u"「なし」には数字がありません。電話番号は数字と「-」で「03-1234-5678」のように入力してください。"_s},
         {"a number past its size leaves the box", "TxtBox_Tel", tel, false, u"1-2-3"_s, tel,
          u"電話番号は255文字までです。「1-2-3」を入れると258文字になるため、入力できません。"_s},
         {"a number that just fits", "TxtBox_Tel", tel, false, u"1-"_s, tel + u"1-"_s},
@@ -336,6 +340,27 @@ TEST_F(MemberDialogTest, EveryRoutePutsANumberWholeOrLeavesTheBoxAndSaysWhy) {
     }
 }
 
+// A telephone number typed key by key ends as the same text pasted: a parenthesis or a blank
+// after a digit is a "-", as the paste writes its joins.
+TEST_F(MemberDialogTest, ATypedTelephoneNumberEndsAsThePastedOne) {
+    OpenAll();
+    for (const QString& written :
+         {u"(03)1234-5678"_s, u"03(1234)5678"_s, u"（０３）１２３４－５６７８"_s, u"03 1234 5678"_s}) {
+        SCOPED_TRACE(written.toStdString());
+        Fom_MemberAdder adder;
+        ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+        QLineEdit* tel = Box(adder, "TxtBox_Tel");
+        tel->setFocus();
+        for (const QChar c : written)
+            BoxRoutes::Give(tel, BoxRoutes::Route::Key, QString(c));
+        const QString typed = tel->text();
+        tel->clear();
+        BoxRoutes::Give(tel, BoxRoutes::Route::CtrlV, written);
+        EXPECT_EQ(typed, tel->text());
+        EXPECT_EQ(typed, u"03-1234-5678"_s);
+    }
+}
+
 // A note goes as soon as the box takes input again, by any route; a refused paste or commit
 // leaves the box's undo steps as they were.
 TEST_F(MemberDialogTest, ANoteGoesWhenTheBoxNextTakesInputAndUndoSkipsARefusal) {
@@ -347,7 +372,7 @@ TEST_F(MemberDialogTest, ANoteGoesWhenTheBoxNextTakesInputAndUndoSkipsARefusal) 
     for (const BoxRoutes::Route route : BoxRoutes::kAll) {
         SCOPED_TRACE(BoxRoutes::Name(route));
         tel->setText(u"03"_s);
-        BoxRoutes::Give(tel, BoxRoutes::Route::Key, u"("_s);
+        BoxRoutes::Give(tel, BoxRoutes::Route::Key, u"x"_s);
         ASSERT_FALSE(ShownBoxNote().isEmpty());
         BoxRoutes::Give(tel, route, u"-"_s);
         EXPECT_EQ(tel->text(), u"03-"_s);

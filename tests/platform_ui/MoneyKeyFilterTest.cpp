@@ -1,6 +1,7 @@
 // The amount box as a user types into it.
 
 #include "platform/forms/MoneyKeyFilter.h"
+#include "platform/forms/BoxNote.h"
 #include "support/BoxRoutes.h"
 #include "support/WidgetTestApp.h"
 
@@ -340,6 +341,54 @@ TEST_F(MoneyBoxTest, EveryRouteKeepsToTheKeyRules) {
                 routes[r] == Route::Typing || routes[r] == Route::InputMethod ? c.typed : c.pasted;
             EXPECT_EQ(box->text(), QString::fromUtf16(expected)) << c.name << " by " << routeNames[r];
             EXPECT_LE(box->text().size(), 14) << c.name << " by " << routeNames[r];
+        }
+    }
+}
+
+// Whatever an amount box does not take, by whatever route, is told in a note under it: typed
+// (a key, an input method's commit) each character under the key rule, given at once (the paste
+// keys, the context menu, the middle button, a drop) the whole text as an amount.
+TEST_F(MoneyBoxTest, EveryRefusalSaysWhy) {
+    const QString notAnAmount =
+        u"は金額ではありません。金額は「1200」や「-300」のように数字で入力してください。"_s;
+    const QString noDigit = u"は入力できません。金額は数字で入力してください。"_s;
+    const struct {
+        const char* name;
+        QString start, given;
+        QString typed, typedNote;   // what a key or a commit leaves, and its note
+        QString pasted, pastedNote; // what a paste or a drop leaves, and its note
+    } cases[] = {
+        {"digits", u"1"_s, u"23"_s, u"123"_s, u""_s, u"123"_s, u""_s},
+        {"a letter among digits", u""_s, u"12a"_s, u"12"_s, u"「a」"_s + noDigit, u""_s,
+         u"「12a」"_s + notAnAmount},
+        {"a telephone number", u""_s, u"03-9999-0000 内線5"_s, u"03999900005"_s, u"「 」"_s + noDigit, u""_s,
+         u"「03-9999-0000 内線5」"_s + notAnAmount},
+        {"the long vowel mark", u"5"_s, u"ー"_s, u"5"_s, u"「ー」"_s + noDigit, u"5"_s,
+         u"「ー」"_s + notAnAmount},
+        {"a minus in an empty box", u""_s, u"-"_s, u""_s,
+         u"欄が空のときの「-」キーは何もしません。マイナスの金額は、数字を入力してから「-」キーを押してください。"_s,
+         u""_s, u"「-」"_s + notAnAmount},
+        {"a minus after digits", u"12"_s, u"-3"_s, u"-123"_s, u""_s, u"12"_s,
+         u"「-」は金額の先頭に一つだけ付けられます。「-3」を入れると「12-3」になるため、入力できません。"_s},
+        {"a fifteenth digit", u"12345678901234"_s, u"5"_s, u"12345678901234"_s,
+         u"金額は14文字までです。「5」を入れると15文字になるため、入力できません。"_s, u"12345678901234"_s,
+         u"金額は14文字までです。「5」を入れると15文字になるため、入力できません。"_s},
+        {"fifteen digits at once", u""_s, u"900000000000000"_s, u"90000000000000"_s,
+         u"金額は14文字までです。「0」を入れると15文字になるため、入力できません。"_s, u""_s,
+         u"金額は14文字までです。「900000000000000」を入れると15文字になるため、入力できません。"_s},
+    };
+    for (const BoxRoutes::Route route : BoxRoutes::kAll) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(BoxRoutes::Name(route) + ": " + c.name);
+            box->setText(c.start);
+            box->setFocus();
+            HideBoxNotes();
+
+            BoxRoutes::Give(box, route, c.given);
+
+            const bool typed = route == BoxRoutes::Route::Key || route == BoxRoutes::Route::Commit;
+            EXPECT_EQ(box->text(), typed ? c.typed : c.pasted);
+            EXPECT_EQ(ShownBoxNote(), typed ? c.typedNote : c.pastedNote);
         }
     }
 }

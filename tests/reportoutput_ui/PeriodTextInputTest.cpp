@@ -171,6 +171,8 @@ TEST_F(PeriodTextInputTest, EveryRouteGivesATextTheSameFateAndNote) {
         {"the day's digits", u"2024/04/"_s, u"１５"_s, u"2024/04/15"_s},
         {"a digit too many", u"2024/04/01"_s, u"1"_s, u"2024/04/01"_s,
          u"日付は10文字までです。「1」を入れると11文字になるため、入力できません。"_s},
+        {"a digit after an era date", u"令和6年7月1日"_s, u"5"_s, u"令和6年7月1日"_s, noDate},
+        {"a slash after a written date", u"２０２４年７月１日"_s, u"／"_s, u"２０２４年７月１日"_s, noDate},
     };
     for (const BoxRoutes::Route route : BoxRoutes::kAll) {
         for (const auto& c : cases) {
@@ -234,6 +236,8 @@ TEST_F(PeriodTextInputTest, TheCashBookReportTakesFullWidthDigitsTheSameWay) {
     EXPECT_TRUE(form.findChild<QPushButton*>(u"CmdBtn_Ok"_s)->isEnabled());
 }
 
+// Keys over a selection replace it and a refused character says why; digits typed into a date
+// written otherwise ("令和6年7月1日") change it only into another date.
 TEST_F(PeriodTextInputTest, TypingOverASelectionReplacesItAndARefusedCharacterSaysSo) {
     const QString tooLong = u"日付は10文字までです。「1」を入れると11文字になるため、入力できません。"_s;
     const struct {
@@ -242,6 +246,7 @@ TEST_F(PeriodTextInputTest, TypingOverASelectionReplacesItAndARefusedCharacterSa
         Route route;
         QString entered, held;
         QString note = {}; // "" for none
+        QString before = u"2024/04/01"_s;
     } cases[] = {
         {"keys over the whole date", 0, 10, Route::Keys, u"2024/07/01"_s, u"2024/07/01"_s},
         {"keys over the month", 5, 2, Route::Keys, u"07"_s, u"2024/07/01"_s},
@@ -258,6 +263,30 @@ TEST_F(PeriodTextInputTest, TypingOverASelectionReplacesItAndARefusedCharacterSa
         {"a commit with 日 is no date", 8, 2, Route::Commit, u"１５日"_s, u"2024/04/01"_s,
          PeriodTextFormNote()},
         {"a pasted word", 0, 10, Route::CtrlV, u"abc"_s, u"2024/04/01"_s, PeriodTextFormNote()},
+        // Digits and "/" change a date written otherwise only into another date.
+        {"a digit that makes another day",
+         7,
+         0,
+         Route::Keys,
+         u"1"_s,
+         u"令和6年7月11日"_s,
+         {},
+         u"令和6年7月1日"_s},
+        {"a digit over the month", 4, 1, Route::Keys, u"８"_s, u"令和6年8月1日"_s, {}, u"令和6年7月1日"_s},
+        {"a digit that makes no day", 6, 0, Route::Keys, u"5"_s, u"令和6年7月1日"_s, PeriodTextFormNote(),
+         u"令和6年7月1日"_s},
+        {"a digit after the date", 8, 0, Route::Keys, u"5"_s, u"令和6年7月1日"_s, PeriodTextFormNote(),
+         u"令和6年7月1日"_s},
+        {"a slash inside the date", 4, 0, Route::Keys, u"/"_s, u"令和6年7月1日"_s, PeriodTextFormNote(),
+         u"令和6年7月1日"_s},
+        {"digits over the whole date start afresh",
+         0,
+         8,
+         Route::Keys,
+         u"2"_s,
+         u"2"_s,
+         {},
+         u"令和6年7月1日"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,14 +294,14 @@ TEST_F(PeriodTextInputTest, TypingOverASelectionReplacesItAndARefusedCharacterSa
         QLineEdit* start = nullptr;
         QPushButton* ok = nullptr;
         ASSERT_TRUE(OpenPeriodDialog(form, start, ok));
-        start->setText(u"2024/04/01"_s);
+        start->setText(c.before);
         start->setSelection(c.selectFrom, c.selectLength);
         HideBoxNotes();
 
         Enter(start, c.route, c.entered);
 
         EXPECT_EQ(start->text(), c.held);
-        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_EQ(ok->isEnabled(), ReadPeriodDate(c.held).has_value());
         EXPECT_EQ(ShownBoxNote(), c.note);
     }
     EXPECT_EQ(PeriodTextFormNote(), u"日付は数字と「/」で「2024/04/01」のように入力してください。"_s);

@@ -15,6 +15,7 @@
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/MoneyKeyFilter.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/forms/TextDragEnd.h"
 #include "platform/forms/UpDownButton.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ EntryDialogForm::EntryDialogForm(QWidget* i_obOwner) : DialogForm(i_obOwner) {
     m_txtNote = new QPlainTextEdit(this);
     m_txtNote->setObjectName(QStringLiteral("TxtBox_Note"));
     m_txtNote->setTabChangesFocus(true);
+    TextDragEnd::Install(m_txtNote);
     m_cmdRemark = NewButton(this, "CmdBtn_Remark", QStringLiteral("摘要入力"), 9.75, false);
     m_cmdOk = NewButton(this, "CmdBtn_Ok", QStringLiteral("確定"), 11.25, true);
     m_cmdCancel = NewButton(this, "CmdBtn_Cancel", QStringLiteral("閉じる"), 11.25, true);

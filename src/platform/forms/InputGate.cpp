@@ -65,6 +65,15 @@ InputGate::Ruling InputGate::Ruling::Replaced(const QString& i_rstText, int i_in
     return Ruling{Kind::Replace, i_rstText, i_inCursor, QString()};
 }
 
+QString InputGate::TextAfterInsert(const QLineEdit& i_rBox, const QString& i_rstText) {
+    QString result = i_rBox.text();
+    if (i_rBox.hasSelectedText())
+        result.replace(i_rBox.selectionStart(), i_rBox.selectedText().size(), i_rstText);
+    else
+        result.insert(i_rBox.cursorPosition(), i_rstText);
+    return result;
+}
+
 InputGate* InputGate::Install(QLineEdit* i_obBox, Rule i_obRule) {
     if (!i_obBox) return nullptr;
     if (InputGate* existing = Of(i_obBox)) {

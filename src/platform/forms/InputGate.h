@@ -50,6 +50,10 @@ public:
     /// selection and caret). A drop has put the caret where it is dropped, with no selection.
     using Rule = std::function<Ruling(const QLineEdit& i_rBox, const QString& i_rstGiven, Route i_enRoute)>;
 
+    /// The box's text once i_rstText has gone in over its selection, or at its caret when
+    /// nothing is selected; with an empty i_rstText, what the box keeps of its text.
+    static QString TextAfterInsert(const QLineEdit& i_rBox, const QString& i_rstText);
+
     /// Puts the box behind a gate with the rule; the gate lives as the box's child. A box has one
     /// gate: installing again gives the gate already there with the new rule.
     static InputGate* Install(QLineEdit* i_obBox, Rule i_obRule);

@@ -1,11 +1,20 @@
 #include "platform/forms/MoneyKeyFilter.h"
 
+#include "platform/forms/BoxNote.h"
 #include "platform/forms/ImeMode.h"
 #include "platform/HalfWidth.h"
 #include "platform/Mdl_AsciiCode.h"
 
 #include <QEvent>
 #include <QLineEdit>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype kMaxLength = 14;
+
+} // namespace
 
 MoneyKeyFilter* MoneyKeyFilter::Install(QLineEdit* i_obBox) {
     if (!i_obBox) return nullptr;
@@ -24,7 +33,7 @@ MoneyKeyFilter::MoneyKeyFilter(QLineEdit* i_obBox) : QObject(i_obBox), m_box(i_o
 
 bool MoneyKeyFilter::IsAmountForm(const QString& i_rstText) {
     if (i_rstText.isEmpty()) return true;
-    if (i_rstText.size() > 14) return false;
+    if (i_rstText.size() > kMaxLength) return false;
     const qsizetype first = i_rstText.startsWith(QLatin1Char('-')) ? 1 : 0;
     if (first == i_rstText.size()) return false;
     for (qsizetype i = first; i < i_rstText.size(); ++i)
@@ -69,13 +78,41 @@ Typed typeCharacter(TypedState& io_rState, char16_t i_chTyped) {
     return Typed::Digit;
 }
 
-QString textAfterInsert(const QLineEdit& i_rBox, const QString& i_rstText) {
-    QString result = i_rBox.text();
-    if (i_rBox.hasSelectedText())
-        result.replace(i_rBox.selectionStart(), i_rBox.selectedText().size(), i_rstText);
-    else
-        result.insert(i_rBox.cursorPosition(), i_rstText);
-    return result;
+QString tooLongNote(const QString& i_rstGiven, qsizetype i_inLength) {
+    return QStringLiteral("金額は%1文字までです。%2を入れると%3文字になるため、入力できません。")
+        .arg(kMaxLength)
+        .arg(BoxNoteQuote(i_rstGiven))
+        .arg(i_inLength);
+}
+
+// Why a typed character went in not at all, the text standing as typing left it.
+QString keyRefusalNote(const QString& i_rstText, QChar i_chTyped) {
+    const int code = HalfWidth::DigitOrMinus(i_chTyped.unicode());
+    if (code == '-')
+        return QStringLiteral("欄が空のときの「-」キーは何もしません。"
+                              "マイナスの金額は、数字を入力してから「-」キーを押してください。");
+    if (Mdl_AsciiCode::IsDigit(code)) return tooLongNote(QString(i_chTyped), i_rstText.size() + 1);
+    return QStringLiteral("%1は入力できません。金額は数字で入力してください。")
+        .arg(BoxNoteQuote(QString(i_chTyped)));
+}
+
+// Why a text given at once went in not at all: i_rstHalfWidth is it half-width and trimmed,
+// i_rstAfter the box's text it would have given.
+QString pasteRefusalNote(const QString& i_rstGiven, const QString& i_rstHalfWidth,
+                         const QString& i_rstAfter) {
+    const bool digitsAndMinus =
+        std::any_of(i_rstHalfWidth.begin(), i_rstHalfWidth.end(), [](QChar c) { return c.isDigit(); }) &&
+        std::all_of(i_rstHalfWidth.begin(), i_rstHalfWidth.end(),
+                    [](QChar c) { return c == u'-' || (c >= u'0' && c <= u'9'); });
+    if (!digitsAndMinus)
+        return QStringLiteral(
+                   "%1は金額ではありません。金額は「1200」や「-300」のように数字で入力してください。")
+            .arg(BoxNoteQuote(i_rstGiven));
+    if (i_rstAfter.lastIndexOf(u'-') > 0)
+        return QStringLiteral(
+                   "「-」は金額の先頭に一つだけ付けられます。%1を入れると%2になるため、入力できません。")
+            .arg(BoxNoteQuote(i_rstGiven), BoxNoteQuote(i_rstAfter));
+    return tooLongNote(i_rstGiven, i_rstAfter.size());
 }
 
 } // namespace
@@ -87,20 +124,25 @@ InputGate::Ruling MoneyKeyFilter::Rule(const QLineEdit& i_rBox, const QString& i
         TypedState state{i_rBox.text(), i_rBox.cursorPosition(), i_rBox.selectionStart(),
                          static_cast<int>(i_rBox.selectedText().size())};
         QString digits;
+        QString note;
         bool signToggled = false;
         for (const QChar c : i_rstGiven) {
             const Typed typed = typeCharacter(state, c.unicode());
             if (typed == Typed::Digit) digits += state.text.at(state.cursor - 1);
             signToggled = signToggled || typed == Typed::Sign;
+            if (typed == Typed::Nothing && note.isEmpty()) note = keyRefusalNote(state.text, c);
         }
-        if (!signToggled && digits.isEmpty()) return Ruling::Refused();
+        if (!signToggled && digits.isEmpty()) return Ruling::Refused(note);
         // Digits typed in a row go in as the box types them; a sign toggled rewrites the text.
-        if (!signToggled) return Ruling::Inserted(digits);
-        return Ruling::Replaced(state.text, state.cursor);
+        Ruling ruling = signToggled ? Ruling::Replaced(state.text, state.cursor) : Ruling::Inserted(digits);
+        ruling.note = note;
+        return ruling;
     }
     // Blanks and line breaks around a pasted amount (a cell copied from a sheet) are not part of it.
     const QString text = HalfWidth::DigitsAndMinus(i_rstGiven.trimmed());
-    if (text.isEmpty() || !IsAmountForm(textAfterInsert(i_rBox, text))) return Ruling::Refused();
+    const QString after = InputGate::TextAfterInsert(i_rBox, text);
+    if (text.isEmpty() || !IsAmountForm(after))
+        return Ruling::Refused(pasteRefusalNote(i_rstGiven, text, after));
     return Ruling::Inserted(text);
 }
 

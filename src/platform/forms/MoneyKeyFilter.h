@@ -9,6 +9,9 @@
 //   drop insert the text, without the blanks and line breaks around it, only when the box's
 //   text then is an amount form (IsAmountForm); any other text leaves the box as it was;
 // - copy, cut, undo, redo and select all work as in every box;
+// - whatever goes in not at all is told in a note under the box (BoxNote) that says why: a
+//   character that is no digit, a digit past 14 characters, the minus key in an empty box, a
+//   text that is no amount, a "-" that would not stand first;
 // - any change of the text is cut at a minus after the first character
 //   (Mdl_AsciiCode::CutAfterMinus), so a text the program sets keeps one leading sign;
 // - the input method is off.

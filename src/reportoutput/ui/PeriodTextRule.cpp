@@ -75,6 +75,12 @@ InputGate::Ruling PeriodTextRuling(const QLineEdit& i_rText, const QString& i_rs
     // Typed characters replace the selection: the ten count what the text keeps of itself.
     const qsizetype length = i_rText.text().size() - i_rText.selectedText().size() + typed.size();
     if (length > kMaxLength) return Ruling::Refused(TooLongNote(given, length));
+    // Digits and "/" change a date written otherwise ("令和6年7月1日") only into another date:
+    // "令和6年7月1日5" would be neither a date nor the start of one.
+    const QString kept = InputGate::TextAfterInsert(i_rText, QString());
+    if (PeriodCharacters(kept).size() != kept.size() &&
+        !ReadPeriodDate(InputGate::TextAfterInsert(i_rText, typed)))
+        return Ruling::Refused(PeriodTextFormNote());
     return Ruling::Inserted(typed);
 }
 
