@@ -12,7 +12,6 @@
 #include "platform/Format.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MoneyKeyFilter.h"
-#include "platform/forms/TextDragEnd.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -63,7 +62,6 @@ Fom_Budget::Fom_Budget(QWidget* i_obOwner) : MasterDialogForm(i_obOwner) {
     m_lblYen = NewLabel(this, "Lbl_Yen", QStringLiteral("円"), false);
     m_lblNote = NewLabel(this, "Lbl_Note", QStringLiteral("備考："), true);
     m_txtNote = NewNoteBox(this, "TxtBox_Note");
-    TextDragEnd::Install(m_txtNote);
     m_cmdOk = NewButton(this, "CmdBtn_Ok", QStringLiteral("確定"));
     m_cmdCancel = NewButton(this, "CmdBtn_Cancel", QStringLiteral("閉じる"));
 

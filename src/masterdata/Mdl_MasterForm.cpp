@@ -2,6 +2,7 @@
 
 #include "platform/forms/Forms.h"
 #include "platform/forms/JapaneseFonts.h"
+#include "platform/forms/TextDragEnd.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -46,6 +47,7 @@ QPlainTextEdit* NewNoteBox(QWidget* i_obParent, const char* i_stName) {
     box->setObjectName(QString::fromLatin1(i_stName));
     box->setFont(Forms::MakeFont(GothicFace(), 11.25, false));
     box->setTabChangesFocus(true);
+    TextDragEnd::Install(box);
     return box;
 }
 

@@ -25,7 +25,8 @@ QLabel* NewLabel(QWidget* i_obParent, const char* i_stName, const QString& i_rst
 QPushButton* NewButton(QWidget* i_obParent, const char* i_stName, const QString& i_rstText);
 /// A single-line text box; right-aligned for amounts.
 QLineEdit* NewLineBox(QWidget* i_obParent, const char* i_stName, bool i_blRightAligned);
-/// A multi-line box whose Tab moves the focus on.
+/// A multi-line box whose Tab moves the focus on and whose drags end with their drop
+/// (TextDragEnd).
 QPlainTextEdit* NewNoteBox(QWidget* i_obParent, const char* i_stName);
 
 /// Enables or disables a text box, on the window-background or the button-face colour.

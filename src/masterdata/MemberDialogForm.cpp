@@ -12,7 +12,6 @@
 #include "platform/forms/InputGate.h"
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/KeyAscii.h"
-#include "platform/forms/TextDragEnd.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -175,7 +174,6 @@ MemberDialogForm::MemberDialogForm(QWidget* i_obOwner, bool i_blNatural, bool i_
         if (!isDate) connect(box, &QLineEdit::textChanged, this, &MemberDialogForm::UpdateOkButton);
     }
     m_txtNote->installEventFilter(this);
-    TextDragEnd::Install(m_txtNote);
     for (QLineEdit* box : {m_txtPostcode, m_txtTel})
         InputGate::Install(box, [this](const QLineEdit& i_rBox, const QString& i_rstGiven, InputGate::Route) {
             return DigitsRuling(i_rBox, i_rstGiven);
