@@ -127,9 +127,9 @@ using BooksChooser =
     std::function<int(const QString& i_rstLead, const QList<BooksCandidate>& i_rstCandidates)>;
 /// Start-up's step before it opens the database file. With the file there, a dated name left
 /// as its second name is removed (RemoveSecondNamesOfBooks), and what stands at a journal's
-/// name that SQLite cannot take for a journal (a folder, a link) is set aside: a folder at once
-/// (no save can ever write there), a link while the books are held under their own lock
-/// (RollbackJournal::Hold); the message names each. Without the file: first, unless another
+/// name that SQLite cannot take for a journal (a folder, a link, a pipe; beside a database path
+/// that is a link, anything at the link's own journal name) is set aside at once: no save
+/// ever wrote there, and none will; the message names each. Without the file: first, unless another
 /// program holds one of them, what cannot be a journal (a folder, a link, a pipe) at the
 /// journal names of the files that may hold the books is set aside; a journal file there stays,
 /// and so does its file, untouched (whose journal it is cannot be known). Then LookForBooks,
