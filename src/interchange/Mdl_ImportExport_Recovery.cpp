@@ -26,14 +26,23 @@ std::function<void(const char*)>& recoveryStepHook() {
     return s_hook;
 }
 
+// Whether the file (and the journal it is to be played with) is as the look found it: nothing
+// else at its journal's name, its own journal byte for byte what was tried.
+bool asLookedAt(const BooksCandidate& i_rstCandidate) {
+    const QString& source = i_rstCandidate.Path;
+    if (!QFileInfo::exists(source)) return false;
+    if (i_rstCandidate.Journal.isEmpty()) return RollbackJournal::Waiting(source).isEmpty();
+    return RollbackJournal::Waiting(source) == QStringList{i_rstCandidate.Journal} &&
+           FingerprintWithJournal(source, i_rstCandidate.Journal) == i_rstCandidate.Fingerprint;
+}
+
 // Why the candidate is not what was looked at any more (held since, or written to, or gone);
 // "" when it is.
-QString changedSinceTheLook(const QString& i_rstDatabasePath, const QString& i_rstSource,
+QString changedSinceTheLook(const QString& i_rstDatabasePath, const BooksCandidate& i_rstCandidate,
                             const QString& i_rstFailed, const QString& i_rstChanges) {
-    if (Mdl_Misc::IsFileLocked(i_rstSource))
-        return HeldFileText(i_rstDatabasePath, i_rstSource, i_rstChanges);
-    if (!RollbackJournal::Waiting(i_rstSource).isEmpty() || !QFileInfo::exists(i_rstSource))
-        return ChangedSinceTheLookText(i_rstFailed, i_rstChanges);
+    if (Mdl_Misc::IsFileLocked(i_rstCandidate.Path))
+        return HeldFileText(i_rstDatabasePath, i_rstCandidate.Path, i_rstChanges);
+    if (!asLookedAt(i_rstCandidate)) return ChangedSinceTheLookText(i_rstFailed, i_rstChanges);
     return QString();
 }
 
@@ -42,8 +51,10 @@ QString changedSinceTheLook(const QString& i_rstDatabasePath, const QString& i_r
 // dated copy or a kept work file so that it stays the snapshot it was, a link so that the books
 // do not become a link to a file elsewhere, a file with a second name so that the books are no
 // other file's second name). A copied work file (or its link) is removed afterwards. The reason
-// it could not be done, or "".
+// it could not be done, or "". A file with its own journal is played on copies
+// (BringPlayedInPlace).
 QString bringInPlace(const BooksCandidate& i_rstCandidate, const QString& i_rstDatabase) {
+    if (!i_rstCandidate.Journal.isEmpty()) return BringPlayedInPlace(i_rstCandidate, i_rstDatabase);
     const QString source = i_rstCandidate.Path;
     const bool workFile = i_rstCandidate.What == BooksCandidate::Kind::WorkFile;
     if (workFile && Mdl_Misc::MovesByRename(source, QFileInfo(i_rstDatabase).absolutePath())) {
@@ -187,7 +198,7 @@ Recovery PutBooksInPlace(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksC
     if (database.isEmpty() || QFileInfo::exists(database)) return Recovery();
     const QString failed = NotPutBackText(i_rDatabase.Path, i_rstCandidate.Path);
     if (const QString changed =
-            changedSinceTheLook(i_rDatabase.Path, i_rstCandidate.Path, failed, i_rstChangedBefore);
+            changedSinceTheLook(i_rDatabase.Path, i_rstCandidate, failed, i_rstChangedBefore);
         !changed.isEmpty())
         return Stopped(changed);
 
@@ -220,6 +231,8 @@ Recovery PutBooksInPlace(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksC
 Recovery RecoverDatabaseFile(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksChooser& i_obChooser) {
     // The books are there: no dated name may stay a second name of theirs, and nothing SQLite
     // cannot take for their journal may stand at its name.
+    // Copies a try of a journal left when it was cut short are never anybody's books.
+    RemoveTriedCopies(i_rDatabase);
     if (QFileInfo::exists(i_rDatabase.Real)) {
         RemoveSecondNamesOfBooks(i_rDatabase.Real);
         return ClearBesideBooks(i_rDatabase);

@@ -78,10 +78,31 @@ Examined examine(const QString& i_rstPath, BooksCandidate::Kind i_enKind) {
     return ReadBooks(i_rstPath, i_enKind);
 }
 
-// Which the look found: one dated copy is taken, anything else is the user's to choose.
+// The journal file that alone stands at the unread file's journal name, tried on copies: its
+// own makes the file, with it played, books to offer; another's, or one that plays nothing,
+// is said as the reason (the file is still unread: the journal has to go before it opens).
+// Nothing else at the name, or a kind of file that never holds the books, is not tried.
+Examined tryJournalBeside(const QString& i_rstPath, BooksCandidate::Kind i_enKind,
+                          const Examined& i_rstExamined, JournalOwner& o_enOwner) {
+    o_enOwner = JournalOwner::Unknown;
+    const QString journal = RollbackJournal::Of(i_rstPath);
+    if (!i_rstExamined.Unread || QFileInfo(i_rstPath).isSymLink() ||
+        RollbackJournal::Waiting(i_rstPath) != QStringList{journal} ||
+        RollbackJournal::CannotBeAJournal(journal))
+        return i_rstExamined;
+    const JournalTried tried = TryJournal(i_rstPath, journal, i_enKind);
+    o_enOwner = tried.Owner;
+    if (tried.Played) return Examined::books(*tried.Played);
+    if (tried.Owner == JournalOwner::Unknown) return i_rstExamined;
+    return Examined::passedOver(NotItsJournalText(journal, tried.Owner), true);
+}
+
+// Which the look found: one dated copy is taken, anything else is the user's to choose (also a
+// copy that is whole only with its journal played: the user agrees to that).
 BooksLook::Finding findingOf(const QList<BooksCandidate>& i_rstCandidates) {
     if (i_rstCandidates.isEmpty()) return BooksLook::Finding::NoneUsable;
-    if (i_rstCandidates.size() == 1 && i_rstCandidates.first().What == BooksCandidate::Kind::DatedCopy)
+    if (i_rstCandidates.size() == 1 && i_rstCandidates.first().What == BooksCandidate::Kind::DatedCopy &&
+        i_rstCandidates.first().Journal.isEmpty())
         return BooksLook::Finding::Take;
     return BooksLook::Finding::Choose;
 }
@@ -136,7 +157,8 @@ BooksLook LookForBooks(const Mdl_Misc::ResolvedPath& i_rDatabase) {
     if (files.isEmpty()) return look;
 
     for (const auto& [path, kind] : files) {
-        const Examined examined = examine(path, kind);
+        JournalOwner owner = JournalOwner::Unknown;
+        const Examined examined = tryJournalBeside(path, kind, examine(path, kind), owner);
         // What a held file holds cannot be known, and another must not take its place.
         if (examined.Held) {
             look.What = BooksLook::Finding::InUse;
@@ -144,7 +166,8 @@ BooksLook LookForBooks(const Mdl_Misc::ResolvedPath& i_rDatabase) {
             return look;
         }
         if (!examined.Books) {
-            look.Passed << PassedOver{path, examined.Why, examined.Unread, QString(), QString()};
+            look.Passed << PassedOver{path,  examined.Why, examined.Unread, QString(), QString(),
+                                      false, owner};
             continue;
         }
         // A work file that is a second name of a dated copy is that copy.

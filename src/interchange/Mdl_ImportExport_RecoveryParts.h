@@ -1,7 +1,8 @@
 #pragma once
 // What the files of start-up's recovery share (Mdl_ImportExport_Recovery.h): the look at a file
 // that may hold the books (Mdl_ImportExport_RecoveryLook.cpp), the clearing of what stands at a
-// journal's name (Mdl_ImportExport_RecoveryClearing.cpp), the user's texts
+// journal's name (Mdl_ImportExport_RecoveryClearing.cpp), the try of a journal beside a dated
+// copy on copies of both (Mdl_ImportExport_RecoveryJournal.cpp), the user's texts
 // (Mdl_ImportExport_RecoveryTexts.cpp), and putting a file in place
 // (Mdl_ImportExport_Recovery.cpp). Used by these files only.
 
@@ -56,6 +57,35 @@ using FilesThatMayHoldBooks = QList<std::pair<QString, BooksCandidate::Kind>>;
 /// The work file (a file; a folder of that name is none of the program's), the kept work files
 /// and the dated copies, newest stamp first.
 FilesThatMayHoldBooks FilesBesideMissingBooks(const Mdl_Misc::ResolvedPath& i_rDatabase);
+
+// ---- A journal file beside a dated copy (Mdl_ImportExport_RecoveryJournal.cpp)
+
+/// What the try of a journal beside a file found.
+struct JournalTried {
+    JournalOwner Owner = JournalOwner::Unknown;
+    /// For Own: the books as they are with the journal played (Path, Journal and Fingerprint
+    /// of the file and journal as they lie beside each other).
+    std::optional<BooksCandidate> Played;
+};
+
+/// Tries the journal file beside the file on copies of both, in the same folder, under names
+/// no look takes for books (FileCommit's temporaries of the file's name); the file and its
+/// journal are only read, the copies removed on every path.
+JournalTried TryJournal(const QString& i_rstPath, const QString& i_rstJournal, BooksCandidate::Kind i_enKind);
+
+/// The file and its journal together, as bytes to compare: "" when either cannot be read.
+QByteArray FingerprintWithJournal(const QString& i_rstPath, const QString& i_rstJournal);
+
+/// Puts the candidate that is a file with its journal played at the database path: both copied,
+/// the journal played into the copy, the copy checked and copied under the database's name,
+/// which it never replaces. The original file and journal are only read. The reason it could
+/// not be done, or "".
+QString BringPlayedInPlace(const BooksCandidate& i_rstCandidate, const QString& i_rstDatabase);
+
+/// Removes the copies a try left when it was killed, beside the database file (where its path
+/// leads) and in the work file's folder: FileCommit's temporaries of dated copies and of kept
+/// work files, with their journals. Files another program holds, and links, stay.
+void RemoveTriedCopies(const Mdl_Misc::ResolvedPath& i_rDatabase);
 
 // ---- Clearing journal names (Mdl_ImportExport_RecoveryClearing.cpp)
 
@@ -126,11 +156,14 @@ QString NewBooksText(const QString& i_rstDatabasePath, const QString& i_rstNote)
 QString NewBooksStoppedText(const QString& i_rstDatabasePath, const Clearing& i_rClearing,
                             const QString& i_rstDone);
 /// Beside the books: what stood in the way was set aside (i_rstDone), or could not be.
-QString BesideBooksText(const QString& i_rstDatabasePath, const Clearing& i_rClearing, const QString& i_rstDone);
+QString BesideBooksText(const QString& i_rstDatabasePath, const Clearing& i_rClearing,
+                        const QString& i_rstDone);
 /// The reason what stands at a candidate's journal name could not be set aside.
 QString CandidateStuckText(const Clearing& i_rClearing);
 /// What stands at a candidate's journal names, as the reason it was passed over.
 QString AtJournalNamesText(const QStringList& i_rstJournals);
+/// Why a file with a journal beside it that is not its own (or plays nothing) is not read.
+QString NotItsJournalText(const QString& i_rstJournal, JournalOwner i_enOwner);
 /// The files looked at, one a line, for a message.
 QString DescribeList(const BooksLook& i_rstLook);
 

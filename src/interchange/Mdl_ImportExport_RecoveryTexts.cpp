@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace Mdl_ImportExport {
 
 namespace {
@@ -27,6 +29,22 @@ QString kindText(BooksCandidate::Kind i_enKind) {
         break;
     }
     return QStringLiteral("以前のデータ");
+}
+
+// Whose the journal beside an unread file is could not be told: both routes.
+QString unreadRoutesText(const QString& i_rstDatabasePath) {
+    return QStringLiteral("\n途中で終わった保存の記録がそのファイルのものなら、そのファイルを「%1」、"
+                          "保存の記録を「%2」という名前でコピーしてから、もう一度起動してください。"
+                          "起動するときに、保存の前の状態に戻します。"
+                          "そうでなければ、ファイルの横にあるものを別のフォルダーに移してから、"
+                          "もう一度起動してください。")
+        .arg(ShownName(i_rstDatabasePath), ShownName(RollbackJournal::Of(i_rstDatabasePath)));
+}
+
+// Every journal beside an unread file is none of its own: moved away, the file opens as it is.
+QString notItsJournalRouteText() {
+    return QStringLiteral("\nファイルの横にある保存の記録を別のフォルダーに移してから、"
+                          "もう一度起動してください。そのファイルを会計データとして開けるようになります。");
 }
 
 } // namespace
@@ -62,6 +80,13 @@ QString AtJournalNamesText(const QStringList& i_rstJournals) {
     for (const QString& journal : i_rstJournals)
         found << DescribeAtJournalName(journal);
     return QStringLiteral("%1があります").arg(found.join(QStringLiteral("と")));
+}
+
+QString NotItsJournalText(const QString& i_rstJournal, JournalOwner i_enOwner) {
+    return AtJournalNamesText({i_rstJournal}) +
+           (i_enOwner == JournalOwner::Nothing
+                ? QStringLiteral("が、このファイルを変えるものは何も記録されていません")
+                : QStringLiteral("が、このファイルのものではありません（このファイルに戻すと壊れます）"));
 }
 
 QString KeptNote(const PassedOver& i_rPassed) {
@@ -138,6 +163,12 @@ QString ChangedSinceTheLookText(const QString& i_rstFailed, const QString& i_rst
 QString PutBackText(const QString& i_rstDatabasePath, const BooksCandidate& i_rstCandidate,
                     const QString& i_rstChanges) {
     const QString source = ShownName(i_rstCandidate.Path);
+    if (!i_rstCandidate.Journal.isEmpty())
+        return MissingDatabaseLead(i_rstDatabasePath) +
+               QStringLiteral("%1「%2」を、途中で終わった保存の記録「%3」で保存の前の状態に戻して、"
+                              "会計ファイルとして開きます。「%2」と「%3」は、元のまま残っています。")
+                   .arg(kindText(i_rstCandidate.What), source, ShownName(i_rstCandidate.Journal)) +
+               i_rstChanges;
     return MissingDatabaseLead(i_rstDatabasePath) +
            (i_rstCandidate.What == BooksCandidate::Kind::WorkFile
                 ? QStringLiteral("入れ替え先のデータ（%1）を会計ファイルとして開きます。").arg(source)
@@ -160,7 +191,8 @@ QString NewBooksStoppedText(const QString& i_rstDatabasePath, const Clearing& i_
            (i_rstDone.isEmpty() ? QString() : QLatin1Char('\n') + i_rstDone);
 }
 
-QString BesideBooksText(const QString& i_rstDatabasePath, const Clearing& i_rClearing, const QString& i_rstDone) {
+QString BesideBooksText(const QString& i_rstDatabasePath, const Clearing& i_rClearing,
+                        const QString& i_rstDone) {
     const QString books = ShownName(i_rstDatabasePath);
     if (!i_rClearing.cleared())
         return QStringLiteral("会計ファイル（%1）の横に、開いたり保存したりするのを妨げるものがあるため、"
@@ -178,10 +210,16 @@ QString DescribeCandidate(const BooksCandidate& i_rstCandidate) {
     const QString year = i_rstCandidate.FiscalYear > 0
                              ? QStringLiteral("%1年度").arg(i_rstCandidate.FiscalYear)
                              : QStringLiteral("年度不明");
+    const QString written = i_rstCandidate.LastWritten.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const QString items = QLocale(QLocale::Japanese).toString(i_rstCandidate.LineItems);
+    if (!i_rstCandidate.Journal.isEmpty())
+        return QStringLiteral("「%1」%2を、横にある途中で終わった保存の記録「%3」で保存の前の状態に"
+                              "戻したもの（最終更新 %4、戻したあと %5、明細 %6件。"
+                              "「%1」と「%3」は変えずに、戻したコピーを会計ファイルにします）")
+            .arg(ShownName(i_rstCandidate.Path), kindText(i_rstCandidate.What),
+                 ShownName(i_rstCandidate.Journal), written, year, items);
     return QStringLiteral("「%1」%2（最終更新 %3、%4、明細 %5件）")
-        .arg(ShownName(i_rstCandidate.Path), kindText(i_rstCandidate.What),
-             i_rstCandidate.LastWritten.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), year,
-             QLocale(QLocale::Japanese).toString(i_rstCandidate.LineItems));
+        .arg(ShownName(i_rstCandidate.Path), kindText(i_rstCandidate.What), written, year, items);
 }
 
 QString ChoiceQuestion(const QList<BooksCandidate>& i_rstCandidates) {
@@ -242,17 +280,14 @@ QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_
         lines << QStringLiteral("・「%1」：%2").arg(ShownName(i_rstUnread[i].Path), i_rstUnread[i].Why);
     if (const qsizetype more = i_rstUnread.size() - FilesNamedInAMessage; more > 0)
         lines << QStringLiteral("・ほか%1個のファイル").arg(more);
-    const QString books = ShownName(i_rstDatabasePath);
+    const bool untold = std::any_of(i_rstUnread.begin(), i_rstUnread.end(), [](const PassedOver& i_rPassed) {
+        return i_rPassed.Journal == JournalOwner::Unknown;
+    });
     return MissingDatabaseLead(i_rstDatabasePath) +
            QStringLiteral("次のファイルは会計データかもしれませんが、横にあるもののため、"
                           "ファイルを変えずには開けません。起動を中止しました。\n") +
            lines.join(QLatin1Char('\n')) + ChangesOrNone(i_rstChanges) +
-           QStringLiteral("\n途中で終わった保存の記録がそのファイルのものなら、そのファイルを「%1」、"
-                          "保存の記録を「%2」という名前でコピーしてから、もう一度起動してください。"
-                          "起動するときに、保存の前の状態に戻します。"
-                          "そうでなければ、ファイルの横にあるものを別のフォルダーに移してから、"
-                          "もう一度起動してください。")
-               .arg(books, ShownName(RollbackJournal::Of(i_rstDatabasePath)));
+           (untold ? unreadRoutesText(i_rstDatabasePath) : notItsJournalRouteText());
 }
 
 } // namespace Mdl_ImportExport

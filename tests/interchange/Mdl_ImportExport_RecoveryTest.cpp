@@ -11,6 +11,7 @@
 #include "support/HotJournal.h"
 #include "support/Prerequisite.h"
 #include "support/SmallDisk.h"
+#include "support/SqliteFile.h"
 #include "support/UnprivilegedChild.h"
 
 #include <QRegularExpression>
@@ -183,71 +184,222 @@ TEST_F(RecoveryTest, AWorkFileWithAJournalOfItsOwnIsNeitherTakenNorTouched) {
     EXPECT_EQ(Bytes(WorkPath() + u"-journal"_s), journal);
 }
 
-TEST_F(RecoveryTest, BesideTheOnlyCompleteCopyWhatCannotBeAJournalIsSetAsideAndAJournalStopsStartUp) {
-    // The dated copy is the only complete year; something stands at its own journal's name.
-    // Passed over, a new empty database would take the books' name without a word. A journal
-    // file may be another file's (played into the copy, it ruins it): the copy is not opened.
+TEST_F(RecoveryTest, BesideTheOnlyCompleteCopyWhatCannotBeAJournalIsSetAside) {
+    // The dated copy is the only complete year; something that cannot be a journal stands at
+    // its own journal's name. Passed over, a new empty database would take the books' name
+    // without a word.
     const QString datedJournal = dated + u"-journal"_s;
     const QString pristine = InFolder(u"pristine.mdb"_s);
     ASSERT_TRUE(QFile::rename(db.path(), pristine));
-    const QString foreign = InFolder(u"foreign.mdb"_s);
     const struct {
         const char* name;
         std::function<bool()> leave;
-        bool cleared;
     } cases[] = {
-        {"a folder", [&] { return QDir().mkpath(datedJournal); }, true},
-        {"a dangling link", [&] { return QFile::link(InFolder(u"gone.mdb"_s), datedJournal); }, true},
-        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(datedJournal).constData(), 0644) == 0; }, true},
-        {"a save of the copy cut short", [&] { return LeaveHotJournal(dated); }, false},
-        {"a journal SQLite does not play", [&] { return LeaveUnplayedJournal(dated); }, false},
-        {"another file's hot journal",
-         [&] {
-             return QFile::copy(newBooks, foreign) && LeaveHotJournal(foreign) &&
-                    QFile::rename(foreign + u"-journal"_s, datedJournal);
-         },
-         false},
+        {"a folder", [&] { return QDir().mkpath(datedJournal); }},
+        {"a dangling link", [&] { return QFile::link(InFolder(u"gone.mdb"_s), datedJournal); }},
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(datedJournal).constData(), 0644) == 0; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(db.path());
         QFile::remove(dated);
-        QFile::remove(foreign);
         for (const QString& name :
              QDir(db.folder()).entryList({u"*-journal*"_s}, QDir::AllEntries | QDir::System | QDir::Hidden))
             QFile::remove(InFolder(name)) || QDir(InFolder(name)).removeRecursively();
         ASSERT_TRUE(QFile::copy(pristine, dated));
         ASSERT_TRUE(c.leave());
         const QByteArray copy = Bytes(dated);
-        const QByteArray journal = c.cleared ? QByteArray() : Bytes(datedJournal);
 
         const Mdl_ImportExport::Recovery found = Recover(db.path());
-        EXPECT_EQ(found.Recovered, c.cleared) << found.Message.toStdString();
+        EXPECT_TRUE(found.Recovered) << found.Message.toStdString();
         EXPECT_EQ(Bytes(dated), copy);
-        if (c.cleared) {
-            EXPECT_NE(found.Message.indexOf(u"は、「KM20250401120000.mdb-journal.stale-"_s), -1)
-                << found.Message.toStdString();
-            EXPECT_NE(found.Message.indexOf(
-                          u"以前のデータ「KM20250401120000.mdb」を会計ファイルとして開きます。"_s),
+        EXPECT_NE(found.Message.indexOf(u"は、「KM20250401120000.mdb-journal.stale-"_s), -1)
+            << found.Message.toStdString();
+        EXPECT_NE(
+            found.Message.indexOf(u"以前のデータ「KM20250401120000.mdb」を会計ファイルとして開きます。"_s),
+            -1)
+            << found.Message.toStdString();
+        EXPECT_FALSE(QFileInfo(datedJournal).exists() || QFileInfo(datedJournal).isSymLink());
+        EXPECT_EQ(Snapshot(db.path()), oldRows);
+    }
+}
+
+TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
+    // The newest year is a dated copy with a journal file beside it; an older year lies beside
+    // them. Played into the copy, a journal not its own ruins it; without its own, the copy is
+    // half written. Which it is is told on copies of both; the two stay as they are.
+    const QString datedJournal = dated + u"-journal"_s;
+    const QString older = InFolder(u"KM20240401120000.mdb"_s);
+    const QString pristine = InFolder(u"pristine.mdb"_s);
+    ASSERT_TRUE(QFile::rename(db.path(), pristine));
+    const QString foreign = InFolder(u"foreign.mdb"_s);
+    const QString moved = InFolder(u"moved"_s);
+    ASSERT_TRUE(QDir().mkpath(moved));
+    const QString bothRoutes = u"途中で終わった保存の記録がそのファイルのものなら、そのファイルを「KM.mdb」、"
+                               "保存の記録を「KM.mdb-journal」という名前でコピーしてから"_s;
+    const QString moveRoute =
+        u"\nファイルの横にある保存の記録を別のフォルダーに移してから、もう一度起動してください。"
+        "そのファイルを会計データとして開けるようになります。"_s;
+    enum class Told { Own, Another, Nothing, Unknown };
+    const struct {
+        const char* name;
+        std::function<bool()> leave;
+        Told told;
+        QString why; // after the copy's name in the stop; "" where it is offered
+        bool chosen; // where offered: the user takes it
+    } cases[] = {
+        {"a save of the copy cut short, taken", [&] { return LeaveHotJournal(dated); }, Told::Own, {}, true},
+        {"a save of the copy cut short, not taken",
+         [&] { return LeaveHotJournal(dated); },
+         Told::Own,
+         {},
+         false},
+        {"another program's hot journal",
+         [&] {
+             return MakeSqliteFile(foreign, "CREATE TABLE \"Notes\" (\"text\" TEXT);") &&
+                    LeaveHotJournal(foreign) && QFile::rename(foreign + u"-journal"_s, datedJournal);
+         },
+         Told::Another, u"がありますが、このファイルのものではありません（このファイルに戻すと壊れます）"_s,
+         false},
+        {"a journal SQLite never plays (a zeroed header)", [&] { return LeaveUnplayedJournal(dated); },
+         Told::Nothing, u"がありますが、このファイルを変えるものは何も記録されていません"_s, false},
+        {"a damaged copy beside a journal SQLite never plays",
+         [&] {
+             if (!LeaveUnplayedJournal(dated)) return false;
+             QFile file(dated);
+             // The table of tables overwritten, the file's header left as it was.
+             return file.open(QIODevice::ReadWrite) && file.seek(100) &&
+                    file.write(QByteArray(2000, '\x5a')) == 2000;
+         },
+         Told::Unknown, u"があります"_s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& path :
+             {db.path(), dated, foreign, older, InFolder(u"moved/KM20250401120000.mdb-journal"_s)})
+            QFile::remove(path);
+        for (const QString& name : QDir(db.folder()).entryList({u"*-journal*"_s}, QDir::Files | QDir::Hidden))
+            QFile::remove(InFolder(name));
+        ASSERT_TRUE(QFile::copy(pristine, dated));
+        ASSERT_TRUE(QFile::copy(newBooks, older));
+        ASSERT_TRUE(c.leave());
+        const QByteArray copy = Bytes(dated);
+        const QByteArray journal = Bytes(datedJournal);
+        const QStringList entries =
+            QDir(db.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        const Mdl_ImportExport::Recovery found = Recover(db.path(), c.chosen ? dated : QString());
+        // The file and its journal are as they were, and no copy of the try is left.
+        EXPECT_EQ(Bytes(dated), copy);
+        EXPECT_EQ(Bytes(datedJournal), journal);
+        QStringList after =
+            QDir(db.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        after.removeAll(u"KM.mdb"_s);
+        EXPECT_EQ(after, entries);
+        if (c.told == Told::Own) {
+            // Offered, never taken without asking: the year and line items as played back.
+            EXPECT_TRUE(asked);
+            const auto* offered = Offered(dated);
+            ASSERT_NE(offered, nullptr);
+            EXPECT_EQ(offered->Journal, datedJournal);
+            EXPECT_EQ(offered->FiscalYear, 2024);
+            EXPECT_EQ(offered->LineItems, 10);
+            const QString described = Mdl_ImportExport::DescribeCandidate(*offered);
+            EXPECT_NE(described.indexOf(
+                          u"「KM20250401120000.mdb」以前のデータを、横にある途中で終わった保存の記録"
+                          "「KM20250401120000.mdb-journal」で保存の前の状態に戻したもの（最終更新 "_s),
                       -1)
+                << described.toStdString();
+            EXPECT_NE(
+                described.indexOf(
+                    u"、戻したあと 2024年度、明細 10件。「KM20250401120000.mdb」と"
+                    "「KM20250401120000.mdb-journal」は変えずに、戻したコピーを会計ファイルにします）"_s),
+                -1)
+                << described.toStdString();
+            EXPECT_EQ(found.Recovered, c.chosen) << found.Message.toStdString();
+            if (!c.chosen) continue;
+            EXPECT_NE(
+                found.Message.indexOf(
+                    u"以前のデータ「KM20250401120000.mdb」を、途中で終わった保存の記録"
+                    "「KM20250401120000.mdb-journal」で保存の前の状態に戻して、会計ファイルとして開きます。"
+                    "「KM20250401120000.mdb」と「KM20250401120000.mdb-journal」は、元のまま残っています。"_s),
+                -1)
                 << found.Message.toStdString();
-            EXPECT_FALSE(QFileInfo(datedJournal).exists() || QFileInfo(datedJournal).isSymLink());
             EXPECT_EQ(Snapshot(db.path()), oldRows);
+            EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+            EXPECT_NE(Inode(dated), Inode(db.path()));
             continue;
         }
-        // Stopped before anything changed, naming the copy and its journal, and saying how to
-        // open the copy with its journal or without.
+        // Stopped before anything changed, naming the copy and its journal, with only the
+        // route that fits.
+        EXPECT_FALSE(found.Recovered);
+        EXPECT_FALSE(asked);
         EXPECT_NE(found.Message.indexOf(
-                      u"次のファイルは会計データかもしれませんが、横にあるもののため、ファイルを変えずには開"
-                      u"けません。"
-                      "起動を中止しました。\n・「KM20250401120000.mdb」：途中で終わった保存の記録"
-                      "「KM20250401120000.mdb-journal」があります\nファイルはどれも変更していません。\n"
-                      "途中で終わった保存の記録がそのファイルのものなら、そのファイルを「KM.mdb」、"
-                      "保存の記録を「KM.mdb-journal」という名前でコピーしてから"_s),
+                      u"起動を中止しました。\n・「KM20250401120000.mdb」：途中で終わった保存の記録"
+                      "「KM20250401120000.mdb-journal」"_s +
+                      c.why + u"\nファイルはどれも変更していません。"_s),
                   -1)
             << found.Message.toStdString();
+        EXPECT_EQ(found.Message.indexOf(bothRoutes) != -1, c.told == Told::Unknown)
+            << found.Message.toStdString();
+        EXPECT_EQ(found.Message.endsWith(moveRoute), c.told != Told::Unknown) << found.Message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(db.path()));
-        EXPECT_EQ(Bytes(datedJournal), journal);
+        if (c.told == Told::Unknown) continue;
+        // The advice followed: the journal moved to another folder, the copy opens as it is.
+        ASSERT_TRUE(QFile::rename(datedJournal, InFolder(u"moved/KM20250401120000.mdb-journal"_s)));
+        const Mdl_ImportExport::Recovery next = Recover(db.path(), dated);
+        EXPECT_TRUE(next.Recovered) << next.Message.toStdString();
+        EXPECT_EQ(Snapshot(db.path()), oldRows);
+        EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+        EXPECT_EQ(Bytes(dated), copy);
+    }
+}
+
+TEST_F(RecoveryTest, AFileChangedWhileTheUserChoseIsNotPutBack) {
+    // The choice window stays open as long as the user likes; the file chosen may be written to
+    // meanwhile. What is put back is only ever what was looked at.
+    const QString datedJournal = dated + u"-journal"_s;
+    const QString older = InFolder(u"KM20240401120000.mdb"_s);
+    ASSERT_TRUE(QFile::rename(db.path(), dated));
+    ASSERT_TRUE(QFile::copy(newBooks, older));
+    const QString pristine = InFolder(u"pristine.mdb"_s);
+    ASSERT_TRUE(QFile::copy(dated, pristine));
+    const struct {
+        const char* name;
+        std::function<bool()> before; // before the look
+        std::function<bool()> meanwhile;
+    } cases[] = {
+        {"a copy that gets a journal", [] { return true; }, [&] { return LeaveUnplayedJournal(dated); }},
+        {"a copy that is removed", [] { return true; }, [&] { return QFile::remove(dated); }},
+        {"a copy whose own journal is written to", [&] { return LeaveHotJournal(dated); },
+         [&] {
+             QFile file(datedJournal);
+             return file.open(QIODevice::Append) && file.write(QByteArray(512, '\0')) == 512;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dated);
+        QFile::remove(datedJournal);
+        ASSERT_TRUE(QFile::copy(pristine, dated));
+        ASSERT_TRUE(c.before());
+        bool changed = false;
+        const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(
+            Mdl_Misc::Resolve(db.path()), [&](const QString&, const auto& candidates) {
+                changed = c.meanwhile();
+                for (qsizetype i = 0; i < candidates.size(); ++i)
+                    if (candidates[i].Path == dated) return int(i);
+                return -1;
+            });
+        ASSERT_TRUE(changed);
+        EXPECT_FALSE(found.Recovered);
+        EXPECT_NE(
+            found.Message.indexOf(
+                u"「KM20250401120000.mdb」を会計ファイルとして戻せませんでした。"
+                "このファイルは、確認したあとに変更されています。\nファイルはどれも変更していません。"_s),
+            -1)
+            << found.Message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(db.path()));
     }
 }
 
