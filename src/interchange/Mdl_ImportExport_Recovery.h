@@ -180,7 +180,7 @@ using BooksChooser =
 Recovery RecoverDatabaseFile(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksChooser& i_obChooser = {});
 
 /// A test's seam: called with the name of each step of RecoverDatabaseFile that changes a file,
-/// just before it ("set candidate journal aside", "try journal", "keep work file", "set
+/// just before it ("set candidate journal aside", "try journal", "play journal", "keep work file", "set
 /// journal aside", "copy", "put in place", "remove work file"). Empty calls nothing.
 void SetRecoveryStepHook(std::function<void(const char* i_szStep)> i_obHook);
 

@@ -69,6 +69,7 @@ public:
         m_alone = ReadBooks(m_copy, i_enKind, true);
         if (!copyAndHash(i_rstJournal, journal(), QIODevice::WriteOnly | QIODevice::NewOnly, both)) return;
         m_fingerprint = both.result();
+        RecoveryStep("play journal");
         openAsAProgramWould(m_copy);
         m_played = ReadBooks(m_copy, i_enKind, true);
         m_changed = hashOf(m_copy) != before;

@@ -404,36 +404,61 @@ TEST_F(RecoveryTest, AFileChangedWhileTheUserChoseIsNotPutBack) {
 }
 
 TEST_F(RecoveryTest, AJournalNameBesideTheOnlyCompleteCopyThatCannotBeSetAsideStopsStartUpNamingIt) {
-    // A folder at the copy's journal name, in a folder the user the program runs as cannot
-    // write to: it can be neither set aside nor left where the copy is read.
+    // In a folder the user the program runs as cannot write to, nothing can be renamed: what
+    // stands at the copy's journal name can be neither set aside nor left where the copy is
+    // read, and a damaged work file passed over cannot take its kept name.
     ASSERT_TRUE(QFile::rename(db.path(), dated));
-    ASSERT_TRUE(QDir().mkpath(dated + u"-journal"_s));
-    const QByteArray copy = Bytes(dated);
-    const QStringList entries = QDir(db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
-    ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0555), 0);
     const QString report = u"/tmp/km-recovery-report-%1.txt"_s.arg(::getpid());
-    const int result = UnprivilegedChild::Run([&] {
-        const Mdl_ImportExport::Recovery found =
-            Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()), {});
-        QFile out(report);
-        if (!out.open(QIODevice::WriteOnly)) return 10;
-        out.write(QByteArray::number(found.Recovered) + '\n' + found.Message.toUtf8());
-        return 0;
-    });
-    ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0755), 0);
-    ASSERT_EQ(result, 0);
-    const QString told = QString::fromUtf8(Bytes(report));
-    QFile::remove(report);
-    EXPECT_TRUE(told.startsWith(u"0\n"_s)) << told.toStdString();
-    EXPECT_NE(
-        told.indexOf(u"・「KM20250401120000.mdb」：「KM20250401120000.mdb-journal」という名前のフォルダーを"
-                     "別の名前にできません。"_s),
-        -1)
-        << told.toStdString();
-    EXPECT_NE(told.indexOf(u"ファイルはどれも変更していません。"_s), -1) << told.toStdString();
-    EXPECT_EQ(Bytes(dated), copy);
-    EXPECT_EQ(QDir(db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+    const struct {
+        const char* name;
+        std::function<bool()> leave;
+        QString told; // what the message says; a line on a file: nothing else was changed
+    } cases[] = {
+        {"a folder at the copy's journal name", [&] { return QDir().mkpath(dated + u"-journal"_s); },
+         u"・「KM20250401120000.mdb」：「KM20250401120000.mdb-journal」という名前のフォルダーを"
+         "別の名前にできません。"_s},
+        {"a link at the copy's journal name",
+         [&] { return QFile::link(InFolder(u"gone.mdb"_s), dated + u"-journal"_s); },
+         u"・「KM20250401120000.mdb」：「KM20250401120000.mdb-journal」という名前の"_s},
+        {"a damaged work file passed over",
+         [&] { return MakeSqliteFile(WorkPath(), "CREATE TABLE \"Notes\" (\"text\" TEXT);"); },
+         u"「Temp.mdb」は出納帳・科目の最上位・会員の最上位のどれかがありません。このファイルは使わず、"
+         "別の名前にできませんでした。このフォルダーには書き込めません（読み取り専用か、書き込みが許可されて"
+         "いません）。次のリストアまたは新規会計年度で消えるため、別の場所にコピーしてください。"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0755), 0);
+        QFile::remove(WorkPath());
+        QFile::remove(dated + u"-journal"_s);
+        QDir(dated + u"-journal"_s).removeRecursively();
+        ASSERT_TRUE(c.leave());
+        const QByteArray copy = Bytes(dated);
+        const QStringList entries =
+            QDir(db.folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
+        ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0555), 0);
+        const int result = UnprivilegedChild::Run([&] {
+            const Mdl_ImportExport::Recovery found =
+                Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()), {});
+            QFile out(report);
+            if (!out.open(QIODevice::WriteOnly)) return 10;
+            out.write(QByteArray::number(found.Recovered) + '\n' + found.Message.toUtf8());
+            return 0;
+        });
+        ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0755), 0);
+        ASSERT_EQ(result, 0);
+        const QString told = QString::fromUtf8(Bytes(report));
+        QFile::remove(report);
+        EXPECT_TRUE(told.startsWith(u"0\n"_s)) << told.toStdString();
+        EXPECT_NE(told.indexOf(c.told), -1) << told.toStdString();
+        if (c.told.startsWith(u"・"_s)) {
+            EXPECT_NE(told.indexOf(u"ファイルはどれも変更していません。"_s), -1) << told.toStdString();
+        }
+        EXPECT_EQ(Bytes(dated), copy);
+        EXPECT_EQ(QDir(db.folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  entries);
+    }
 }
 
 TEST_F(RecoveryTest, APipeOrALinkThatLeadsNowhereAtADatedNameIsNoCopy) {
@@ -832,25 +857,34 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
 
 TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
     // A stale journal at the database path and both books beside it, a folder at the dated
-    // copy's journal name; the user takes one.
+    // copy's journal name (or a save of the dated copy cut short, its journal beside it); the
+    // user takes one.
     const QString journal = db.path() + u"-journal"_s;
+    const QString datedJournal = dated + u"-journal"_s;
     ASSERT_TRUE(QFile::rename(db.path(), dated));
+    const QString pristine = InFolder(u"pristine.mdb"_s);
+    ASSERT_TRUE(QFile::copy(dated, pristine));
     const QString crashed = InFolder(u"crashed.mdb"_s);
     ASSERT_TRUE(QFile::copy(dated, crashed));
     ASSERT_TRUE(LeaveHotJournal(crashed));
     const QByteArray staleJournal = Bytes(crashed + u"-journal"_s);
     ASSERT_TRUE(QFile::remove(crashed) && QFile::remove(crashed + u"-journal"_s)); // moved aside
-    const QByteArray datedBytes = Bytes(dated);
-    auto reset = [&] {
+    auto reset = [&](bool cutShortSave) {
         for (const QString& name :
-             QDir(db.folder()).entryList({u"KM.mdb*"_s, u".KM.mdb*"_s}, QDir::Files | QDir::Hidden))
+             QDir(db.folder()).entryList({u"KM.mdb*"_s, u".KM*"_s}, QDir::Files | QDir::Hidden))
             QFile::remove(InFolder(name));
         QFile::remove(WorkPath());
         RemoveKeptWorkFiles();
-        for (const QString& name :
-             QDir(db.folder()).entryList({u"KM20250401120000.mdb-journal*"_s}, QDir::Dirs))
-            ASSERT_TRUE(QDir(InFolder(name)).removeRecursively());
-        ASSERT_TRUE(QDir().mkpath(dated + u"-journal"_s));
+        QFile::remove(dated);
+        for (const QString& name : QDir(db.folder())
+                                       .entryList({u"KM20250401120000.mdb-journal*"_s},
+                                                  QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot))
+            ASSERT_TRUE(QFile::remove(InFolder(name)) || QDir(InFolder(name)).removeRecursively());
+        ASSERT_TRUE(QFile::copy(pristine, dated));
+        if (cutShortSave)
+            ASSERT_TRUE(LeaveHotJournal(dated));
+        else
+            ASSERT_TRUE(QDir().mkpath(datedJournal));
         ASSERT_TRUE(QFile::copy(newBooks, WorkPath()));
         QFile file(journal);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -864,43 +898,57 @@ TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
                                                          return -1;
                                                      });
     };
-    for (const QString& chosen : {WorkPath(), dated}) {
-        SCOPED_TRACE(chosen == WorkPath() ? "the work file chosen" : "the dated copy chosen");
-        const TableSnapshot& expected = chosen == WorkPath() ? newRows : oldRows;
-        reset();
+    const struct {
+        const char* name;
+        QString chosen;
+        bool cutShortSave; // the dated copy has its own journal beside it
+    } cases[] = {
+        {"the work file chosen", WorkPath(), false},
+        {"the dated copy chosen", dated, false},
+        {"the dated copy chosen with its own journal played", dated, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TableSnapshot& expected = c.chosen == WorkPath() ? newRows : oldRows;
+        reset(c.cutShortSave);
         QStringList steps;
         Mdl_ImportExport::SetRecoveryStepHook([&](const char* step) { steps << QString::fromUtf8(step); });
-        EXPECT_TRUE(recover(chosen).Recovered);
+        EXPECT_TRUE(recover(c.chosen).Recovered);
         Mdl_ImportExport::SetRecoveryStepHook({});
         std::printf("killed at each of: %s\n", qPrintable(steps.join(u", "_s)));
         ASSERT_GE(steps.size(), 2);
         for (int killAt = 0; killAt < steps.size(); ++killAt) {
             SCOPED_TRACE("killed before \"" + steps[killAt].toStdString() + "\"");
-            reset();
+            reset(c.cutShortSave);
+            const QByteArray datedBytes = Bytes(dated);
+            const QByteArray datedJournalBytes = c.cutShortSave ? Bytes(datedJournal) : QByteArray();
             const pid_t child = ::fork();
             if (child == 0) {
                 int reached = 0;
                 Mdl_ImportExport::SetRecoveryStepHook([&](const char*) {
                     if (reached++ == killAt) ::raise(SIGKILL);
                 });
-                recover(chosen);
+                recover(c.chosen);
                 ::_exit(0);
             }
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             EXPECT_TRUE(WIFSIGNALED(status));
             // The next start.
-            recover(chosen);
+            recover(c.chosen);
             EXPECT_EQ(Snapshot(db.path()), expected);
             for (const QString& name : QDir(db.folder()).entryList({u"*.mdb"_s}, QDir::Files))
-                EXPECT_EQ(IntegrityCheck(InFolder(name)), u"ok"_s) << name.toStdString();
+                if (InFolder(name) != dated || !c.cutShortSave) {
+                    EXPECT_EQ(IntegrityCheck(InFolder(name)), u"ok"_s) << name.toStdString();
+                }
             EXPECT_FALSE(QFileInfo::exists(journal));
-            EXPECT_FALSE(QFileInfo::exists(dated + u"-journal"_s));
-            // Nothing half made is left beside the books, and the work file is taken or kept.
-            EXPECT_EQ(QDir(db.folder()).entryList({u".KM.mdb*"_s}, QDir::Files | QDir::Hidden),
-                      QStringList());
+            // The dated copy's own journal stays with it; a folder there is set aside.
+            EXPECT_EQ(Bytes(datedJournal), datedJournalBytes);
+            // Nothing half made or tried is left beside the books, and the work file is taken
+            // or kept.
+            EXPECT_EQ(QDir(db.folder()).entryList({u".KM*"_s}, QDir::Files | QDir::Hidden), QStringList());
             EXPECT_FALSE(QFileInfo::exists(WorkPath()));
-            EXPECT_EQ(KeptWorkFiles().size(), chosen == WorkPath() ? 0 : 1);
+            EXPECT_EQ(KeptWorkFiles().size(), c.chosen == WorkPath() ? 0 : 1);
             EXPECT_EQ(Bytes(dated), datedBytes);
         }
     }
