@@ -184,7 +184,9 @@ Recovery RecoverDatabaseFile(const Mdl_Misc::ResolvedPath& i_rDatabase, const Bo
 /// journal aside", "copy", "put in place", "remove work file"). Empty calls nothing.
 void SetRecoveryStepHook(std::function<void(const char* i_szStep)> i_obHook);
 
-/// The candidate in one line for the user: its name, kind, last write, fiscal year and line items.
+/// The candidate in one line for the user: its name, kind, last write, fiscal year and line items;
+/// for one with its own journal, in three: which journal, the books as played, and that the file
+/// and the journal stay as they are.
 QString DescribeCandidate(const BooksCandidate& i_rstCandidate);
 /// The question of the choice window, below the lead: which file to open.
 QString ChoiceQuestion(const QList<BooksCandidate>& i_rstCandidates);

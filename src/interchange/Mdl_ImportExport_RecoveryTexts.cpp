@@ -213,9 +213,9 @@ QString DescribeCandidate(const BooksCandidate& i_rstCandidate) {
     const QString written = i_rstCandidate.LastWritten.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     const QString items = QLocale(QLocale::Japanese).toString(i_rstCandidate.LineItems);
     if (!i_rstCandidate.Journal.isEmpty())
-        return QStringLiteral("「%1」%2を、横にある途中で終わった保存の記録「%3」で保存の前の状態に"
-                              "戻したもの（最終更新 %4、戻したあと %5、明細 %6件。"
-                              "「%1」と「%3」は変えずに、戻したコピーを会計ファイルにします）")
+        return QStringLiteral("「%1」%2を、横にある途中で終わった保存の記録「%3」で\n"
+                              "保存の前の状態に戻したもの（最終更新 %4、戻したあと %5、明細 %6件）\n"
+                              "「%1」と「%3」は変えずに、戻したコピーを会計ファイルにします。")
             .arg(ShownName(i_rstCandidate.Path), kindText(i_rstCandidate.What),
                  ShownName(i_rstCandidate.Journal), written, year, items);
     return QStringLiteral("「%1」%2（最終更新 %3、%4、明細 %5件）")

@@ -305,16 +305,13 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
             EXPECT_EQ(offered->FiscalYear, 2024);
             EXPECT_EQ(offered->LineItems, 10);
             const QString described = Mdl_ImportExport::DescribeCandidate(*offered);
-            EXPECT_NE(described.indexOf(
-                          u"「KM20250401120000.mdb」以前のデータを、横にある途中で終わった保存の記録"
-                          "「KM20250401120000.mdb-journal」で保存の前の状態に戻したもの（最終更新 "_s),
-                      -1)
+            EXPECT_TRUE(described.startsWith(
+                u"「KM20250401120000.mdb」以前のデータを、横にある途中で終わった保存の記録"
+                "「KM20250401120000.mdb-journal」で\n保存の前の状態に戻したもの（最終更新 "_s))
                 << described.toStdString();
-            EXPECT_NE(
-                described.indexOf(
-                    u"、戻したあと 2024年度、明細 10件。「KM20250401120000.mdb」と"
-                    "「KM20250401120000.mdb-journal」は変えずに、戻したコピーを会計ファイルにします）"_s),
-                -1)
+            EXPECT_TRUE(described.endsWith(
+                u"、戻したあと 2024年度、明細 10件）\n「KM20250401120000.mdb」と"
+                "「KM20250401120000.mdb-journal」は変えずに、戻したコピーを会計ファイルにします。"_s))
                 << described.toStdString();
             EXPECT_EQ(found.Recovered, c.chosen) << found.Message.toStdString();
             if (!c.chosen) continue;
