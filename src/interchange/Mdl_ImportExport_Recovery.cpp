@@ -1,8 +1,8 @@
 // Start-up's putting back of the books beside a missing database file
 // (Mdl_ImportExport_Recovery.h): the file found or chosen is put in place, the work file not
 // put there kept under a name of its own. The look is Mdl_ImportExport_RecoveryLook.cpp, the
-// clearing of journal names Mdl_ImportExport_RecoveryClearing.cpp, the texts
-// Mdl_ImportExport_RecoveryTexts.cpp.
+// clearing of journal names Mdl_ImportExport_RecoveryClearing.cpp, the try of a journal beside
+// a dated copy Mdl_ImportExport_RecoveryJournal.cpp, the texts Mdl_ImportExport_RecoveryTexts.cpp.
 #include "interchange/Mdl_ImportExport_Recovery.h"
 
 #include "interchange/Mdl_ImportExport_RecoveryParts.h"

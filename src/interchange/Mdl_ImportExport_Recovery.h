@@ -3,8 +3,11 @@
 // replacement lie beside it: the dated copies of replaced database files ("KM" + fourteen
 // digits + ".mdb", or with "-" and a number before ".mdb" for a second copy in the same
 // second, DatedName), the work file Temp.mdb, and the work files once kept because the user
-// chose another file ("Temp" + stamp + ".mdb"). Looking changes nothing on disk; putting a
-// file in place never lets anything left at the journal's name of the database path meet it
+// chose another file ("Temp" + stamp + ".mdb"). Looking changes none of these files (a journal
+// file beside a dated copy is tried on copies of both, removed afterwards); a copy whose save
+// was cut short, with its own journal beside it, is offered as it is with the journal played,
+// and only with the user's consent put in place, the copy and the journal left as they are.
+// Putting a file in place never lets anything left at the journal's name of the database path meet it
 // (it is set aside under a name that says so), brings a dated copy or a kept work file back as
 // a copy, so that it stays the snapshot it was, and names the file only once it is complete,
 // checked and on disk. Which of several complete files holds the books cannot be told for
@@ -19,6 +22,7 @@
 
 #include "platform/Mdl_Misc_Links.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
