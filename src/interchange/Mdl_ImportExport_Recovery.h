@@ -3,8 +3,11 @@
 // replacement lie beside it: the dated copies of replaced database files ("KM" + fourteen
 // digits + ".mdb", or with "-" and a number before ".mdb" for a second copy in the same
 // second, DatedName), the work file Temp.mdb, and the work files once kept because the user
-// chose another file ("Temp" + stamp + ".mdb"). Looking changes nothing on disk; putting a
-// file in place never lets anything left at the journal's name of the database path meet it
+// chose another file ("Temp" + stamp + ".mdb"). Looking changes none of these files (a journal
+// file beside a dated copy is tried on copies of both, removed afterwards); a copy whose save
+// was cut short, with its own journal beside it, is offered as it is with the journal played,
+// and only with the user's consent put in place, the copy and the journal left as they are.
+// Putting a file in place never lets anything left at the journal's name of the database path meet it
 // (it is set aside under a name that says so), brings a dated copy or a kept work file back as
 // a copy, so that it stays the snapshot it was, and names the file only once it is complete,
 // checked and on disk. Which of several complete files holds the books cannot be told for
@@ -19,6 +22,7 @@
 
 #include "platform/Mdl_Misc_Links.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -27,6 +31,22 @@
 #include <functional>
 
 namespace Mdl_ImportExport {
+
+/// Whose the journal file beside a dated copy (or a kept work file) is, as start-up tells by
+/// trying it on copies of both, the file and its journal left as they are.
+enum class JournalOwner {
+    /// The copy alone fails SQLite's whole check and passes it with the journal played: a save
+    /// of the copy was cut short, and the journal puts it back as it was before.
+    Own,
+    /// The copy alone passes and fails with the journal played: another file's journal.
+    Another,
+    /// SQLite plays nothing of it into the copy (a header all zeros, a journal that changes
+    /// nothing): the copy alone is what it holds.
+    Nothing,
+    /// None of these (or it was not tried, or the copies could not be made): whose it is
+    /// cannot be told.
+    Unknown,
+};
 
 /// A file that may hold the books, as read without changing it.
 struct BooksCandidate {
@@ -45,6 +65,13 @@ struct BooksCandidate {
     /// The calendar year in which the books' fiscal year starts; 0 when the file gives none.
     int FiscalYear = 0;
     qint64 LineItems = 0;
+    /// The journal file beside it, its own: the books are the file with the journal played
+    /// (FiscalYear and LineItems are those), put in place as a copy played on a copy, the file
+    /// and journal left as they are. "" for a file read as it lies.
+    QString Journal;
+    /// The file and its journal as they were looked at, to know that neither changed since; ""
+    /// without a journal.
+    QByteArray Fingerprint;
 };
 
 /// A file looked at that does not open as books, and why, in the user's words.
@@ -63,6 +90,9 @@ struct PassedOver {
     /// The work file has a journal of its own: its build was cut short, and it keeps its name
     /// for the next replacement to delete.
     bool CutShortBuild = false;
+    /// For an unread file with a journal file beside it: whose the journal is, as trying it
+    /// on copies told (Unknown when it was not tried).
+    JournalOwner Journal = JournalOwner::Unknown;
 };
 
 /// What start-up found where the database file should be.
@@ -72,8 +102,9 @@ struct BooksLook {
         Nothing,
         /// One complete dated copy, and no other complete file: Candidates[0].
         Take,
-        /// More than one complete file, or only a work file (kept or not): the user chooses
-        /// among the Candidates, newest last write first.
+        /// More than one complete file, or only a work file (kept or not), or a file that is
+        /// complete only with its own journal played: the user chooses among the Candidates,
+        /// newest last write first.
         Choose,
         /// Another program holds a file that would have to be looked at (HeldPath): start-up
         /// stops and changes nothing.
@@ -95,7 +126,10 @@ struct BooksLook {
 /// Looks for the books beside a missing database file (a symbolic link is looked at where it
 /// leads); the work file and the kept work files are looked for in the folder of the database
 /// path. A file with anything at its journal's name is passed over (Unread when it is a
-/// database file). Changes nothing.
+/// database file), except a dated copy or a kept work file with a journal file of its own
+/// beside it (JournalOwner::Own, told by trying the journal on copies of both beside them,
+/// removed afterwards): it is a candidate as it is with the journal played, always the user's
+/// choice. The files it looks at stay as they are.
 BooksLook LookForBooks(const Mdl_Misc::ResolvedPath& i_rDatabase);
 
 /// How putting the books back ended.
@@ -109,7 +143,10 @@ struct Recovery {
     QString Message;
 };
 
-/// Puts the candidate at the database path (where a symbolic link leads): the work file is
+/// Puts the candidate at the database path (where a symbolic link leads); a candidate with its
+/// own journal (Journal) is the file and the journal copied, the journal played into the copy,
+/// the copy checked whole and copied under the database's name; the file and journal stay as
+/// they are, and must be as they were looked at (Fingerprint). The work file is
 /// moved there in one rename when it can stay a file of its own there
 /// (Mdl_Misc::MovesByRename); a dated copy, a kept work file, and a work file that is a link,
 /// has a second name or lies on another file system are copied (the work file, or its link, is
@@ -127,14 +164,14 @@ using BooksChooser =
     std::function<int(const QString& i_rstLead, const QList<BooksCandidate>& i_rstCandidates)>;
 /// Start-up's step before it opens the database file. With the file there, a dated name left
 /// as its second name is removed (RemoveSecondNamesOfBooks), and what stands at a journal's
-/// name that SQLite cannot take for a journal (a folder, a link) is set aside: a folder at once
-/// (no save can ever write there), a link while the books are held under their own lock
-/// (RollbackJournal::Hold); the message names each. Without the file: first, unless another
+/// name that SQLite cannot take for a journal (a folder, a link, a pipe; beside a database path
+/// that is a link, anything at the link's own journal name) is set aside at once: no save
+/// ever wrote there, and none will; the message names each. Without the file: first, unless another
 /// program holds one of them, what cannot be a journal (a folder, a link, a pipe) at the
 /// journal names of the files that may hold the books is set aside; a journal file there stays,
-/// and so does its file, untouched (whose journal it is cannot be known). Then LookForBooks,
-/// and PutBooksInPlace of the file
-/// found, or of the one the chooser gives where the choice is the user's. The work file, when
+/// and so does its file, untouched (whose journal it is is told on copies, or the user decides),
+/// and copies a try cut short left are removed. Then LookForBooks, and PutBooksInPlace of the
+/// file found, or of the one the chooser gives where the choice is the user's. The work file, when
 /// it is not the file put in place (not chosen, or passed over), is first kept under a dated
 /// name of its own, which no replacement deletes; the message names it. A held file, a choice
 /// of none (always so without a chooser), a file with a journal file beside it or with
@@ -147,11 +184,13 @@ using BooksChooser =
 Recovery RecoverDatabaseFile(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksChooser& i_obChooser = {});
 
 /// A test's seam: called with the name of each step of RecoverDatabaseFile that changes a file,
-/// just before it ("set candidate journal aside", "keep work file", "set
+/// just before it ("set candidate journal aside", "try journal", "play journal", "keep work file", "set
 /// journal aside", "copy", "put in place", "remove work file"). Empty calls nothing.
 void SetRecoveryStepHook(std::function<void(const char* i_szStep)> i_obHook);
 
-/// The candidate in one line for the user: its name, kind, last write, fiscal year and line items.
+/// The candidate in one line for the user: its name, kind, last write, fiscal year and line items;
+/// for one with its own journal, in three: which journal, the books as played, and that the file
+/// and the journal stay as they are.
 QString DescribeCandidate(const BooksCandidate& i_rstCandidate);
 /// The question of the choice window, below the lead: which file to open.
 QString ChoiceQuestion(const QList<BooksCandidate>& i_rstCandidates);
@@ -168,8 +207,10 @@ QString NoneUsableText(const QString& i_rstDatabasePath, const BooksLook& i_rstL
 QString NotChosenText(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksLook& i_rstLook,
                       const QString& i_rstChanges = QString());
 /// Files that may hold the books could not be read (Unread): start-up stops rather than take
-/// another or make an empty one, and says how to open one with its journal (copied under the
-/// database's name, where start-up plays it back) or without; the changes as for HeldFileText.
+/// another or make an empty one. Where whose the journal is could not be told, it says how to
+/// open one with its journal (copied under the database's name, where start-up plays it back)
+/// or without; where the journal is not the file's own, only to move the journal away, after
+/// which the file opens. The changes as for HeldFileText.
 QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_rstUnread,
                    const QString& i_rstChanges);
 

@@ -11,6 +11,7 @@
 #include "support/HotJournal.h"
 #include "support/Prerequisite.h"
 #include "support/SmallDisk.h"
+#include "support/SqliteFile.h"
 #include "support/UnprivilegedChild.h"
 
 #include <QRegularExpression>
@@ -183,105 +184,278 @@ TEST_F(RecoveryTest, AWorkFileWithAJournalOfItsOwnIsNeitherTakenNorTouched) {
     EXPECT_EQ(Bytes(WorkPath() + u"-journal"_s), journal);
 }
 
-TEST_F(RecoveryTest, BesideTheOnlyCompleteCopyWhatCannotBeAJournalIsSetAsideAndAJournalStopsStartUp) {
-    // The dated copy is the only complete year; something stands at its own journal's name.
-    // Passed over, a new empty database would take the books' name without a word. A journal
-    // file may be another file's (played into the copy, it ruins it): the copy is not opened.
+TEST_F(RecoveryTest, BesideTheOnlyCompleteCopyWhatCannotBeAJournalIsSetAside) {
+    // The dated copy is the only complete year; something that cannot be a journal stands at
+    // its own journal's name. Passed over, a new empty database would take the books' name
+    // without a word.
     const QString datedJournal = dated + u"-journal"_s;
     const QString pristine = InFolder(u"pristine.mdb"_s);
     ASSERT_TRUE(QFile::rename(db.path(), pristine));
-    const QString foreign = InFolder(u"foreign.mdb"_s);
     const struct {
         const char* name;
         std::function<bool()> leave;
-        bool cleared;
     } cases[] = {
-        {"a folder", [&] { return QDir().mkpath(datedJournal); }, true},
-        {"a dangling link", [&] { return QFile::link(InFolder(u"gone.mdb"_s), datedJournal); }, true},
-        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(datedJournal).constData(), 0644) == 0; }, true},
-        {"a save of the copy cut short", [&] { return LeaveHotJournal(dated); }, false},
-        {"a journal SQLite does not play", [&] { return LeaveUnplayedJournal(dated); }, false},
-        {"another file's hot journal",
-         [&] {
-             return QFile::copy(newBooks, foreign) && LeaveHotJournal(foreign) &&
-                    QFile::rename(foreign + u"-journal"_s, datedJournal);
-         },
-         false},
+        {"a folder", [&] { return QDir().mkpath(datedJournal); }},
+        {"a dangling link", [&] { return QFile::link(InFolder(u"gone.mdb"_s), datedJournal); }},
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(datedJournal).constData(), 0644) == 0; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(db.path());
         QFile::remove(dated);
-        QFile::remove(foreign);
         for (const QString& name :
              QDir(db.folder()).entryList({u"*-journal*"_s}, QDir::AllEntries | QDir::System | QDir::Hidden))
             QFile::remove(InFolder(name)) || QDir(InFolder(name)).removeRecursively();
         ASSERT_TRUE(QFile::copy(pristine, dated));
         ASSERT_TRUE(c.leave());
         const QByteArray copy = Bytes(dated);
-        const QByteArray journal = c.cleared ? QByteArray() : Bytes(datedJournal);
 
         const Mdl_ImportExport::Recovery found = Recover(db.path());
-        EXPECT_EQ(found.Recovered, c.cleared) << found.Message.toStdString();
+        EXPECT_TRUE(found.Recovered) << found.Message.toStdString();
         EXPECT_EQ(Bytes(dated), copy);
-        if (c.cleared) {
-            EXPECT_NE(found.Message.indexOf(u"は、「KM20250401120000.mdb-journal.stale-"_s), -1)
+        EXPECT_NE(found.Message.indexOf(u"は、「KM20250401120000.mdb-journal.stale-"_s), -1)
+            << found.Message.toStdString();
+        EXPECT_NE(
+            found.Message.indexOf(u"以前のデータ「KM20250401120000.mdb」を会計ファイルとして開きます。"_s),
+            -1)
+            << found.Message.toStdString();
+        EXPECT_FALSE(QFileInfo(datedJournal).exists() || QFileInfo(datedJournal).isSymLink());
+        EXPECT_EQ(Snapshot(db.path()), oldRows);
+    }
+}
+
+TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
+    // The newest year is a dated copy with a journal file beside it; an older year lies beside
+    // them. Played into the copy, a journal not its own ruins it; without its own, the copy is
+    // half written. Which it is is told on copies of both; the two stay as they are.
+    const QString datedJournal = dated + u"-journal"_s;
+    const QString older = InFolder(u"KM20240401120000.mdb"_s);
+    const QString pristine = InFolder(u"pristine.mdb"_s);
+    ASSERT_TRUE(QFile::rename(db.path(), pristine));
+    const QString foreign = InFolder(u"foreign.mdb"_s);
+    const QString moved = InFolder(u"moved"_s);
+    ASSERT_TRUE(QDir().mkpath(moved));
+    const QString bothRoutes = u"途中で終わった保存の記録がそのファイルのものなら、そのファイルを「KM.mdb」、"
+                               "保存の記録を「KM.mdb-journal」という名前でコピーしてから"_s;
+    const QString moveRoute =
+        u"\nファイルの横にある保存の記録を別のフォルダーに移してから、もう一度起動してください。"
+        "そのファイルを会計データとして開けるようになります。"_s;
+    enum class Told { Own, Another, Nothing, Unknown };
+    const struct {
+        const char* name;
+        std::function<bool()> leave;
+        Told told;
+        QString why; // after the copy's name in the stop; "" where it is offered
+        bool chosen; // where offered: the user takes it
+    } cases[] = {
+        {"a save of the copy cut short, taken", [&] { return LeaveHotJournal(dated); }, Told::Own, {}, true},
+        {"a save of the copy cut short, not taken",
+         [&] { return LeaveHotJournal(dated); },
+         Told::Own,
+         {},
+         false},
+        {"another program's hot journal",
+         [&] {
+             return MakeSqliteFile(foreign, "CREATE TABLE \"Notes\" (\"text\" TEXT);") &&
+                    LeaveHotJournal(foreign) && QFile::rename(foreign + u"-journal"_s, datedJournal);
+         },
+         Told::Another, u"がありますが、このファイルのものではありません（このファイルに戻すと壊れます）"_s,
+         false},
+        {"a journal SQLite never plays (a zeroed header)", [&] { return LeaveUnplayedJournal(dated); },
+         Told::Nothing, u"がありますが、このファイルを変えるものは何も記録されていません"_s, false},
+        {"a damaged copy beside a journal SQLite never plays",
+         [&] {
+             if (!LeaveUnplayedJournal(dated)) return false;
+             QFile file(dated);
+             // The table of tables overwritten, the file's header left as it was.
+             return file.open(QIODevice::ReadWrite) && file.seek(100) &&
+                    file.write(QByteArray(2000, '\x5a')) == 2000;
+         },
+         Told::Unknown, u"があります"_s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& path :
+             {db.path(), dated, foreign, older, InFolder(u"moved/KM20250401120000.mdb-journal"_s)})
+            QFile::remove(path);
+        for (const QString& name : QDir(db.folder()).entryList({u"*-journal*"_s}, QDir::Files | QDir::Hidden))
+            QFile::remove(InFolder(name));
+        ASSERT_TRUE(QFile::copy(pristine, dated));
+        ASSERT_TRUE(QFile::copy(newBooks, older));
+        ASSERT_TRUE(c.leave());
+        const QByteArray copy = Bytes(dated);
+        const QByteArray journal = Bytes(datedJournal);
+        const QStringList entries =
+            QDir(db.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        const Mdl_ImportExport::Recovery found = Recover(db.path(), c.chosen ? dated : QString());
+        // The file and its journal are as they were, and no copy of the try is left.
+        EXPECT_EQ(Bytes(dated), copy);
+        EXPECT_EQ(Bytes(datedJournal), journal);
+        QStringList after =
+            QDir(db.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        after.removeAll(u"KM.mdb"_s);
+        EXPECT_EQ(after, entries);
+        if (c.told == Told::Own) {
+            // Offered, never taken without asking: the year and line items as played back.
+            EXPECT_TRUE(asked);
+            const auto* offered = Offered(dated);
+            ASSERT_NE(offered, nullptr);
+            EXPECT_EQ(offered->Journal, datedJournal);
+            EXPECT_EQ(offered->FiscalYear, 2024);
+            EXPECT_EQ(offered->LineItems, 10);
+            const QString described = Mdl_ImportExport::DescribeCandidate(*offered);
+            EXPECT_TRUE(described.startsWith(
+                u"「KM20250401120000.mdb」以前のデータを、横にある途中で終わった保存の記録"
+                "「KM20250401120000.mdb-journal」で\n保存の前の状態に戻したもの（最終更新 "_s))
+                << described.toStdString();
+            EXPECT_TRUE(described.endsWith(
+                u"、戻したあと 2024年度、明細 10件）\n「KM20250401120000.mdb」と"
+                "「KM20250401120000.mdb-journal」は変えずに、戻したコピーを会計ファイルにします。"_s))
+                << described.toStdString();
+            EXPECT_EQ(found.Recovered, c.chosen) << found.Message.toStdString();
+            if (!c.chosen) continue;
+            EXPECT_NE(
+                found.Message.indexOf(
+                    u"以前のデータ「KM20250401120000.mdb」を、途中で終わった保存の記録"
+                    "「KM20250401120000.mdb-journal」で保存の前の状態に戻して、会計ファイルとして開きます。"
+                    "「KM20250401120000.mdb」と「KM20250401120000.mdb-journal」は、元のまま残っています。"_s),
+                -1)
                 << found.Message.toStdString();
-            EXPECT_NE(found.Message.indexOf(
-                          u"以前のデータ「KM20250401120000.mdb」を会計ファイルとして開きます。"_s),
-                      -1)
-                << found.Message.toStdString();
-            EXPECT_FALSE(QFileInfo(datedJournal).exists() || QFileInfo(datedJournal).isSymLink());
             EXPECT_EQ(Snapshot(db.path()), oldRows);
+            EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+            EXPECT_NE(Inode(dated), Inode(db.path()));
             continue;
         }
-        // Stopped before anything changed, naming the copy and its journal, and saying how to
-        // open the copy with its journal or without.
+        // Stopped before anything changed, naming the copy and its journal, with only the
+        // route that fits.
+        EXPECT_FALSE(found.Recovered);
+        EXPECT_FALSE(asked);
         EXPECT_NE(found.Message.indexOf(
-                      u"次のファイルは会計データかもしれませんが、横にあるもののため、ファイルを変えずには開"
-                      u"けません。"
-                      "起動を中止しました。\n・「KM20250401120000.mdb」：途中で終わった保存の記録"
-                      "「KM20250401120000.mdb-journal」があります\nファイルはどれも変更していません。\n"
-                      "途中で終わった保存の記録がそのファイルのものなら、そのファイルを「KM.mdb」、"
-                      "保存の記録を「KM.mdb-journal」という名前でコピーしてから"_s),
+                      u"起動を中止しました。\n・「KM20250401120000.mdb」：途中で終わった保存の記録"
+                      "「KM20250401120000.mdb-journal」"_s +
+                      c.why + u"\nファイルはどれも変更していません。"_s),
                   -1)
             << found.Message.toStdString();
+        EXPECT_EQ(found.Message.indexOf(bothRoutes) != -1, c.told == Told::Unknown)
+            << found.Message.toStdString();
+        EXPECT_EQ(found.Message.endsWith(moveRoute), c.told != Told::Unknown) << found.Message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(db.path()));
-        EXPECT_EQ(Bytes(datedJournal), journal);
+        if (c.told == Told::Unknown) continue;
+        // The advice followed: the journal moved to another folder, the copy opens as it is.
+        ASSERT_TRUE(QFile::rename(datedJournal, InFolder(u"moved/KM20250401120000.mdb-journal"_s)));
+        const Mdl_ImportExport::Recovery next = Recover(db.path(), dated);
+        EXPECT_TRUE(next.Recovered) << next.Message.toStdString();
+        EXPECT_EQ(Snapshot(db.path()), oldRows);
+        EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+        EXPECT_EQ(Bytes(dated), copy);
+    }
+}
+
+TEST_F(RecoveryTest, AFileChangedWhileTheUserChoseIsNotPutBack) {
+    // The choice window stays open as long as the user likes; the file chosen may be written to
+    // meanwhile. What is put back is only ever what was looked at.
+    const QString datedJournal = dated + u"-journal"_s;
+    const QString older = InFolder(u"KM20240401120000.mdb"_s);
+    ASSERT_TRUE(QFile::rename(db.path(), dated));
+    ASSERT_TRUE(QFile::copy(newBooks, older));
+    const QString pristine = InFolder(u"pristine.mdb"_s);
+    ASSERT_TRUE(QFile::copy(dated, pristine));
+    const struct {
+        const char* name;
+        std::function<bool()> before; // before the look
+        std::function<bool()> meanwhile;
+    } cases[] = {
+        {"a copy that gets a journal", [] { return true; }, [&] { return LeaveUnplayedJournal(dated); }},
+        {"a copy that is removed", [] { return true; }, [&] { return QFile::remove(dated); }},
+        {"a copy whose own journal is written to", [&] { return LeaveHotJournal(dated); },
+         [&] {
+             QFile file(datedJournal);
+             return file.open(QIODevice::Append) && file.write(QByteArray(512, '\0')) == 512;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dated);
+        QFile::remove(datedJournal);
+        ASSERT_TRUE(QFile::copy(pristine, dated));
+        ASSERT_TRUE(c.before());
+        bool changed = false;
+        const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(
+            Mdl_Misc::Resolve(db.path()), [&](const QString&, const auto& candidates) {
+                changed = c.meanwhile();
+                for (qsizetype i = 0; i < candidates.size(); ++i)
+                    if (candidates[i].Path == dated) return int(i);
+                return -1;
+            });
+        ASSERT_TRUE(changed);
+        EXPECT_FALSE(found.Recovered);
+        EXPECT_NE(
+            found.Message.indexOf(
+                u"「KM20250401120000.mdb」を会計ファイルとして戻せませんでした。"
+                "このファイルは、確認したあとに変更されています。\nファイルはどれも変更していません。"_s),
+            -1)
+            << found.Message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(db.path()));
     }
 }
 
 TEST_F(RecoveryTest, AJournalNameBesideTheOnlyCompleteCopyThatCannotBeSetAsideStopsStartUpNamingIt) {
-    // A folder at the copy's journal name, in a folder the user the program runs as cannot
-    // write to: it can be neither set aside nor left where the copy is read.
+    // In a folder the user the program runs as cannot write to, nothing can be renamed: what
+    // stands at the copy's journal name can be neither set aside nor left where the copy is
+    // read, and a damaged work file passed over cannot take its kept name.
     ASSERT_TRUE(QFile::rename(db.path(), dated));
-    ASSERT_TRUE(QDir().mkpath(dated + u"-journal"_s));
-    const QByteArray copy = Bytes(dated);
-    const QStringList entries = QDir(db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
-    ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0555), 0);
     const QString report = u"/tmp/km-recovery-report-%1.txt"_s.arg(::getpid());
-    const int result = UnprivilegedChild::Run([&] {
-        const Mdl_ImportExport::Recovery found =
-            Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()), {});
-        QFile out(report);
-        if (!out.open(QIODevice::WriteOnly)) return 10;
-        out.write(QByteArray::number(found.Recovered) + '\n' + found.Message.toUtf8());
-        return 0;
-    });
-    ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0755), 0);
-    ASSERT_EQ(result, 0);
-    const QString told = QString::fromUtf8(Bytes(report));
-    QFile::remove(report);
-    EXPECT_TRUE(told.startsWith(u"0\n"_s)) << told.toStdString();
-    EXPECT_NE(
-        told.indexOf(u"・「KM20250401120000.mdb」：「KM20250401120000.mdb-journal」という名前のフォルダーを"
-                     "別の名前にできません。"_s),
-        -1)
-        << told.toStdString();
-    EXPECT_NE(told.indexOf(u"ファイルはどれも変更していません。"_s), -1) << told.toStdString();
-    EXPECT_EQ(Bytes(dated), copy);
-    EXPECT_EQ(QDir(db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+    const struct {
+        const char* name;
+        std::function<bool()> leave;
+        QString told; // what the message says; a line on a file: nothing else was changed
+    } cases[] = {
+        {"a folder at the copy's journal name", [&] { return QDir().mkpath(dated + u"-journal"_s); },
+         u"・「KM20250401120000.mdb」：「KM20250401120000.mdb-journal」という名前のフォルダーを"
+         "別の名前にできません。"_s},
+        {"a link at the copy's journal name",
+         [&] { return QFile::link(InFolder(u"gone.mdb"_s), dated + u"-journal"_s); },
+         u"・「KM20250401120000.mdb」：「KM20250401120000.mdb-journal」という名前の"_s},
+        {"a damaged work file passed over",
+         [&] { return MakeSqliteFile(WorkPath(), "CREATE TABLE \"Notes\" (\"text\" TEXT);"); },
+         u"「Temp.mdb」は出納帳・科目の最上位・会員の最上位のどれかがありません。このファイルは使わず、"
+         "別の名前にできませんでした。このフォルダーには書き込めません（読み取り専用か、書き込みが許可されて"
+         "いません）。次のリストアまたは新規会計年度で消えるため、別の場所にコピーしてください。"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0755), 0);
+        QFile::remove(WorkPath());
+        QFile::remove(dated + u"-journal"_s);
+        QDir(dated + u"-journal"_s).removeRecursively();
+        ASSERT_TRUE(c.leave());
+        const QByteArray copy = Bytes(dated);
+        const QStringList entries =
+            QDir(db.folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
+        ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0555), 0);
+        const int result = UnprivilegedChild::Run([&] {
+            const Mdl_ImportExport::Recovery found =
+                Mdl_ImportExport::RecoverDatabaseFile(Mdl_Misc::Resolve(db.path()), {});
+            QFile out(report);
+            if (!out.open(QIODevice::WriteOnly)) return 10;
+            out.write(QByteArray::number(found.Recovered) + '\n' + found.Message.toUtf8());
+            return 0;
+        });
+        ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0755), 0);
+        ASSERT_EQ(result, 0);
+        const QString told = QString::fromUtf8(Bytes(report));
+        QFile::remove(report);
+        EXPECT_TRUE(told.startsWith(u"0\n"_s)) << told.toStdString();
+        EXPECT_NE(told.indexOf(c.told), -1) << told.toStdString();
+        if (c.told.startsWith(u"・"_s)) {
+            EXPECT_NE(told.indexOf(u"ファイルはどれも変更していません。"_s), -1) << told.toStdString();
+        }
+        EXPECT_EQ(Bytes(dated), copy);
+        EXPECT_EQ(QDir(db.folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  entries);
+    }
 }
 
 TEST_F(RecoveryTest, APipeOrALinkThatLeadsNowhereAtADatedNameIsNoCopy) {
@@ -680,25 +854,34 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
 
 TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
     // A stale journal at the database path and both books beside it, a folder at the dated
-    // copy's journal name; the user takes one.
+    // copy's journal name (or a save of the dated copy cut short, its journal beside it); the
+    // user takes one.
     const QString journal = db.path() + u"-journal"_s;
+    const QString datedJournal = dated + u"-journal"_s;
     ASSERT_TRUE(QFile::rename(db.path(), dated));
+    const QString pristine = InFolder(u"pristine.mdb"_s);
+    ASSERT_TRUE(QFile::copy(dated, pristine));
     const QString crashed = InFolder(u"crashed.mdb"_s);
     ASSERT_TRUE(QFile::copy(dated, crashed));
     ASSERT_TRUE(LeaveHotJournal(crashed));
     const QByteArray staleJournal = Bytes(crashed + u"-journal"_s);
     ASSERT_TRUE(QFile::remove(crashed) && QFile::remove(crashed + u"-journal"_s)); // moved aside
-    const QByteArray datedBytes = Bytes(dated);
-    auto reset = [&] {
+    auto reset = [&](bool cutShortSave) {
         for (const QString& name :
-             QDir(db.folder()).entryList({u"KM.mdb*"_s, u".KM.mdb*"_s}, QDir::Files | QDir::Hidden))
+             QDir(db.folder()).entryList({u"KM.mdb*"_s, u".KM*"_s}, QDir::Files | QDir::Hidden))
             QFile::remove(InFolder(name));
         QFile::remove(WorkPath());
         RemoveKeptWorkFiles();
-        for (const QString& name :
-             QDir(db.folder()).entryList({u"KM20250401120000.mdb-journal*"_s}, QDir::Dirs))
-            ASSERT_TRUE(QDir(InFolder(name)).removeRecursively());
-        ASSERT_TRUE(QDir().mkpath(dated + u"-journal"_s));
+        QFile::remove(dated);
+        for (const QString& name : QDir(db.folder())
+                                       .entryList({u"KM20250401120000.mdb-journal*"_s},
+                                                  QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot))
+            ASSERT_TRUE(QFile::remove(InFolder(name)) || QDir(InFolder(name)).removeRecursively());
+        ASSERT_TRUE(QFile::copy(pristine, dated));
+        if (cutShortSave)
+            ASSERT_TRUE(LeaveHotJournal(dated));
+        else
+            ASSERT_TRUE(QDir().mkpath(datedJournal));
         ASSERT_TRUE(QFile::copy(newBooks, WorkPath()));
         QFile file(journal);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -712,43 +895,57 @@ TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
                                                          return -1;
                                                      });
     };
-    for (const QString& chosen : {WorkPath(), dated}) {
-        SCOPED_TRACE(chosen == WorkPath() ? "the work file chosen" : "the dated copy chosen");
-        const TableSnapshot& expected = chosen == WorkPath() ? newRows : oldRows;
-        reset();
+    const struct {
+        const char* name;
+        QString chosen;
+        bool cutShortSave; // the dated copy has its own journal beside it
+    } cases[] = {
+        {"the work file chosen", WorkPath(), false},
+        {"the dated copy chosen", dated, false},
+        {"the dated copy chosen with its own journal played", dated, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TableSnapshot& expected = c.chosen == WorkPath() ? newRows : oldRows;
+        reset(c.cutShortSave);
         QStringList steps;
         Mdl_ImportExport::SetRecoveryStepHook([&](const char* step) { steps << QString::fromUtf8(step); });
-        EXPECT_TRUE(recover(chosen).Recovered);
+        EXPECT_TRUE(recover(c.chosen).Recovered);
         Mdl_ImportExport::SetRecoveryStepHook({});
         std::printf("killed at each of: %s\n", qPrintable(steps.join(u", "_s)));
         ASSERT_GE(steps.size(), 2);
         for (int killAt = 0; killAt < steps.size(); ++killAt) {
             SCOPED_TRACE("killed before \"" + steps[killAt].toStdString() + "\"");
-            reset();
+            reset(c.cutShortSave);
+            const QByteArray datedBytes = Bytes(dated);
+            const QByteArray datedJournalBytes = c.cutShortSave ? Bytes(datedJournal) : QByteArray();
             const pid_t child = ::fork();
             if (child == 0) {
                 int reached = 0;
                 Mdl_ImportExport::SetRecoveryStepHook([&](const char*) {
                     if (reached++ == killAt) ::raise(SIGKILL);
                 });
-                recover(chosen);
+                recover(c.chosen);
                 ::_exit(0);
             }
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             EXPECT_TRUE(WIFSIGNALED(status));
             // The next start.
-            recover(chosen);
+            recover(c.chosen);
             EXPECT_EQ(Snapshot(db.path()), expected);
             for (const QString& name : QDir(db.folder()).entryList({u"*.mdb"_s}, QDir::Files))
-                EXPECT_EQ(IntegrityCheck(InFolder(name)), u"ok"_s) << name.toStdString();
+                if (InFolder(name) != dated || !c.cutShortSave) {
+                    EXPECT_EQ(IntegrityCheck(InFolder(name)), u"ok"_s) << name.toStdString();
+                }
             EXPECT_FALSE(QFileInfo::exists(journal));
-            EXPECT_FALSE(QFileInfo::exists(dated + u"-journal"_s));
-            // Nothing half made is left beside the books, and the work file is taken or kept.
-            EXPECT_EQ(QDir(db.folder()).entryList({u".KM.mdb*"_s}, QDir::Files | QDir::Hidden),
-                      QStringList());
+            // The dated copy's own journal stays with it; a folder there is set aside.
+            EXPECT_EQ(Bytes(datedJournal), datedJournalBytes);
+            // Nothing half made or tried is left beside the books, and the work file is taken
+            // or kept.
+            EXPECT_EQ(QDir(db.folder()).entryList({u".KM*"_s}, QDir::Files | QDir::Hidden), QStringList());
             EXPECT_FALSE(QFileInfo::exists(WorkPath()));
-            EXPECT_EQ(KeptWorkFiles().size(), chosen == WorkPath() ? 0 : 1);
+            EXPECT_EQ(KeptWorkFiles().size(), c.chosen == WorkPath() ? 0 : 1);
             EXPECT_EQ(Bytes(dated), datedBytes);
         }
     }

@@ -186,6 +186,51 @@ TEST_F(RecoveryStartTest, AStaleJournalIsSetAsideAndTheBooksOpenWhole) {
     EXPECT_FALSE(QFileInfo::exists(DbPath() + u"-journal"_s));
 }
 
+TEST_F(RecoveryStartTest, TheNewestCopyWithItsOwnJournalOpensPlayedBackWithTheUsersConsent) {
+    // The newest year a dated copy whose save was cut short, its journal beside it; an older
+    // year beside them. The user is asked, sees what playing the journal back gives, and the
+    // books open as they were before that save; the copy and its journal stay as they are.
+    PutDatabase();
+    Damage({u"UPDATE \"PersonTable\" SET \"Name\" = '前の年度' WHERE \"ParentGuid\" = "
+            "'{00000000-0000-0000-0000-000000000000}'"_s});
+    const QString older = Folder() + u"/KM20230401093000.mdb"_s;
+    ASSERT_TRUE(QFile::rename(DbPath(), older));
+    PutDatabase();
+    Damage({u"UPDATE \"PersonTable\" SET \"Name\" = '最新の年度' WHERE \"ParentGuid\" = "
+            "'{00000000-0000-0000-0000-000000000000}'"_s});
+    ASSERT_TRUE(QFile::rename(DbPath(), Dated()));
+    ASSERT_TRUE(LeaveHotJournal(Dated()));
+    const QByteArray dated = Bytes(Dated());
+    const QByteArray journal = Bytes(Dated() + u"-journal"_s);
+    m_shown.clear();
+    RecoveryChoiceAnswer answer(0);
+
+    ASSERT_EQ(Start(), 0);
+
+    EXPECT_EQ(answer.opened, 1);
+    ASSERT_EQ(answer.files.size(), 2);
+    EXPECT_TRUE(answer.files[0].startsWith(
+        u"「KM20240401093000.mdb」以前のデータを、横にある途中で終わった保存の記録「KM20240401093000.mdb-"
+        u"journal」で\n"
+        "保存の前の状態に戻したもの（最終更新 "_s))
+        << answer.files[0].toStdString();
+    EXPECT_TRUE(answer.files[1].startsWith(u"「KM20230401093000.mdb」以前のデータ（最終更新 "_s));
+    EXPECT_TRUE(answer.openWaited);
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_NE(m_shown[0].prompt.indexOf(u"以前のデータ「KM20240401093000."
+                                        u"mdb」を、途中で終わった保存の記録「KM20240401093000.mdb-journal」"
+                                        "で保存の前の状態に戻して、会計ファイルとして開きます。"_s),
+              -1)
+        << m_shown[0].prompt.toStdString();
+    ASSERT_NE(Mdl_Main::MainWindow(), nullptr);
+    EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"最新の年度"_s);
+    Mdl_Main::MainWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(IntegrityCheck(DbPath()), u"ok"_s);
+    EXPECT_EQ(Bytes(Dated()), dated);
+    EXPECT_EQ(Bytes(Dated() + u"-journal"_s), journal);
+}
+
 TEST_F(RecoveryStartTest, AStaleJournalWithoutACopyIsSetAsideAndANewDatabaseOpensWhole) {
     // A save of KM.mdb cut short, then the file moved away, and no copy anywhere. Before, the
     // new database took the name and SQLite played the foreign journal into it.

@@ -1,9 +1,10 @@
 #pragma once
 // The window in which the user chooses the books when the database file is missing and more
-// than one complete file lies beside it, or only the work file: which one holds the newer
-// books cannot be told for certain from the files' times or the stamps in their names. Each
-// file is named with its last write, fiscal year and number of line items, newest first;
-// "開く" stays disabled until one is chosen, and "起動しない" (or closing the window) chooses
+// than one complete file lies beside it, or only the work file, or a dated copy that is whole
+// only with its own journal played (opened so only when the user takes it): which one holds
+// the newer books cannot be told for certain from the files' times or the stamps in their
+// names. Each file is named with its last write, fiscal year and number of line items, newest
+// first; "開く" stays disabled until one is chosen, and "起動しない" (or closing the window) chooses
 // none. The files are listed in a scrolling list and the window stays inside the screen's
 // work area, its buttons in view, however many files there are. Start-up runs it modally.
 

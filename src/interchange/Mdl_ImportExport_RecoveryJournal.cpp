@@ -1,0 +1,183 @@
+// A journal file beside a dated copy (or a kept work file) that may hold the books, tried on
+// copies of both (Mdl_ImportExport_RecoveryParts.h): the file alone and the file with the
+// journal played are checked whole, and which passes tells whose the journal is. The file and
+// its journal are only ever read; the copies lie beside them under FileCommit's temporary
+// names, which no look takes for books, and are removed on every path (a kill leaves them for
+// the next start, RemoveTriedCopies).
+#include "interchange/Mdl_ImportExport_RecoveryParts.h"
+
+#include "platform/DatedName.h"
+#include "platform/FileCommit.h"
+#include "platform/Mdl_Misc_Files.h"
+#include "platform/RollbackJournal.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace Mdl_ImportExport {
+
+namespace {
+
+// Copies the file's bytes into the file at the path (which must be new or empty), adding them
+// to the hash; false when a byte could not be read or written.
+bool copyAndHash(const QString& i_rstFrom, const QString& i_rstTo, QIODevice::OpenMode i_enMode,
+                 QCryptographicHash& io_rHash) {
+    QFile from(i_rstFrom);
+    QFile to(i_rstTo);
+    if (!from.open(QIODevice::ReadOnly) || !to.open(i_enMode)) return false;
+    while (!from.atEnd()) {
+        const QByteArray block = from.read(1 << 20);
+        if (block.isEmpty() || to.write(block) != block.size()) return false;
+        io_rHash.addData(block);
+    }
+    return to.flush();
+}
+
+// The hash of the file's bytes; "" when it cannot be read.
+QByteArray hashOf(const QString& i_rstPath) {
+    QFile file(i_rstPath);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) return QByteArray();
+    return hash.result();
+}
+
+// Opens the file for writing and reads it, as any program that opens it would: SQLite plays a
+// hot journal beside it back into it, and removes the journal.
+void openAsAProgramWould(const QString& i_rstPath) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(i_rstPath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK)
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+}
+
+// A copy of a file and of its journal, tried: the copy read alone, then with the journal
+// played. Both copies go when it does.
+class TriedCopy {
+public:
+    TriedCopy(const QString& i_rstPath, const QString& i_rstJournal, BooksCandidate::Kind i_enKind) {
+        RecoveryStep("try journal");
+        m_copy = FileCommit::CreateFileBeside(i_rstPath);
+        if (m_copy.isEmpty()) return;
+        QCryptographicHash both(QCryptographicHash::Sha256);
+        if (!copyAndHash(i_rstPath, m_copy, QIODevice::WriteOnly | QIODevice::Truncate, both)) return;
+        const QByteArray before = hashOf(m_copy);
+        m_alone = ReadBooks(m_copy, i_enKind, true);
+        if (!copyAndHash(i_rstJournal, journal(), QIODevice::WriteOnly | QIODevice::NewOnly, both)) return;
+        m_fingerprint = both.result();
+        RecoveryStep("play journal");
+        openAsAProgramWould(m_copy);
+        m_played = ReadBooks(m_copy, i_enKind, true);
+        m_changed = hashOf(m_copy) != before;
+        m_stillHot = QFileInfo::exists(journal()) && RollbackJournal::IsHot(journal());
+        m_made = !before.isEmpty();
+    }
+    ~TriedCopy() {
+        if (m_copy.isEmpty()) return;
+        QFile::remove(journal());
+        QFile::remove(m_copy);
+    }
+    TriedCopy(const TriedCopy&) = delete;
+    TriedCopy& operator=(const TriedCopy&) = delete;
+
+    /// Whose the journal is, as the two reads tell.
+    JournalOwner owner() const {
+        if (!m_made) return JournalOwner::Unknown;
+        const bool alone = m_alone.Books.has_value();
+        const bool played = m_played.Books.has_value();
+        // A hot journal SQLite could not play is no journal of nothing.
+        if (!m_changed) return alone && !m_stillHot ? JournalOwner::Nothing : JournalOwner::Unknown;
+        if (!alone && played) return JournalOwner::Own;
+        if (alone && !played) return JournalOwner::Another;
+        return JournalOwner::Unknown;
+    }
+    /// The copy with the journal played, as books (its Path is the copy's).
+    const std::optional<BooksCandidate>& played() const { return m_played.Books; }
+    /// The file and its journal as they were copied.
+    const QByteArray& fingerprint() const { return m_fingerprint; }
+    const QString& copy() const { return m_copy; }
+
+private:
+    QString journal() const { return m_copy + QStringLiteral("-journal"); }
+
+    QString m_copy;
+    Examined m_alone;
+    Examined m_played;
+    QByteArray m_fingerprint;
+    bool m_changed = false;
+    bool m_stillHot = false;
+    bool m_made = false;
+};
+
+// A name as the try gives its copies (or their journals) beside a file the look may take: a
+// temporary of a dated copy of the books or of a kept work file.
+bool isTriedCopy(const QString& i_rstName, const QString& i_rstBooks) {
+    const QString copy = i_rstName.endsWith(QStringLiteral("-journal")) ? i_rstName.chopped(8) : i_rstName;
+    const QString target = FileCommit::TargetOfTemporary(copy);
+    return !target.isEmpty() &&
+           (DatedName::Parse(target, i_rstBooks) || DatedName::Parse(target, QStringLiteral("Temp.mdb")));
+}
+
+void removeTriedCopiesIn(const QString& i_rstFolder, const QString& i_rstBooks) {
+    const QDir folder(i_rstFolder);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = folder.filePath(name);
+        if (isTriedCopy(name, i_rstBooks) && !QFileInfo(path).isSymLink() && !Mdl_Misc::IsFileLocked(path))
+            QFile::remove(path);
+    }
+}
+
+} // namespace
+
+JournalTried TryJournal(const QString& i_rstPath, const QString& i_rstJournal,
+                        BooksCandidate::Kind i_enKind) {
+    const TriedCopy tried(i_rstPath, i_rstJournal, i_enKind);
+    JournalTried found;
+    found.Owner = tried.owner();
+    if (found.Owner != JournalOwner::Own) return found;
+    found.Played = tried.played();
+    found.Played->Path = i_rstPath;
+    found.Played->Journal = i_rstJournal;
+    found.Played->Fingerprint = tried.fingerprint();
+    found.Played->LastWritten = QFileInfo(i_rstPath).lastModified();
+    return found;
+}
+
+QByteArray FingerprintWithJournal(const QString& i_rstPath, const QString& i_rstJournal) {
+    QCryptographicHash both(QCryptographicHash::Sha256);
+    for (const QString& path : {i_rstPath, i_rstJournal}) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !both.addData(&file)) return QByteArray();
+    }
+    return both.result();
+}
+
+QString BringPlayedInPlace(const BooksCandidate& i_rstCandidate, const QString& i_rstDatabase) {
+    const TriedCopy tried(i_rstCandidate.Path, i_rstCandidate.Journal, i_rstCandidate.What);
+    if (tried.fingerprint() != i_rstCandidate.Fingerprint || tried.owner() != JournalOwner::Own)
+        return QStringLiteral("このファイルは、確認したあとに変更されています。");
+    RecoveryStep("copy");
+    QString reason;
+    const auto sound = [&](const QString& i_rstCopy) {
+        if (!ReadBooks(i_rstCopy, i_rstCandidate.What, true).Books) return false;
+        RecoveryStep("put in place");
+        return true;
+    };
+    if (!FileCommit::CopyUnderNewName(tried.copy(), i_rstDatabase, sound, &reason)) return reason;
+    return QString();
+}
+
+void RemoveTriedCopies(const Mdl_Misc::ResolvedPath& i_rDatabase) {
+    if (i_rDatabase.Real.isEmpty()) return;
+    const QString books = QFileInfo(i_rDatabase.Real).fileName();
+    removeTriedCopiesIn(QFileInfo(i_rDatabase.Real).absolutePath(), books);
+    if (const QString work = QFileInfo(WorkFileBeside(i_rDatabase.Path)).absolutePath();
+        work != QFileInfo(i_rDatabase.Real).absolutePath())
+        removeTriedCopiesIn(work, books);
+}
+
+} // namespace Mdl_ImportExport

@@ -1,0 +1,293 @@
+// The user's texts of start-up's recovery (Mdl_ImportExport_Recovery.h,
+// Mdl_ImportExport_RecoveryParts.h): what start-up found, did, and could not do, in Japanese.
+#include "interchange/Mdl_ImportExport_RecoveryParts.h"
+
+#include "platform/RollbackJournal.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace Mdl_ImportExport {
+
+namespace {
+
+// Files named one a line in a message box: more would push its button off the screen (every
+// restore and new year leaves a dated copy, and nothing removes them).
+constexpr qsizetype FilesNamedInAMessage = 10;
+
+// The kind of a candidate, in the user's words.
+QString kindText(BooksCandidate::Kind i_enKind) {
+    switch (i_enKind) {
+    case BooksCandidate::Kind::WorkFile:
+        return QStringLiteral("入れ替え先のデータ");
+    case BooksCandidate::Kind::KeptWorkFile:
+        return QStringLiteral("以前に選ばなかった入れ替え先のデータ");
+    case BooksCandidate::Kind::DatedCopy:
+        break;
+    }
+    return QStringLiteral("以前のデータ");
+}
+
+// Whose the journal beside an unread file is could not be told: both routes.
+QString unreadRoutesText(const QString& i_rstDatabasePath) {
+    return QStringLiteral("\n途中で終わった保存の記録がそのファイルのものなら、そのファイルを「%1」、"
+                          "保存の記録を「%2」という名前でコピーしてから、もう一度起動してください。"
+                          "起動するときに、保存の前の状態に戻します。"
+                          "そうでなければ、ファイルの横にあるものを別のフォルダーに移してから、"
+                          "もう一度起動してください。")
+        .arg(ShownName(i_rstDatabasePath), ShownName(RollbackJournal::Of(i_rstDatabasePath)));
+}
+
+// Every journal beside an unread file is none of its own: moved away, the file opens as it is.
+QString notItsJournalRouteText() {
+    return QStringLiteral("\nファイルの横にある保存の記録を別のフォルダーに移してから、"
+                          "もう一度起動してください。そのファイルを会計データとして開けるようになります。");
+}
+
+} // namespace
+
+QString ShownName(const QString& i_rstPath) {
+    return QFileInfo(i_rstPath).fileName();
+}
+
+Recovery Stopped(const QString& i_rstText) {
+    Recovery recovery;
+    recovery.Stop = true;
+    recovery.Message = i_rstText;
+    return recovery;
+}
+
+QString ChangesOrNone(const QString& i_rstChanges, const QString& i_rstSeparator) {
+    return i_rstChanges.isEmpty() ? i_rstSeparator + QStringLiteral("ファイルはどれも変更していません。")
+                                  : i_rstChanges;
+}
+
+QString CannotSetAsideText(const Clearing& i_rClearing) {
+    return QStringLiteral("%1を別の名前にできません。%2\n"
+                          "これを別のフォルダーに移してから、もう一度起動してください。")
+        .arg(i_rClearing.Stuck, i_rClearing.Why);
+}
+
+QString CandidateStuckText(const Clearing& i_rClearing) {
+    return QStringLiteral("%1を別の名前にできません。%2").arg(i_rClearing.Stuck, i_rClearing.Why);
+}
+
+QString AtJournalNamesText(const QStringList& i_rstJournals) {
+    QStringList found;
+    for (const QString& journal : i_rstJournals)
+        found << DescribeAtJournalName(journal);
+    return QStringLiteral("%1があります").arg(found.join(QStringLiteral("と")));
+}
+
+QString NotItsJournalText(const QString& i_rstJournal, JournalOwner i_enOwner) {
+    return AtJournalNamesText({i_rstJournal}) +
+           (i_enOwner == JournalOwner::Nothing
+                ? QStringLiteral("が、このファイルを変えるものは何も記録されていません")
+                : QStringLiteral("が、このファイルのものではありません（このファイルに戻すと壊れます）"));
+}
+
+QString KeptNote(const PassedOver& i_rPassed) {
+    if (i_rPassed.CutShortBuild)
+        return QStringLiteral("そのまま残しましたが、作成が途中で終わった入れ替え先のデータのため、"
+                              "次のリストアまたは新規会計年度で消えます。");
+    if (!i_rPassed.KeptAs.isEmpty())
+        return QStringLiteral("「%1」という名前に変えて残しました。").arg(ShownName(i_rPassed.KeptAs));
+    if (!i_rPassed.NotKept.isEmpty())
+        return QStringLiteral("別の名前にできませんでした。%1"
+                              "次のリストアまたは新規会計年度で消えるため、別の場所にコピーしてください。")
+            .arg(i_rPassed.NotKept);
+    return QString();
+}
+
+QString PassedOverWorkFileNote(const PassedOver& i_rPassed) {
+    return QStringLiteral("\n「%1」は%2。このファイルは使わず、%3")
+        .arg(ShownName(i_rPassed.Path), i_rPassed.Why, KeptNote(i_rPassed));
+}
+
+QString DescribeList(const BooksLook& i_rstLook) {
+    QStringList lines;
+    for (const BooksCandidate& books : i_rstLook.Candidates)
+        lines << QStringLiteral("・") + DescribeCandidate(books);
+    for (const PassedOver& passed : i_rstLook.Passed) {
+        const QString kept = KeptNote(passed);
+        lines << QStringLiteral("・「%1」（会計データとして開けません：%2%3）")
+                     .arg(ShownName(passed.Path), passed.Why,
+                          kept.isEmpty() ? QString() : QStringLiteral("。") + kept.chopped(1));
+    }
+    if (lines.size() > FilesNamedInAMessage) {
+        const qsizetype more = lines.size() - FilesNamedInAMessage;
+        lines.resize(FilesNamedInAMessage);
+        lines << QStringLiteral("・ほか%1個のファイル").arg(more);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString PassedOverNote(const BooksLook& i_rstLook) {
+    QString note;
+    for (qsizetype i = 0; i < i_rstLook.Passed.size() && i < FilesNamedInAMessage; ++i) {
+        const PassedOver& passed = i_rstLook.Passed[i];
+        const QString kept = KeptNote(passed);
+        note += QStringLiteral("\n「%1」は%2。このファイルは使わず、%3")
+                    .arg(ShownName(passed.Path), passed.Why,
+                         kept.isEmpty() ? QStringLiteral("そのまま残しました。") : kept);
+    }
+    if (const qsizetype more = i_rstLook.Passed.size() - FilesNamedInAMessage; more > 0)
+        note +=
+            QStringLiteral("\nほか%1個のファイルも会計データとして開けないため、使わずにそのまま残しました。")
+                .arg(more);
+    return note;
+}
+
+QString UnchosenWorkFileNote(const QString& i_rstWork, const QString& i_rstKept, const QString& i_rstWhy) {
+    if (i_rstKept.isEmpty())
+        return QStringLiteral("\n選ばなかった入れ替え先のデータ「%1」は、別の名前にできませんでした。%2"
+                              "次のリストアまたは新規会計年度で消えるため、別の場所にコピーしてください。")
+            .arg(ShownName(i_rstWork), i_rstWhy);
+    return QStringLiteral("\n選ばなかった入れ替え先のデータ「%1」は「%2」という名前で残しました。")
+        .arg(ShownName(i_rstWork), ShownName(i_rstKept));
+}
+
+QString NotPutBackText(const QString& i_rstDatabasePath, const QString& i_rstSource) {
+    return MissingDatabaseLead(i_rstDatabasePath) +
+           QStringLiteral("「%1」を会計ファイルとして戻せませんでした。").arg(ShownName(i_rstSource));
+}
+
+QString ChangedSinceTheLookText(const QString& i_rstFailed, const QString& i_rstChanges) {
+    return i_rstFailed + QStringLiteral("このファイルは、確認したあとに変更されています。") +
+           ChangesOrNone(i_rstChanges);
+}
+
+QString PutBackText(const QString& i_rstDatabasePath, const BooksCandidate& i_rstCandidate,
+                    const QString& i_rstChanges) {
+    const QString source = ShownName(i_rstCandidate.Path);
+    if (!i_rstCandidate.Journal.isEmpty())
+        return MissingDatabaseLead(i_rstDatabasePath) +
+               QStringLiteral("%1「%2」を、途中で終わった保存の記録「%3」で保存の前の状態に戻して、"
+                              "会計ファイルとして開きます。「%2」と「%3」は、元のまま残っています。")
+                   .arg(kindText(i_rstCandidate.What), source, ShownName(i_rstCandidate.Journal)) +
+               i_rstChanges;
+    return MissingDatabaseLead(i_rstDatabasePath) +
+           (i_rstCandidate.What == BooksCandidate::Kind::WorkFile
+                ? QStringLiteral("入れ替え先のデータ（%1）を会計ファイルとして開きます。").arg(source)
+                : QStringLiteral("%1「%2」を会計ファイルとして開きます。"
+                                 "このファイルは元の名前でも残っています。")
+                      .arg(kindText(i_rstCandidate.What), source)) +
+           i_rstChanges;
+}
+
+QString NewBooksText(const QString& i_rstDatabasePath, const QString& i_rstNote) {
+    return QStringLiteral("会計ファイル（%1）が見つからないため、新しい空の会計ファイルを作成します。\n")
+               .arg(ShownName(i_rstDatabasePath)) +
+           i_rstNote;
+}
+
+QString NewBooksStoppedText(const QString& i_rstDatabasePath, const Clearing& i_rClearing,
+                            const QString& i_rstDone) {
+    return QStringLiteral("会計ファイル（%1）が見つかりません。\n").arg(ShownName(i_rstDatabasePath)) +
+           QStringLiteral("新しい会計ファイルを作成できません。") + CannotSetAsideText(i_rClearing) +
+           (i_rstDone.isEmpty() ? QString() : QLatin1Char('\n') + i_rstDone);
+}
+
+QString BesideBooksText(const QString& i_rstDatabasePath, const Clearing& i_rClearing,
+                        const QString& i_rstDone) {
+    const QString books = ShownName(i_rstDatabasePath);
+    if (!i_rClearing.cleared())
+        return QStringLiteral("会計ファイル（%1）の横に、開いたり保存したりするのを妨げるものがあるため、"
+                              "起動できません。")
+                   .arg(books) +
+               CannotSetAsideText(i_rClearing) +
+               (i_rstDone.isEmpty() ? QStringLiteral("\nファイルはどれも変更していません。")
+                                    : QLatin1Char('\n') + i_rstDone);
+    return QStringLiteral("会計ファイル（%1）の横に、開いたり保存したりするのを妨げるものがありました。\n")
+               .arg(books) +
+           i_rstDone;
+}
+
+QString DescribeCandidate(const BooksCandidate& i_rstCandidate) {
+    const QString year = i_rstCandidate.FiscalYear > 0
+                             ? QStringLiteral("%1年度").arg(i_rstCandidate.FiscalYear)
+                             : QStringLiteral("年度不明");
+    const QString written = i_rstCandidate.LastWritten.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const QString items = QLocale(QLocale::Japanese).toString(i_rstCandidate.LineItems);
+    if (!i_rstCandidate.Journal.isEmpty())
+        return QStringLiteral("「%1」%2を、横にある途中で終わった保存の記録「%3」で\n"
+                              "保存の前の状態に戻したもの（最終更新 %4、戻したあと %5、明細 %6件）\n"
+                              "「%1」と「%3」は変えずに、戻したコピーを会計ファイルにします。")
+            .arg(ShownName(i_rstCandidate.Path), kindText(i_rstCandidate.What),
+                 ShownName(i_rstCandidate.Journal), written, year, items);
+    return QStringLiteral("「%1」%2（最終更新 %3、%4、明細 %5件）")
+        .arg(ShownName(i_rstCandidate.Path), kindText(i_rstCandidate.What), written, year, items);
+}
+
+QString ChoiceQuestion(const QList<BooksCandidate>& i_rstCandidates) {
+    QString question;
+    if (i_rstCandidates.size() == 1)
+        question = QStringLiteral("残っているのは%1だけです。これが会計データの最新のものかは、"
+                                  "ファイルからは確かめられません。")
+                       .arg(kindText(i_rstCandidates.first().What));
+    else if (i_rstCandidates.size() == 2)
+        question = QStringLiteral("どちらが新しい会計データかは、ファイルの日時からは確かめられません。");
+    else
+        question =
+            QStringLiteral("どれが新しい会計データかは、ファイルの日時や名前の日付からは確かめられません。");
+    return question + QStringLiteral("会計ファイルとして開くファイルを選んでください。\n"
+                                     "選ばなかったファイルは、そのまま残ります。");
+}
+
+QString MissingDatabaseLead(const QString& i_rstDatabasePath) {
+    return QStringLiteral("会計ファイル（%1）が見つかりません。"
+                          "会計ファイルの入れ替え（リストアまたは新規会計年度）が途中で終わった"
+                          "おそれがあります。\n")
+        .arg(ShownName(i_rstDatabasePath));
+}
+
+QString HeldFileText(const QString& i_rstDatabasePath, const QString& i_rstHeldPath,
+                     const QString& i_rstChanges) {
+    return MissingDatabaseLead(i_rstDatabasePath) +
+           QStringLiteral("代わりとなる「%1」を他のプログラムが使用しているため、起動できません。")
+               .arg(ShownName(i_rstHeldPath)) +
+           ChangesOrNone(i_rstChanges, QString()) +
+           QStringLiteral("\nそのプログラムを終了してから、もう一度起動してください。");
+}
+
+QString NoneUsableText(const QString& i_rstDatabasePath, const BooksLook& i_rstLook) {
+    return MissingDatabaseLead(i_rstDatabasePath) +
+           QStringLiteral("次のファイルは会計データとして開けないため、新しい空の会計ファイルを作成します。"
+                          "これらのファイルは消さずに残します。\n") +
+           DescribeList(i_rstLook);
+}
+
+QString NotChosenText(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksLook& i_rstLook,
+                      const QString& i_rstChanges) {
+    return MissingDatabaseLead(i_rDatabase.Path) +
+           QStringLiteral("開くファイルが選ばれなかったため、起動を中止しました。") +
+           ChangesOrNone(i_rstChanges, QString()) +
+           QStringLiteral("\nフォルダー（%1）には次のファイルがあります。\n")
+               .arg(QDir::toNativeSeparators(QFileInfo(i_rDatabase.Real).absolutePath())) +
+           DescribeList(i_rstLook) +
+           QStringLiteral(
+               "\n使うファイルを選んで「%1」という名前でコピーしてから、もう一度起動してください。")
+               .arg(ShownName(i_rDatabase.Path));
+}
+
+QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_rstUnread,
+                   const QString& i_rstChanges) {
+    QStringList lines;
+    for (qsizetype i = 0; i < i_rstUnread.size() && i < FilesNamedInAMessage; ++i)
+        lines << QStringLiteral("・「%1」：%2").arg(ShownName(i_rstUnread[i].Path), i_rstUnread[i].Why);
+    if (const qsizetype more = i_rstUnread.size() - FilesNamedInAMessage; more > 0)
+        lines << QStringLiteral("・ほか%1個のファイル").arg(more);
+    const bool untold = std::any_of(i_rstUnread.begin(), i_rstUnread.end(), [](const PassedOver& i_rPassed) {
+        return i_rPassed.Journal == JournalOwner::Unknown;
+    });
+    return MissingDatabaseLead(i_rstDatabasePath) +
+           QStringLiteral("次のファイルは会計データかもしれませんが、横にあるもののため、"
+                          "ファイルを変えずには開けません。起動を中止しました。\n") +
+           lines.join(QLatin1Char('\n')) + ChangesOrNone(i_rstChanges) +
+           (untold ? unreadRoutesText(i_rstDatabasePath) : notItsJournalRouteText());
+}
+
+} // namespace Mdl_ImportExport
