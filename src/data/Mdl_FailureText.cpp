@@ -2,7 +2,11 @@
 
 #include "data/Mdl_ColumnCaptions.h"
 #include "platform/ado/Ado.h"
+#include "platform/RollbackJournal.h"
 
+#include <QFileInfo>
+
+#include <cerrno>
 #include <new>
 #include <stdexcept>
 
@@ -56,6 +60,35 @@ QString FailureReason(const std::exception& i_rException) {
     if (dynamic_cast<const std::bad_alloc*>(&i_rException)) return QStringLiteral("メモリが足りません。");
     return QStringLiteral("予期しないエラーが発生しました。（%1）")
         .arg(QString::fromUtf8(i_rException.what()));
+}
+
+QString JournalFailureReason(const QString& i_rstJournalPath, int i_inErrno) {
+    const QString name = QFileInfo(i_rstJournalPath).fileName();
+    switch (i_inErrno) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("「%1」を読み書きできません（読み取り専用か、読み書きが許可されていません）。")
+            .arg(name);
+    default:
+        return QStringLiteral("「%1」を開けません。").arg(name);
+    }
+}
+
+QString BooksFailureReason(const std::exception& i_rException, const QString& i_rstRealDatabasePath) {
+    const auto* error = dynamic_cast<const ado::Error*>(&i_rException);
+    if (error && error->cause() == ado::ErrorCause::ReadOnly && !i_rstRealDatabasePath.isEmpty()) {
+        const QString journal = RollbackJournal::Of(i_rstRealDatabasePath);
+        if (const int playback = RollbackJournal::PlaybackError(journal)) {
+            const QString name = QFileInfo(journal).fileName();
+            return QStringLiteral("会計ファイルの横に途中で終わった保存の記録「%1」があり、"
+                                  "これを会計ファイルに戻せません。")
+                       .arg(name) +
+                   JournalFailureReason(journal, playback) +
+                   QStringLiteral("「%1」を読み書きできるようにしてから、起動し直してください。").arg(name);
+        }
+    }
+    return FailureReason(i_rException);
 }
 
 QString UnknownFailureReason() {
