@@ -1,7 +1,9 @@
 #include "data/Mdl_FailureText.h"
 
 #include "data/Mdl_ColumnCaptions.h"
+#include "data/Mdl_Main.h"
 #include "platform/ado/Ado.h"
+#include "platform/Mdl_Misc_Links.h"
 #include "platform/RollbackJournal.h"
 
 #include <QFileInfo>
@@ -14,6 +16,23 @@ namespace Mdl_FailureText {
 
 namespace {
 const QString kHeld = QStringLiteral("データベースファイルを他のプログラムが使用しています。");
+
+// SQLite reports a hot journal it cannot open for reading and writing as a file it cannot open
+// (SQLITE_CANTOPEN), which reads as write-protected books: where the books' journal is what
+// stops it, the journal is named and why. "" otherwise.
+QString booksJournalReason() {
+    const QString database = Mdl_Main::DatabasePath();
+    if (database.isEmpty()) return QString();
+    const QString journal = RollbackJournal::Of(Mdl_Misc::RealFilePath(database));
+    const int error = RollbackJournal::PlaybackError(journal);
+    if (error == 0) return QString();
+    const QString name = QFileInfo(journal).fileName();
+    return QStringLiteral(
+               "会計ファイルの横に途中で終わった保存の記録「%1」があり、これを会計ファイルに戻せません。")
+               .arg(name) +
+           JournalFailureReason(journal, error) +
+           QStringLiteral("「%1」を読み書きできるようにしてから、もう一度実行してください。").arg(name);
+}
 } // namespace
 
 QString FailureReason(const std::exception& i_rException) {
@@ -39,6 +58,7 @@ QString FailureReason(const std::exception& i_rException) {
         case ado::ErrorCause::Busy:
             return kHeld + QStringLiteral("しばらくしてからもう一度お試しください。");
         case ado::ErrorCause::ReadOnly:
+            if (const QString journal = booksJournalReason(); !journal.isEmpty()) return journal;
             return QStringLiteral("データベースファイルに書き込めません（読み取り専用です）。");
         case ado::ErrorCause::DiskFull:
             return QStringLiteral("ディスクの空き容量が足りません。");
@@ -73,22 +93,6 @@ QString JournalFailureReason(const QString& i_rstJournalPath, int i_inErrno) {
     default:
         return QStringLiteral("「%1」を開けません。").arg(name);
     }
-}
-
-QString BooksFailureReason(const std::exception& i_rException, const QString& i_rstRealDatabasePath) {
-    const auto* error = dynamic_cast<const ado::Error*>(&i_rException);
-    if (error && error->cause() == ado::ErrorCause::ReadOnly && !i_rstRealDatabasePath.isEmpty()) {
-        const QString journal = RollbackJournal::Of(i_rstRealDatabasePath);
-        if (const int playback = RollbackJournal::PlaybackError(journal)) {
-            const QString name = QFileInfo(journal).fileName();
-            return QStringLiteral("会計ファイルの横に途中で終わった保存の記録「%1」があり、"
-                                  "これを会計ファイルに戻せません。")
-                       .arg(name) +
-                   JournalFailureReason(journal, playback) +
-                   QStringLiteral("「%1」を読み書きできるようにしてから、起動し直してください。").arg(name);
-        }
-    }
-    return FailureReason(i_rException);
 }
 
 QString UnknownFailureReason() {

@@ -11,17 +11,14 @@
 
 namespace Mdl_FailureText {
 
-/// One sentence (or two) saying why the operation failed; never empty.
+/// One sentence (or two) saying why the operation failed; never empty. A file SQLite cannot
+/// open or write where the books' journal of a save cut short is what stops it (the journal
+/// cannot be opened for reading and writing) names that journal, not the books.
 QString FailureReason(const std::exception& i_rException);
 
 /// Why a save of the books that was cut short cannot be played back into them because of its
 /// journal (the file at i_rstJournalPath, which the system refused with the errno), named.
 QString JournalFailureReason(const QString& i_rstJournalPath, int i_inErrno);
-/// FailureReason of an error raised on the books (the file at i_rstRealDatabasePath, links
-/// followed): where SQLite failed on the journal of a save cut short beside them (it reports a
-/// journal it cannot open as a file it cannot open), that journal and why.
-QString BooksFailureReason(const std::exception& i_rException, const QString& i_rstRealDatabasePath);
-
 /// The same for an exception caught as "...": the reason for something unforeseen.
 QString UnknownFailureReason();
 
