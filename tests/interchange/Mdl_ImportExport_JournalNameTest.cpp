@@ -35,6 +35,21 @@ protected:
         DatabaseSwapFixture::TearDown();
     }
     QString Journal() const { return RollbackJournal::Of(db.path()); }
+    /// The books put back from the copy (no journal, no work file beside them) and handed to the
+    /// user the child runs as; then the body in that child, with the program open on them: its
+    /// status (10 when the program did not open, -2 when the books could not be put back).
+    int RunOnOwnBooks(const QString& pristine, const std::function<int()>& body) const {
+        QFile::remove(db.path());
+        QFile::remove(Journal());
+        QFile::remove(WorkPath());
+        if (!QFile::copy(pristine, db.path()) || !UnprivilegedChild::GiveFolder(db.folder())) return -2;
+        return UnprivilegedChild::Run([&] {
+            Mdl_Main::SetDatabasePath(db.path());
+            Mdl_ImportExport::SetProgramFolder(db.folder());
+            if (Mdl_Main::OpenDatabase() != 0 || Mdl_Main::OpenTables() != 0) return 10;
+            return body();
+        });
+    }
     /// A complete database of the program in the work file.
     QString MakeFreshWorkFile() const {
         EXPECT_EQ(Mdl_MakeInitialMdb::MakeInitialMdb(WorkPath()), 0);
@@ -96,16 +111,8 @@ TEST_F(JournalNameTest, AHotJournalThatCannotBePlayedBackStopsTheSwapWithNothing
     ASSERT_TRUE(QFile::copy(db.path(), pristine));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(db.path());
-        QFile::remove(Journal());
-        QFile::remove(WorkPath());
-        ASSERT_TRUE(QFile::copy(pristine, db.path()));
-        ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
         const QString report = InFolder(u"report.txt"_s);
-        const int result = UnprivilegedChild::Run([&] {
-            Mdl_Main::SetDatabasePath(db.path());
-            Mdl_ImportExport::SetProgramFolder(db.folder());
-            if (Mdl_Main::OpenDatabase() != 0 || Mdl_Main::OpenTables() != 0) return 10;
+        const int result = RunOnOwnBooks(pristine, [&] {
             if (!LeaveHotJournal(db.path())) return 11;
             if (!QFile::copy(db.path(), InFolder(u"books.before"_s)) ||
                 !QFile::copy(Journal(), InFolder(u"journal.before"_s)))
@@ -173,16 +180,8 @@ TEST_F(JournalNameTest, AHotJournalTheUserCannotReadAndWriteIsRefusedBeforeTheBo
     for (const auto& c : cases) {
         for (const bool restore : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (restore ? ", a restore" : ", a new year"));
-            QFile::remove(db.path());
-            QFile::remove(Journal());
-            QFile::remove(WorkPath());
-            ASSERT_TRUE(QFile::copy(pristine, db.path()));
-            ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
             const QString report = InFolder(u"report.txt"_s);
-            const int result = UnprivilegedChild::Run([&] {
-                Mdl_Main::SetDatabasePath(db.path());
-                Mdl_ImportExport::SetProgramFolder(db.folder());
-                if (Mdl_Main::OpenDatabase() != 0 || Mdl_Main::OpenTables() != 0) return 10;
+            const int result = RunOnOwnBooks(pristine, [&] {
                 if (!LeaveHotJournal(db.path())) return 11;
                 if (!QFile::copy(db.path(), InFolder(u"books.before"_s))) return 12;
                 ::chmod(QFile::encodeName(Journal()).constData(), c.mode);
@@ -246,15 +245,8 @@ TEST_F(JournalNameTest, AFolderThatCannotBeWrittenOnceTheWorkFileIsBuiltIsNamed)
     const QByteArray folder = QFile::encodeName(db.folder());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(db.path());
-        QFile::remove(WorkPath());
-        ASSERT_TRUE(QFile::copy(pristine, db.path()));
-        ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
         const QString report = InFolder(u"report.txt"_s);
-        const int result = UnprivilegedChild::Run([&] {
-            Mdl_Main::SetDatabasePath(db.path());
-            Mdl_ImportExport::SetProgramFolder(db.folder());
-            if (Mdl_Main::OpenDatabase() != 0 || Mdl_Main::OpenTables() != 0) return 10;
+        const int result = RunOnOwnBooks(pristine, [&] {
             Mdl_ImportExport::SetStepHook([&](const char* step) {
                 if (QByteArray(step) == c.step) ::chmod(folder.constData(), 0555);
             });
