@@ -1,8 +1,14 @@
 #include "data/Mdl_FailureText.h"
 
 #include "data/Mdl_ColumnCaptions.h"
+#include "data/Mdl_Main.h"
 #include "platform/ado/Ado.h"
+#include "platform/Mdl_Misc_Links.h"
+#include "platform/RollbackJournal.h"
 
+#include <QFileInfo>
+
+#include <cerrno>
 #include <new>
 #include <stdexcept>
 
@@ -10,6 +16,23 @@ namespace Mdl_FailureText {
 
 namespace {
 const QString kHeld = QStringLiteral("データベースファイルを他のプログラムが使用しています。");
+
+// SQLite reports a hot journal it cannot open for reading and writing as a file it cannot open
+// (SQLITE_CANTOPEN), which reads as write-protected books: where the books' journal is what
+// stops it, the journal is named and why. "" otherwise.
+QString booksJournalReason() {
+    const QString database = Mdl_Main::DatabasePath();
+    if (database.isEmpty()) return QString();
+    const QString journal = RollbackJournal::Of(Mdl_Misc::RealFilePath(database));
+    const int error = RollbackJournal::PlaybackError(journal);
+    if (error == 0) return QString();
+    const QString name = QFileInfo(journal).fileName();
+    return QStringLiteral(
+               "会計ファイルの横に途中で終わった保存の記録「%1」があり、これを会計ファイルに戻せません。")
+               .arg(name) +
+           JournalFailureReason(journal, error) +
+           QStringLiteral("「%1」を読み書きできるようにしてから、もう一度実行してください。").arg(name);
+}
 } // namespace
 
 QString FailureReason(const std::exception& i_rException) {
@@ -35,6 +58,7 @@ QString FailureReason(const std::exception& i_rException) {
         case ado::ErrorCause::Busy:
             return kHeld + QStringLiteral("しばらくしてからもう一度お試しください。");
         case ado::ErrorCause::ReadOnly:
+            if (const QString journal = booksJournalReason(); !journal.isEmpty()) return journal;
             return QStringLiteral("データベースファイルに書き込めません（読み取り専用です）。");
         case ado::ErrorCause::DiskFull:
             return QStringLiteral("ディスクの空き容量が足りません。");
@@ -56,6 +80,19 @@ QString FailureReason(const std::exception& i_rException) {
     if (dynamic_cast<const std::bad_alloc*>(&i_rException)) return QStringLiteral("メモリが足りません。");
     return QStringLiteral("予期しないエラーが発生しました。（%1）")
         .arg(QString::fromUtf8(i_rException.what()));
+}
+
+QString JournalFailureReason(const QString& i_rstJournalPath, int i_inErrno) {
+    const QString name = QFileInfo(i_rstJournalPath).fileName();
+    switch (i_inErrno) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("「%1」を読み書きできません（読み取り専用か、読み書きが許可されていません）。")
+            .arg(name);
+    default:
+        return QStringLiteral("「%1」を開けません。").arg(name);
+    }
 }
 
 QString UnknownFailureReason() {

@@ -11,9 +11,14 @@
 
 namespace Mdl_FailureText {
 
-/// One sentence (or two) saying why the operation failed; never empty.
+/// One sentence (or two) saying why the operation failed; never empty. A file SQLite cannot
+/// open or write where the books' journal of a save cut short is what stops it (the journal
+/// cannot be opened for reading and writing) names that journal, not the books.
 QString FailureReason(const std::exception& i_rException);
 
+/// Why a save of the books that was cut short cannot be played back into them because of its
+/// journal (the file at i_rstJournalPath, which the system refused with the errno), named.
+QString JournalFailureReason(const QString& i_rstJournalPath, int i_inErrno);
 /// The same for an exception caught as "...": the reason for something unforeseen.
 QString UnknownFailureReason();
 

@@ -16,6 +16,10 @@
 #include <functional>
 #include <optional>
 
+namespace RollbackJournal {
+struct Standing;
+}
+
 namespace Mdl_ImportExport {
 
 /// The data format of a file: 1 or 2 when its first 24 characters, split at ",", give at
@@ -71,8 +75,8 @@ enum class SwapOutcome {
     JournalLeft,
     /// A hot journal of the database (its own save cut short) could not be played back into
     /// it: nothing renamed, the journal where it was, the old database open (never closed
-    /// when the books or their folder cannot be written: found before). SwapDetail() is the
-    /// journal's path, SwapReason() says why.
+    /// when the books, their folder or the journal cannot be written: found before).
+    /// SwapDetail() is the journal's path, SwapReason() says why.
     JournalNotPlayed,
     /// The new file is no database the program can run on (found before anything was closed,
     /// or when it did not open under its own name): it stays at the given path, the old
@@ -87,8 +91,10 @@ enum class SwapOutcome {
 /// Puts the complete database file at the path in place of the open database file, in a few
 /// steps, each of which can refuse with the old database open again:
 /// - looks at the given file before anything closes (there, complete, no journal of its own);
-///   a hot journal beside the books that cannot be played back (the books or their folder
-///   cannot be written) refuses here;
+///   a folder that cannot be written (the books', the given file's) refuses here as NotRenamed,
+///   naming it; so does a hot journal beside the books that cannot be played back (the books or
+///   their folder cannot be written, or the journal itself cannot be read and written:
+///   RollbackJournal::PlaybackError) as JournalNotPlayed;
 /// - closes the table modules and the shared connection, and clears the way: no other
 ///   program's hold on the books; whatever at a journal's name cannot be a journal (a folder, a
 ///   link: RollbackJournal::CannotBeAJournal) set aside; then the books held under SQLite's own
@@ -139,9 +145,11 @@ struct SetAsideEntry {
     QString Now;
     bool Journal = false;
 };
-/// Sets aside whatever stands at the journal's name (RollbackJournal::SetAside): what it was
-/// and its name now, or nullopt with the reason.
-std::optional<SetAsideEntry> SetAsideAtJournalName(const QString& i_rstPath, QString* o_rstReason = nullptr);
+/// Sets aside whatever stands at the journal's name (RollbackJournal::SetAside, which checks that
+/// what moved is what was looked at: i_pLooked when the caller looked): what it was and its
+/// name now, or nullopt with the reason.
+std::optional<SetAsideEntry> SetAsideAtJournalName(const QString& i_rstPath, QString* o_rstReason = nullptr,
+                                                   const RollbackJournal::Standing* i_pLooked = nullptr);
 /// What was set aside, for the user: journals as what they are, in the words of the file they
 /// were kept from (i_rstKeptFrom: "新しい会計ファイル", "この会計ファイル"), anything else by
 /// what it was; "" when nothing was.
@@ -175,8 +183,10 @@ void SetProgramFolder(const QString& i_rstFolder);
 /// Makes a new empty database (the six tables) in the work file and opens a connection of
 /// its own on it into the empty variable: 0, or 2 when another program holds the work file,
 /// an old work file cannot be deleted, or the database or its connection cannot be made
-/// (the variable is then empty; WorkFileRefusal tells why). Whatever at the open books'
-/// journal name cannot be a journal (a folder, a link: the books may not be read while it
+/// (the variable is then empty; WorkFileRefusal tells why). A hot journal beside the books
+/// that could not be played back refuses first, as SwapDatabase would after the build (2, with
+/// SwapFailure's JournalNotPlayed text). Whatever at the open books' journal name cannot be a
+/// journal (a folder, a link: the books may not be read while it
 /// stands there) is set aside first (2 when it cannot be); an old work file is deleted, with
 /// its journal, and so are the files a killed build or replacement left (RemoveLeftovers).
 int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc);

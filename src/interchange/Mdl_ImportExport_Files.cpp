@@ -126,10 +126,15 @@ QString SwapFailure(SwapOutcome i_enOutcome, const QString& i_rstNewFile) {
     case SwapOutcome::JournalNotPlayed:
         return QStringLiteral("会計ファイルの横に途中で終わった保存の記録「%1」があり、"
                               "これを会計ファイルに戻せないため、入れ替えられませんでした。%2"
-                              "元のデータのままです。\n"
-                              "会計ファイルとそれがあるフォルダーに書き込めるか確認してから、"
-                              "もう一度実行してください。")
-            .arg(fileName(SwapDetail()), SwapReason());
+                              "元のデータのままです。\n%3")
+            .arg(fileName(SwapDetail()), SwapReason(),
+                 // The advice follows what stops it as it stands now: the journal itself, or
+                 // the books and their folder.
+                 RollbackJournal::PlaybackError(SwapDetail()) != 0
+                     ? QStringLiteral("「%1」を読み書きできるようにしてから、もう一度実行してください。")
+                           .arg(fileName(SwapDetail()))
+                     : QStringLiteral("会計ファイルとそれがあるフォルダーに書き込めるか確認してから、"
+                                      "もう一度実行してください。"));
     case SwapOutcome::NewDatabaseRefused:
         // A year without a cash book or a tree's root would open with its windows shut; the
         // user is told what it lacks.
@@ -159,10 +164,11 @@ QString DescribeAtJournalName(const QString& i_rstPath) {
     return QStringLiteral("途中で終わった保存の記録「%1」").arg(name);
 }
 
-std::optional<SetAsideEntry> SetAsideAtJournalName(const QString& i_rstPath, QString* o_rstReason) {
+std::optional<SetAsideEntry> SetAsideAtJournalName(const QString& i_rstPath, QString* o_rstReason,
+                                                   const RollbackJournal::Standing* i_pLooked) {
     SetAsideEntry entry{DescribeAtJournalName(i_rstPath), QString(),
-                        !RollbackJournal::CannotBeAJournal(i_rstPath)};
-    const std::optional<QString> renamed = RollbackJournal::SetAside(i_rstPath, o_rstReason);
+                        i_pLooked ? i_pLooked->IsFile() : !RollbackJournal::CannotBeAJournal(i_rstPath)};
+    const std::optional<QString> renamed = RollbackJournal::SetAside(i_rstPath, o_rstReason, i_pLooked);
     if (!renamed) return std::nullopt;
     entry.Now = *renamed;
     return entry;

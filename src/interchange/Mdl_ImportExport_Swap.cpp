@@ -165,16 +165,32 @@ bool opensAsTheBooks(const QString& i_rstPath) {
 
 // A hot journal beside the books is their own save cut short (another program's, since this
 // one's connection had played any before): it must be played back into them before they are
-// kept, and that needs the books and their folder writable. Found before anything is closed,
-// the program stays on its books. The reason, or "".
+// kept, and that needs the books and their folder writable, and the journal itself readable and
+// writable. Found before anything is closed, the program stays on its books. The reason, or "".
 QString cannotPlayBack(const QString& i_rstReal) {
     const QString journal = RollbackJournal::Of(i_rstReal);
-    if (!RollbackJournal::IsHot(journal)) return QString();
-    if (::access(native(i_rstReal).constData(), W_OK) == 0 &&
-        ::access(native(QFileInfo(i_rstReal).absolutePath()).constData(), W_OK) == 0)
-        return QString();
-    return QStringLiteral("会計ファイルまたはそれがあるフォルダーに書き込めません"
-                          "（読み取り専用か、書き込みが許可されていません）。");
+    if (RollbackJournal::IsHot(journal) &&
+        (::access(native(i_rstReal).constData(), W_OK) != 0 ||
+         ::access(native(QFileInfo(i_rstReal).absolutePath()).constData(), W_OK) != 0))
+        return QStringLiteral("会計ファイルまたはそれがあるフォルダーに書き込めません"
+                              "（読み取り専用か、書き込みが許可されていません）。");
+    if (const int error = RollbackJournal::PlaybackError(journal))
+        return Mdl_FailureText::JournalFailureReason(journal, error);
+    return QString();
+}
+
+// The folder of the books takes the new file's and the dated copy's names, and the folder of
+// the given file its journal when it is opened there: a folder that cannot be written (made
+// so after the file was built) is named. The reason, or "".
+QString folderNotWritable(const QString& i_rstPath, const QString& i_rstReal) {
+    for (const QString& file : {i_rstReal, i_rstPath}) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (::access(native(folder).constData(), W_OK | X_OK) != 0)
+            return QStringLiteral(
+                       "フォルダー「%1」に書き込めません（読み取り専用か、書き込みが許可されていません）。")
+                .arg(QDir::toNativeSeparators(folder));
+    }
+    return QString();
 }
 
 // The given file, looked at before anything is closed: why it may not take the books' place,
@@ -187,6 +203,9 @@ std::optional<SwapOutcome> refusedBeforeClosing(const QString& i_rstPath, const 
     if (const QStringList journals = RollbackJournal::Waiting(i_rstPath); !journals.isEmpty())
         return journalLeft(journals.first());
     step("look at new");
+    // A folder that cannot be written now (made so after the file was built) is no fault of the file.
+    if (const QString reason = folderNotWritable(i_rstPath, i_rstReal); !reason.isEmpty())
+        return notRenamed(reason);
     // A file the program cannot run on never takes the database's name, not even for a moment.
     // A file another program took meanwhile does not open either: that is its reason.
     if (!IsCompleteDatabase(i_rstPath))
@@ -210,25 +229,36 @@ QList<SetAsideEntry>& setAsideForTheSwap() {
     return s_aside;
 }
 
+// Sets aside what stands at the journal's name (as it was looked at, when given); the refusal
+// when it stays.
+std::optional<SwapOutcome> setAsideOne(const QString& i_rstJournal,
+                                       const RollbackJournal::Standing* i_pLooked = nullptr) {
+    QString reason;
+    const std::optional<SetAsideEntry> aside = SetAsideAtJournalName(i_rstJournal, &reason, i_pLooked);
+    if (!aside) return journalLeft(i_rstJournal, reason);
+    setAsideForTheSwap() << *aside;
+    return std::nullopt;
+}
+
 // Sets aside whatever stands at the journal names; the refusal for the first that stays.
 std::optional<SwapOutcome> setAsideAt(const QStringList& i_rstNames) {
-    for (const QString& journal : i_rstNames) {
-        QString reason;
-        const std::optional<SetAsideEntry> aside = SetAsideAtJournalName(journal, &reason);
-        if (!aside) return journalLeft(journal, reason);
-        setAsideForTheSwap() << *aside;
-    }
+    for (const QString& journal : i_rstNames)
+        if (const std::optional<SwapOutcome> left = setAsideOne(journal)) return left;
     return std::nullopt;
 }
 
 // Sets aside whatever at the books' journal names cannot be a journal (a folder, a link): no
 // save can ever write there, so it is no running save's, and while it stands there the books
-// may be neither read nor held. The refusal for the first that stays.
+// may be neither read nor held. A save may write its journal there the moment that thing is
+// gone: what is renamed is checked to be what was looked at. The refusal for the first that
+// stays.
 std::optional<SwapOutcome> setAsideNoJournals(const QString& i_rstDatabase, const QString& i_rstReal) {
-    QStringList noJournals;
-    for (const QString& name : RollbackJournal::Waiting(i_rstDatabase, i_rstReal))
-        if (RollbackJournal::CannotBeAJournal(name)) noJournals << name;
-    return setAsideAt(noJournals);
+    for (const QString& name : RollbackJournal::Waiting(i_rstDatabase, i_rstReal)) {
+        const std::optional<RollbackJournal::Standing> looked = RollbackJournal::LookAt(name);
+        if (!looked || looked->IsFile()) continue;
+        if (const std::optional<SwapOutcome> left = setAsideOne(name, &*looked)) return left;
+    }
+    return std::nullopt;
 }
 
 // Why the last OpenWorkDatabase refused, when it knows better than WorkFileRefusal's guess.
@@ -255,8 +285,12 @@ std::optional<SwapOutcome> wayNotClear(const QString& i_rstDatabase, const QStri
         break;
     case RollbackJournal::Hold::Result::InUse:
         return SwapOutcome::DatabaseInUse;
-    case RollbackJournal::Hold::Result::NotPlayed:
-        return journalNotPlayed(RollbackJournal::Of(i_rstReal), holdFailure(io_rHold));
+    case RollbackJournal::Hold::Result::NotPlayed: {
+        // SQLite says a journal it cannot open is a file it cannot open: what stops it is named.
+        const QString found = cannotPlayBack(i_rstReal);
+        return journalNotPlayed(RollbackJournal::Of(i_rstReal),
+                                found.isEmpty() ? holdFailure(io_rHold) : found);
+    }
     case RollbackJournal::Hold::Result::None:
     case RollbackJournal::Hold::Result::Failed:
         return notRenamed(holdFailure(io_rHold));
@@ -272,9 +306,14 @@ std::optional<SwapOutcome> wayNotClear(const QString& i_rstDatabase, const QStri
 // name changes: a file that fails there would otherwise have to be put back, and a kill in
 // that moment would leave it as the books. Then it goes to the disk, with the tree columns its
 // opening may have stored, before any name changes.
-std::optional<SwapOutcome> refusedUnderItsOwnName(const QString& i_rstPath) {
-    if (!opensAsTheBooks(i_rstPath))
-        return Mdl_Misc::IsFileLocked(i_rstPath) ? SwapOutcome::Refused : SwapOutcome::NewDatabaseRefused;
+std::optional<SwapOutcome> refusedUnderItsOwnName(const QString& i_rstPath, const QString& i_rstReal) {
+    if (!opensAsTheBooks(i_rstPath)) {
+        if (Mdl_Misc::IsFileLocked(i_rstPath)) return SwapOutcome::Refused;
+        // Its folder taking no journal is no fault of the file.
+        if (const QString reason = folderNotWritable(i_rstPath, i_rstReal); !reason.isEmpty())
+            return notRenamed(reason);
+        return SwapOutcome::NewDatabaseRefused;
+    }
     if (Mdl_Misc::IsFileLocked(i_rstPath)) return SwapOutcome::Refused;
     if (const QStringList journals = RollbackJournal::Waiting(i_rstPath); !journals.isEmpty())
         return journalLeft(journals.first());
@@ -456,6 +495,12 @@ int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc) {
     const QString database = Mdl_Main::DatabasePath();
     const QString real = RealFilePath(database);
     if (work.isEmpty() || Mdl_Misc::IsFileLocked(work) || IsSameFile(work, database)) return 2;
+    // A journal of a cut-short save that cannot be played back would stop the replacement only
+    // after the build, and a new year's build reads the books it stops: refused before either.
+    if (const QString reason = cannotPlayBack(real); !reason.isEmpty()) {
+        workRefusal() = SwapFailure(journalNotPlayed(RollbackJournal::Of(real), reason), work);
+        return 2;
+    }
     // The build reads the open books (a new year takes over their rows), which nothing that
     // cannot be a journal may block at their journal's name.
     if (const std::optional<SwapOutcome> left = setAsideNoJournals(database, real)) {
@@ -493,7 +538,8 @@ SwapOutcome SwapDatabase(const QString& i_rstPath) {
     };
     if (const std::optional<SwapOutcome> refused = wayNotClear(database, real, hold)) return refuse(*refused);
     step("try new");
-    if (const std::optional<SwapOutcome> refused = refusedUnderItsOwnName(i_rstPath)) return refuse(*refused);
+    if (const std::optional<SwapOutcome> refused = refusedUnderItsOwnName(i_rstPath, real))
+        return refuse(*refused);
     bool copied = false;
     const QString incoming = besideTheBooks(i_rstPath, real, copied);
     if (incoming.isEmpty()) return refuse(SwapOutcome::NotRenamed);
@@ -502,6 +548,9 @@ SwapOutcome SwapDatabase(const QString& i_rstPath) {
     // the old file first takes its dated name as well, then the new one replaces it.
     const auto notPut = [&] {
         if (copied) QFile::remove(incoming);
+        // A folder made write-protected meanwhile is named, rather than what failed in it.
+        if (const QString folder = folderNotWritable(i_rstPath, real); !folder.isEmpty())
+            swapReason() = folder;
         return refuse(SwapOutcome::NotRenamed);
     };
     step("keep old");

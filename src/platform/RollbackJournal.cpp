@@ -26,7 +26,66 @@ QByteArray native(const QString& i_rstPath) {
     return QFile::encodeName(i_rstPath);
 }
 
+std::function<void(const QString&)>& setAsideHook() {
+    static std::function<void(const QString&)> s_hook;
+    return s_hook;
+}
+
+bool isSame(const Standing& i_rA, const Standing& i_rB) {
+    return i_rA.Device == i_rB.Device && i_rA.Inode == i_rB.Inode && i_rA.Kind == i_rB.Kind;
+}
+
+QString fileNameOf(const QString& i_rstPath) {
+    return QFileInfo(i_rstPath).fileName();
+}
+
+// What moved to the new name was not what was looked at, and it is a plain file: a journal that
+// took the name in between. It goes back under its own name, never over anything that came
+// there since. Why the setting aside was given up, for the user.
+QString putBack(const QString& i_rstJournalPath, const QString& i_rstMoved) {
+    if (Mdl_Misc::RenameFile(i_rstMoved, i_rstJournalPath) == 0) {
+        DiskSync::FolderOf(i_rstJournalPath);
+        return QStringLiteral("「%1」は、調べた後に別のファイル（保存の記録）に置き換わったため、"
+                              "別の名前にせず元の名前に戻しました。")
+            .arg(fileNameOf(i_rstJournalPath));
+    }
+    DiskSync::FolderOf(i_rstMoved);
+    return QStringLiteral("「%1」は、調べた後に別のファイル（保存の記録）に置き換わりました。"
+                          "元の名前に戻せなかったため、「%2」という名前で残っています。")
+        .arg(fileNameOf(i_rstJournalPath), fileNameOf(i_rstMoved));
+}
+
 } // namespace
+
+bool Standing::IsFile() const {
+    return S_ISREG(Kind);
+}
+
+std::optional<Standing> LookAt(const QString& i_rstPath) {
+    struct stat st {};
+    if (::lstat(native(i_rstPath).constData(), &st) != 0) return std::nullopt;
+    return Standing{quint64(st.st_dev), quint64(st.st_ino), unsigned(st.st_mode & S_IFMT)};
+}
+
+int PlaybackError(const QString& i_rstJournalPath) {
+    const QFileInfo journal(i_rstJournalPath);
+    if (journal.isSymLink() || !journal.isFile() || journal.size() == 0) return 0;
+    const QByteArray name = native(i_rstJournalPath);
+    // No blocking on a pipe put there meanwhile, no following of a link.
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    if (const int fd = ::open(name.constData(), O_RDWR | flags); fd >= 0) {
+        ::close(fd);
+        return 0;
+    }
+    const int error = errno;
+    const int readable = ::open(name.constData(), O_RDONLY | flags);
+    if (readable >= 0) ::close(readable);
+    return readable < 0 || IsHot(i_rstJournalPath) ? error : 0;
+}
+
+void SetSetAsideHook(std::function<void(const QString&)> i_obHook) {
+    setAsideHook() = std::move(i_obHook);
+}
 
 QString Of(const QString& i_rstDatabasePath) {
     return i_rstDatabasePath + QStringLiteral("-journal");
@@ -61,7 +120,15 @@ bool CannotBeAJournal(const QString& i_rstJournalPath) {
     return ::lstat(native(i_rstJournalPath).constData(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
-std::optional<QString> SetAside(const QString& i_rstJournalPath, QString* o_rstReason) {
+std::optional<QString> SetAside(const QString& i_rstJournalPath, QString* o_rstReason,
+                                const Standing* i_pLooked) {
+    const std::optional<Standing> looked =
+        i_pLooked ? std::optional<Standing>(*i_pLooked) : LookAt(i_rstJournalPath);
+    if (!looked) {
+        if (o_rstReason) *o_rstReason = FileCommit::ErrnoReason(ENOENT);
+        return std::nullopt;
+    }
+    if (setAsideHook()) setAsideHook()(i_rstJournalPath);
     const QString aside = i_rstJournalPath + QStringLiteral(".stale-") +
                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     int error = 0;
@@ -74,6 +141,15 @@ std::optional<QString> SetAside(const QString& i_rstJournalPath, QString* o_rstR
         });
     if (taken.isEmpty()) {
         if (o_rstReason) *o_rstReason = FileCommit::ErrnoReason(error != 0 ? error : EEXIST);
+        return std::nullopt;
+    }
+    // Renamed by name: what moved is the thing looked at, unless something took the name in
+    // between. Another thing that cannot be a journal is as good to set aside; a plain file may
+    // be a running save's journal.
+    const std::optional<Standing> moved = LookAt(taken);
+    if (moved && !isSame(*moved, *looked) && moved->IsFile()) {
+        const QString why = putBack(i_rstJournalPath, taken);
+        if (o_rstReason) *o_rstReason = why;
         return std::nullopt;
     }
     DiskSync::FolderOf(taken);

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -42,11 +43,37 @@ bool IsHot(const QString& i_rstJournalPath);
 /// have written a journal there or be writing one, and while it stands there SQLite may not
 /// open the database at all.
 bool CannotBeAJournal(const QString& i_rstJournalPath);
+/// Why SQLite, run by this process, would fail on the journal before playing it back: the errno
+/// of opening it for reading and writing (SQLite refuses a hot journal it may only read, and
+/// takes one it cannot read at all for a hot one); 0 when it opens, when it is no hot journal
+/// SQLite could read, or when no plain file of any bytes is there. The journal is not changed.
+int PlaybackError(const QString& i_rstJournalPath);
+
+/// What stood at a name when it was looked at (lstat): its device, file number and kind (the
+/// S_IFMT bits of its mode).
+struct Standing {
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    unsigned Kind = 0;
+    bool IsFile() const;
+};
+/// What stands at the path now (a link itself, not where it leads); nullopt when nothing.
+std::optional<Standing> LookAt(const QString& i_rstPath);
+
 /// Renames whatever stands at the journal's path (a file, a folder, a link: the link itself)
 /// to "<journal>.stale-<stamp>" ("-2", "-3", ... after the stamp when that name is taken),
 /// never replacing anything, and syncs the folder: the new path, or nullopt when it could not
 /// be renamed (o_rstReason then says why, for the user).
-std::optional<QString> SetAside(const QString& i_rstJournalPath, QString* o_rstReason = nullptr);
+/// The rename goes by name: what moved is compared with what was looked at (i_pLooked, when
+/// the caller looked before; else looked at here, just before). A plain file that took the
+/// name in between (a save's journal, written where a folder stood a moment before) is put
+/// back under the journal's name without replacing anything, and nullopt is given with that
+/// said; so is a plain file where the caller saw none.
+std::optional<QString> SetAside(const QString& i_rstJournalPath, QString* o_rstReason = nullptr,
+                                const Standing* i_pLooked = nullptr);
+/// A test's seam: called with the journal's path between SetAside's look and its rename.
+/// Empty (the default) calls nothing.
+void SetSetAsideHook(std::function<void(const QString& i_rstJournalPath)> i_obHook);
 
 /// A database file held under SQLite's own exclusive lock: a connection of its own inside
 /// "BEGIN EXCLUSIVE". Taking it plays a hot journal back into the file (SQLite does so under

@@ -1,6 +1,7 @@
 #include "data/Mdl_AdoManager.h"
 #include "data/Mdl_Ado.h"
 #include "platform/ado/Statement.h"
+#include "support/JournalNameOccupants.h"
 #include "support/Prerequisite.h"
 #include "support/ReadOnlyMount.h"
 #include "support/TestDatabase.h"
@@ -274,24 +275,9 @@ TEST(Mdl_AdoManagerTest, CreateDatabaseNeverTakesANameWhereAnythingWaitsAtItsJou
     QTemporaryDir dir;
     const QString path = dir.filePath(u"KM.mdb"_qs);
     const QString journal = path + u"-journal"_qs;
-    const struct {
-        const char* name;
-        std::function<void()> put;
-    } cases[] = {
-        {"a journal",
-         [&] {
-             QFile file(journal);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write(QByteArray(512, '\0') + "pages of another file");
-         }},
-        {"an empty file",
-         [&] {
-             QFile file(journal);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-         }},
-        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(journal)); }},
-        {"a link that leads nowhere", [&] { ASSERT_TRUE(QFile::link(dir.filePath(u"gone"_qs), journal)); }},
-    };
+    using JournalNameOccupants::Kind;
+    const auto cases =
+        JournalNameOccupants::Only({Kind::UnplayedJournal, Kind::EmptyFile, Kind::Folder, Kind::LinkNowhere});
     const auto fillOneRow = [](ado::ConnectionPtr& cnc) {
         cnc->execute(
             Query(u"INSERT INTO \"AccountTable\" (\"Guid\", \"BankFlag\", \"StartDate\", \"Balance\") "
@@ -300,7 +286,7 @@ TEST(Mdl_AdoManagerTest, CreateDatabaseNeverTakesANameWhereAnythingWaitsAtItsJou
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        c.put();
+        ASSERT_TRUE(JournalNameOccupants::Put(c.kind, journal));
         const QStringList before =
             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         EXPECT_EQ(Mdl_AdoManager::CreateDatabase(path), 2);
@@ -308,8 +294,7 @@ TEST(Mdl_AdoManagerTest, CreateDatabaseNeverTakesANameWhereAnythingWaitsAtItsJou
         EXPECT_EQ(
             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
             before);
-        QDir(journal).removeRecursively();
-        QFile::remove(journal);
+        JournalNameOccupants::Clear(journal);
     }
     // Nothing waits: the file is made with the filler's rows, or not at all when it refuses.
     EXPECT_EQ(Mdl_AdoManager::CreateDatabase(path, [](ado::ConnectionPtr&) { return 2; }), 2);

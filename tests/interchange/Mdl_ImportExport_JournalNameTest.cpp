@@ -7,8 +7,10 @@
 
 #include "platform/RollbackJournal.h"
 #include "support/HotJournal.h"
+#include "support/JournalNameOccupants.h"
 #include "support/UnprivilegedChild.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <atomic>
@@ -33,6 +35,21 @@ protected:
         DatabaseSwapFixture::TearDown();
     }
     QString Journal() const { return RollbackJournal::Of(db.path()); }
+    /// The books put back from the copy (no journal, no work file beside them) and handed to the
+    /// user the child runs as; then the body in that child, with the program open on them: its
+    /// status (10 when the program did not open, -2 when the books could not be put back).
+    int RunOnOwnBooks(const QString& pristine, const std::function<int()>& body) const {
+        QFile::remove(db.path());
+        QFile::remove(Journal());
+        QFile::remove(WorkPath());
+        if (!QFile::copy(pristine, db.path()) || !UnprivilegedChild::GiveFolder(db.folder())) return -2;
+        return UnprivilegedChild::Run([&] {
+            Mdl_Main::SetDatabasePath(db.path());
+            Mdl_ImportExport::SetProgramFolder(db.folder());
+            if (Mdl_Main::OpenDatabase() != 0 || Mdl_Main::OpenTables() != 0) return 10;
+            return body();
+        });
+    }
     /// A complete database of the program in the work file.
     QString MakeFreshWorkFile() const {
         EXPECT_EQ(Mdl_MakeInitialMdb::MakeInitialMdb(WorkPath()), 0);
@@ -94,16 +111,8 @@ TEST_F(JournalNameTest, AHotJournalThatCannotBePlayedBackStopsTheSwapWithNothing
     ASSERT_TRUE(QFile::copy(db.path(), pristine));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(db.path());
-        QFile::remove(Journal());
-        QFile::remove(WorkPath());
-        ASSERT_TRUE(QFile::copy(pristine, db.path()));
-        ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
         const QString report = InFolder(u"report.txt"_s);
-        const int result = UnprivilegedChild::Run([&] {
-            Mdl_Main::SetDatabasePath(db.path());
-            Mdl_ImportExport::SetProgramFolder(db.folder());
-            if (Mdl_Main::OpenDatabase() != 0 || Mdl_Main::OpenTables() != 0) return 10;
+        const int result = RunOnOwnBooks(pristine, [&] {
             if (!LeaveHotJournal(db.path())) return 11;
             if (!QFile::copy(db.path(), InFolder(u"books.before"_s)) ||
                 !QFile::copy(Journal(), InFolder(u"journal.before"_s)))
@@ -147,6 +156,123 @@ TEST_F(JournalNameTest, AHotJournalThatCannotBePlayedBackStopsTheSwapWithNothing
         EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
         for (const char* copy : {"books.before", "journal.before", "report.txt"})
             QFile::remove(InFolder(QString::fromLatin1(copy)));
+    }
+}
+
+TEST_F(JournalNameTest, AHotJournalTheUserCannotReadAndWriteIsRefusedBeforeTheBooksCloseAndNamed) {
+    // Another program's save of the books was cut short, and its journal cannot be opened for
+    // reading and writing by the user the program runs as; the books and their folder can.
+    // SQLite could play it back neither into the books nor into a file that took their name.
+    const struct {
+        const char* name;
+        mode_t mode;
+    } cases[] = {{"a read-only journal", 0444}, {"a journal that cannot be read", 0200}};
+    const QString told =
+        u"会計ファイルの横に途中で終わった保存の記録「KM.mdb-journal」があり、"
+        u"これを会計ファイルに戻せないため、入れ替えられませんでした。"
+        u"「KM.mdb-journal」を読み書きできません（読み取り専用か、読み書きが許可されていません）。"
+        u"元のデータのままです。\n"
+        u"「KM.mdb-journal」を読み書きできるようにしてから、もう一度実行してください。"_s;
+    const QString backup = InitialBackup();
+    db.close();
+    const QString pristine = InFolder(u"pristine.mdb"_s);
+    ASSERT_TRUE(QFile::copy(db.path(), pristine));
+    for (const auto& c : cases) {
+        for (const bool restore : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (restore ? ", a restore" : ", a new year"));
+            const QString report = InFolder(u"report.txt"_s);
+            const int result = RunOnOwnBooks(pristine, [&] {
+                if (!LeaveHotJournal(db.path())) return 11;
+                if (!QFile::copy(db.path(), InFolder(u"books.before"_s))) return 12;
+                ::chmod(QFile::encodeName(Journal()).constData(), c.mode);
+                QStringList steps;
+                Mdl_ImportExport::SetStepHook([&](const char* step) { steps << QString::fromLatin1(step); });
+                const ado::ConnectionPtr connection = Mdl_Main::Connection();
+                QString text;
+                bool refused = false;
+                if (restore) {
+                    refused = Mdl_ImportExport::ImportFile(backup) == 2;
+                    text = Mdl_ImportExport::LastFailure();
+                } else {
+                    Mdl_NewFiscalYear::Fault fault{};
+                    refused =
+                        Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"x"_s, {true, true, true}, fault) ==
+                        Mdl_NewFiscalYear::Outcome::NotStarted;
+                    text = Mdl_NewFiscalYear::LastFaultReason();
+                }
+                QFile out(report);
+                if (!out.open(QIODevice::WriteOnly)) return 14;
+                out.write(QByteArray::number(refused) + '\n' +
+                          QByteArray::number(Mdl_Main::Connection() == connection && ProgramIsOpen()) + '\n' +
+                          steps.join(u',').toUtf8() + '\n' + text.toUtf8());
+                return 0;
+            });
+            ASSERT_EQ(result, 0);
+            const QList<QByteArray> lines = Bytes(report).split('\n');
+            ASSERT_GE(lines.size(), 4);
+            EXPECT_EQ(lines[0], "1");
+            EXPECT_EQ(lines[1], "1") << "the program stays on its books";
+            EXPECT_EQ(lines[2], "") << "nothing was closed: " << lines[2].toStdString();
+            EXPECT_EQ(QString::fromUtf8(lines.mid(3).join('\n')).toStdString(), told.toStdString());
+            // The journal where it was, the books as they were, nothing built, kept or set aside.
+            EXPECT_TRUE(QFileInfo(Journal()).isFile());
+            EXPECT_EQ(Bytes(db.path()), Bytes(InFolder(u"books.before"_s)));
+            EXPECT_FALSE(QFileInfo::exists(WorkPath()));
+            EXPECT_EQ(SetAside(), QStringList());
+            EXPECT_EQ(DatedFiles(), QStringList());
+            // Once the journal can be read and written, it undoes the cut-short save.
+            ::chmod(QFile::encodeName(Journal()).constData(), 0644);
+            EXPECT_EQ(Snapshot(db.path()), before);
+            EXPECT_FALSE(QFileInfo::exists(Journal()));
+            EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+            QFile::remove(InFolder(u"books.before"_s));
+            QFile::remove(report);
+        }
+    }
+}
+
+TEST_F(JournalNameTest, AFolderThatCannotBeWrittenOnceTheWorkFileIsBuiltIsNamed) {
+    // The books' folder is made write-protected after the work file was built: before the books
+    // close, or just after. The backup is not blamed: the folder is named.
+    const struct {
+        const char* name;
+        const char* step;
+    } cases[] = {{"before the books close", "look at new"}, {"after the books closed", "try new"}};
+    const QString backup = InitialBackup();
+    db.close();
+    const QString pristine = InFolder(u"pristine.mdb"_s);
+    ASSERT_TRUE(QFile::copy(db.path(), pristine));
+    const QByteArray folder = QFile::encodeName(db.folder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString report = InFolder(u"report.txt"_s);
+        const int result = RunOnOwnBooks(pristine, [&] {
+            Mdl_ImportExport::SetStepHook([&](const char* step) {
+                if (QByteArray(step) == c.step) ::chmod(folder.constData(), 0555);
+            });
+            const int status = Mdl_ImportExport::ImportFile(backup);
+            Mdl_ImportExport::SetStepHook({});
+            ::chmod(folder.constData(), 0755);
+            QFile out(report);
+            if (!out.open(QIODevice::WriteOnly)) return 14;
+            out.write(QByteArray::number(status) + '\n' + QByteArray::number(ProgramIsOpen()) + '\n' +
+                      Mdl_ImportExport::LastFailure().toUtf8());
+            return 0;
+        });
+        ::chmod(folder.constData(), 0755);
+        ASSERT_EQ(result, 0);
+        const QList<QByteArray> lines = Bytes(report).split('\n');
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines[0], "2");
+        EXPECT_EQ(lines[1], "1") << "the old books are open";
+        EXPECT_EQ(
+            QString::fromUtf8(lines.mid(2).join('\n')).toStdString(),
+            (u"会計ファイルを入れ替えられませんでした。フォルダー「"_s + db.folder() +
+             u"」に書き込めません（読み取り専用か、書き込みが許可されていません）。元のデータのままです。"_s)
+                .toStdString());
+        EXPECT_EQ(Snapshot(db.path()), before);
+        EXPECT_EQ(DatedFiles(), QStringList());
+        QFile::remove(report);
     }
 }
 
@@ -199,8 +325,12 @@ TEST_F(JournalNameTest, ASaveThatBeginsDuringTheSwapKeepsItsJournal) {
                 other = nullptr;
             }));
             writer->start();
-            while (!journalOnDisk)
+            // The writer's journal is waited for, not forever: a writer that never gets its
+            // save going fails the case, and the swap goes on.
+            const QDeadlineTimer limit(10000);
+            while (!journalOnDisk && !limit.hasExpired())
                 QThread::msleep(1);
+            if (!journalOnDisk) ADD_FAILURE() << "the writer's journal did not appear within 10 s";
         });
 
         const SwapOutcome outcome = Mdl_ImportExport::SwapDatabase(fresh);
@@ -239,39 +369,14 @@ TEST_F(JournalNameTest, ASaveThatBeginsDuringTheSwapKeepsItsJournal) {
 
 TEST_F(JournalNameTest, AnythingAtTheJournalsNameBesideOpenBooksIsSetAsideInARestoreAndANewYear) {
     OpenProgram();
-    const QString elsewhere = InFolder(u"elsewhere"_s);
-    const struct {
-        const char* name;
-        std::function<void()> put;
-    } standing[] = {
-        {"a folder",
-         [&] {
-             ASSERT_TRUE(QDir().mkpath(Journal()));
-             QFile inside(Journal() + u"/inside"_s);
-             ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
-             inside.write("kept");
-         }},
-        {"a link that leads nowhere",
-         [&] { ASSERT_TRUE(QFile::link(InFolder(u"gone/KM.mdb-journal"_s), Journal())); }},
-        {"a link to a journal SQLite would not play",
-         [&] {
-             QFile target(elsewhere);
-             ASSERT_TRUE(target.open(QIODevice::WriteOnly));
-             target.write(QByteArray(512, '\0'));
-             target.close();
-             ASSERT_TRUE(QFile::link(elsewhere, Journal()));
-         }},
-        {"a link to a folder",
-         [&] {
-             ASSERT_TRUE(QDir().mkpath(elsewhere + u"-folder"_s));
-             ASSERT_TRUE(QFile::link(elsewhere + u"-folder"_s, Journal()));
-         }},
-    };
+    using JournalNameOccupants::Kind;
+    const auto standing = JournalNameOccupants::Only(
+        {Kind::Folder, Kind::LinkNowhere, Kind::LinkToUnplayedJournal, Kind::LinkToFolder});
     const QString backup = InitialBackup();
     for (const auto& s : standing) {
         for (const bool restore : {true, false}) {
             SCOPED_TRACE(std::string(s.name) + (restore ? ", a restore" : ", a new year"));
-            s.put();
+            ASSERT_TRUE(JournalNameOccupants::Put(s.kind, Journal()));
             struct stat was {};
             ASSERT_EQ(::lstat(QFile::encodeName(Journal()).constData(), &was), 0);
             const QString target = QFileInfo(Journal()).symLinkTarget();
@@ -291,15 +396,15 @@ TEST_F(JournalNameTest, AnythingAtTheJournalsNameBesideOpenBooksIsSetAsideInARes
             EXPECT_EQ(now.st_mode, was.st_mode);
             EXPECT_EQ(QFileInfo(InFolder(aside.first())).symLinkTarget(), target);
             if (S_ISDIR(was.st_mode)) {
-                EXPECT_EQ(Bytes(InFolder(aside.first()) + u"/inside"_s), QByteArray("kept"));
+                EXPECT_EQ(Bytes(JournalNameOccupants::InsideOf(InFolder(aside.first()))),
+                          JournalNameOccupants::kInside);
             }
             EXPECT_EQ(DatedFiles().size(), datedBefore.size() + 1);
             Mdl_Main::CloseTables();
             Mdl_Main::CloseDatabase();
             ExpectEveryDatabaseFileSound();
-            QDir(InFolder(aside.first())).removeRecursively();
-            QFile::remove(InFolder(aside.first()));
-            QFile::remove(elsewhere);
+            JournalNameOccupants::RemoveAt(InFolder(aside.first()));
+            JournalNameOccupants::Clear(Journal());
             ASSERT_EQ(Mdl_Main::OpenDatabase(), 0);
             ASSERT_EQ(Mdl_Main::OpenTables(), 0);
         }

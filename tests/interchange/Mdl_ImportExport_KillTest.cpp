@@ -8,6 +8,7 @@
 #include "interchange/Mdl_AccountDataFile.h"
 #include "interchange/Mdl_ImportExport_Recovery.h"
 #include "interchange/Mdl_NewFiscalYear.h"
+#include "support/JournalNameOccupants.h"
 #include "support/Prerequisite.h"
 
 #include <QStorageInfo>
@@ -237,18 +238,8 @@ TEST_F(KillTest, BesideALeftoverAtTheJournalsNameARestoreAndANewYearKilledAtAnyS
     // The leftover is set aside while the books are held: a kill at any step, before or after,
     // leaves whole books and the leftover under one name or the other.
     const QString journal = db.path() + u"-journal"_s;
-    const struct {
-        const char* name;
-        std::function<void()> put;
-    } leftovers[] = {
-        {"a journal SQLite would not play",
-         [&] {
-             QFile file(journal);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write(QByteArray(512, '\0'));
-         }},
-        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(journal)); }},
-    };
+    using JournalNameOccupants::Kind;
+    const auto leftovers = JournalNameOccupants::Only({Kind::UnplayedJournal, Kind::Folder});
     QString text = BackupTextOf(pristine);
     ASSERT_FALSE(HasFailure());
     const QString backup = InFolder(u"restore.txt"_s);
@@ -257,12 +248,12 @@ TEST_F(KillTest, BesideALeftoverAtTheJournalsNameARestoreAndANewYearKilledAtAnyS
         SCOPED_TRACE(l.name);
         // It appears while the program has its books open.
         EXPECT_GE(KillAtEveryStep([&] {
-                      l.put();
+                      if (!JournalNameOccupants::Put(l.kind, journal)) return false;
                       return Mdl_ImportExport::ImportFile(backup) == 0;
                   }),
                   5);
         EXPECT_GE(KillAtEveryStep([&] {
-                      l.put();
+                      if (!JournalNameOccupants::Put(l.kind, journal)) return false;
                       Mdl_NewFiscalYear::Fault fault = Mdl_NewFiscalYear::Fault::None;
                       return Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"テスト教会"_s,
                                                               Mdl_NewFiscalYear::TakeOver{true, true, true},

@@ -6,6 +6,7 @@
 #include "LaunchFixture.h"
 
 #include "data/Mdl_FailureText.h"
+#include "support/HotJournal.h"
 #include "support/Prerequisite.h"
 
 #include <QTimer>
@@ -105,6 +106,39 @@ TEST_F(StartupRefusalTest, ReadOnlyDatabaseIsSaidAtStartUp) {
         Mdl_Main::MainWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(StartupRefusalTest, AHotJournalThatCannotBeWrittenIsNamedNotTheBooks) {
+    // Another program's save was cut short, and its journal cannot be written (immutable: not
+    // even root writes to it); the books and their folder can. SQLite reports the journal it
+    // cannot open as a file it cannot open: the journal is named, the books are not called
+    // read-only.
+    PutDatabase();
+    ASSERT_TRUE(LeaveHotJournal(DbPath()));
+    const QString journal = DbPath() + u"-journal"_s;
+    const QByteArray books = Bytes(DbPath());
+    const QByteArray kept = Bytes(journal);
+    if (!setImmutable(journal, true)) KM_SKIP_OR_FAIL("the immutable flag cannot be set here");
+    m_immutable.push_back(journal);
+
+    EXPECT_EQ(Start(), 2);
+
+    ExpectEndedWith(QString::fromUtf16(Mdl_Main::MsgCannotStart) +
+                        u"\n会計ファイルの横に途中で終わった保存の記録「KM.mdb-journal」があり、"
+                        u"これを会計ファイルに戻せません。「KM.mdb-journal」を読み書きできません"
+                        u"（読み取り専用か、読み書きが許可されていません）。"
+                        u"「KM.mdb-journal」を読み書きできるようにしてから、もう一度実行してください。"_s,
+                    DbPath(), books);
+    EXPECT_EQ(Bytes(journal), kept);
+
+    // As the message says: the journal writable, the next start plays it back.
+    setImmutable(journal, false);
+    m_shown.clear();
+    ASSERT_EQ(Start(), 0);
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    Mdl_Main::MainWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(StartupRefusalTest, TheBooksFolderNotTheLinksMustBeWritable) {

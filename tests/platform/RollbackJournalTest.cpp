@@ -6,6 +6,7 @@
 #include "support/FileBytes.h"
 #include "support/HotJournal.h"
 #include "support/SqliteFile.h"
+#include "support/UnprivilegedChild.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTime>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -122,6 +126,83 @@ TEST_F(RollbackJournalTest, SetAsideKeepsTheBytesUnderANewNameAndNeverReplaces) 
         EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 3) << names.join(u' ').toStdString();
     }
     EXPECT_EQ(RollbackJournal::SetAside(journal), std::nullopt); // nothing there
+}
+
+TEST_F(RollbackJournalTest, AFileThatTakesTheNameBetweenTheLookAndTheRenameIsPutBack) {
+    // A folder stood at the journal's name; in the instant between the look and the rename,
+    // another program removed it and a save wrote its journal there. That journal is the save's
+    // own: it goes back under its name, and the setting aside is given up with that said.
+    const QString journal = RollbackJournal::Of(database);
+    const struct {
+        const char* name;
+        bool lookedBefore; // the caller looked and hands over what it saw
+    } cases[] = {{"looked at by the caller", true}, {"looked at by the setting aside", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(journal));
+        const std::optional<RollbackJournal::Standing> looked = RollbackJournal::LookAt(journal);
+        ASSERT_TRUE(looked.has_value());
+        EXPECT_FALSE(looked->IsFile());
+        RollbackJournal::SetSetAsideHook([&](const QString& i_path) {
+            ASSERT_TRUE(QDir().rmdir(i_path));
+            Write(i_path, "a running save's journal");
+        });
+        QString why;
+        const std::optional<QString> aside =
+            RollbackJournal::SetAside(journal, &why, c.lookedBefore ? &*looked : nullptr);
+        RollbackJournal::SetSetAsideHook({});
+
+        EXPECT_EQ(aside, std::nullopt);
+        EXPECT_TRUE(QFileInfo(journal).isFile());
+        EXPECT_EQ(FileBytes(journal), QByteArray("a running save's journal"));
+        EXPECT_EQ(QDir(QFileInfo(journal).absolutePath())
+                      .entryList({u"*.stale-*"_s}, QDir::AllEntries | QDir::Hidden),
+                  QStringList());
+        EXPECT_EQ(why.toStdString(),
+                  u"「KM.mdb-journal」は、調べた後に別のファイル（保存の記録）に置き換わったため、"
+                  u"別の名前にせず元の名前に戻しました。"_s.toStdString());
+        QFile::remove(journal);
+    }
+    // Nothing taking its place, the folder is set aside as before.
+    ASSERT_TRUE(QDir().mkpath(journal));
+    const std::optional<RollbackJournal::Standing> looked = RollbackJournal::LookAt(journal);
+    const std::optional<QString> aside = RollbackJournal::SetAside(journal, nullptr, &*looked);
+    ASSERT_TRUE(aside.has_value());
+    EXPECT_TRUE(QFileInfo(*aside).isDir());
+    EXPECT_FALSE(QFileInfo::exists(journal));
+}
+
+TEST_F(RollbackJournalTest, PlaybackErrorIsWhatStopsSQLiteOnTheJournalItself) {
+    // As SQLite opens a hot journal to play it back: for reading and writing; one it cannot read
+    // it takes for hot. Run as a user without root's rights, who owns the folder and the books.
+    const QString journal = RollbackJournal::Of(database);
+    const struct {
+        const char* name;
+        bool hot;
+        mode_t mode;
+        int error;
+    } cases[] = {
+        {"a hot journal that can be read and written", true, 0644, 0},
+        {"a read-only hot journal", true, 0444, EACCES},
+        {"a hot journal that cannot be read", true, 0200, EACCES},
+        {"a read-only journal SQLite would not play", false, 0444, 0},
+        {"a journal that cannot be read, taken for hot", false, 0000, EACCES},
+    };
+    const QString pristine = dir.filePath(u"pristine.mdb"_s);
+    ASSERT_TRUE(QFile::copy(database, pristine));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(database);
+        QFile::remove(journal);
+        ASSERT_TRUE(QFile::copy(pristine, database));
+        ASSERT_TRUE(c.hot ? LeaveHotJournal(database) : LeaveUnplayedJournal(database));
+        ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), c.mode), 0);
+        ASSERT_TRUE(UnprivilegedChild::GiveFolder(dir.path()));
+        const QByteArray before = FileBytes(journal);
+        EXPECT_EQ(UnprivilegedChild::Run([&] { return RollbackJournal::PlaybackError(journal); }), c.error);
+        EXPECT_EQ(FileBytes(journal), before);
+    }
+    EXPECT_EQ(RollbackJournal::PlaybackError(dir.filePath(u"none-journal"_s)), 0);
 }
 
 } // namespace
