@@ -9,15 +9,22 @@ namespace Mdl_ImportExport {
 
 namespace {
 
-// Sets aside whatever stands at the names, in order; stops at the first that cannot be.
-void setAside(const QStringList& i_rstNames, Clearing& io_rClearing) {
-    for (const QString& name : i_rstNames) {
+// Sets aside whatever stands at the names, in order, each as it was looked at (none: as it is
+// just before the rename); stops at the first that cannot be. Where a save wrote its journal
+// since the look, that journal stays at its name (SetAside puts it back) and is a journal
+// like any other from here on: it is no reason to stop.
+void setAside(const QList<RollbackJournal::LookedAt>& i_rLooked, Clearing& io_rClearing,
+              bool i_blAsLooked = true) {
+    for (const RollbackJournal::LookedAt& one : i_rLooked) {
         if (!io_rClearing.cleared()) return;
         QString why;
-        if (const std::optional<SetAsideEntry> entry = SetAsideAtJournalName(name, &why)) {
+        if (const std::optional<SetAsideEntry> entry =
+                SetAsideAtJournalName(one.Path, &why, i_blAsLooked ? &one.Was : nullptr)) {
             io_rClearing.Aside << *entry;
+        } else if (i_blAsLooked && RollbackJournal::GaveWayToAFile(one)) {
+            continue;
         } else {
-            io_rClearing.Stuck = DescribeAtJournalName(name);
+            io_rClearing.Stuck = DescribeAtJournalName(one.Path);
             io_rClearing.Why = why;
         }
     }
@@ -28,7 +35,9 @@ void setAside(const QStringList& i_rstNames, Clearing& io_rClearing) {
 Clearing SetDatabaseJournalsAside(const Mdl_Misc::ResolvedPath& i_rDatabase) {
     RecoveryStep("set journal aside");
     Clearing clearing;
-    setAside(RollbackJournal::Waiting(i_rDatabase.Path, i_rDatabase.Real), clearing);
+    // No books are there: a journal file goes too, as it stands when it is renamed.
+    setAside(RollbackJournal::LookAtEach(RollbackJournal::Waiting(i_rDatabase.Path, i_rDatabase.Real), true),
+             clearing, false);
     return clearing;
 }
 
@@ -37,9 +46,8 @@ Clearing SetDatabaseJournalsAside(const Mdl_Misc::ResolvedPath& i_rDatabase) {
 CandidatesCleared ClearCandidateJournals(const FilesThatMayHoldBooks& i_rFiles) {
     CandidatesCleared done;
     for (const auto& [path, kind] : i_rFiles) {
-        QStringList noJournals;
-        for (const QString& name : RollbackJournal::Waiting(path))
-            if (RollbackJournal::CannotBeAJournal(name)) noJournals << name;
+        const QList<RollbackJournal::LookedAt> noJournals =
+            RollbackJournal::LookAtEach(RollbackJournal::Waiting(path));
         if (noJournals.isEmpty()) continue;
         RecoveryStep("set candidate journal aside");
         Clearing clearing;
@@ -69,10 +77,10 @@ std::optional<QString> WayForNewBooks(const Mdl_Misc::ResolvedPath& i_rDatabase,
 // that is a link: SQLite keeps the books' journal beside the file the link leads to. A journal
 // file there is SQLite's own: played when hot, reused when not.
 Recovery ClearBesideBooks(const Mdl_Misc::ResolvedPath& i_rDatabase) {
-    QStringList noJournals;
-    for (const QString& name : RollbackJournal::Waiting(i_rDatabase.Path, i_rDatabase.Real))
-        if (RollbackJournal::CannotBeAJournal(name) || name != RollbackJournal::Of(i_rDatabase.Real))
-            noJournals << name;
+    QList<RollbackJournal::LookedAt> noJournals;
+    for (const RollbackJournal::LookedAt& one :
+         RollbackJournal::LookAtEach(RollbackJournal::Waiting(i_rDatabase.Path, i_rDatabase.Real), true))
+        if (!one.Was.IsFile() || one.Path != RollbackJournal::Of(i_rDatabase.Real)) noJournals << one;
     if (noJournals.isEmpty()) return Recovery();
     RecoveryStep("set journal aside");
     Clearing clearing;

@@ -235,6 +235,10 @@ std::optional<SwapOutcome> setAsideOne(const QString& i_rstJournal,
                                        const RollbackJournal::Standing* i_pLooked = nullptr) {
     QString reason;
     const std::optional<SetAsideEntry> aside = SetAsideAtJournalName(i_rstJournal, &reason, i_pLooked);
+    // A save wrote its journal where the folder or link stood: another program is at work on
+    // the books, as when it holds them.
+    if (!aside && i_pLooked && RollbackJournal::GaveWayToAFile({i_rstJournal, *i_pLooked}))
+        return SwapOutcome::DatabaseInUse;
     if (!aside) return journalLeft(i_rstJournal, reason);
     setAsideForTheSwap() << *aside;
     return std::nullopt;
@@ -253,11 +257,9 @@ std::optional<SwapOutcome> setAsideAt(const QStringList& i_rstNames) {
 // gone: what is renamed is checked to be what was looked at. The refusal for the first that
 // stays.
 std::optional<SwapOutcome> setAsideNoJournals(const QString& i_rstDatabase, const QString& i_rstReal) {
-    for (const QString& name : RollbackJournal::Waiting(i_rstDatabase, i_rstReal)) {
-        const std::optional<RollbackJournal::Standing> looked = RollbackJournal::LookAt(name);
-        if (!looked || looked->IsFile()) continue;
-        if (const std::optional<SwapOutcome> left = setAsideOne(name, &*looked)) return left;
-    }
+    for (const RollbackJournal::LookedAt& one :
+         RollbackJournal::LookAtEach(RollbackJournal::Waiting(i_rstDatabase, i_rstReal)))
+        if (const std::optional<SwapOutcome> left = setAsideOne(one.Path, &one.Was)) return left;
     return std::nullopt;
 }
 
@@ -454,8 +456,9 @@ int DeleteWorkFile() {
     // is set aside, and the replacement's note names it.
     const QString journal = RollbackJournal::Of(work);
     bool journalGone = false;
-    if (QFileInfo(journal).isDir() && !QFileInfo(journal).isSymLink()) {
-        const std::optional<SetAsideEntry> entry = SetAsideAtJournalName(journal);
+    if (const std::optional<RollbackJournal::Standing> looked = RollbackJournal::LookAt(journal);
+        looked && looked->IsFolder()) {
+        const std::optional<SetAsideEntry> entry = SetAsideAtJournalName(journal, nullptr, &*looked);
         if (entry) setAsideForTheSwap() << *entry;
         journalGone = entry.has_value();
     } else {

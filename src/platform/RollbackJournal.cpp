@@ -61,10 +61,28 @@ bool Standing::IsFile() const {
     return S_ISREG(Kind);
 }
 
+bool Standing::IsFolder() const {
+    return S_ISDIR(Kind);
+}
+
 std::optional<Standing> LookAt(const QString& i_rstPath) {
     struct stat st {};
     if (::lstat(native(i_rstPath).constData(), &st) != 0) return std::nullopt;
     return Standing{quint64(st.st_dev), quint64(st.st_ino), unsigned(st.st_mode & S_IFMT)};
+}
+
+QList<LookedAt> LookAtEach(const QStringList& i_rstNames, bool i_blAlsoFiles) {
+    QList<LookedAt> seen;
+    for (const QString& name : i_rstNames)
+        if (const std::optional<Standing> looked = LookAt(name);
+            looked && (i_blAlsoFiles || !looked->IsFile()))
+            seen.append({name, *looked});
+    return seen;
+}
+
+bool GaveWayToAFile(const LookedAt& i_rLooked) {
+    const std::optional<Standing> now = LookAt(i_rLooked.Path);
+    return now && now->IsFile() && !isSame(*now, i_rLooked.Was);
 }
 
 int PlaybackError(const QString& i_rstJournalPath) {

@@ -15,6 +15,7 @@
 // (the database does not open while the link leads to something, and no save succeeds while it
 // stands there). None of them can be a running save's journal.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -56,9 +57,22 @@ struct Standing {
     quint64 Inode = 0;
     unsigned Kind = 0;
     bool IsFile() const;
+    bool IsFolder() const;
 };
 /// What stands at the path now (a link itself, not where it leads); nullopt when nothing.
 std::optional<Standing> LookAt(const QString& i_rstPath);
+/// A name and what stood at it when it was looked at.
+struct LookedAt {
+    QString Path;
+    Standing Was;
+};
+/// The names at which something stands that no save can have written (anything but a plain
+/// file: CannotBeAJournal), each as it was looked at, to be set aside as it was seen
+/// (SetAside's i_pLooked). i_blAlsoFiles keeps the plain files too.
+QList<LookedAt> LookAtEach(const QStringList& i_rstNames, bool i_blAlsoFiles = false);
+/// True when a plain file now stands at the name that is not what was looked at there: a save
+/// wrote its journal since (SetAside puts such a file back instead of setting it aside).
+bool GaveWayToAFile(const LookedAt& i_rLooked);
 
 /// Renames whatever stands at the journal's path (a file, a folder, a link: the link itself)
 /// to "<journal>.stale-<stamp>" ("-2", "-3", ... after the stamp when that name is taken),

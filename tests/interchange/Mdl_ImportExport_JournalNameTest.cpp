@@ -411,6 +411,50 @@ TEST_F(JournalNameTest, AnythingAtTheJournalsNameBesideOpenBooksIsSetAsideInARes
     }
 }
 
+TEST_F(JournalNameTest, ASaveThatWritesItsJournalWhereAFolderStoodRefusesTheSwapAsBooksInUse) {
+    // A folder stood at the books' journal name when the swap looked; in the instant before it
+    // was set aside, another program removed it and began a save. That save's journal stays at
+    // its name, the save ends whole, and the swap says what stopped it: another program at work
+    // on the books.
+    OpenProgram();
+    const QString fresh = MakeFreshWorkFile();
+    const int linesBefore = Rows(db.path(), "LineItemTable");
+    ASSERT_TRUE(QDir().mkpath(Journal()));
+    const QStringList datedBefore = DatedFiles();
+    sqlite3* other = nullptr;
+    QByteArray running;
+    RollbackJournal::SetSetAsideHook([&](const QString& i_path) {
+        ASSERT_TRUE(QDir().rmdir(i_path));
+        ASSERT_EQ(
+            sqlite3_open_v2(QFile::encodeName(db.path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other,
+                               "BEGIN IMMEDIATE; "
+                               "INSERT INTO \"LineItemTable\" (\"Guid\", \"InsideFlag\") "
+                               "VALUES ('{ABCDEF00-0000-0000-0000-000000000002}', 0)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        running = Bytes(i_path);
+    });
+    const SwapOutcome outcome = Mdl_ImportExport::SwapDatabase(fresh);
+    RollbackJournal::SetSetAsideHook({});
+
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(running.isEmpty());
+    EXPECT_EQ(outcome, SwapOutcome::DatabaseInUse);
+    EXPECT_EQ(
+        Mdl_ImportExport::SwapFailure(outcome, fresh),
+        u"会計ファイルを他のプログラムが使用しているため、入れ替えられませんでした。元のデータのままです。"_s);
+    EXPECT_EQ(Bytes(Journal()), running);
+    EXPECT_EQ(SetAside(), QStringList());
+    EXPECT_EQ(DatedFiles(), datedBefore);
+    EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(other);
+    EXPECT_TRUE(ProgramIsOpen());
+    EXPECT_EQ(Rows(db.path(), "LineItemTable"), linesBefore + 1);
+    QFile::remove(fresh);
+}
+
 TEST_F(JournalNameTest, AFolderAtTheWorkFilesNamesIsNamedInARestoreAndANewYear) {
     // Folders of the user's at the names the replacement builds under: one at the work file's
     // own name stops it with that said and nothing changed; one at its journal's name is set

@@ -6,6 +6,7 @@
 
 #include "interchange/Mdl_ImportExport_Recovery.h"
 #include "interchange/Mdl_NewFiscalYear.h"
+#include "platform/RollbackJournal.h"
 #include "seed/Mdl_MakeInitialMdb.h"
 #include "support/ExclusiveLock.h"
 #include "support/HotJournal.h"
@@ -1169,6 +1170,47 @@ TEST_F(RecoveryTest, ADatedNameThatIsASecondNameOfTheBooksGoesAtStartUp) {
     EXPECT_EQ(LinkCount(db.path()), 1);
     EXPECT_EQ(Snapshot(db.path()), oldRows);
     EXPECT_EQ(Snapshot(own), oldRows); // a dated copy of its own stays
+}
+
+TEST_F(RecoveryTest, AJournalASaveWritesWhereAFolderStoodIsLeftAtItsName) {
+    // A folder stood at a journal's name when start-up looked; in the instant before it was set
+    // aside, another program removed it and a save wrote its journal there. That journal is
+    // never renamed: beside the books it is SQLite's own, beside a copy it is a journal to try
+    // like any other.
+    const QString pristine = InFolder(u"pristine.mdb"_s);
+    ASSERT_TRUE(QFile::copy(db.path(), pristine));
+    const QByteArray saving("a running save's journal");
+    const struct {
+        const char* name;
+        bool booksThere;
+    } cases[] = {{"beside the books", true}, {"beside the only dated copy", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(db.path());
+        QFile::remove(dated);
+        ASSERT_TRUE(QFile::copy(pristine, c.booksThere ? db.path() : dated));
+        const QString journal = (c.booksThere ? db.path() : dated) + u"-journal"_s;
+        ASSERT_TRUE(QDir().mkpath(journal));
+        RollbackJournal::SetSetAsideHook([&](const QString& i_path) {
+            ASSERT_TRUE(QDir().rmdir(i_path));
+            Write(i_path, saving);
+        });
+        const Mdl_ImportExport::Recovery found = Recover(db.path());
+        RollbackJournal::SetSetAsideHook({});
+
+        EXPECT_EQ(Bytes(journal), saving);
+        EXPECT_EQ(QDir(db.folder()).entryList({u"*.stale-*"_s}, QDir::AllEntries | QDir::Hidden),
+                  QStringList());
+        if (c.booksThere) {
+            EXPECT_FALSE(found.Stop) << found.Message.toStdString();
+        } else {
+            // A journal file beside the copy: it stops as any other does, naming it.
+            EXPECT_TRUE(found.Stop);
+            EXPECT_NE(found.Message.indexOf(u"KM20250401120000.mdb-journal"_s), -1)
+                << found.Message.toStdString();
+        }
+        QFile::remove(journal);
+    }
 }
 
 } // namespace
