@@ -40,6 +40,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <stdexcept>
@@ -452,6 +453,10 @@ FiscalYearGenerator::Summary prepare(const QString& path, const Options& o,
 
 int run(const Options& o) {
     QTemporaryDir temporary;
+    // The folders the program remembers are the user's: output steps measured here remember
+    // theirs in a settings folder of this run's own, never in the user's settings file.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     const QString dir = o.dir.isEmpty() ? temporary.path() : QDir(o.dir).absolutePath();
     if (!QDir().mkpath(dir)) throw std::runtime_error("cannot make the folder " + dir.toStdString());
     // The generator's content is part of the name: a file of another version is never reused.
