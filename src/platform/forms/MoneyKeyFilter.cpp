@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -115,6 +116,15 @@ QString pasteRefusalNote(const QString& i_rstGiven, const QString& i_rstHalfWidt
     return tooLongNote(i_rstGiven, i_rstAfter.size());
 }
 
+// An amount copied as the program shows amounts ("1,200", "-12,345", full-width too) goes in
+// without its grouping commas; any other comma stays and refuses the text.
+QString withoutGrouping(const QString& i_rstHalfWidth) {
+    static const QRegularExpression grouped(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})+$"));
+    QString text = i_rstHalfWidth;
+    text.replace(u'\uFF0C', u',');
+    return grouped.match(text).hasMatch() ? text.remove(u',') : i_rstHalfWidth;
+}
+
 } // namespace
 
 InputGate::Ruling MoneyKeyFilter::Rule(const QLineEdit& i_rBox, const QString& i_rstGiven,
@@ -139,7 +149,7 @@ InputGate::Ruling MoneyKeyFilter::Rule(const QLineEdit& i_rBox, const QString& i
         return ruling;
     }
     // Blanks and line breaks around a pasted amount (a cell copied from a sheet) are not part of it.
-    const QString text = HalfWidth::DigitsAndMinus(i_rstGiven.trimmed());
+    const QString text = withoutGrouping(HalfWidth::DigitsAndMinus(i_rstGiven.trimmed()));
     const QString after = InputGate::TextAfterInsert(i_rBox, text);
     if (text.isEmpty() || !IsAmountForm(after))
         return Ruling::Refused(pasteRefusalNote(i_rstGiven, text, after));
