@@ -31,7 +31,7 @@ QString booksJournalReason() {
                "会計ファイルの横に途中で終わった保存の記録「%1」があり、これを会計ファイルに戻せません。")
                .arg(name) +
            JournalFailureReason(journal, error) +
-           QStringLiteral("「%1」を読み書きできるようにしてから、もう一度実行してください。").arg(name);
+           QStringLiteral("「%1」を読み書きできるようにしてから、やり直してください。").arg(name);
 }
 } // namespace
 
