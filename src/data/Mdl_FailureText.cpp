@@ -3,6 +3,7 @@
 #include "data/Mdl_ColumnCaptions.h"
 #include "data/Mdl_Main.h"
 #include "platform/ado/Ado.h"
+#include "platform/Mdl_Misc_Files.h"
 #include "platform/Mdl_Misc_Links.h"
 #include "platform/RollbackJournal.h"
 
@@ -33,6 +34,16 @@ QString booksJournalReason() {
            JournalFailureReason(journal, error) +
            QStringLiteral("「%1」を読み書きできるようにしてから、やり直してください。").arg(name);
 }
+// What keeps the books from being written, named: their journal (booksJournalReason), the
+// books themselves, or their folder, where SQLite keeps and removes the journal. "" when none
+// of them does.
+QString booksAccessReason() {
+    if (const QString journal = booksJournalReason(); !journal.isEmpty()) return journal;
+    const QString database = Mdl_Main::DatabasePath();
+    if (database.isEmpty()) return QString();
+    return Mdl_Misc::NotWritableReason(Mdl_Misc::RealFilePath(database));
+}
+
 } // namespace
 
 QString FailureReason(const std::exception& i_rException) {
@@ -58,7 +69,7 @@ QString FailureReason(const std::exception& i_rException) {
         case ado::ErrorCause::Busy:
             return kHeld + QStringLiteral("しばらくしてからもう一度お試しください。");
         case ado::ErrorCause::ReadOnly:
-            if (const QString journal = booksJournalReason(); !journal.isEmpty()) return journal;
+            if (const QString books = booksAccessReason(); !books.isEmpty()) return books;
             return QStringLiteral("データベースファイルに書き込めません（読み取り専用です）。");
         case ado::ErrorCause::DiskFull:
             return QStringLiteral("ディスクの空き容量が足りません。");
@@ -66,6 +77,7 @@ QString FailureReason(const std::exception& i_rException) {
             return QStringLiteral("このデータは他のプログラムによって変更または削除されています。"
                                   "画面を閉じて開き直してください。");
         case ado::ErrorCause::Io:
+            if (const QString books = booksAccessReason(); !books.isEmpty()) return books;
             return QStringLiteral("ファイルの読み書きに失敗しました。");
         case ado::ErrorCause::Corrupt:
             return QStringLiteral("データベースファイルが壊れています。");

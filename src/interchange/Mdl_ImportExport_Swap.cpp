@@ -183,13 +183,8 @@ QString cannotPlayBack(const QString& i_rstReal) {
 // the given file its journal when it is opened there: a folder that cannot be written (made
 // so after the file was built) is named. The reason, or "".
 QString folderNotWritable(const QString& i_rstPath, const QString& i_rstReal) {
-    for (const QString& file : {i_rstReal, i_rstPath}) {
-        const QString folder = QFileInfo(file).absolutePath();
-        if (::access(native(folder).constData(), W_OK | X_OK) != 0)
-            return QStringLiteral(
-                       "フォルダー「%1」に書き込めません（読み取り専用か、書き込みが許可されていません）。")
-                .arg(QDir::toNativeSeparators(folder));
-    }
+    for (const QString& file : {i_rstReal, i_rstPath})
+        if (const QString reason = Mdl_Misc::FolderNotWritableReason(file); !reason.isEmpty()) return reason;
     return QString();
 }
 

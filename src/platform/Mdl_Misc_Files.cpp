@@ -194,4 +194,20 @@ bool IsOnSameFileSystem(const QString& i_rstFile, const QString& i_rstFolder) {
            ::stat(QFile::encodeName(i_rstFolder).constData(), &folder) == 0 && file.st_dev == folder.st_dev;
 }
 
+QString FolderNotWritableReason(const QString& i_rstFile) {
+    const QString folder = QFileInfo(i_rstFile).absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0) return QString();
+    return QStringLiteral(
+               "フォルダー「%1」に書き込めません（読み取り専用か、書き込みが許可されていません）。")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+QString NotWritableReason(const QString& i_rstFile) {
+    const QByteArray file = QFile::encodeName(i_rstFile);
+    if (::access(file.constData(), F_OK) == 0 && ::access(file.constData(), W_OK) != 0)
+        return QStringLiteral("「%1」に書き込めません（読み取り専用か、書き込みが許可されていません）。")
+            .arg(QFileInfo(i_rstFile).fileName());
+    return FolderNotWritableReason(i_rstFile);
+}
+
 } // namespace Mdl_Misc

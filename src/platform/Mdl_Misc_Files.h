@@ -31,5 +31,10 @@ QString DesktopFolder();
 /// True when the file and the folder lie on one file system, so that a rename can move the
 /// file into the folder.
 bool IsOnSameFileSystem(const QString& i_rstFile, const QString& i_rstFolder);
+/// Why this process may not write the file, or make and remove files in its folder, for the
+/// user, naming the file or the folder; "" when it may (or nothing is at the file's path).
+QString NotWritableReason(const QString& i_rstFile);
+/// The same for the folder of the file alone.
+QString FolderNotWritableReason(const QString& i_rstFile);
 
 } // namespace Mdl_Misc

@@ -2,8 +2,14 @@
 // changed behind our back, an amount past the range, too little memory.
 
 #include "data/Mdl_FailureText.h"
+#include "data/Mdl_Main.h"
 #include "platform/ado/Recordset.h"
 #include "support/TestDatabase.h"
+#include "support/UnprivilegedChild.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -11,6 +17,8 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -70,6 +78,47 @@ TEST(Mdl_FailureTextTest, EveryReasonIsJapaneseAndNeverEmpty) {
     EXPECT_TRUE(Mdl_FailureText::FailureReason(std::bad_alloc()).contains(u"メモリ"));
     for (int c = int(ado::ErrorCause::Other); c <= int(ado::ErrorCause::Corrupt); ++c)
         EXPECT_FALSE(Mdl_FailureText::FailureReason(ado::Error(u"x"_s, ado::ErrorCause(c))).isEmpty());
+}
+
+// A write SQLite refuses as read-only or as a failed read or write names what the user can
+// mend: the books that may not be written, or the folder where SQLite keeps their journal.
+TEST(Mdl_FailureTextTest, AWriteRefusedForWantOfRightsNamesTheBooksOrTheirFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString open = dir.filePath(u"open"_s);
+    const QString closed = dir.filePath(u"closed"_s);
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_TRUE(QDir().mkpath(closed));
+    for (const QString& folder : {open, closed}) {
+        QFile books(QDir(folder).filePath(u"KM.mdb"_s));
+        ASSERT_TRUE(books.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(UnprivilegedChild::GiveFolder(dir.path()));
+    // The closed folder stays root's: the user may read it, not write in it.
+    ASSERT_EQ(::chown(QFile::encodeName(closed).constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0755), 0);
+    const QString openBooks = QDir(open).filePath(u"KM.mdb"_s);
+    ASSERT_EQ(::chmod(QFile::encodeName(openBooks).constData(), 0444), 0);
+    const QString rights = u"（読み取り専用か、書き込みが許可されていません）。"_s;
+    const struct {
+        const char* name;
+        QString books;
+        ado::ErrorCause cause;
+        QString told;
+    } cases[] = {
+        {"read-only books", openBooks, ado::ErrorCause::ReadOnly, u"「KM.mdb」に書き込めません"_s + rights},
+        {"a folder the user cannot write", QDir(closed).filePath(u"KM.mdb"_s), ado::ErrorCause::Io,
+         u"フォルダー「"_s + closed + u"」に書き込めません"_s + rights},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int status = UnprivilegedChild::Run([&] {
+            Mdl_Main::SetDatabasePath(c.books);
+            return Mdl_FailureText::FailureReason(ado::Error(u"x"_s, c.cause)) == c.told ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0);
+    }
+    Mdl_Main::SetDatabasePath(QString());
 }
 
 } // namespace
