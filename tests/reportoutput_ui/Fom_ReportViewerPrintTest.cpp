@@ -1403,15 +1403,17 @@ TEST_F(Fom_ReportViewerCupsTest, ThePaperChosenInThePropertiesIsKeptForTheNextPr
         bool confirm;      // OK there, else キャンセル
         const char* shown; // the paper プロパティ showed as it opened
         QString printed;   // the job's paper
+        int pages;         // the job's pages, as a preview on its paper breaks them
     } prints[] = {
-        {"A5 picked", true, u"A5"_s, false, true, "A4", u"A5"_s},
-        {"printed again without プロパティ", false, {}, false, true, "", u"A5"_s},
-        {"プロパティ opened again", true, {}, false, true, "A5", u"A5"_s},
-        {"landscape picked", true, {}, true, true, "A5", u"A5"_s},
-        {"printed again across", false, {}, false, true, "", u"A5"_s},
-        {"A4 picked and cancelled", true, u"A4"_s, false, false, "A5", u"A5"_s},
-        {"A4 picked", true, u"A4"_s, false, true, "A5", u"A4"_s},
-        {"printed again on A4", false, {}, false, true, "", u"A4"_s},
+        {"A5 picked", true, u"A5"_s, false, true, "A4", u"A5"_s, 4},
+        {"printed again without プロパティ", false, {}, false, true, "", u"A5"_s, 4},
+        {"プロパティ opened again", true, {}, false, true, "A5", u"A5"_s, 4},
+        {"landscape picked", true, {}, true, true, "A5", u"A5"_s, 7},
+        {"printed again across", false, {}, false, true, "", u"A5"_s, 7},
+        {"A4 picked and cancelled", true, u"A4"_s, false, false, "A5", u"A5"_s, 7},
+        // A4 across: 30 rows of 20 a page.
+        {"A4 picked", true, u"A4"_s, false, true, "A5", u"A4"_s, 4},
+        {"printed again on A4", false, {}, false, true, "", u"A4"_s, 4},
     };
     for (const auto& p : prints) {
         SCOPED_TRACE(p.name);
@@ -1445,7 +1447,8 @@ TEST_F(Fom_ReportViewerCupsTest, ThePaperChosenInThePropertiesIsKeptForTheNextPr
         ASSERT_TRUE(cups->WaitForJobs());
         const QString job = cups->JobFile();
         EXPECT_TRUE(pdfInfo(job).contains(u'(' + p.printed + u')')) << pdfInfo(job).toStdString();
-        EXPECT_EQ(pdfPages(job), viewer->PageCount()) << "the preview's pages";
+        EXPECT_EQ(pdfPages(job), p.pages);
+        EXPECT_EQ(viewer->PageCount(), 3) << "the preview's own pages stay";
         // The scheduler's account names the paper too.
         EXPECT_TRUE(cups->PageLog().last().contains(u' ' + p.printed + u' '))
             << cups->PageLog().last().toStdString();
