@@ -3,8 +3,8 @@
 // goes to. A report wider than its paper's canvas is laid out on a page as wide as the report
 // and of the paper's proportions, which prints shrunk onto the paper, so that every column
 // stays on the sheet; only where that would draw it smaller than can be read are columns
-// left out (they stand past the canvas). The pages keep the breaks of the preview's page
-// whatever sheet is chosen in the print dialog; a page whose drawing the chosen sheet's
+// left out (they stand past the canvas). A print on a sheet whose page would be another is
+// laid out afresh on that page; a page whose drawing the chosen sheet's
 // printable area holds at the place the preview shows it prints there unchanged, and any
 // other page is shrunk as a whole (never enlarged) to fit the sheet, so that no row and no
 // column is cut off at the sheet's edge. Used by the preview.

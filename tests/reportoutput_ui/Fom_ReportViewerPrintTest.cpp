@@ -1267,6 +1267,132 @@ TEST_F(Fom_ReportViewerCupsTest, OnAPostcardQueueTheNotesAreNamedTheDateStaysAnd
     }
 }
 
+// The amounts a PDF's pages show, all pages together.
+size_t amountsIn(const QString& pdf) {
+    size_t amounts = 0;
+    for (int page = 1; page <= pdfPages(pdf); ++page)
+        amounts += jobWords(pdf, page).count(u"1,000円"_s);
+    return amounts;
+}
+
+TEST_F(Fom_ReportViewerCupsTest, APrintOnAnotherPaperOrOrientationIsLaidOutAsAPreviewOnItWould) {
+    ASSERT_TRUE(cups->Add(PrivateCups::PostcardQueue())) << cups->why().toStdString();
+    const auto removeQueue = qScopeGuard([] { cups->Remove(PrivateCups::PostcardQueue()); });
+    constexpr int Rows = 60;
+    const QString leftOut = u"用紙の幅に収まらない列があります。次の列はプレビューと印刷には含まれません"
+                            u"（CSV出力とExcel出力には含まれます）。\n金額"_s;
+    // The pages of a preview on A4, upright: every column fits.
+    ASSERT_EQ(open(offeringsWithNotes(Rows, QString()), u"受領報告書"_s), 2);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    std::vector<std::multiset<QString>> a4Pages;
+    for (int page = 0; page < viewer->PageCount(); ++page)
+        a4Pages.push_back(previewWords(*viewer->CellMatrix(), page));
+
+    // Printed from a preview on the postcard, which leaves 金額 out.
+    const struct {
+        const char* name;
+        const QString queue;
+        bool across;          // 横 chosen in the properties
+        int from, to;         // the range chosen (0: all pages)
+        const char16_t* told; // what the user is told (nullptr: nothing)
+        const char* size;     // the job's sheet, upright or turned as the print system is told
+        int pages;            // the job's pages
+    } cases[] = {
+        {"A4", PrivateCups::Queue(), false, 0, 0, nullptr, "595 x 842 pts \\(A4\\)", int(a4Pages.size())},
+        // 790 x 534 pixels, as wide as the report, 17 rows of 20 a page.
+        {"the postcard across", PrivateCups::PostcardQueue(), true, 0, 0, nullptr,
+         "(283 x 420|420 x 283) pts", 4},
+        // A4 itself turned, 30 rows a page.
+        {"A4 across", PrivateCups::Queue(), true, 0, 0, nullptr, "(595 x 842|842 x 595) pts \\(A4\\)", 3},
+        {"A4, pages 1 to 1 of the preview", PrivateCups::Queue(), false, 1, 1,
+         u"警告|"
+         u"選んだ用紙と向きでは、ページの分かれ方がプレビューと変わります。印刷するページの範囲はプレビュー"
+         u"のページで指定するため、この用紙と向きでは範囲を指定して印刷できません。\n"
+         u"すべてのページを印刷するか、プレビューと同じ用紙と向きを選んでください。",
+         nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(cups->MakeDefault(PrivateCups::PostcardQueue())) << cups->why().toStdString();
+        ASSERT_EQ(open(offeringsWithNotes(Rows, QString()), u"受領報告書"_s), 2);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.front().section(u'|', 1), leftOut);
+        messages.clear();
+        const int previewPages = viewer->PageCount();
+        ASSERT_TRUE(cups->WaitForJobs());
+        const size_t jobsOfQueue = cups->Jobs(c.queue).size();
+        whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+            auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
+            printers->setCurrentIndex(printers->findText(c.queue));
+            if (c.across) {
+                QTimer::singleShot(50, [dialog] {
+                    QWidget* properties = QApplication::activeModalWidget();
+                    if (!properties || properties == dialog) return;
+                    properties->findChild<QAbstractButton*>(u"landscape"_s)->click();
+                    properties->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                });
+                dialog->findChild<QAbstractButton*>(u"properties"_s)->click();
+            }
+            if (c.from > 0) {
+                dialog->findChild<QAbstractButton*>(u"printRange"_s)->click();
+                dialog->findChild<QSpinBox*>(u"from"_s)->setValue(c.from);
+                dialog->findChild<QSpinBox*>(u"to"_s)->setValue(c.to);
+            }
+            printButton(dialog)->click();
+        });
+        click("CmdBtn_Prin");
+        ASSERT_TRUE(cups->WaitForJobs());
+        // The preview stays as it was.
+        EXPECT_EQ(viewer->PaperSize(), QSize(756, 1118));
+        EXPECT_EQ(viewer->PageCount(), previewPages);
+        if (c.told) {
+            EXPECT_EQ(messages, QStringList{QString::fromUtf16(c.told)});
+            EXPECT_EQ(cups->Jobs(c.queue).size(), jobsOfQueue) << "nothing printed";
+            messages.clear();
+            continue;
+        }
+        EXPECT_TRUE(messages.isEmpty()) << "every column fits: " << messages.join(u'\n').toStdString();
+        ASSERT_EQ(cups->Jobs(c.queue).size(), jobsOfQueue + 1);
+        const QString job = cups->JobFile(c.queue);
+        EXPECT_TRUE(
+            pdfInfo(job).contains(QRegularExpression(u"Page size:\\s+"_s + QString::fromUtf8(c.size))))
+            << pdfInfo(job).toStdString();
+        EXPECT_EQ(amountsIn(job), size_t(Rows)) << "金額 on every row";
+        EXPECT_EQ(pdfPages(job), c.pages);
+        if (c.queue == PrivateCups::Queue() && !c.across) {
+            // Exactly the pages of a preview on A4.
+            ASSERT_EQ(pdfPages(job), int(a4Pages.size()));
+            for (int page = 0; page < int(a4Pages.size()); ++page)
+                EXPECT_EQ(jobWords(job, page + 1), a4Pages[size_t(page)]) << "page " << page + 1;
+        }
+        messages.clear();
+    }
+
+    // From a preview on A4 to the postcard: 金額 is left out, and the user is told so as the
+    // preview tells it.
+    ASSERT_TRUE(cups->MakeDefault(PrivateCups::Queue())) << cups->why().toStdString();
+    ASSERT_EQ(open(offeringsWithNotes(Rows, QString()), u"受領報告書"_s), 2);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    const size_t postcardJobs = cups->Jobs(PrivateCups::PostcardQueue()).size();
+    whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
+        printers->setCurrentIndex(printers->findText(PrivateCups::PostcardQueue()));
+        printButton(dialog)->click();
+    });
+    messages.clear();
+    ASSERT_TRUE(cups->WaitForJobs());
+    jobsBefore = cups->Jobs().size();
+    click("CmdBtn_Prin");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.front().section(u'|', 1), leftOut) << "as the preview tells it";
+    ASSERT_TRUE(cups->WaitForJobs());
+    ASSERT_EQ(cups->Jobs(PrivateCups::PostcardQueue()).size(), postcardJobs + 1);
+    const QString job = cups->JobFile(PrivateCups::PostcardQueue());
+    EXPECT_TRUE(pdfInfo(job).contains(QRegularExpression(u"Page size:\\s+283 x 420 pts"_s)))
+        << pdfInfo(job).toStdString();
+    EXPECT_EQ(amountsIn(job), 0u) << "金額 left out";
+}
+
 TEST_F(Fom_ReportViewerCupsTest, ThePaperChosenInThePropertiesIsKeptForTheNextPrintOfThePreview) {
     ASSERT_EQ(open(report(120), u"会計報告書（簡易）"_s), 2);
     const struct {
@@ -1277,15 +1403,17 @@ TEST_F(Fom_ReportViewerCupsTest, ThePaperChosenInThePropertiesIsKeptForTheNextPr
         bool confirm;      // OK there, else キャンセル
         const char* shown; // the paper プロパティ showed as it opened
         QString printed;   // the job's paper
+        int pages;         // the job's pages, as a preview on its paper breaks them
     } prints[] = {
-        {"A5 picked", true, u"A5"_s, false, true, "A4", u"A5"_s},
-        {"printed again without プロパティ", false, {}, false, true, "", u"A5"_s},
-        {"プロパティ opened again", true, {}, false, true, "A5", u"A5"_s},
-        {"landscape picked", true, {}, true, true, "A5", u"A5"_s},
-        {"printed again across", false, {}, false, true, "", u"A5"_s},
-        {"A4 picked and cancelled", true, u"A4"_s, false, false, "A5", u"A5"_s},
-        {"A4 picked", true, u"A4"_s, false, true, "A5", u"A4"_s},
-        {"printed again on A4", false, {}, false, true, "", u"A4"_s},
+        {"A5 picked", true, u"A5"_s, false, true, "A4", u"A5"_s, 4},
+        {"printed again without プロパティ", false, {}, false, true, "", u"A5"_s, 4},
+        {"プロパティ opened again", true, {}, false, true, "A5", u"A5"_s, 4},
+        {"landscape picked", true, {}, true, true, "A5", u"A5"_s, 7},
+        {"printed again across", false, {}, false, true, "", u"A5"_s, 7},
+        {"A4 picked and cancelled", true, u"A4"_s, false, false, "A5", u"A5"_s, 7},
+        // A4 across: 30 rows of 20 a page.
+        {"A4 picked", true, u"A4"_s, false, true, "A5", u"A4"_s, 4},
+        {"printed again on A4", false, {}, false, true, "", u"A4"_s, 4},
     };
     for (const auto& p : prints) {
         SCOPED_TRACE(p.name);
@@ -1319,7 +1447,8 @@ TEST_F(Fom_ReportViewerCupsTest, ThePaperChosenInThePropertiesIsKeptForTheNextPr
         ASSERT_TRUE(cups->WaitForJobs());
         const QString job = cups->JobFile();
         EXPECT_TRUE(pdfInfo(job).contains(u'(' + p.printed + u')')) << pdfInfo(job).toStdString();
-        EXPECT_EQ(pdfPages(job), viewer->PageCount()) << "the preview's pages";
+        EXPECT_EQ(pdfPages(job), p.pages);
+        EXPECT_EQ(viewer->PageCount(), 3) << "the preview's own pages stay";
         // The scheduler's account names the paper too.
         EXPECT_TRUE(cups->PageLog().last().contains(u' ' + p.printed + u' '))
             << cups->PageLog().last().toStdString();

@@ -328,6 +328,9 @@ bool Fom_ReportViewer::Load() {
     m_pctReport->SetFontSize(m_matrix->FontSize());
     m_pctReport->SetFontName(m_matrix->FontName());
 
+    // A print on another paper or orientation is laid out afresh from the report as it
+    // stands before its rows are fitted to this page.
+    m_unfitted = std::make_shared<Cls_CellMatrix>(*m_matrix);
     // Rows whose wrapped text needs more room grow before the pages are counted.
     Mdl_Printer::FitRowHeight(*m_matrix);
 
@@ -337,14 +340,14 @@ bool Fom_ReportViewer::Load() {
     m_blPageDrawn = false;
     m_blLoaded = true;
     ShowPage();
-    TellColumnsPastPaper();
+    TellColumnsPastPaper(*m_matrix);
     return true;
 }
 
-void Fom_ReportViewer::TellColumnsPastPaper() {
+void Fom_ReportViewer::TellColumnsPastPaper(const Cls_CellMatrix& i_rMatrix) {
     // A page shows no more than the paper's width: the user learns which columns the
     // preview and the print leave out, and that the files keep them.
-    const QStringList cut = m_matrix->ColumnsPastCanvas();
+    const QStringList cut = i_rMatrix.ColumnsPastCanvas();
     if (cut.isEmpty()) return;
     MsgBox::Notice(this,
                    QStringLiteral("用紙の幅に収まらない列があります。次の列はプレビューと印刷には含まれません"
@@ -625,27 +628,69 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
     if (!services().ChoosePrint || !services().ChoosePrint(this, printer, m_loPageNum, OfferedPdfPath()))
         return;
 
-    // The pages keep the breaks counted when the preview opened, whatever printer, paper
-    // or orientation was chosen.
-    std::vector<int32_t> pages;
-    const QPageRanges ranges = printer.pageRanges();
-    for (int32_t p = 0; p < m_loPageNum; ++p) {
-        if (printer.printRange() != QPrinter::PageRange || ranges.isEmpty() || ranges.contains(p + 1))
-            pages.push_back(p);
-    }
-
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         // The file holds the preview's pages: its sheet is the preview's paper, whatever
         // paper the printer's properties show (they offer Letter for a sheet of no name).
         PrinterObject::SetPdfSheet(printer, paperInches);
         RememberFolderOf(printer.outputFileName());
-        PrintPdf(*choice, pages);
+        PrintPdf(*choice, PreviewLayout(), ChosenPages(printer, m_loPageNum));
         return;
     }
-    PrintOnQueue(std::move(choice), pages);
+    // The paper and orientation chosen lay the print out as a preview on them would be.
+    const PrintLayout layout = LayoutFor(*choice);
+    const bool rangeChosen = printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty();
+    if (!layout.AsPreviewed && rangeChosen) {
+        // The range names pages of the preview, which this paper breaks otherwise.
+        MsgBox::Warning(this,
+                        QStringLiteral("選んだ用紙と向きでは、ページの分かれ方がプレビューと変わります。"
+                                       "印刷するページの範囲はプレビューのページで指定するため、"
+                                       "この用紙と向きでは範囲を指定して印刷できません。\n"
+                                       "すべてのページを印刷するか、プレビューと同じ用紙と向きを"
+                                       "選んでください。"));
+        return;
+    }
+    if (!layout.AsPreviewed) TellColumnsPastPaper(*layout.Matrix);
+    PrintOnQueue(std::move(choice), layout, ChosenPages(printer, layout.Matrix->PageNum()));
 }
 
-void Fom_ReportViewer::PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter,
+std::vector<int32_t> Fom_ReportViewer::ChosenPages(const QPrinter& i_rPrinter, int32_t i_loPageNum) {
+    std::vector<int32_t> pages;
+    const QPageRanges ranges = i_rPrinter.pageRanges();
+    for (int32_t p = 0; p < i_loPageNum; ++p) {
+        if (i_rPrinter.printRange() != QPrinter::PageRange || ranges.isEmpty() || ranges.contains(p + 1))
+            pages.push_back(p);
+    }
+    return pages;
+}
+
+Fom_ReportViewer::PrintLayout Fom_ReportViewer::PreviewLayout() const {
+    return PrintLayout{m_matrix, QSize(m_loPaperWidth, m_loPaperHeight), true};
+}
+
+Fom_ReportViewer::PrintLayout Fom_ReportViewer::LayoutFor(PrinterObject& i_rPrinter) {
+    // The page is measured as the preview measures its own: bound to the printer, in preview
+    // mode; the preview draws for this window's printer again afterwards.
+    BindPainter(&i_rPrinter);
+    Mdl_Printer::SetPreviewMode();
+    PrintLayout layout = PreviewLayout();
+    int32_t paperWidth = 0, paperHeight = 0;
+    if (Mdl_Printer::InqPaperSize(paperWidth, paperHeight) == 0 && paperWidth > 0 && paperHeight > 0) {
+        const QSize page =
+            PageOnSheet::PageForReport(QSize(paperWidth, paperHeight), QPoint(m_loLeftMargin, m_loTopMargin),
+                                       m_unfitted->ColumnsWidth());
+        if (page != layout.Page) {
+            auto matrix = std::make_shared<Cls_CellMatrix>(*m_unfitted);
+            matrix->SetCanvasSize(page.width() - 2 * m_loLeftMargin, page.height() - 2 * m_loTopMargin);
+            Mdl_Printer::FitRowHeight(*matrix);
+            layout = PrintLayout{std::move(matrix), page, false};
+        }
+    }
+    BindPainter(m_printer.get());
+    Mdl_Printer::SetPreviewMode();
+    return layout;
+}
+
+void Fom_ReportViewer::PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter, const PrintLayout& i_rLayout,
                                     const std::vector<int32_t>& i_raPages) {
     // The painter lets go of the printer it drew on before that printer goes.
     ReleasePainter();
@@ -662,7 +707,7 @@ void Fom_ReportViewer::PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter,
         PrintJobFile job(printer);
         PrintEnd end = PrintEnd::NotStarted;
         if (job.isOpen()) {
-            end = PrintPages(*m_printer, i_raPages, false);
+            end = PrintPages(*m_printer, i_rLayout, i_raPages, false);
         } else {
             BindPainter(m_printer.get());
             Mdl_Printer::SetPreviewMode();
@@ -689,28 +734,29 @@ void Fom_ReportViewer::PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter,
         MsgBox::Warning(this, told);
 }
 
-PageOnSheet::Placement Fom_ReportViewer::PlacePagesOnSheet() const {
+PageOnSheet::Placement Fom_ReportViewer::PlacePagesOnSheet(const QSize& i_rPage) const {
     int32_t paperWidth = 0, paperHeight = 0, offsetX = 0, offsetY = 0, printableWidth = 0,
             printableHeight = 0;
     Mdl_Printer::InqPaperSize(paperWidth, paperHeight);
     Mdl_Printer::InqMarginSize(offsetX, offsetY);
     Mdl_Printer::InqPrintableSize(printableWidth, printableHeight);
-    const PageOnSheet::PreviewPage page{QSize(m_loPaperWidth, m_loPaperHeight),
-                                        QPoint(m_loLeftMargin, m_loTopMargin)};
+    const PageOnSheet::PreviewPage page{i_rPage, QPoint(m_loLeftMargin, m_loTopMargin)};
     const PageOnSheet::Sheet sheet{QSize(paperWidth, paperHeight), QPoint(offsetX, offsetY),
                                    QSize(printableWidth, printableHeight)};
     return PageOnSheet::Place(page, sheet);
 }
 
 Fom_ReportViewer::PrintEnd Fom_ReportViewer::PrintPages(PrinterObject& i_rPrinter,
+                                                        const PrintLayout& i_rLayout,
                                                         const std::vector<int32_t>& i_raPages, bool i_blPdf) {
+    const Cls_CellMatrix& matrix = *i_rLayout.Matrix;
     const int32_t count = int32_t(i_raPages.size());
     // A long print tells its progress and can be cancelled; a short one runs under the hourglass.
     std::optional<HourglassCursor> hourglass;
     if (!PrintProgress::ShowsFor(count)) hourglass.emplace();
     // A painter bound to the printer as now chosen: its offsets place the pages.
     BindPainter(&i_rPrinter);
-    const PageOnSheet::Placement place = PlacePagesOnSheet();
+    const PageOnSheet::Placement place = PlacePagesOnSheet(i_rLayout.Page);
     Mdl_Printer::SetPageScale(place.Scale);
     Mdl_Printer::ResetPreviewMode();
     PrintEnd end = PrintEnd::NotStarted;
@@ -727,10 +773,10 @@ Fom_ReportViewer::PrintEnd Fom_ReportViewer::PrintPages(PrinterObject& i_rPrinte
                 end = PrintEnd::Cancelled;
                 break;
             }
-            if (m_matrix->InqPageCellArray(cells, i_raPages[size_t(i)]) != 0) cells.clear();
+            if (matrix.InqPageCellArray(cells, i_raPages[size_t(i)]) != 0) cells.clear();
             Mdl_Printer::StartPage();
-            i_rPrinter.SetFontSize(m_matrix->FontSize());
-            i_rPrinter.SetFontName(m_matrix->FontName());
+            i_rPrinter.SetFontSize(matrix.FontSize());
+            i_rPrinter.SetFontName(matrix.FontName());
             Mdl_Printer::PaintCellArray(cells, place.Offset.x(), place.Offset.y());
             Mdl_Printer::EndPage();
         }
@@ -742,7 +788,8 @@ Fom_ReportViewer::PrintEnd Fom_ReportViewer::PrintPages(PrinterObject& i_rPrinte
     return end;
 }
 
-void Fom_ReportViewer::PrintPdf(PrinterObject& i_rPdf, const std::vector<int32_t>& i_raPages) {
+void Fom_ReportViewer::PrintPdf(PrinterObject& i_rPdf, const PrintLayout& i_rLayout,
+                                const std::vector<int32_t>& i_raPages) {
     QPrinter& printer = *i_rPdf.Printer();
     const QString path = printer.outputFileName();
     if (path.isEmpty()) return;
@@ -752,7 +799,7 @@ void Fom_ReportViewer::PrintPdf(PrinterObject& i_rPdf, const std::vector<int32_t
         PdfOutputFile output(path);
         if (output.isOpen()) {
             printer.setOutputFileName(output.TemporaryPath());
-            const PrintEnd end = PrintPages(i_rPdf, i_raPages, true);
+            const PrintEnd end = PrintPages(i_rPdf, i_rLayout, i_raPages, true);
             printer.setOutputFileName(path);
             if (end == PrintEnd::Cancelled) return QString();
             output.Commit(Mdl_Printer::PrintedCharacters(), Mdl_Printer::PrintedGlyphs());

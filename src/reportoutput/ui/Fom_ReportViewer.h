@@ -8,7 +8,8 @@
 // Loading binds the page renderer to the current printer (an A4 sheet stands in when no
 // printer is installed) and to a hidden picture the size of the page, fits the matrix's
 // canvas to the page less twice its margins, grows the wrapping rows and counts the pages;
-// page breaks therefore follow the printer that is current when the preview opens. The page
+// page breaks therefore follow the printer that is current when the preview opens, and a
+// print on another paper or orientation is laid out afresh as a preview on it would be. The page
 // is the paper, or for a report wider than the paper's canvas a larger page of the paper's
 // proportions that holds every column, printed shrunk onto the paper (PageOnSheet). A page is
 // drawn into the hidden picture once per page change; zooming, scrolling and resizing only
@@ -127,9 +128,10 @@ private:
     void Form_Resize();
 
     void RefreshPageButtons();
-    /// Names, once per loading, the columns that lie past the page's canvas: those that even
-    /// a page shrunk onto the paper as far as it is read cannot hold.
-    void TellColumnsPastPaper();
+    /// Names the columns of the laid-out report that lie past its page's canvas: those that
+    /// even a page shrunk onto the paper as far as it is read cannot hold. Once per loading for
+    /// the preview, and for a print laid out on another paper or orientation.
+    void TellColumnsPastPaper(const Cls_CellMatrix& i_rMatrix);
     void ShowPage();
     void PaintView(float i_snX, float i_snY);
     int InitPaper();
@@ -145,27 +147,43 @@ private:
     static void RememberFolderOf(const QString& i_rstPath);
     /// The PDF file the print dialog offers: the report's name in the offered folder.
     static QString OfferedPdfPath();
-    /// Where the pages stand on the sheet of the printer the painter is bound to: as
-    /// previewed, or shrunk to fit a smaller sheet (PageOnSheet).
-    PageOnSheet::Placement PlacePagesOnSheet() const;
+    /// The report as laid out for a print: its pages and the page they are laid out on.
+    struct PrintLayout {
+        std::shared_ptr<const Cls_CellMatrix> Matrix;
+        QSize Page;
+        bool AsPreviewed = true; ///< the preview's own pages
+    };
+    /// The preview's layout.
+    PrintLayout PreviewLayout() const;
+    /// The layout a preview on the printer's paper and orientation would show: the preview's
+    /// own where its page would be the same; else the report laid out afresh on that paper's
+    /// page (PageOnSheet::PageForReport), its rows fitted and its pages counted as on loading.
+    PrintLayout LayoutFor(PrinterObject& i_rPrinter);
+    /// The pages (from 0) of i_loPageNum that the printer's range chooses.
+    static std::vector<int32_t> ChosenPages(const QPrinter& i_rPrinter, int32_t i_loPageNum);
+    /// Where pages laid out on i_rPage stand on the sheet of the printer the painter is bound
+    /// to: as laid out, or shrunk to fit a smaller sheet (PageOnSheet).
+    PageOnSheet::Placement PlacePagesOnSheet(const QSize& i_rPage) const;
     /// How drawing the pages on a printer ended.
     enum class PrintEnd {
         Printed,    ///< every page drawn
         Cancelled,  ///< the user stopped it at the progress window
         NotStarted, ///< the printer refused to begin (no page drawn)
     };
-    /// Draws the pages on the printer as broken for the preview, then binds the page renderer
-    /// to this window's printer again. More than a few pages show their progress and can be
+    /// Draws the pages of the layout on the printer, then binds the page renderer to this
+    /// window's printer again. More than a few pages show their progress and can be
     /// cancelled (PrintProgress); i_blPdf names the output there.
-    PrintEnd PrintPages(PrinterObject& i_rPrinter, const std::vector<int32_t>& i_raPages, bool i_blPdf);
+    PrintEnd PrintPages(PrinterObject& i_rPrinter, const PrintLayout& i_rLayout,
+                        const std::vector<int32_t>& i_raPages, bool i_blPdf);
     /// Prints the pages on the printer's queue, which becomes this window's printer: drawn
     /// into a job file that goes to the queue only whole (PrintJobFile), with the print
     /// system's answer told when the job did not go or waits on a stopped printer.
-    void PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter, const std::vector<int32_t>& i_raPages);
+    void PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter, const PrintLayout& i_rLayout,
+                      const std::vector<int32_t>& i_raPages);
     /// Writes the pages to the PDF file the PDF printer names, through a work file that
     /// takes the file's place only when complete; a failure is told, and a cancelled output
     /// leaves the file of that name as it was.
-    void PrintPdf(PrinterObject& i_rPdf, const std::vector<int32_t>& i_raPages);
+    void PrintPdf(PrinterObject& i_rPdf, const PrintLayout& i_rLayout, const std::vector<int32_t>& i_raPages);
     /// Binds the page renderer to the printer and this window's page picture.
     void BindPainter(PrinterObject* i_obPrinter);
     /// Drops the page renderer's painter when it is still the one this window made.
@@ -188,6 +206,9 @@ private:
     QScrollBar* m_hscView;
 
     std::shared_ptr<Cls_CellMatrix> m_matrix;
+    /// The report as handed over, its rows not yet fitted: what a print on another paper or
+    /// orientation is laid out from.
+    std::shared_ptr<const Cls_CellMatrix> m_unfitted;
     std::unique_ptr<PrinterObject> m_printer;
     Cls_Painter* m_painter = nullptr; ///< the page renderer's painter this window made
     bool m_blLoaded = false;
