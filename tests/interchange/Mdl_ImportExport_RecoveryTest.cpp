@@ -315,7 +315,30 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
                 "「KM20250401120000.mdb-journal」は変えずに、戻したコピーを会計ファイルにします。"_s))
                 << described.toStdString();
             EXPECT_EQ(found.Recovered, c.chosen) << found.Message.toStdString();
-            if (!c.chosen) continue;
+            if (!c.chosen) {
+                // Not chosen: the stop describes the file without promising anything, and says
+                // to copy the journal too, the copy alone being half written.
+                EXPECT_EQ(found.Message.indexOf(u"戻したコピーを会計ファイルにします"_s), -1)
+                    << found.Message.toStdString();
+                EXPECT_NE(found.Message.indexOf(
+                              u"「KM20250401120000.mdb」を保存の前の状態に戻したものを使うときは、"
+                              "「KM20250401120000.mdb」を「KM.mdb」、「KM20250401120000.mdb-journal」を"
+                              "「KM.mdb-journal」という名前でコピーしてから、もう一度起動してください。"_s),
+                          -1)
+                    << found.Message.toStdString();
+                EXPECT_NE(found.Message.indexOf(u"\nほかのファイルを使うときは、そのファイルを「KM.mdb」"_s),
+                          -1)
+                    << found.Message.toStdString();
+                // The advice followed: the books open as they were before the save.
+                ASSERT_TRUE(QFile::copy(dated, db.path()));
+                ASSERT_TRUE(QFile::copy(datedJournal, db.path() + u"-journal"_s));
+                const Mdl_ImportExport::Recovery next = Recover(db.path());
+                EXPECT_FALSE(next.Stop) << next.Message.toStdString();
+                EXPECT_EQ(Snapshot(db.path()), oldRows);
+                EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+                EXPECT_FALSE(QFileInfo::exists(db.path() + u"-journal"_s));
+                continue;
+            }
             EXPECT_NE(
                 found.Message.indexOf(
                     u"以前のデータ「KM20250401120000.mdb」を、途中で終わった保存の記録"
