@@ -43,8 +43,12 @@ enum class JournalOwner {
     /// SQLite plays nothing of it into the copy (a header all zeros, a journal that changes
     /// nothing): the copy alone is what it holds.
     Nothing,
-    /// None of these (or it was not tried, or the copies could not be made): whose it is
-    /// cannot be told.
+    /// The copy fails the whole check alone and with the journal played: damaged either way.
+    Damaged,
+    /// The copies could not be made or the file or its journal could not be read (no room, a
+    /// folder not writable, a journal not readable): PassedOver::Why names the cause.
+    Untried,
+    /// None of these (or it was not tried): whose it is cannot be told.
     Unknown,
 };
 

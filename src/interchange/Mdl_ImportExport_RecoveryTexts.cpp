@@ -47,6 +47,14 @@ QString notItsJournalRouteText() {
                           "もう一度起動してください。そのファイルを会計データとして開けるようになります。");
 }
 
+// The file is damaged with its journal played and without: neither opens it.
+QString damagedRouteText() {
+    return QStringLiteral(
+        "\n壊れているファイルは、会計データとして開けません。そのファイルと横にある保存の記録を、"
+        "どちらも変えずに別のフォルダーに移してから、もう一度起動してください。"
+        "ほかのファイルか、新しい空の会計ファイルで起動します。");
+}
+
 // The candidate as it is, without what choosing it would do: its name, kind, last write, fiscal
 // year and line items; for one with its own journal, which journal and the books as played.
 QString describeFile(const BooksCandidate& i_rstCandidate) {
@@ -129,11 +137,20 @@ QString AtJournalNamesText(const QStringList& i_rstJournals) {
     return QStringLiteral("%1があります").arg(found.join(QStringLiteral("と")));
 }
 
-QString NotItsJournalText(const QString& i_rstJournal, JournalOwner i_enOwner) {
-    return AtJournalNamesText({i_rstJournal}) +
-           (i_enOwner == JournalOwner::Nothing
-                ? QStringLiteral("が、このファイルを変えるものは何も記録されていません")
-                : QStringLiteral("が、このファイルのものではありません（このファイルに戻すと壊れます）"));
+QString NotItsJournalText(const QString& i_rstJournal, JournalOwner i_enOwner, const QString& i_rstWhy) {
+    const QString found = AtJournalNamesText({i_rstJournal});
+    switch (i_enOwner) {
+    case JournalOwner::Nothing:
+        return found + QStringLiteral("が、このファイルを変えるものは何も記録されていません");
+    case JournalOwner::Damaged:
+        return found +
+               QStringLiteral("が、このファイルは、それで保存の前の状態に戻しても戻さなくても壊れています");
+    case JournalOwner::Untried:
+        return found + QStringLiteral("が、このファイルのものかを確かめられません。") + i_rstWhy.chopped(1);
+    default:
+        break;
+    }
+    return found + QStringLiteral("が、このファイルのものではありません（このファイルに戻すと壊れます）");
 }
 
 QString KeptNote(const PassedOver& i_rPassed) {
@@ -315,14 +332,18 @@ QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_
         lines << QStringLiteral("・「%1」：%2").arg(ShownName(i_rstUnread[i].Path), i_rstUnread[i].Why);
     if (const qsizetype more = i_rstUnread.size() - FilesNamedInAMessage; more > 0)
         lines << QStringLiteral("・ほか%1個のファイル").arg(more);
-    const bool untold = std::any_of(i_rstUnread.begin(), i_rstUnread.end(), [](const PassedOver& i_rPassed) {
-        return i_rPassed.Journal == JournalOwner::Unknown;
-    });
+    const auto any = [&](std::initializer_list<JournalOwner> i_rstOwners) {
+        return std::any_of(i_rstUnread.begin(), i_rstUnread.end(), [&](const PassedOver& i_rPassed) {
+            return std::find(i_rstOwners.begin(), i_rstOwners.end(), i_rPassed.Journal) != i_rstOwners.end();
+        });
+    };
     return MissingDatabaseLead(i_rstDatabasePath) +
            QStringLiteral("次のファイルは会計データかもしれませんが、横にあるもののため、"
                           "ファイルを変えずには開けません。起動を中止しました。\n") +
            lines.join(QLatin1Char('\n')) + ChangesOrNone(i_rstChanges) +
-           (untold ? unreadRoutesText(i_rstDatabasePath) : notItsJournalRouteText());
+           (any({JournalOwner::Unknown}) ? unreadRoutesText(i_rstDatabasePath) : QString()) +
+           (any({JournalOwner::Damaged}) ? damagedRouteText() : QString()) +
+           (any({JournalOwner::Another, JournalOwner::Nothing}) ? notItsJournalRouteText() : QString());
 }
 
 } // namespace Mdl_ImportExport

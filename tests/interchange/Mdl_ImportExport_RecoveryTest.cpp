@@ -241,7 +241,19 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
     const QString moveRoute =
         u"\nファイルの横にある保存の記録を別のフォルダーに移してから、もう一度起動してください。"
         "そのファイルを会計データとして開けるようになります。"_s;
-    enum class Told { Own, Another, Nothing, Unknown };
+    const QString damagedRoute =
+        u"\n壊れているファイルは、会計データとして開けません。そのファイルと横にある保存の記録を、"
+        "どちらも変えずに別のフォルダーに移してから、もう一度起動してください。"
+        "ほかのファイルか、新しい空の会計ファイルで起動します。"_s;
+    const QString damaged =
+        u"がありますが、このファイルは、それで保存の前の状態に戻しても戻さなくても壊れています"_s;
+    // The table of tables overwritten, the file's header left as it was.
+    const auto damage = [&] {
+        QFile file(dated);
+        return file.open(QIODevice::ReadWrite) && file.seek(100) &&
+               file.write(QByteArray(2000, '\x5a')) == 2000;
+    };
+    enum class Told { Own, Another, Nothing, Damaged, Unknown };
     const struct {
         const char* name;
         std::function<bool()> leave;
@@ -265,14 +277,14 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
         {"a journal SQLite never plays (a zeroed header)", [&] { return LeaveUnplayedJournal(dated); },
          Told::Nothing, u"がありますが、このファイルを変えるものは何も記録されていません"_s, false},
         {"a damaged copy beside a journal SQLite never plays",
+         [&] { return LeaveUnplayedJournal(dated) && damage(); }, Told::Damaged, damaged, false},
+        {"a damaged copy beside another program's hot journal",
          [&] {
-             if (!LeaveUnplayedJournal(dated)) return false;
-             QFile file(dated);
-             // The table of tables overwritten, the file's header left as it was.
-             return file.open(QIODevice::ReadWrite) && file.seek(100) &&
-                    file.write(QByteArray(2000, '\x5a')) == 2000;
+             return MakeSqliteFile(foreign, "CREATE TABLE \"Notes\" (\"text\" TEXT);") &&
+                    LeaveHotJournal(foreign) && QFile::rename(foreign + u"-journal"_s, datedJournal) &&
+                    damage();
          },
-         Told::Unknown, u"があります"_s, false},
+         Told::Damaged, damaged, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,9 +375,23 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
             << found.Message.toStdString();
         EXPECT_EQ(found.Message.indexOf(bothRoutes) != -1, c.told == Told::Unknown)
             << found.Message.toStdString();
-        EXPECT_EQ(found.Message.endsWith(moveRoute), c.told != Told::Unknown) << found.Message.toStdString();
+        EXPECT_EQ(found.Message.endsWith(moveRoute), c.told == Told::Another || c.told == Told::Nothing)
+            << found.Message.toStdString();
+        EXPECT_EQ(found.Message.endsWith(damagedRoute), c.told == Told::Damaged)
+            << found.Message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(db.path()));
         if (c.told == Told::Unknown) continue;
+        if (c.told == Told::Damaged) {
+            // The advice followed: both moved, start-up goes on with the other year.
+            ASSERT_TRUE(QFile::rename(dated, InFolder(u"moved/KM20250401120000.mdb"_s)));
+            ASSERT_TRUE(QFile::rename(datedJournal, InFolder(u"moved/KM20250401120000.mdb-journal"_s)));
+            const Mdl_ImportExport::Recovery next = Recover(db.path());
+            EXPECT_TRUE(next.Recovered) << next.Message.toStdString();
+            EXPECT_EQ(Snapshot(db.path()), newRows);
+            EXPECT_EQ(Bytes(InFolder(u"moved/KM20250401120000.mdb"_s)), copy);
+            QFile::remove(InFolder(u"moved/KM20250401120000.mdb"_s));
+            continue;
+        }
         // The advice followed: the journal moved to another folder, the copy opens as it is.
         ASSERT_TRUE(QFile::rename(datedJournal, InFolder(u"moved/KM20250401120000.mdb-journal"_s)));
         const Mdl_ImportExport::Recovery next = Recover(db.path(), dated);
@@ -446,6 +472,20 @@ TEST_F(RecoveryTest, AJournalNameBesideTheOnlyCompleteCopyThatCannotBeSetAsideSt
          u"「Temp.mdb」は出納帳・科目の最上位・会員の最上位のどれかがありません。このファイルは使わず、"
          "別の名前にできませんでした。このフォルダーには書き込めません（読み取り専用か、書き込みが許可されて"
          "いません）。次のリストアまたは新規会計年度で消えるため、別の場所にコピーしてください。"_s},
+        // A journal of the copy's own cannot be tried: the cause is named, and what mends it.
+        {"a hot journal of the copy's own where no copy to try it on can be made",
+         [&] { return LeaveHotJournal(dated); },
+         u"がありますが、このファイルのものかを確かめられません。フォルダー（%1）に確かめるためのコピーを"
+         "作れません。このフォルダーには書き込めません（読み取り専用か、書き込みが許可されていません）。"
+         "書き込めるようにしてから、もう一度起動してください\n"_s.arg(db.folder())},
+        {"a hot journal of the copy's own that cannot be read",
+         [&] {
+             return QFile::remove(dated) && QFile::copy(newBooks, dated) && LeaveHotJournal(dated) &&
+                    ::chmod(QFile::encodeName(dated + u"-journal"_s).constData(), 0) == 0;
+         },
+         u"がありますが、このファイルのものかを確かめられません。「KM20250401120000.mdb-journal」を読み書き"
+         "できません（読み取り専用か、読み書きが許可されていません）。「KM20250401120000.mdb-journal」を"
+         "読めるようにしてから、もう一度起動してください\n"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
