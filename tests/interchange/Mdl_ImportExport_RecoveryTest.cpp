@@ -914,6 +914,28 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
     EXPECT_NE(stopped.Message.indexOf(u"選ばなかった入れ替え先のデータ「Temp.mdb」は「Temp"_s), -1)
         << stopped.Message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(target));
+
+    // A save of the dated copy cut short, and no room to try its journal on copies: the stop
+    // names the room needed, and once it is made the copy is offered as played back.
+    ASSERT_TRUE(QFile::remove(disk.filePath(u"filler"_s)));
+    QFile::remove(WorkPath());
+    RemoveKeptWorkFiles();
+    ASSERT_TRUE(LeaveHotJournal(otherDated));
+    disk.fillLeaving(4096);
+    const Mdl_ImportExport::Recovery noRoom = Recover(db.path());
+    EXPECT_TRUE(noRoom.Stop);
+    EXPECT_NE(noRoom.Message.indexOf(
+                  u"がありますが、このファイルのものかを確かめられません。フォルダー（%1）に"
+                  "確かめるためのコピーを作れません。ディスクの空き容量が足りません。"_s.arg(disk.path())),
+              -1)
+        << noRoom.Message.toStdString();
+    EXPECT_NE(noRoom.Message.indexOf(u"以上の空きを作ってから、もう一度起動してください"_s), -1)
+        << noRoom.Message.toStdString();
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({u"KM20250401120000.mdb"_s, u"KM20250401120000.mdb-journal"_s, u"filler"_s}));
+    ASSERT_TRUE(QFile::remove(disk.filePath(u"filler"_s)));
+    Recover(db.path());
+    EXPECT_NE(Offered(otherDated), nullptr);
 }
 
 TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
