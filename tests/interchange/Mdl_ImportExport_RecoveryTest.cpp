@@ -984,11 +984,13 @@ TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
     const struct {
         const char* name;
         QString chosen;
-        bool cutShortSave; // the dated copy has its own journal beside it
+        bool cutShortSave;   // the dated copy has its own journal beside it
+        bool byHand = false; // killed before the copy took the books' name, the user puts it there
     } cases[] = {
         {"the work file chosen", WorkPath(), false},
         {"the dated copy chosen", dated, false},
         {"the dated copy chosen with its own journal played", dated, true},
+        {"the dated copy put in place by hand after a kill", dated, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1001,6 +1003,7 @@ TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
         std::printf("killed at each of: %s\n", qPrintable(steps.join(u", "_s)));
         ASSERT_GE(steps.size(), 2);
         for (int killAt = 0; killAt < steps.size(); ++killAt) {
+            if (c.byHand && steps[killAt] != u"put in place"_s) continue;
             SCOPED_TRACE("killed before \"" + steps[killAt].toStdString() + "\"");
             reset(c.cutShortSave);
             const QByteArray datedBytes = Bytes(dated);
@@ -1018,6 +1021,12 @@ TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             EXPECT_TRUE(WIFSIGNALED(status));
             // The next start.
+            if (c.byHand) {
+                ASSERT_FALSE(QFileInfo::exists(db.path()));
+                ASSERT_NE(QDir(db.folder()).entryList({u".KM.mdb.*"_s}, QDir::Files | QDir::Hidden),
+                          QStringList());
+                ASSERT_TRUE(QFile::copy(dated, db.path()));
+            }
             recover(c.chosen);
             EXPECT_EQ(Snapshot(db.path()), expected);
             for (const QString& name : QDir(db.folder()).entryList({u"*.mdb"_s}, QDir::Files))
