@@ -48,7 +48,8 @@ QString copyAndHash(const QString& i_rstFrom, const QString& i_rstTo, QIODevice:
             return QStringLiteral("フォルダー（%1）に確かめるためのコピーを作れません。%2"
                                   "%3以上の空きを作ってから、もう一度起動してください。")
                 .arg(folder, FileCommit::ErrnoReason(ENOSPC),
-                     QLocale(QLocale::Japanese).formattedDataSize(i_inNeeded));
+                     QLocale(QLocale::Japanese)
+                         .formattedDataSize(i_inNeeded, 1, QLocale::DataSizeTraditionalFormat));
         return QStringLiteral("フォルダー（%1）に確かめるためのコピーを作れません。%2"
                               "書き込めるようにしてから、もう一度起動してください。")
             .arg(folder, FileCommit::ErrnoReason(i_inErrno));
