@@ -234,6 +234,9 @@ Recovery RecoverDatabaseFile(const Mdl_Misc::ResolvedPath& i_rDatabase, const Bo
     // Copies a try of a journal left when it was cut short are never anybody's books.
     RemoveTriedCopies(i_rDatabase);
     if (QFileInfo::exists(i_rDatabase.Real)) {
+        // An unfinished copy of the books a start cut short left is taken up by no later start
+        // once the books are there (put in place by hand).
+        RemoveLeftovers(QString(), i_rDatabase.Real);
         RemoveSecondNamesOfBooks(i_rDatabase.Real);
         return ClearBesideBooks(i_rDatabase);
     }

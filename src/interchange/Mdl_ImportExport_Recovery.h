@@ -43,8 +43,12 @@ enum class JournalOwner {
     /// SQLite plays nothing of it into the copy (a header all zeros, a journal that changes
     /// nothing): the copy alone is what it holds.
     Nothing,
-    /// None of these (or it was not tried, or the copies could not be made): whose it is
-    /// cannot be told.
+    /// The copy fails the whole check alone and with the journal played: damaged either way.
+    Damaged,
+    /// The copies could not be made or the file or its journal could not be read (no room, a
+    /// folder not writable, a journal not readable): PassedOver::Why names the cause.
+    Untried,
+    /// None of these (or it was not tried): whose it is cannot be told.
     Unknown,
 };
 
@@ -203,14 +207,18 @@ QString HeldFileText(const QString& i_rstDatabasePath, const QString& i_rstHeldP
 /// Nothing opens as books: an empty database is made, the files found stay (the work file
 /// under its kept name).
 QString NoneUsableText(const QString& i_rstDatabasePath, const BooksLook& i_rstLook);
-/// The user chose none: which files are there and what to do; the changes as for HeldFileText.
+/// The user chose none: which files are there (described as they are, nothing promised) and
+/// what to do with each: a file copied under the database's name; one offered with its own
+/// journal played, copied with the journal under the journal's name (the start plays it back),
+/// or chosen at the next start. The changes as for HeldFileText.
 QString NotChosenText(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksLook& i_rstLook,
                       const QString& i_rstChanges = QString());
 /// Files that may hold the books could not be read (Unread): start-up stops rather than take
 /// another or make an empty one. Where whose the journal is could not be told, it says how to
 /// open one with its journal (copied under the database's name, where start-up plays it back)
 /// or without; where the journal is not the file's own, only to move the journal away, after
-/// which the file opens. The changes as for HeldFileText.
+/// which the file opens; where the file is damaged with and without it, to move both away;
+/// where it could not be tried, the cause and what mends it. The changes as for HeldFileText.
 QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_rstUnread,
                    const QString& i_rstChanges);
 

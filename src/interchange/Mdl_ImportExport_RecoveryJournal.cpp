@@ -6,6 +6,7 @@
 // the next start, RemoveTriedCopies).
 #include "interchange/Mdl_ImportExport_RecoveryParts.h"
 
+#include "data/Mdl_FailureText.h"
 #include "platform/DatedName.h"
 #include "platform/FileCommit.h"
 #include "platform/Mdl_Misc_Files.h"
@@ -15,26 +16,53 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <sqlite3.h>
+
+#include <cerrno>
 
 namespace Mdl_ImportExport {
 
 namespace {
 
 // Copies the file's bytes into the file at the path (which must be new or empty), adding them
-// to the hash; false when a byte could not be read or written.
-bool copyAndHash(const QString& i_rstFrom, const QString& i_rstTo, QIODevice::OpenMode i_enMode,
-                 QCryptographicHash& io_rHash) {
+// to the hash; "" when done, else why not, for the user: the file that could not be read, or
+// the copy that could not be written (no room: as much as the file and its journal need).
+// Why the file could not be read, and what to do, for the user.
+QString notReadText(const QFile& i_rFile, int i_inErrno) {
+    return Mdl_FailureText::JournalFailureReason(
+               i_rFile.fileName(), i_rFile.error() == QFileDevice::PermissionsError ? EACCES : i_inErrno) +
+           QStringLiteral("「%1」を読めるようにしてから、もう一度起動してください。")
+               .arg(ShownName(i_rFile.fileName()));
+}
+
+QString copyAndHash(const QString& i_rstFrom, const QString& i_rstTo, QIODevice::OpenMode i_enMode,
+                    QCryptographicHash& io_rHash, qint64 i_inNeeded) {
     QFile from(i_rstFrom);
     QFile to(i_rstTo);
-    if (!from.open(QIODevice::ReadOnly) || !to.open(i_enMode)) return false;
+    if (!from.open(QIODevice::ReadOnly)) return notReadText(from, errno);
+    const auto notWritten = [&](int i_inErrno) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(i_rstTo).absolutePath());
+        if (i_inErrno == ENOSPC || i_inErrno == EDQUOT || to.error() == QFileDevice::ResourceError)
+            return QStringLiteral("フォルダー（%1）に確かめるためのコピーを作れません。%2"
+                                  "%3以上の空きを作ってから、もう一度起動してください。")
+                .arg(folder, FileCommit::ErrnoReason(ENOSPC),
+                     QLocale(QLocale::Japanese)
+                         .formattedDataSize(i_inNeeded, 1, QLocale::DataSizeTraditionalFormat));
+        return QStringLiteral("フォルダー（%1）に確かめるためのコピーを作れません。%2"
+                              "書き込めるようにしてから、もう一度起動してください。")
+            .arg(folder, FileCommit::ErrnoReason(i_inErrno));
+    };
+    if (!to.open(i_enMode)) return notWritten(errno);
     while (!from.atEnd()) {
         const QByteArray block = from.read(1 << 20);
-        if (block.isEmpty() || to.write(block) != block.size()) return false;
+        if (block.isEmpty()) return notReadText(from, errno);
+        if (to.write(block) != block.size()) return notWritten(errno);
         io_rHash.addData(block);
     }
-    return to.flush();
+    if (!to.flush()) return notWritten(errno);
+    return QString();
 }
 
 // The hash of the file's bytes; "" when it cannot be read.
@@ -61,13 +89,29 @@ class TriedCopy {
 public:
     TriedCopy(const QString& i_rstPath, const QString& i_rstJournal, BooksCandidate::Kind i_enKind) {
         RecoveryStep("try journal");
-        m_copy = FileCommit::CreateFileBeside(i_rstPath);
-        if (m_copy.isEmpty()) return;
+        const qint64 needed = QFileInfo(i_rstPath).size() + QFileInfo(i_rstJournal).size();
+        // What cannot be read is named before a folder that cannot take the copies.
+        for (const QString& path : {i_rstPath, i_rstJournal}) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) continue;
+            m_why = notReadText(file, errno);
+            return;
+        }
+        QString reason;
+        m_copy = FileCommit::CreateFileBeside(i_rstPath, &reason);
+        if (m_copy.isEmpty()) {
+            m_why = QStringLiteral("フォルダー（%1）に確かめるためのコピーを作れません。%2"
+                                   "書き込めるようにしてから、もう一度起動してください。")
+                        .arg(QDir::toNativeSeparators(QFileInfo(i_rstPath).absolutePath()), reason);
+            return;
+        }
         QCryptographicHash both(QCryptographicHash::Sha256);
-        if (!copyAndHash(i_rstPath, m_copy, QIODevice::WriteOnly | QIODevice::Truncate, both)) return;
+        m_why = copyAndHash(i_rstPath, m_copy, QIODevice::WriteOnly | QIODevice::Truncate, both, needed);
+        if (!m_why.isEmpty()) return;
         const QByteArray before = hashOf(m_copy);
         m_alone = ReadBooks(m_copy, i_enKind, true);
-        if (!copyAndHash(i_rstJournal, journal(), QIODevice::WriteOnly | QIODevice::NewOnly, both)) return;
+        m_why = copyAndHash(i_rstJournal, journal(), QIODevice::WriteOnly | QIODevice::NewOnly, both, needed);
+        if (!m_why.isEmpty()) return;
         m_fingerprint = both.result();
         RecoveryStep("play journal");
         openAsAProgramWould(m_copy);
@@ -86,13 +130,15 @@ public:
 
     /// Whose the journal is, as the two reads tell.
     JournalOwner owner() const {
-        if (!m_made) return JournalOwner::Unknown;
+        if (!m_made) return m_why.isEmpty() ? JournalOwner::Unknown : JournalOwner::Untried;
         const bool alone = m_alone.Books.has_value();
         const bool played = m_played.Books.has_value();
         // A hot journal SQLite could not play is no journal of nothing.
-        if (!m_changed) return alone && !m_stillHot ? JournalOwner::Nothing : JournalOwner::Unknown;
+        if (m_stillHot && !m_changed) return JournalOwner::Unknown;
+        if (!m_changed) return alone ? JournalOwner::Nothing : JournalOwner::Damaged;
         if (!alone && played) return JournalOwner::Own;
         if (alone && !played) return JournalOwner::Another;
+        if (!alone && !played) return JournalOwner::Damaged;
         return JournalOwner::Unknown;
     }
     /// The copy with the journal played, as books (its Path is the copy's).
@@ -100,6 +146,8 @@ public:
     /// The file and its journal as they were copied.
     const QByteArray& fingerprint() const { return m_fingerprint; }
     const QString& copy() const { return m_copy; }
+    /// For Untried: why, for the user.
+    const QString& why() const { return m_why; }
 
 private:
     QString journal() const { return m_copy + QStringLiteral("-journal"); }
@@ -111,6 +159,7 @@ private:
     bool m_changed = false;
     bool m_stillHot = false;
     bool m_made = false;
+    QString m_why;
 };
 
 // A name as the try gives its copies (or their journals) beside a file the look may take: a
@@ -138,6 +187,7 @@ JournalTried TryJournal(const QString& i_rstPath, const QString& i_rstJournal,
     const TriedCopy tried(i_rstPath, i_rstJournal, i_enKind);
     JournalTried found;
     found.Owner = tried.owner();
+    found.Why = tried.why();
     if (found.Owner != JournalOwner::Own) return found;
     found.Played = tried.played();
     found.Played->Path = i_rstPath;

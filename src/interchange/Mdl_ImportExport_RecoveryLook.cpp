@@ -94,7 +94,7 @@ Examined tryJournalBeside(const QString& i_rstPath, BooksCandidate::Kind i_enKin
     o_enOwner = tried.Owner;
     if (tried.Played) return Examined::books(*tried.Played);
     if (tried.Owner == JournalOwner::Unknown) return i_rstExamined;
-    return Examined::passedOver(NotItsJournalText(journal, tried.Owner), true);
+    return Examined::passedOver(NotItsJournalText(journal, tried.Owner, tried.Why), true);
 }
 
 // Which the look found: one dated copy is taken, anything else is the user's to choose (also a

@@ -66,6 +66,8 @@ struct JournalTried {
     /// For Own: the books as they are with the journal played (Path, Journal and Fingerprint
     /// of the file and journal as they lie beside each other).
     std::optional<BooksCandidate> Played;
+    /// For Untried: why the copies could not be made or read, and what to do, for the user.
+    QString Why;
 };
 
 /// Tries the journal file beside the file on copies of both, in the same folder, under names
@@ -162,8 +164,10 @@ QString BesideBooksText(const QString& i_rstDatabasePath, const Clearing& i_rCle
 QString CandidateStuckText(const Clearing& i_rClearing);
 /// What stands at a candidate's journal names, as the reason it was passed over.
 QString AtJournalNamesText(const QStringList& i_rstJournals);
-/// Why a file with a journal beside it that is not its own (or plays nothing) is not read.
-QString NotItsJournalText(const QString& i_rstJournal, JournalOwner i_enOwner);
+/// Why a file with a journal beside it that is not its own (or plays nothing), or that is
+/// damaged with or without it, is not read; for a journal that could not be tried, the cause
+/// (i_rstWhy) and what to do.
+QString NotItsJournalText(const QString& i_rstJournal, JournalOwner i_enOwner, const QString& i_rstWhy = {});
 /// The files looked at, one a line, for a message.
 QString DescribeList(const BooksLook& i_rstLook);
 

@@ -47,6 +47,61 @@ QString notItsJournalRouteText() {
                           "もう一度起動してください。そのファイルを会計データとして開けるようになります。");
 }
 
+// The file is damaged with its journal played and without: neither opens it.
+QString damagedRouteText() {
+    return QStringLiteral(
+        "\n壊れているファイルは、会計データとして開けません。そのファイルと横にある保存の記録を、"
+        "どちらも変えずに別のフォルダーに移してから、もう一度起動してください。"
+        "ほかのファイルか、新しい空の会計ファイルで起動します。");
+}
+
+// The candidate as it is, without what choosing it would do: its name, kind, last write, fiscal
+// year and line items; for one with its own journal, which journal and the books as played.
+QString describeFile(const BooksCandidate& i_rstCandidate) {
+    const QString year = i_rstCandidate.FiscalYear > 0
+                             ? QStringLiteral("%1年度").arg(i_rstCandidate.FiscalYear)
+                             : QStringLiteral("年度不明");
+    const QString written = i_rstCandidate.LastWritten.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const QString items = QLocale(QLocale::Japanese).toString(i_rstCandidate.LineItems);
+    if (!i_rstCandidate.Journal.isEmpty())
+        return QStringLiteral("「%1」%2を、横にある途中で終わった保存の記録「%3」で\n"
+                              "保存の前の状態に戻したもの（最終更新 %4、戻したあと %5、明細 %6件）")
+            .arg(ShownName(i_rstCandidate.Path), kindText(i_rstCandidate.What),
+                 ShownName(i_rstCandidate.Journal), written, year, items);
+    return QStringLiteral("「%1」%2（最終更新 %3、%4、明細 %5件）")
+        .arg(ShownName(i_rstCandidate.Path), kindText(i_rstCandidate.What), written, year, items);
+}
+
+// What the user can do to open one of the candidates not chosen: a file as it lies is copied
+// under the database's name; one with its own journal is copied with the journal under the
+// journal's name (opening plays it back), or chosen in the window at the next start.
+QString notChosenRoutesText(const QString& i_rstDatabasePath, const QList<BooksCandidate>& i_rstCandidates) {
+    const QString books = ShownName(i_rstDatabasePath);
+    QString routes;
+    bool asTheyLie = false;
+    for (const BooksCandidate& candidate : i_rstCandidates) {
+        if (candidate.Journal.isEmpty()) {
+            asTheyLie = true;
+            continue;
+        }
+        routes += QStringLiteral("\n「%1」を保存の前の状態に戻したものを使うときは、「%1」を「%2」、"
+                                 "「%3」を「%4」という名前でコピーしてから、もう一度起動してください。"
+                                 "起動するときに、保存の前の状態に戻します。"
+                                 "「%1」だけをコピーすると、書きかけの壊れたデータが開きます。"
+                                 "次に起動するときに、選ぶ画面でこのファイルを選ぶこともできます。")
+                      .arg(ShownName(candidate.Path), books, ShownName(candidate.Journal),
+                           ShownName(RollbackJournal::Of(i_rstDatabasePath)));
+    }
+    if (asTheyLie)
+        routes +=
+            (routes.isEmpty() ? QStringLiteral("\n使うファイルを選んで「%1」という名前でコピーしてから、"
+                                               "もう一度起動してください。")
+                              : QStringLiteral("\nほかのファイルを使うときは、そのファイルを「%1」という"
+                                               "名前でコピーしてから、もう一度起動してください。"))
+                .arg(books);
+    return routes;
+}
+
 } // namespace
 
 QString ShownName(const QString& i_rstPath) {
@@ -82,11 +137,20 @@ QString AtJournalNamesText(const QStringList& i_rstJournals) {
     return QStringLiteral("%1があります").arg(found.join(QStringLiteral("と")));
 }
 
-QString NotItsJournalText(const QString& i_rstJournal, JournalOwner i_enOwner) {
-    return AtJournalNamesText({i_rstJournal}) +
-           (i_enOwner == JournalOwner::Nothing
-                ? QStringLiteral("が、このファイルを変えるものは何も記録されていません")
-                : QStringLiteral("が、このファイルのものではありません（このファイルに戻すと壊れます）"));
+QString NotItsJournalText(const QString& i_rstJournal, JournalOwner i_enOwner, const QString& i_rstWhy) {
+    const QString found = AtJournalNamesText({i_rstJournal});
+    switch (i_enOwner) {
+    case JournalOwner::Nothing:
+        return found + QStringLiteral("が、このファイルを変えるものは何も記録されていません");
+    case JournalOwner::Damaged:
+        return found +
+               QStringLiteral("が、このファイルは、それで保存の前の状態に戻しても戻さなくても壊れています");
+    case JournalOwner::Untried:
+        return found + QStringLiteral("が、このファイルのものかを確かめられません。") + i_rstWhy.chopped(1);
+    default:
+        break;
+    }
+    return found + QStringLiteral("が、このファイルのものではありません（このファイルに戻すと壊れます）");
 }
 
 QString KeptNote(const PassedOver& i_rPassed) {
@@ -110,7 +174,7 @@ QString PassedOverWorkFileNote(const PassedOver& i_rPassed) {
 QString DescribeList(const BooksLook& i_rstLook) {
     QStringList lines;
     for (const BooksCandidate& books : i_rstLook.Candidates)
-        lines << QStringLiteral("・") + DescribeCandidate(books);
+        lines << QStringLiteral("・") + describeFile(books);
     for (const PassedOver& passed : i_rstLook.Passed) {
         const QString kept = KeptNote(passed);
         lines << QStringLiteral("・「%1」（会計データとして開けません：%2%3）")
@@ -207,19 +271,10 @@ QString BesideBooksText(const QString& i_rstDatabasePath, const Clearing& i_rCle
 }
 
 QString DescribeCandidate(const BooksCandidate& i_rstCandidate) {
-    const QString year = i_rstCandidate.FiscalYear > 0
-                             ? QStringLiteral("%1年度").arg(i_rstCandidate.FiscalYear)
-                             : QStringLiteral("年度不明");
-    const QString written = i_rstCandidate.LastWritten.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    const QString items = QLocale(QLocale::Japanese).toString(i_rstCandidate.LineItems);
-    if (!i_rstCandidate.Journal.isEmpty())
-        return QStringLiteral("「%1」%2を、横にある途中で終わった保存の記録「%3」で\n"
-                              "保存の前の状態に戻したもの（最終更新 %4、戻したあと %5、明細 %6件）\n"
-                              "「%1」と「%3」は変えずに、戻したコピーを会計ファイルにします。")
-            .arg(ShownName(i_rstCandidate.Path), kindText(i_rstCandidate.What),
-                 ShownName(i_rstCandidate.Journal), written, year, items);
-    return QStringLiteral("「%1」%2（最終更新 %3、%4、明細 %5件）")
-        .arg(ShownName(i_rstCandidate.Path), kindText(i_rstCandidate.What), written, year, items);
+    if (i_rstCandidate.Journal.isEmpty()) return describeFile(i_rstCandidate);
+    return describeFile(i_rstCandidate) +
+           QStringLiteral("\n「%1」と「%2」は変えずに、戻したコピーを会計ファイルにします。")
+               .arg(ShownName(i_rstCandidate.Path), ShownName(i_rstCandidate.Journal));
 }
 
 QString ChoiceQuestion(const QList<BooksCandidate>& i_rstCandidates) {
@@ -267,10 +322,7 @@ QString NotChosenText(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksLook
            ChangesOrNone(i_rstChanges, QString()) +
            QStringLiteral("\nフォルダー（%1）には次のファイルがあります。\n")
                .arg(QDir::toNativeSeparators(QFileInfo(i_rDatabase.Real).absolutePath())) +
-           DescribeList(i_rstLook) +
-           QStringLiteral(
-               "\n使うファイルを選んで「%1」という名前でコピーしてから、もう一度起動してください。")
-               .arg(ShownName(i_rDatabase.Path));
+           DescribeList(i_rstLook) + notChosenRoutesText(i_rDatabase.Path, i_rstLook.Candidates);
 }
 
 QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_rstUnread,
@@ -280,14 +332,18 @@ QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_
         lines << QStringLiteral("・「%1」：%2").arg(ShownName(i_rstUnread[i].Path), i_rstUnread[i].Why);
     if (const qsizetype more = i_rstUnread.size() - FilesNamedInAMessage; more > 0)
         lines << QStringLiteral("・ほか%1個のファイル").arg(more);
-    const bool untold = std::any_of(i_rstUnread.begin(), i_rstUnread.end(), [](const PassedOver& i_rPassed) {
-        return i_rPassed.Journal == JournalOwner::Unknown;
-    });
+    const auto any = [&](std::initializer_list<JournalOwner> i_rstOwners) {
+        return std::any_of(i_rstUnread.begin(), i_rstUnread.end(), [&](const PassedOver& i_rPassed) {
+            return std::find(i_rstOwners.begin(), i_rstOwners.end(), i_rPassed.Journal) != i_rstOwners.end();
+        });
+    };
     return MissingDatabaseLead(i_rstDatabasePath) +
            QStringLiteral("次のファイルは会計データかもしれませんが、横にあるもののため、"
                           "ファイルを変えずには開けません。起動を中止しました。\n") +
            lines.join(QLatin1Char('\n')) + ChangesOrNone(i_rstChanges) +
-           (untold ? unreadRoutesText(i_rstDatabasePath) : notItsJournalRouteText());
+           (any({JournalOwner::Unknown}) ? unreadRoutesText(i_rstDatabasePath) : QString()) +
+           (any({JournalOwner::Damaged}) ? damagedRouteText() : QString()) +
+           (any({JournalOwner::Another, JournalOwner::Nothing}) ? notItsJournalRouteText() : QString());
 }
 
 } // namespace Mdl_ImportExport

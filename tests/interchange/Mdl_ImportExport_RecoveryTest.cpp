@@ -241,7 +241,19 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
     const QString moveRoute =
         u"\nファイルの横にある保存の記録を別のフォルダーに移してから、もう一度起動してください。"
         "そのファイルを会計データとして開けるようになります。"_s;
-    enum class Told { Own, Another, Nothing, Unknown };
+    const QString damagedRoute =
+        u"\n壊れているファイルは、会計データとして開けません。そのファイルと横にある保存の記録を、"
+        "どちらも変えずに別のフォルダーに移してから、もう一度起動してください。"
+        "ほかのファイルか、新しい空の会計ファイルで起動します。"_s;
+    const QString damaged =
+        u"がありますが、このファイルは、それで保存の前の状態に戻しても戻さなくても壊れています"_s;
+    // The table of tables overwritten, the file's header left as it was.
+    const auto damage = [&] {
+        QFile file(dated);
+        return file.open(QIODevice::ReadWrite) && file.seek(100) &&
+               file.write(QByteArray(2000, '\x5a')) == 2000;
+    };
+    enum class Told { Own, Another, Nothing, Damaged, Unknown };
     const struct {
         const char* name;
         std::function<bool()> leave;
@@ -265,14 +277,14 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
         {"a journal SQLite never plays (a zeroed header)", [&] { return LeaveUnplayedJournal(dated); },
          Told::Nothing, u"がありますが、このファイルを変えるものは何も記録されていません"_s, false},
         {"a damaged copy beside a journal SQLite never plays",
+         [&] { return LeaveUnplayedJournal(dated) && damage(); }, Told::Damaged, damaged, false},
+        {"a damaged copy beside another program's hot journal",
          [&] {
-             if (!LeaveUnplayedJournal(dated)) return false;
-             QFile file(dated);
-             // The table of tables overwritten, the file's header left as it was.
-             return file.open(QIODevice::ReadWrite) && file.seek(100) &&
-                    file.write(QByteArray(2000, '\x5a')) == 2000;
+             return MakeSqliteFile(foreign, "CREATE TABLE \"Notes\" (\"text\" TEXT);") &&
+                    LeaveHotJournal(foreign) && QFile::rename(foreign + u"-journal"_s, datedJournal) &&
+                    damage();
          },
-         Told::Unknown, u"があります"_s, false},
+         Told::Damaged, damaged, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,7 +327,30 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
                 "「KM20250401120000.mdb-journal」は変えずに、戻したコピーを会計ファイルにします。"_s))
                 << described.toStdString();
             EXPECT_EQ(found.Recovered, c.chosen) << found.Message.toStdString();
-            if (!c.chosen) continue;
+            if (!c.chosen) {
+                // Not chosen: the stop describes the file without promising anything, and says
+                // to copy the journal too, the copy alone being half written.
+                EXPECT_EQ(found.Message.indexOf(u"戻したコピーを会計ファイルにします"_s), -1)
+                    << found.Message.toStdString();
+                EXPECT_NE(found.Message.indexOf(
+                              u"「KM20250401120000.mdb」を保存の前の状態に戻したものを使うときは、"
+                              "「KM20250401120000.mdb」を「KM.mdb」、「KM20250401120000.mdb-journal」を"
+                              "「KM.mdb-journal」という名前でコピーしてから、もう一度起動してください。"_s),
+                          -1)
+                    << found.Message.toStdString();
+                EXPECT_NE(found.Message.indexOf(u"\nほかのファイルを使うときは、そのファイルを「KM.mdb」"_s),
+                          -1)
+                    << found.Message.toStdString();
+                // The advice followed: the books open as they were before the save.
+                ASSERT_TRUE(QFile::copy(dated, db.path()));
+                ASSERT_TRUE(QFile::copy(datedJournal, db.path() + u"-journal"_s));
+                const Mdl_ImportExport::Recovery next = Recover(db.path());
+                EXPECT_FALSE(next.Stop) << next.Message.toStdString();
+                EXPECT_EQ(Snapshot(db.path()), oldRows);
+                EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+                EXPECT_FALSE(QFileInfo::exists(db.path() + u"-journal"_s));
+                continue;
+            }
             EXPECT_NE(
                 found.Message.indexOf(
                     u"以前のデータ「KM20250401120000.mdb」を、途中で終わった保存の記録"
@@ -340,9 +375,23 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
             << found.Message.toStdString();
         EXPECT_EQ(found.Message.indexOf(bothRoutes) != -1, c.told == Told::Unknown)
             << found.Message.toStdString();
-        EXPECT_EQ(found.Message.endsWith(moveRoute), c.told != Told::Unknown) << found.Message.toStdString();
+        EXPECT_EQ(found.Message.endsWith(moveRoute), c.told == Told::Another || c.told == Told::Nothing)
+            << found.Message.toStdString();
+        EXPECT_EQ(found.Message.endsWith(damagedRoute), c.told == Told::Damaged)
+            << found.Message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(db.path()));
         if (c.told == Told::Unknown) continue;
+        if (c.told == Told::Damaged) {
+            // The advice followed: both moved, start-up goes on with the other year.
+            ASSERT_TRUE(QFile::rename(dated, InFolder(u"moved/KM20250401120000.mdb"_s)));
+            ASSERT_TRUE(QFile::rename(datedJournal, InFolder(u"moved/KM20250401120000.mdb-journal"_s)));
+            const Mdl_ImportExport::Recovery next = Recover(db.path());
+            EXPECT_TRUE(next.Recovered) << next.Message.toStdString();
+            EXPECT_EQ(Snapshot(db.path()), newRows);
+            EXPECT_EQ(Bytes(InFolder(u"moved/KM20250401120000.mdb"_s)), copy);
+            QFile::remove(InFolder(u"moved/KM20250401120000.mdb"_s));
+            continue;
+        }
         // The advice followed: the journal moved to another folder, the copy opens as it is.
         ASSERT_TRUE(QFile::rename(datedJournal, InFolder(u"moved/KM20250401120000.mdb-journal"_s)));
         const Mdl_ImportExport::Recovery next = Recover(db.path(), dated);
@@ -423,6 +472,20 @@ TEST_F(RecoveryTest, AJournalNameBesideTheOnlyCompleteCopyThatCannotBeSetAsideSt
          u"「Temp.mdb」は出納帳・科目の最上位・会員の最上位のどれかがありません。このファイルは使わず、"
          "別の名前にできませんでした。このフォルダーには書き込めません（読み取り専用か、書き込みが許可されて"
          "いません）。次のリストアまたは新規会計年度で消えるため、別の場所にコピーしてください。"_s},
+        // A journal of the copy's own cannot be tried: the cause is named, and what mends it.
+        {"a hot journal of the copy's own where no copy to try it on can be made",
+         [&] { return LeaveHotJournal(dated); },
+         u"がありますが、このファイルのものかを確かめられません。フォルダー（%1）に確かめるためのコピーを"
+         "作れません。このフォルダーには書き込めません（読み取り専用か、書き込みが許可されていません）。"
+         "書き込めるようにしてから、もう一度起動してください\n"_s.arg(db.folder())},
+        {"a hot journal of the copy's own that cannot be read",
+         [&] {
+             return QFile::remove(dated) && QFile::copy(newBooks, dated) && LeaveHotJournal(dated) &&
+                    ::chmod(QFile::encodeName(dated + u"-journal"_s).constData(), 0) == 0;
+         },
+         u"がありますが、このファイルのものかを確かめられません。「KM20250401120000.mdb-journal」を読み書き"
+         "できません（読み取り専用か、読み書きが許可されていません）。「KM20250401120000.mdb-journal」を"
+         "読めるようにしてから、もう一度起動してください\n"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -851,6 +914,28 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
     EXPECT_NE(stopped.Message.indexOf(u"選ばなかった入れ替え先のデータ「Temp.mdb」は「Temp"_s), -1)
         << stopped.Message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(target));
+
+    // A save of the dated copy cut short, and no room to try its journal on copies: the stop
+    // names the room needed, and once it is made the copy is offered as played back.
+    ASSERT_TRUE(QFile::remove(disk.filePath(u"filler"_s)));
+    QFile::remove(WorkPath());
+    RemoveKeptWorkFiles();
+    ASSERT_TRUE(LeaveHotJournal(otherDated));
+    disk.fillLeaving(4096);
+    const Mdl_ImportExport::Recovery noRoom = Recover(db.path());
+    EXPECT_TRUE(noRoom.Stop);
+    EXPECT_NE(noRoom.Message.indexOf(
+                  u"がありますが、このファイルのものかを確かめられません。フォルダー（%1）に"
+                  "確かめるためのコピーを作れません。ディスクの空き容量が足りません。"_s.arg(disk.path())),
+              -1)
+        << noRoom.Message.toStdString();
+    EXPECT_NE(noRoom.Message.indexOf(u"以上の空きを作ってから、もう一度起動してください"_s), -1)
+        << noRoom.Message.toStdString();
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({u"KM20250401120000.mdb"_s, u"KM20250401120000.mdb-journal"_s, u"filler"_s}));
+    ASSERT_TRUE(QFile::remove(disk.filePath(u"filler"_s)));
+    Recover(db.path());
+    EXPECT_NE(Offered(otherDated), nullptr);
 }
 
 TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
@@ -899,11 +984,13 @@ TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
     const struct {
         const char* name;
         QString chosen;
-        bool cutShortSave; // the dated copy has its own journal beside it
+        bool cutShortSave;   // the dated copy has its own journal beside it
+        bool byHand = false; // killed before the copy took the books' name, the user puts it there
     } cases[] = {
         {"the work file chosen", WorkPath(), false},
         {"the dated copy chosen", dated, false},
         {"the dated copy chosen with its own journal played", dated, true},
+        {"the dated copy put in place by hand after a kill", dated, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -916,6 +1003,7 @@ TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
         std::printf("killed at each of: %s\n", qPrintable(steps.join(u", "_s)));
         ASSERT_GE(steps.size(), 2);
         for (int killAt = 0; killAt < steps.size(); ++killAt) {
+            if (c.byHand && steps[killAt] != u"put in place"_s) continue;
             SCOPED_TRACE("killed before \"" + steps[killAt].toStdString() + "\"");
             reset(c.cutShortSave);
             const QByteArray datedBytes = Bytes(dated);
@@ -933,6 +1021,12 @@ TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             EXPECT_TRUE(WIFSIGNALED(status));
             // The next start.
+            if (c.byHand) {
+                ASSERT_FALSE(QFileInfo::exists(db.path()));
+                ASSERT_NE(QDir(db.folder()).entryList({u".KM.mdb.*"_s}, QDir::Files | QDir::Hidden),
+                          QStringList());
+                ASSERT_TRUE(QFile::copy(dated, db.path()));
+            }
             recover(c.chosen);
             EXPECT_EQ(Snapshot(db.path()), expected);
             for (const QString& name : QDir(db.folder()).entryList({u"*.mdb"_s}, QDir::Files))
