@@ -49,7 +49,7 @@ QString copyAndHash(const QString& i_rstFrom, const QString& i_rstTo, QIODevice:
                                   "%3以上の空きを作ってから、もう一度起動してください。")
                 .arg(folder, FileCommit::ErrnoReason(ENOSPC),
                      QLocale(QLocale::Japanese)
-                         .formattedDataSize(i_inNeeded, 1, QLocale::DataSizeTraditionalFormat));
+                         .formattedDataSize(i_inNeeded, 0, QLocale::DataSizeTraditionalFormat));
         return QStringLiteral("フォルダー（%1）に確かめるためのコピーを作れません。%2"
                               "書き込めるようにしてから、もう一度起動してください。")
             .arg(folder, FileCommit::ErrnoReason(i_inErrno));
@@ -89,7 +89,12 @@ class TriedCopy {
 public:
     TriedCopy(const QString& i_rstPath, const QString& i_rstJournal, BooksCandidate::Kind i_enKind) {
         RecoveryStep("try journal");
-        const qint64 needed = QFileInfo(i_rstPath).size() + QFileInfo(i_rstJournal).size();
+        // Room for the copies tried and, once the user takes the file, for the copy put in
+        // place beside them, with a megabyte over for the file system's own use, in whole
+        // megabytes rounded up: the user who makes that much room can go on.
+        constexpr qint64 kMiB = 1024 * 1024;
+        const qint64 needed =
+            ((2 * QFileInfo(i_rstPath).size() + QFileInfo(i_rstJournal).size() + kMiB) / kMiB + 1) * kMiB;
         // What cannot be read is named before a folder that cannot take the copies.
         for (const QString& path : {i_rstPath, i_rstJournal}) {
             QFile file(path);

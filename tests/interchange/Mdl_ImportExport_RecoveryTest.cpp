@@ -929,13 +929,19 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
                   "確かめるためのコピーを作れません。ディスクの空き容量が足りません。"_s.arg(disk.path())),
               -1)
         << noRoom.Message.toStdString();
-    EXPECT_NE(noRoom.Message.indexOf(u"以上の空きを作ってから、もう一度起動してください"_s), -1)
-        << noRoom.Message.toStdString();
+    const QRegularExpressionMatch room =
+        QRegularExpression(u"(\\d+) MB以上の空きを作ってから、もう一度起動してください"_s)
+            .match(noRoom.Message);
+    ASSERT_TRUE(room.hasMatch()) << noRoom.Message.toStdString();
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({u"KM20250401120000.mdb"_s, u"KM20250401120000.mdb-journal"_s, u"filler"_s}));
+    // As much room as it asks for, and no more: the copy is offered, and taken it is put in place.
     ASSERT_TRUE(QFile::remove(disk.filePath(u"filler"_s)));
-    Recover(db.path());
+    disk.fillLeaving(room.captured(1).toLongLong() * 1024 * 1024);
+    const Mdl_ImportExport::Recovery taken = Recover(db.path(), otherDated);
     EXPECT_NE(Offered(otherDated), nullptr);
+    EXPECT_TRUE(taken.Recovered) << taken.Message.toStdString();
+    EXPECT_EQ(IntegrityCheck(target), u"ok"_s);
 }
 
 TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
