@@ -1384,7 +1384,10 @@ TEST_F(Fom_ReportViewerCupsTest, APrintOnAnotherPaperOrOrientationIsLaidOutAsAPr
     jobsBefore = cups->Jobs().size();
     click("CmdBtn_Prin");
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.front().section(u'|', 1), leftOut) << "as the preview tells it";
+    EXPECT_EQ(messages.front().section(u'|', 1),
+              u"用紙の幅に収まらない列があります。次の列は、選んだ用紙の印刷には含まれません"
+              u"（CSV出力とExcel出力には含まれます）。\n金額"_s)
+        << "told of the print, not the preview";
     ASSERT_TRUE(cups->WaitForJobs());
     ASSERT_EQ(cups->Jobs(PrivateCups::PostcardQueue()).size(), postcardJobs + 1);
     const QString job = cups->JobFile(PrivateCups::PostcardQueue());

@@ -344,15 +344,17 @@ bool Fom_ReportViewer::Load() {
     return true;
 }
 
-void Fom_ReportViewer::TellColumnsPastPaper(const Cls_CellMatrix& i_rMatrix) {
+void Fom_ReportViewer::TellColumnsPastPaper(const Cls_CellMatrix& i_rMatrix, bool i_blPrintOnly) {
     // A page shows no more than the paper's width: the user learns which columns the
-    // preview and the print leave out, and that the files keep them.
+    // preview and the print leave out (a print on another paper: that print), and that the
+    // files keep them.
     const QStringList cut = i_rMatrix.ColumnsPastCanvas();
     if (cut.isEmpty()) return;
-    MsgBox::Notice(this,
-                   QStringLiteral("用紙の幅に収まらない列があります。次の列はプレビューと印刷には含まれません"
-                                  "（CSV出力とExcel出力には含まれます）。\n") +
-                       cut.join(QStringLiteral("、")));
+    MsgBox::Notice(this, QStringLiteral("用紙の幅に収まらない列があります。次の列は%1には含まれません"
+                                        "（CSV出力とExcel出力には含まれます）。\n")
+                                 .arg(i_blPrintOnly ? QStringLiteral("、選んだ用紙の印刷")
+                                                    : QStringLiteral("プレビューと印刷")) +
+                             cut.join(QStringLiteral("、")));
 }
 
 void Fom_ReportViewer::PlaceOnLoad() {
@@ -649,7 +651,7 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
                                        "選んでください。"));
         return;
     }
-    if (!layout.AsPreviewed) TellColumnsPastPaper(*layout.Matrix);
+    if (!layout.AsPreviewed) TellColumnsPastPaper(*layout.Matrix, true);
     PrintOnQueue(std::move(choice), layout, ChosenPages(printer, layout.Matrix->PageNum()));
 }
 

@@ -131,7 +131,7 @@ private:
     /// Names the columns of the laid-out report that lie past its page's canvas: those that
     /// even a page shrunk onto the paper as far as it is read cannot hold. Once per loading for
     /// the preview, and for a print laid out on another paper or orientation.
-    void TellColumnsPastPaper(const Cls_CellMatrix& i_rMatrix);
+    void TellColumnsPastPaper(const Cls_CellMatrix& i_rMatrix, bool i_blPrintOnly = false);
     void ShowPage();
     void PaintView(float i_snX, float i_snY);
     int InitPaper();
