@@ -138,13 +138,15 @@ public:
         if (!m_made) return m_why.isEmpty() ? JournalOwner::Unknown : JournalOwner::Untried;
         const bool alone = m_alone.Books.has_value();
         const bool played = m_played.Books.has_value();
-        // A hot journal SQLite could not play is no journal of nothing.
+        // A hot journal SQLite could not play into the copy at all tells nothing of whose it is;
+        // one that played nothing leaves the copy what it was.
         if (m_stillHot && !m_changed) return JournalOwner::Unknown;
         if (!m_changed) return alone ? JournalOwner::Nothing : JournalOwner::Damaged;
-        if (!alone && played) return JournalOwner::Own;
-        if (alone && !played) return JournalOwner::Another;
-        if (!alone && !played) return JournalOwner::Damaged;
-        return JournalOwner::Unknown;
+        // SQLite plays a journal at a file's own journal name whenever the file is opened under
+        // its name: played whole, it is the file's, also where the file is whole alone (a save
+        // whose changed records kept their size leaves part of itself in a whole file).
+        if (played) return JournalOwner::Own;
+        return alone ? JournalOwner::Another : JournalOwner::Damaged;
     }
     /// The copy with the journal played, as books (its Path is the copy's).
     const std::optional<BooksCandidate>& played() const { return m_played.Books; }
