@@ -35,8 +35,11 @@ namespace Mdl_ImportExport {
 /// Whose the journal file beside a dated copy (or a kept work file) is, as start-up tells by
 /// trying it on copies of both, the file and its journal left as they are.
 enum class JournalOwner {
-    /// The copy alone fails SQLite's whole check and passes it with the journal played: a save
-    /// of the copy was cut short, and the journal puts it back as it was before.
+    /// The journal plays into the copy and the copy passes SQLite's whole check with it played:
+    /// a save of the copy was cut short, and the journal puts it back as it was before. The
+    /// copy alone fails the check, or passes it holding part of that save (its changed records
+    /// kept their size): SQLite plays a journal at a file's own journal name whenever the file
+    /// is opened under its name.
     Own,
     /// The copy alone passes and fails with the journal played: another file's journal.
     Another,
@@ -48,7 +51,8 @@ enum class JournalOwner {
     /// The copies could not be made or the file or its journal could not be read (no room, a
     /// folder not writable, a journal not readable): PassedOver::Why names the cause.
     Untried,
-    /// None of these (or it was not tried): whose it is cannot be told.
+    /// SQLite could not play the hot journal into the copy at all (or it was not tried): whose
+    /// it is cannot be told.
     Unknown,
 };
 
@@ -209,16 +213,18 @@ QString HeldFileText(const QString& i_rstDatabasePath, const QString& i_rstHeldP
 QString NoneUsableText(const QString& i_rstDatabasePath, const BooksLook& i_rstLook);
 /// The user chose none: which files are there (described as they are, nothing promised) and
 /// what to do with each: a file copied under the database's name; one offered with its own
-/// journal played, copied with the journal under the journal's name (the start plays it back),
-/// or chosen at the next start. The changes as for HeldFileText.
+/// journal played, copied with the journal under the journal's name (the start plays it back;
+/// alone it holds part of the save cut short), or chosen at the next start. The changes as for
+/// HeldFileText.
 QString NotChosenText(const Mdl_Misc::ResolvedPath& i_rDatabase, const BooksLook& i_rstLook,
                       const QString& i_rstChanges = QString());
 /// Files that may hold the books could not be read (Unread): start-up stops rather than take
-/// another or make an empty one. Where whose the journal is could not be told, it says how to
-/// open one with its journal (copied under the database's name, where start-up plays it back)
-/// or without; where the journal is not the file's own, only to move the journal away, after
-/// which the file opens; where the file is damaged with and without it, to move both away;
-/// where it could not be tried, the cause and what mends it. The changes as for HeldFileText.
+/// another or make an empty one. Where whose the journal is could not be told (SQLite could
+/// not play it), it says how to open one with its journal (copied under the database's name,
+/// where start-up plays it back) or without (it may hold part of a save cut short); where the
+/// journal is not the file's own, only to move the journal away, after which the file opens;
+/// where the file is damaged with and without it, to move both away; where it could not be
+/// tried, the cause and what mends it. The changes as for HeldFileText.
 QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_rstUnread,
                    const QString& i_rstChanges);
 

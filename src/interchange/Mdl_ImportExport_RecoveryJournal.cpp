@@ -21,14 +21,12 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace Mdl_ImportExport {
 
 namespace {
 
-// Copies the file's bytes into the file at the path (which must be new or empty), adding them
-// to the hash; "" when done, else why not, for the user: the file that could not be read, or
-// the copy that could not be written (no room: as much as the file and its journal need).
 // Why the file could not be read, and what to do, for the user.
 QString notReadText(const QFile& i_rFile, int i_inErrno) {
     return Mdl_FailureText::JournalFailureReason(
@@ -37,10 +35,19 @@ QString notReadText(const QFile& i_rFile, int i_inErrno) {
                .arg(ShownName(i_rFile.fileName()));
 }
 
-QString copyAndHash(const QString& i_rstFrom, const QString& i_rstTo, QIODevice::OpenMode i_enMode,
+// Copies the file's bytes into a new file at the path, adding them to the hash: through the
+// descriptor that made it (i_inToFd, closed here), or, for -1, into a file made here that no
+// file had the name of. "" when done, else why not, for the user: the file that could not be
+// read, or the copy that could not be written (no room: as much as the file and its journal
+// need).
+QString copyAndHash(const QString& i_rstFrom, const QString& i_rstTo, int i_inToFd,
                     QCryptographicHash& io_rHash, qint64 i_inNeeded) {
-    QFile from(i_rstFrom);
     QFile to(i_rstTo);
+    const bool opened = i_inToFd >= 0 ? to.open(i_inToFd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)
+                                      : to.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    const int openError = errno;
+    if (!opened && i_inToFd >= 0) ::close(i_inToFd);
+    QFile from(i_rstFrom);
     if (!from.open(QIODevice::ReadOnly)) return notReadText(from, errno);
     const auto notWritten = [&](int i_inErrno) {
         const QString folder = QDir::toNativeSeparators(QFileInfo(i_rstTo).absolutePath());
@@ -54,7 +61,7 @@ QString copyAndHash(const QString& i_rstFrom, const QString& i_rstTo, QIODevice:
                               "書き込めるようにしてから、もう一度起動してください。")
             .arg(folder, FileCommit::ErrnoReason(i_inErrno));
     };
-    if (!to.open(i_enMode)) return notWritten(errno);
+    if (!opened) return notWritten(openError);
     while (!from.atEnd()) {
         const QByteArray block = from.read(1 << 20);
         if (block.isEmpty()) return notReadText(from, errno);
@@ -103,7 +110,8 @@ public:
             return;
         }
         QString reason;
-        m_copy = FileCommit::CreateFileBeside(i_rstPath, &reason);
+        int copyFd = -1;
+        m_copy = FileCommit::CreateFileBeside(i_rstPath, &reason, &copyFd);
         if (m_copy.isEmpty()) {
             m_why = QStringLiteral("フォルダー（%1）に確かめるためのコピーを作れません。%2"
                                    "書き込めるようにしてから、もう一度起動してください。")
@@ -111,11 +119,11 @@ public:
             return;
         }
         QCryptographicHash both(QCryptographicHash::Sha256);
-        m_why = copyAndHash(i_rstPath, m_copy, QIODevice::WriteOnly | QIODevice::Truncate, both, needed);
+        m_why = copyAndHash(i_rstPath, m_copy, copyFd, both, needed);
         if (!m_why.isEmpty()) return;
         const QByteArray before = hashOf(m_copy);
         m_alone = ReadBooks(m_copy, i_enKind, true);
-        m_why = copyAndHash(i_rstJournal, journal(), QIODevice::WriteOnly | QIODevice::NewOnly, both, needed);
+        m_why = copyAndHash(i_rstJournal, journal(), -1, both, needed);
         if (!m_why.isEmpty()) return;
         m_fingerprint = both.result();
         RecoveryStep("play journal");
@@ -138,13 +146,15 @@ public:
         if (!m_made) return m_why.isEmpty() ? JournalOwner::Unknown : JournalOwner::Untried;
         const bool alone = m_alone.Books.has_value();
         const bool played = m_played.Books.has_value();
-        // A hot journal SQLite could not play is no journal of nothing.
+        // A hot journal SQLite could not play into the copy at all tells nothing of whose it is;
+        // one that played nothing leaves the copy what it was.
         if (m_stillHot && !m_changed) return JournalOwner::Unknown;
         if (!m_changed) return alone ? JournalOwner::Nothing : JournalOwner::Damaged;
-        if (!alone && played) return JournalOwner::Own;
-        if (alone && !played) return JournalOwner::Another;
-        if (!alone && !played) return JournalOwner::Damaged;
-        return JournalOwner::Unknown;
+        // SQLite plays a journal at a file's own journal name whenever the file is opened under
+        // its name: played whole, it is the file's, also where the file is whole alone (a save
+        // whose changed records kept their size leaves part of itself in a whole file).
+        if (played) return JournalOwner::Own;
+        return alone ? JournalOwner::Another : JournalOwner::Damaged;
     }
     /// The copy with the journal played, as books (its Path is the copy's).
     const std::optional<BooksCandidate>& played() const { return m_played.Books; }

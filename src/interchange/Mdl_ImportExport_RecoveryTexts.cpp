@@ -31,13 +31,15 @@ QString kindText(BooksCandidate::Kind i_enKind) {
     return QStringLiteral("以前のデータ");
 }
 
-// Whose the journal beside an unread file is could not be told: both routes.
+// Whose the journal beside an unread file is could not be told (SQLite could not play it):
+// both routes, the file without its journal perhaps holding part of a save cut short.
 QString unreadRoutesText(const QString& i_rstDatabasePath) {
     return QStringLiteral("\n途中で終わった保存の記録がそのファイルのものなら、そのファイルを「%1」、"
                           "保存の記録を「%2」という名前でコピーしてから、もう一度起動してください。"
                           "起動するときに、保存の前の状態に戻します。"
                           "そうでなければ、ファイルの横にあるものを別のフォルダーに移してから、"
-                          "もう一度起動してください。")
+                          "もう一度起動してください。移したあとのそのファイルには、"
+                          "途中で終わった保存の一部が書き込まれているかもしれません。")
         .arg(ShownName(i_rstDatabasePath), ShownName(RollbackJournal::Of(i_rstDatabasePath)));
 }
 
@@ -74,7 +76,8 @@ QString describeFile(const BooksCandidate& i_rstCandidate) {
 
 // What the user can do to open one of the candidates not chosen: a file as it lies is copied
 // under the database's name; one with its own journal is copied with the journal under the
-// journal's name (opening plays it back), or chosen in the window at the next start.
+// journal's name (opening plays it back; alone it holds part of the save cut short), or chosen
+// in the window at the next start.
 QString notChosenRoutesText(const QString& i_rstDatabasePath, const QList<BooksCandidate>& i_rstCandidates) {
     const QString books = ShownName(i_rstDatabasePath);
     QString routes;
@@ -87,7 +90,8 @@ QString notChosenRoutesText(const QString& i_rstDatabasePath, const QList<BooksC
         routes += QStringLiteral("\n「%1」を保存の前の状態に戻したものを使うときは、「%1」を「%2」、"
                                  "「%3」を「%4」という名前でコピーしてから、もう一度起動してください。"
                                  "起動するときに、保存の前の状態に戻します。"
-                                 "「%1」だけをコピーすると、書きかけの壊れたデータが開きます。"
+                                 "「%1」だけをコピーすると、途中で終わった保存の一部が"
+                                 "書き込まれたままのデータが開きます。"
                                  "次に起動するときに、選ぶ画面でこのファイルを選ぶこともできます。")
                       .arg(ShownName(candidate.Path), books, ShownName(candidate.Journal),
                            ShownName(RollbackJournal::Of(i_rstDatabasePath)));

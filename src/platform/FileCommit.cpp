@@ -148,18 +148,21 @@ QString TargetOfTemporary(const QString& fileName) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-QString CreateFileBeside(const QString& path, QString* reason) {
+QString CreateFileBeside(const QString& path, QString* reason, int* fd) {
     if (path.isEmpty()) {
         setReason(reason, ENOENT);
         return QString();
     }
     QString temporary;
-    const int fd = openNewFileBeside(path, temporary);
-    if (fd < 0) {
+    const int made = openNewFileBeside(path, temporary);
+    if (made < 0) {
         setReason(reason, errno);
         return QString();
     }
-    ::close(fd);
+    if (fd)
+        *fd = made;
+    else
+        ::close(made);
     return temporary;
 }
 

@@ -56,8 +56,9 @@ QString TargetOfTemporary(const QString& fileName);
 
 /// Makes a new empty file beside the path, as a writer does, for output that a library
 /// writes by its name; then CommitFile() puts it in place, or the caller removes it. Its
-/// name, or empty with the reason.
-QString CreateFileBeside(const QString& path, QString* reason = nullptr);
+/// name, or empty with the reason. With `fd`, the file stays open for writing there, the
+/// caller's to write through and close (nothing can take the name between).
+QString CreateFileBeside(const QString& path, QString* reason = nullptr, int* fd = nullptr);
 
 /// Puts a file that a writer has finished at `temporary` in place of the file at `path`:
 /// syncs it to disk and renames it over the path, then syncs the folder. On failure the

@@ -227,8 +227,9 @@ TEST_F(RecoveryTest, BesideTheOnlyCompleteCopyWhatCannotBeAJournalIsSetAside) {
 
 TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
     // The newest year is a dated copy with a journal file beside it; an older year lies beside
-    // them. Played into the copy, a journal not its own ruins it; without its own, the copy is
-    // half written. Which it is is told on copies of both; the two stay as they are.
+    // them. Played into the copy, a journal not its own ruins it; without its own, the copy
+    // holds part of a save that never finished, damaged or (where the changed records kept
+    // their size) whole. Which it is is told on copies of both; the two stay as they are.
     const QString datedJournal = dated + u"-journal"_s;
     const QString older = InFolder(u"KM20240401120000.mdb"_s);
     const QString pristine = InFolder(u"pristine.mdb"_s);
@@ -253,6 +254,15 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
         return file.open(QIODevice::ReadWrite) && file.seek(100) &&
                file.write(QByteArray(2000, '\x5a')) == 2000;
     };
+    // A save cut short whose changed records kept their size: the copy is whole alone too, and
+    // holds part of that save.
+    const QString alone = InFolder(u"alone.mdb"_s);
+    const auto leaveSameSize = [&] {
+        QFile::remove(alone);
+        return LeaveSameSizeHotJournal(dated) && RollbackJournal::IsHot(datedJournal) &&
+               QFile::copy(dated, alone) && IntegrityCheck(alone) == u"ok"_s && FillerRewritten(alone) > 0 &&
+               QFile::remove(alone);
+    };
     enum class Told { Own, Another, Nothing, Damaged, Unknown };
     const struct {
         const char* name;
@@ -267,6 +277,8 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
          Told::Own,
          {},
          false},
+        {"a same-size save of the copy cut short, taken", leaveSameSize, Told::Own, {}, true},
+        {"a same-size save of the copy cut short, not taken", leaveSameSize, Told::Own, {}, false},
         {"another program's hot journal",
          [&] {
              return MakeSqliteFile(foreign, "CREATE TABLE \"Notes\" (\"text\" TEXT);") &&
@@ -329,14 +341,17 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
             EXPECT_EQ(found.Recovered, c.chosen) << found.Message.toStdString();
             if (!c.chosen) {
                 // Not chosen: the stop describes the file without promising anything, and says
-                // to copy the journal too, the copy alone being half written.
+                // to copy the journal too, the copy alone holding part of the unfinished save.
                 EXPECT_EQ(found.Message.indexOf(u"戻したコピーを会計ファイルにします"_s), -1)
                     << found.Message.toStdString();
-                EXPECT_NE(found.Message.indexOf(
-                              u"「KM20250401120000.mdb」を保存の前の状態に戻したものを使うときは、"
-                              "「KM20250401120000.mdb」を「KM.mdb」、「KM20250401120000.mdb-journal」を"
-                              "「KM.mdb-journal」という名前でコピーしてから、もう一度起動してください。"_s),
-                          -1)
+                EXPECT_NE(
+                    found.Message.indexOf(
+                        u"「KM20250401120000.mdb」を保存の前の状態に戻したものを使うときは、"
+                        "「KM20250401120000.mdb」を「KM.mdb」、「KM20250401120000.mdb-journal」を"
+                        "「KM.mdb-journal」という名前でコピーしてから、もう一度起動してください。"
+                        "起動するときに、保存の前の状態に戻します。「KM20250401120000.mdb」だけを"
+                        "コピーすると、途中で終わった保存の一部が書き込まれたままのデータが開きます。"_s),
+                    -1)
                     << found.Message.toStdString();
                 EXPECT_NE(found.Message.indexOf(u"\nほかのファイルを使うときは、そのファイルを「KM.mdb」"_s),
                           -1)
@@ -348,6 +363,7 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
                 EXPECT_FALSE(next.Stop) << next.Message.toStdString();
                 EXPECT_EQ(Snapshot(db.path()), oldRows);
                 EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+                EXPECT_EQ(FillerRewritten(db.path()), 0);
                 EXPECT_FALSE(QFileInfo::exists(db.path() + u"-journal"_s));
                 continue;
             }
@@ -360,6 +376,7 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
                 << found.Message.toStdString();
             EXPECT_EQ(Snapshot(db.path()), oldRows);
             EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+            EXPECT_EQ(FillerRewritten(db.path()), 0);
             EXPECT_NE(Inode(dated), Inode(db.path()));
             continue;
         }

@@ -188,47 +188,67 @@ TEST_F(RecoveryStartTest, AStaleJournalIsSetAsideAndTheBooksOpenWhole) {
 
 TEST_F(RecoveryStartTest, TheNewestCopyWithItsOwnJournalOpensPlayedBackWithTheUsersConsent) {
     // The newest year a dated copy whose save was cut short, its journal beside it; an older
-    // year beside them. The user is asked, sees what playing the journal back gives, and the
-    // books open as they were before that save; the copy and its journal stay as they are.
-    PutDatabase();
-    Damage({u"UPDATE \"PersonTable\" SET \"Name\" = '前の年度' WHERE \"ParentGuid\" = "
-            "'{00000000-0000-0000-0000-000000000000}'"_s});
+    // year beside them. The copy alone is damaged, or whole and holding part of the save (its
+    // changed records kept their size): either way the journal is its own. The user is asked,
+    // sees what playing the journal back gives, and the first offer at each window opens the
+    // books as they were before that save; the copy and its journal stay as they are.
     const QString older = Folder() + u"/KM20230401093000.mdb"_s;
-    ASSERT_TRUE(QFile::rename(DbPath(), older));
-    PutDatabase();
-    Damage({u"UPDATE \"PersonTable\" SET \"Name\" = '最新の年度' WHERE \"ParentGuid\" = "
-            "'{00000000-0000-0000-0000-000000000000}'"_s});
-    ASSERT_TRUE(QFile::rename(DbPath(), Dated()));
-    ASSERT_TRUE(LeaveHotJournal(Dated()));
-    const QByteArray dated = Bytes(Dated());
-    const QByteArray journal = Bytes(Dated() + u"-journal"_s);
-    m_shown.clear();
-    RecoveryChoiceAnswer answer(0);
+    const struct {
+        const char* name;
+        bool (*leave)(const QString&);
+    } saves[] = {
+        {"a save that leaves the copy damaged", LeaveHotJournal},
+        {"a save whose changed records kept their size", LeaveSameSizeHotJournal},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        for (const QString& path : {DbPath(), older, Dated(), Dated() + u"-journal"_s})
+            QFile::remove(path);
+        PutDatabase();
+        Damage({u"UPDATE \"PersonTable\" SET \"Name\" = '前の年度' WHERE \"ParentGuid\" = "
+                "'{00000000-0000-0000-0000-000000000000}'"_s});
+        ASSERT_TRUE(QFile::rename(DbPath(), older));
+        PutDatabase();
+        Damage({u"UPDATE \"PersonTable\" SET \"Name\" = '最新の年度' WHERE \"ParentGuid\" = "
+                "'{00000000-0000-0000-0000-000000000000}'"_s});
+        ASSERT_TRUE(QFile::rename(DbPath(), Dated()));
+        ASSERT_TRUE(save.leave(Dated()));
+        const QByteArray dated = Bytes(Dated());
+        const QByteArray journal = Bytes(Dated() + u"-journal"_s);
+        const QByteArray olderBytes = Bytes(older);
+        m_shown.clear();
+        RecoveryChoiceAnswer answer(0);
 
-    ASSERT_EQ(Start(), 0);
+        ASSERT_EQ(Start(), 0);
 
-    EXPECT_EQ(answer.opened, 1);
-    ASSERT_EQ(answer.files.size(), 2);
-    EXPECT_TRUE(answer.files[0].startsWith(
-        u"「KM20240401093000.mdb」以前のデータを、横にある途中で終わった保存の記録「KM20240401093000.mdb-"
-        u"journal」で\n"
-        "保存の前の状態に戻したもの（最終更新 "_s))
-        << answer.files[0].toStdString();
-    EXPECT_TRUE(answer.files[1].startsWith(u"「KM20230401093000.mdb」以前のデータ（最終更新 "_s));
-    EXPECT_TRUE(answer.openWaited);
-    ASSERT_EQ(m_shown.size(), 1u);
-    EXPECT_NE(m_shown[0].prompt.indexOf(u"以前のデータ「KM20240401093000."
-                                        u"mdb」を、途中で終わった保存の記録「KM20240401093000.mdb-journal」"
-                                        "で保存の前の状態に戻して、会計ファイルとして開きます。"_s),
-              -1)
-        << m_shown[0].prompt.toStdString();
-    ASSERT_NE(Mdl_Main::MainWindow(), nullptr);
-    EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"最新の年度"_s);
-    Mdl_Main::MainWindow()->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(IntegrityCheck(DbPath()), u"ok"_s);
-    EXPECT_EQ(Bytes(Dated()), dated);
-    EXPECT_EQ(Bytes(Dated() + u"-journal"_s), journal);
+        EXPECT_EQ(answer.opened, 1);
+        ASSERT_EQ(answer.files.size(), 2);
+        EXPECT_TRUE(answer.files[0].startsWith(
+            u"「KM20240401093000.mdb」以前のデータを、横にある途中で終わった保存の記録「KM20240401093000.mdb-"
+            u"journal」で\n"
+            "保存の前の状態に戻したもの（最終更新 "_s))
+            << answer.files[0].toStdString();
+        EXPECT_TRUE(answer.files[1].startsWith(u"「KM20230401093000.mdb」以前のデータ（最終更新 "_s));
+        EXPECT_TRUE(answer.openWaited);
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_NE(
+            m_shown[0].prompt.indexOf(u"以前のデータ「KM20240401093000."
+                                      u"mdb」を、途中で終わった保存の記録「KM20240401093000.mdb-journal」"
+                                      "で保存の前の状態に戻して、会計ファイルとして開きます。"_s),
+            -1)
+            << m_shown[0].prompt.toStdString();
+        EXPECT_EQ(m_shown[0].prompt.indexOf(u"別のフォルダーに移して"_s), -1)
+            << m_shown[0].prompt.toStdString();
+        ASSERT_NE(Mdl_Main::MainWindow(), nullptr);
+        EXPECT_EQ(Mdl_TableInfoCache::RootGroupName(), u"最新の年度"_s);
+        Mdl_Main::MainWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(IntegrityCheck(DbPath()), u"ok"_s);
+        EXPECT_EQ(FillerRewritten(DbPath()), 0);
+        EXPECT_EQ(Bytes(Dated()), dated);
+        EXPECT_EQ(Bytes(Dated() + u"-journal"_s), journal);
+        EXPECT_EQ(Bytes(older), olderBytes);
+    }
 }
 
 TEST_F(RecoveryStartTest, AStaleJournalWithoutACopyIsSetAsideAndANewDatabaseOpensWhole) {

@@ -95,6 +95,29 @@ TEST(FileCommitTest, AFileMadeBesideForAnotherWriterIsNewAndTakesThePlaceOnCommi
     EXPECT_EQ(reason, u"保存先のフォルダーが見つかりません。"_s);
 }
 
+TEST(FileCommitTest, AFileMadeBesideIsWrittenThroughTheDescriptorThatMadeIt) {
+    // Open where it was made, the new file takes the bytes whatever comes to stand at its name
+    // after (here a link to the user's file): nothing written by name reaches another file.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString users = dir.filePath(u"KM20250401120000.mdb"_s);
+    ASSERT_TRUE(FileCommit::WriteFile(users, "the user's books"));
+    QString reason;
+    int fd = -1;
+    const QString temporary = FileCommit::CreateFileBeside(users, &reason, &fd);
+    ASSERT_FALSE(temporary.isEmpty()) << reason.toStdString();
+    ASSERT_GE(fd, 0);
+    QFile made(temporary);
+    ASSERT_TRUE(made.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    const QString moved = dir.filePath(u"moved.tmp"_s);
+    ASSERT_TRUE(QFile::rename(temporary, moved));
+    ASSERT_TRUE(QFile::link(users, temporary));
+    EXPECT_EQ(made.write("the copy"), 8);
+    made.close();
+    EXPECT_EQ(FileBytes(users), QByteArray("the user's books"));
+    EXPECT_EQ(FileBytes(moved), QByteArray("the copy"));
+}
+
 TEST(FileCommitTest, ACopyUnderANewNameIsWholeOrNotThereAndNeverReplaces) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

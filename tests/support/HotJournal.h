@@ -7,7 +7,10 @@
 // then hot: the next connection to a file of that name plays it back.
 // LeaveUnplayedJournal: the same rewrite with a large cache, so that the child dies while it
 // still writes the journal: the file is untouched and SQLite never plays the journal, which
-// stays beside the file until the next save. Both made by SQLite itself, as a crash leaves them.
+// stays beside the file until the next save. LeaveSameSizeHotJournal: a hot journal of a
+// rewrite that keeps every record's size, of a column no index holds: the file is whole
+// alone too, and holds part of that save (FillerRewritten). All made by SQLite itself, as a
+// crash leaves them.
 // IntegrityCheck: "ok", or what PRAGMA integrity_check finds, read without changing the file.
 
 #include <QFile>
@@ -24,18 +27,23 @@ namespace HotJournalDetail {
 // of two pages, SQLite syncs its journal and writes changed pages into the file before the
 // end; with a large one, the child dies while it still writes the journal, whose header SQLite
 // keeps zeroed until it syncs it.
-inline bool CutShortASave(const QString& i_path, bool i_spill) {
+// A same-size rewrite turns the text (upper-case hex digits) to lower case, in place.
+inline bool CutShortASave(const QString& i_path, bool i_spill, bool i_sameSize = false) {
     const QByteArray name = QFile::encodeName(i_path);
     // Rows enough that a rewrite of them spills out of a cache of a few pages.
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return false;
     const int filled =
         sqlite3_exec(db,
-                     "CREATE TABLE \"Filler\" (\"n\" INTEGER, \"text\" TEXT);"
-                     "CREATE INDEX \"FillerText\" ON \"Filler\" (\"text\");"
-                     "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 1000) "
-                     "INSERT INTO \"Filler\" SELECT i, hex(randomblob(40)) FROM k;",
-                     nullptr, nullptr, nullptr);
+                     i_sameSize ? "CREATE TABLE \"Filler\" (\"n\" INTEGER, \"text\" TEXT);"
+                                : "CREATE TABLE \"Filler\" (\"n\" INTEGER, \"text\" TEXT);"
+                                  "CREATE INDEX \"FillerText\" ON \"Filler\" (\"text\");",
+                     nullptr, nullptr, nullptr) == SQLITE_OK
+            ? sqlite3_exec(db,
+                           "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 1000) "
+                           "INSERT INTO \"Filler\" SELECT i, hex(randomblob(40)) FROM k;",
+                           nullptr, nullptr, nullptr)
+            : SQLITE_ERROR;
     sqlite3_close_v2(db);
     if (filled != SQLITE_OK) return false;
     const pid_t child = ::fork();
@@ -45,8 +53,10 @@ inline bool CutShortASave(const QString& i_path, bool i_spill) {
         sqlite3_exec(cut, i_spill ? "PRAGMA cache_size = 2" : "PRAGMA cache_size = 100000", nullptr, nullptr,
                      nullptr);
         sqlite3_exec(cut,
-                     "BEGIN;"
-                     "UPDATE \"Filler\" SET \"text\" = hex(randomblob(40)) WHERE \"n\" <= 400;",
+                     i_sameSize ? "BEGIN;"
+                                  "UPDATE \"Filler\" SET \"text\" = lower(\"text\") WHERE \"n\" <= 400;"
+                                : "BEGIN;"
+                                  "UPDATE \"Filler\" SET \"text\" = hex(randomblob(40)) WHERE \"n\" <= 400;",
                      nullptr, nullptr, nullptr);
         ::_exit(0); // no commit, no rollback: as a crash
     }
@@ -68,6 +78,31 @@ inline bool LeaveUnplayedJournal(const QString& i_path) {
     if (!HotJournalDetail::CutShortASave(i_path, false)) return false;
     QFile journal(i_path + QStringLiteral("-journal"));
     return journal.open(QIODevice::ReadOnly) && journal.read(1) == QByteArray(1, '\0');
+}
+
+/// True when a hot journal of a save cut short is left beside the file whose every changed
+/// record kept its size: the file is whole alone as well as with the journal played.
+inline bool LeaveSameSizeHotJournal(const QString& i_path) {
+    return HotJournalDetail::CutShortASave(i_path, true, true);
+}
+
+/// The rows of that save's rewrite found in the file (one without a hot journal beside it:
+/// SQLite opens none for reading only): 0 in a file as it was before the save, -1 when it
+/// does not open.
+inline int FillerRewritten(const QString& i_path) {
+    sqlite3* db = nullptr;
+    int rewritten = -1;
+    if (sqlite3_open_v2(QFile::encodeName(i_path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM \"Filler\" WHERE \"text\" <> upper(\"text\")", -1,
+                               &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            rewritten = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(db);
+    return rewritten;
 }
 
 inline QString IntegrityCheck(const QString& i_path) {
