@@ -122,7 +122,7 @@ CandidatesCleared ClearCandidateJournals(const FilesThatMayHoldBooks& i_rFiles);
 std::optional<QString> WayForNewBooks(const Mdl_Misc::ResolvedPath& i_rDatabase, Recovery& o_rStop);
 
 /// Beside books that are there: whatever at their journal's name cannot be a journal is set
-/// aside. The notice, or a stop; an empty Recovery when nothing stood there.
+/// aside. The notice, or a stop; an empty Recovery when nothing was set aside.
 Recovery ClearBesideBooks(const Mdl_Misc::ResolvedPath& i_rDatabase);
 
 // ---- The user's texts (Mdl_ImportExport_RecoveryTexts.cpp)

@@ -146,7 +146,7 @@ QString NotItsJournalText(const QString& i_rstJournal, JournalOwner i_enOwner, c
         return found +
                QStringLiteral("が、このファイルは、それで保存の前の状態に戻しても戻さなくても壊れています");
     case JournalOwner::Untried:
-        return found + QStringLiteral("が、このファイルのものかを確かめられません。") + i_rstWhy.chopped(1);
+        return found + QStringLiteral("が、このファイルのものかを確かめられません。") + i_rstWhy;
     default:
         break;
     }
@@ -306,6 +306,15 @@ QString HeldFileText(const QString& i_rstDatabasePath, const QString& i_rstHeldP
                .arg(ShownName(i_rstHeldPath)) +
            ChangesOrNone(i_rstChanges, QString()) +
            QStringLiteral("\nそのプログラムを終了してから、もう一度起動してください。");
+}
+
+QString UnreadableFileText(const QString& i_rstDatabasePath, const QString& i_rstPath,
+                           const QString& i_rstWhy, const QString& i_rstChanges) {
+    return MissingDatabaseLead(i_rstDatabasePath) + i_rstWhy +
+           QStringLiteral("このファイルが会計データの代わりとなるかもしれないため、起動を中止しました。") +
+           ChangesOrNone(i_rstChanges, QString()) +
+           QStringLiteral("\n「%1」を読めるようにしてから、もう一度起動してください。")
+               .arg(ShownName(i_rstPath));
 }
 
 QString NoneUsableText(const QString& i_rstDatabasePath, const BooksLook& i_rstLook) {

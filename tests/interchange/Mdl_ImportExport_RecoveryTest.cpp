@@ -477,7 +477,8 @@ TEST_F(RecoveryTest, AJournalNameBesideTheOnlyCompleteCopyThatCannotBeSetAsideSt
          [&] { return LeaveHotJournal(dated); },
          u"がありますが、このファイルのものかを確かめられません。フォルダー（%1）に確かめるためのコピーを"
          "作れません。このフォルダーには書き込めません（読み取り専用か、書き込みが許可されていません）。"
-         "書き込めるようにしてから、もう一度起動してください\n"_s.arg(db.folder())},
+         "書き込めるようにしてから、もう一度起動してください。\nファイルはどれも変更していません。"_s.arg(
+             db.folder())},
         {"a hot journal of the copy's own that cannot be read",
          [&] {
              return QFile::remove(dated) && QFile::copy(newBooks, dated) && LeaveHotJournal(dated) &&
@@ -485,7 +486,7 @@ TEST_F(RecoveryTest, AJournalNameBesideTheOnlyCompleteCopyThatCannotBeSetAsideSt
          },
          u"がありますが、このファイルのものかを確かめられません。「KM20250401120000.mdb-journal」を読み書き"
          "できません（読み取り専用か、読み書きが許可されていません）。「KM20250401120000.mdb-journal」を"
-         "読めるようにしてから、もう一度起動してください\n"_s},
+         "読めるようにしてから、もう一度起動してください。\nファイルはどれも変更していません。"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -580,6 +581,81 @@ TEST_F(RecoveryTest, AHeldCandidateStopsTheLookAndChangesNothing) {
         flocked.reset();
         exclusive.reset();
         EXPECT_EQ(Bytes(c.held), before);
+    }
+}
+
+TEST_F(RecoveryTest, ACandidateTheUserCannotReadIsNamedAsUnreadableNotAsHeld) {
+    // No program holds a file the user the program runs as may not read (its own at mode 000,
+    // or another user's at 0600): start-up stops naming it as unreadable, changes nothing, and
+    // once the file is made readable, as the stop says, it opens.
+    const QString older = InFolder(u"KM20240401120000.mdb"_s);
+    ASSERT_TRUE(QFile::rename(db.path(), dated));
+    const QString report = u"/tmp/km-recovery-unreadable-%1.txt"_s.arg(::getpid());
+    const struct {
+        const char* name;
+        QString file;
+        uid_t owner;
+        mode_t mode;
+    } cases[] = {
+        {"the newest dated copy at mode 000", dated, UnprivilegedChild::kNobody, 0},
+        {"the newest dated copy another user's at 0600", dated, 0, 0600},
+        {"the work file another user's at 0600", WorkPath(), 0, 0600},
+    };
+    // Start-up in the child, taking the file when asked; "recovered\nmessage" in the report.
+    const auto startUp = [&](const QString& i_chosen) {
+        const int result = UnprivilegedChild::Run([&] {
+            const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(
+                Mdl_Misc::Resolve(db.path()), [&](const QString&, const auto& candidates) {
+                    for (qsizetype i = 0; i < candidates.size(); ++i)
+                        if (candidates[i].Path == i_chosen) return int(i);
+                    return -1;
+                });
+            QFile out(report);
+            if (!out.open(QIODevice::WriteOnly)) return 10;
+            out.write(QByteArray::number(found.Recovered) + '\n' + found.Message.toUtf8());
+            return 0;
+        });
+        const QString told = QString::fromUtf8(Bytes(report));
+        QFile::remove(report);
+        return result == 0 ? told : u"child %1"_s.arg(result);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& path : {db.path(), WorkPath(), older})
+            QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(newBooks, older));
+        if (c.file == WorkPath()) {
+            ASSERT_TRUE(QFile::copy(newBooks, WorkPath()));
+        }
+        const QString name = QFileInfo(c.file).fileName();
+        ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
+        const QByteArray file = QFile::encodeName(c.file);
+        ASSERT_EQ(::chown(file.constData(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+        const QByteArray bytes = Bytes(c.file);
+        const QStringList entries =
+            QDir(db.folder())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+        const QString told = startUp(c.file);
+        EXPECT_TRUE(told.startsWith(u"0\n"_s)) << told.toStdString();
+        EXPECT_NE(told.indexOf(
+                      u"「%1」を読めません（読み取りが許可されていません）。このファイルが会計データの"
+                      "代わりとなるかもしれないため、起動を中止しました。ファイルはどれも変更していません。"
+                      "\n「%1」を読めるようにしてから、もう一度起動してください。"_s.arg(name)),
+                  -1)
+            << told.toStdString();
+        EXPECT_EQ(told.indexOf(u"他のプログラム"_s), -1) << told.toStdString();
+        EXPECT_EQ(QDir(db.folder())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  entries);
+        EXPECT_EQ(Bytes(c.file), bytes);
+
+        // The advice followed, by the file's owner: the file opens.
+        ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+        const QString next = startUp(c.file);
+        EXPECT_TRUE(next.startsWith(u"1\n"_s)) << next.toStdString();
+        EXPECT_EQ(Snapshot(db.path()), Snapshot(c.file == WorkPath() ? older : dated));
     }
 }
 
@@ -1302,7 +1378,9 @@ TEST_F(RecoveryTest, AJournalASaveWritesWhereAFolderStoodIsLeftAtItsName) {
         EXPECT_EQ(QDir(db.folder()).entryList({u"*.stale-*"_s}, QDir::AllEntries | QDir::Hidden),
                   QStringList());
         if (c.booksThere) {
+            // Nothing was set aside, and nothing stands in the way: nothing to tell.
             EXPECT_FALSE(found.Stop) << found.Message.toStdString();
+            EXPECT_EQ(found.Message, QString());
         } else {
             // A journal file beside the copy: it stops as any other does, naming it.
             EXPECT_TRUE(found.Stop);
