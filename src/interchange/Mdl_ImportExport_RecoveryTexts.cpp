@@ -171,6 +171,11 @@ QString PassedOverWorkFileNote(const PassedOver& i_rPassed) {
         .arg(ShownName(i_rPassed.Path), i_rPassed.Why, KeptNote(i_rPassed));
 }
 
+QString MakeRoomText(qint64 i_inBytes) {
+    return QStringLiteral("%1以上の空きを作ってから、もう一度起動してください。")
+        .arg(QLocale(QLocale::Japanese).formattedDataSize(i_inBytes, 0, QLocale::DataSizeTraditionalFormat));
+}
+
 QString DescribeList(const BooksLook& i_rstLook) {
     QStringList lines;
     for (const BooksCandidate& books : i_rstLook.Candidates)
