@@ -26,6 +26,15 @@ std::function<void(const char*)>& recoveryStepHook() {
     return s_hook;
 }
 
+// Start-up stops on a file it must read and cannot: one this process may not read is named as
+// such (the in-use test takes it for held), one another program holds as held.
+QString refusedFileText(const QString& i_rstDatabasePath, const QString& i_rstPath,
+                        const QString& i_rstChanges = QString()) {
+    if (const QString why = Mdl_Misc::NotReadableReason(i_rstPath); !why.isEmpty())
+        return UnreadableFileText(i_rstDatabasePath, i_rstPath, why, i_rstChanges);
+    return HeldFileText(i_rstDatabasePath, i_rstPath, i_rstChanges);
+}
+
 // Whether the file (and the journal it is to be played with) is as the look found it: nothing
 // else at its journal's name, its own journal byte for byte what was tried.
 bool asLookedAt(const BooksCandidate& i_rstCandidate) {
@@ -41,7 +50,7 @@ bool asLookedAt(const BooksCandidate& i_rstCandidate) {
 QString changedSinceTheLook(const QString& i_rstDatabasePath, const BooksCandidate& i_rstCandidate,
                             const QString& i_rstFailed, const QString& i_rstChanges) {
     if (Mdl_Misc::IsFileLocked(i_rstCandidate.Path))
-        return HeldFileText(i_rstDatabasePath, i_rstCandidate.Path, i_rstChanges);
+        return refusedFileText(i_rstDatabasePath, i_rstCandidate.Path, i_rstChanges);
     if (!asLookedAt(i_rstCandidate)) return ChangedSinceTheLookText(i_rstFailed, i_rstChanges);
     return QString();
 }
@@ -240,17 +249,18 @@ Recovery RecoverDatabaseFile(const Mdl_Misc::ResolvedPath& i_rDatabase, const Bo
         RemoveSecondNamesOfBooks(i_rDatabase.Real);
         return ClearBesideBooks(i_rDatabase);
     }
-    // Another program's hold stops start-up before anything changes; the journal names of the
-    // files found are cleared before they are looked at.
+    // Another program's hold, or a file this process may not read, stops start-up before
+    // anything changes; the journal names of the files found are cleared before they are
+    // looked at.
     const FilesThatMayHoldBooks files = FilesBesideMissingBooks(i_rDatabase);
     for (const auto& [path, kind] : files)
-        if (Mdl_Misc::IsFileLocked(path)) return Stopped(HeldFileText(i_rDatabase.Path, path));
+        if (Mdl_Misc::IsFileLocked(path)) return Stopped(refusedFileText(i_rDatabase.Path, path));
     const CandidatesCleared cleared = ClearCandidateJournals(files);
 
     BooksLook look = LookForBooks(i_rDatabase);
     if (look.What == BooksLook::Finding::Nothing) return makeWayForNewBooks(i_rDatabase);
     if (look.What == BooksLook::Finding::InUse)
-        return Stopped(HeldFileText(i_rDatabase.Path, look.HeldPath, cleared.Changes));
+        return Stopped(refusedFileText(i_rDatabase.Path, look.HeldPath, cleared.Changes));
     // A file that could not be read may hold the newest year: neither another file nor an empty
     // database takes its place without the user.
     if (const QList<PassedOver> unread = unreadFiles(look, cleared); !unread.isEmpty())

@@ -114,8 +114,8 @@ struct BooksLook {
         /// complete only with its own journal played: the user chooses among the Candidates,
         /// newest last write first.
         Choose,
-        /// Another program holds a file that would have to be looked at (HeldPath): start-up
-        /// stops and changes nothing.
+        /// Another program holds a file that would have to be looked at, or it cannot be read
+        /// (HeldPath): start-up stops and changes nothing.
         InUse,
         /// Dated copies or work files are there, but none opens as books.
         NoneUsable,
@@ -208,6 +208,10 @@ QString MissingDatabaseLead(const QString& i_rstDatabasePath);
 /// what start-up changed before ("" for nothing).
 QString HeldFileText(const QString& i_rstDatabasePath, const QString& i_rstHeldPath,
                      const QString& i_rstChanges = QString());
+/// Start-up stopped on a file that may hold the books and that this process may not read
+/// (i_rstWhy, naming it: Mdl_Misc::NotReadableReason); what to do. The changes as for HeldFileText.
+QString UnreadableFileText(const QString& i_rstDatabasePath, const QString& i_rstPath,
+                           const QString& i_rstWhy, const QString& i_rstChanges = QString());
 /// Nothing opens as books: an empty database is made, the files found stay (the work file
 /// under its kept name).
 QString NoneUsableText(const QString& i_rstDatabasePath, const BooksLook& i_rstLook);

@@ -88,8 +88,9 @@ Recovery ClearBesideBooks(const Mdl_Misc::ResolvedPath& i_rDatabase) {
     const QString done = SetAsideText(clearing.Aside, QStringLiteral("この会計ファイル"));
     const QString text = BesideBooksText(i_rDatabase.Path, clearing, done);
     if (!clearing.cleared()) return Stopped(text);
+    // A save's journal that took the name meanwhile was left as it is: nothing was done.
     Recovery recovery;
-    recovery.Message = text;
+    if (!done.isEmpty()) recovery.Message = text;
     return recovery;
 }
 

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <sqlite3.h>
 
@@ -52,11 +51,9 @@ QString copyAndHash(const QString& i_rstFrom, const QString& i_rstTo, int i_inTo
     const auto notWritten = [&](int i_inErrno) {
         const QString folder = QDir::toNativeSeparators(QFileInfo(i_rstTo).absolutePath());
         if (i_inErrno == ENOSPC || i_inErrno == EDQUOT || to.error() == QFileDevice::ResourceError)
-            return QStringLiteral("フォルダー（%1）に確かめるためのコピーを作れません。%2"
-                                  "%3以上の空きを作ってから、もう一度起動してください。")
-                .arg(folder, FileCommit::ErrnoReason(ENOSPC),
-                     QLocale(QLocale::Japanese)
-                         .formattedDataSize(i_inNeeded, 0, QLocale::DataSizeTraditionalFormat));
+            return QStringLiteral("フォルダー（%1）に確かめるためのコピーを作れません。%2")
+                       .arg(folder, FileCommit::ErrnoReason(ENOSPC)) +
+                   MakeRoomText(i_inNeeded);
         return QStringLiteral("フォルダー（%1）に確かめるためのコピーを作れません。%2"
                               "書き込めるようにしてから、もう一度起動してください。")
             .arg(folder, FileCommit::ErrnoReason(i_inErrno));
@@ -96,12 +93,7 @@ class TriedCopy {
 public:
     TriedCopy(const QString& i_rstPath, const QString& i_rstJournal, BooksCandidate::Kind i_enKind) {
         RecoveryStep("try journal");
-        // Room for the copies tried and, once the user takes the file, for the copy put in
-        // place beside them, with a megabyte over for the file system's own use, in whole
-        // megabytes rounded up: the user who makes that much room can go on.
-        constexpr qint64 kMiB = 1024 * 1024;
-        const qint64 needed =
-            ((2 * QFileInfo(i_rstPath).size() + QFileInfo(i_rstJournal).size() + kMiB) / kMiB + 1) * kMiB;
+        const qint64 needed = RoomToTry(i_rstPath, i_rstJournal);
         // What cannot be read is named before a folder that cannot take the copies.
         for (const QString& path : {i_rstPath, i_rstJournal}) {
             QFile file(path);
@@ -223,6 +215,9 @@ QByteArray FingerprintWithJournal(const QString& i_rstPath, const QString& i_rst
 
 QString BringPlayedInPlace(const BooksCandidate& i_rstCandidate, const QString& i_rstDatabase) {
     const TriedCopy tried(i_rstCandidate.Path, i_rstCandidate.Journal, i_rstCandidate.What);
+    // The folder may have become unwritable, or the disk full, while the user chose: the try's
+    // own reason, with what to do, before anything it could not tell.
+    if (!tried.why().isEmpty()) return tried.why();
     if (tried.fingerprint() != i_rstCandidate.Fingerprint || tried.owner() != JournalOwner::Own)
         return QStringLiteral("このファイルは、確認したあとに変更されています。");
     RecoveryStep("copy");
@@ -232,8 +227,18 @@ QString BringPlayedInPlace(const BooksCandidate& i_rstCandidate, const QString& 
         RecoveryStep("put in place");
         return true;
     };
-    if (!FileCommit::CopyUnderNewName(tried.copy(), i_rstDatabase, sound, &reason)) return reason;
-    return QString();
+    if (FileCommit::CopyUnderNewName(tried.copy(), i_rstDatabase, sound, &reason)) return QString();
+    // No room: the next start makes the same copies again, and needs the room the try names.
+    if (reason == FileCommit::ErrnoReason(ENOSPC))
+        return QStringLiteral("フォルダー（%1）に会計ファイルを作れません。")
+                   .arg(QDir::toNativeSeparators(QFileInfo(i_rstDatabase).absolutePath())) +
+               reason + MakeRoomText(RoomToTry(i_rstCandidate.Path, i_rstCandidate.Journal));
+    return reason;
+}
+
+qint64 RoomToTry(const QString& i_rstPath, const QString& i_rstJournal) {
+    constexpr qint64 kMiB = 1024 * 1024;
+    return ((2 * QFileInfo(i_rstPath).size() + QFileInfo(i_rstJournal).size() + kMiB) / kMiB + 1) * kMiB;
 }
 
 void RemoveTriedCopies(const Mdl_Misc::ResolvedPath& i_rDatabase) {

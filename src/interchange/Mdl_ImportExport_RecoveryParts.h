@@ -75,6 +75,12 @@ struct JournalTried {
 /// journal are only read, the copies removed on every path.
 JournalTried TryJournal(const QString& i_rstPath, const QString& i_rstJournal, BooksCandidate::Kind i_enKind);
 
+/// The room in the file's folder that the try of its journal and, once the user takes the
+/// file, the copy put in place need: the copies tried and the copy put in place beside them,
+/// with a megabyte over for the file system's own use, in whole megabytes rounded up. The user
+/// who makes that much room can go on.
+qint64 RoomToTry(const QString& i_rstPath, const QString& i_rstJournal);
+
 /// The file and its journal together, as bytes to compare: "" when either cannot be read.
 QByteArray FingerprintWithJournal(const QString& i_rstPath, const QString& i_rstJournal);
 
@@ -122,7 +128,7 @@ CandidatesCleared ClearCandidateJournals(const FilesThatMayHoldBooks& i_rFiles);
 std::optional<QString> WayForNewBooks(const Mdl_Misc::ResolvedPath& i_rDatabase, Recovery& o_rStop);
 
 /// Beside books that are there: whatever at their journal's name cannot be a journal is set
-/// aside. The notice, or a stop; an empty Recovery when nothing stood there.
+/// aside. The notice, or a stop; an empty Recovery when nothing was set aside.
 Recovery ClearBesideBooks(const Mdl_Misc::ResolvedPath& i_rDatabase);
 
 // ---- The user's texts (Mdl_ImportExport_RecoveryTexts.cpp)
@@ -168,6 +174,8 @@ QString AtJournalNamesText(const QStringList& i_rstJournals);
 /// damaged with or without it, is not read; for a journal that could not be tried, the cause
 /// (i_rstWhy) and what to do.
 QString NotItsJournalText(const QString& i_rstJournal, JournalOwner i_enOwner, const QString& i_rstWhy = {});
+/// What to do where the disk has no room for the copies (RoomToTry's bytes), for the user.
+QString MakeRoomText(qint64 i_inBytes);
 /// The files looked at, one a line, for a message.
 QString DescribeList(const BooksLook& i_rstLook);
 

@@ -150,7 +150,7 @@ QString NotItsJournalText(const QString& i_rstJournal, JournalOwner i_enOwner, c
         return found +
                QStringLiteral("が、このファイルは、それで保存の前の状態に戻しても戻さなくても壊れています");
     case JournalOwner::Untried:
-        return found + QStringLiteral("が、このファイルのものかを確かめられません。") + i_rstWhy.chopped(1);
+        return found + QStringLiteral("が、このファイルのものかを確かめられません。") + i_rstWhy;
     default:
         break;
     }
@@ -173,6 +173,11 @@ QString KeptNote(const PassedOver& i_rPassed) {
 QString PassedOverWorkFileNote(const PassedOver& i_rPassed) {
     return QStringLiteral("\n「%1」は%2。このファイルは使わず、%3")
         .arg(ShownName(i_rPassed.Path), i_rPassed.Why, KeptNote(i_rPassed));
+}
+
+QString MakeRoomText(qint64 i_inBytes) {
+    return QStringLiteral("%1以上の空きを作ってから、もう一度起動してください。")
+        .arg(QLocale(QLocale::Japanese).formattedDataSize(i_inBytes, 0, QLocale::DataSizeTraditionalFormat));
 }
 
 QString DescribeList(const BooksLook& i_rstLook) {
@@ -310,6 +315,15 @@ QString HeldFileText(const QString& i_rstDatabasePath, const QString& i_rstHeldP
                .arg(ShownName(i_rstHeldPath)) +
            ChangesOrNone(i_rstChanges, QString()) +
            QStringLiteral("\nそのプログラムを終了してから、もう一度起動してください。");
+}
+
+QString UnreadableFileText(const QString& i_rstDatabasePath, const QString& i_rstPath,
+                           const QString& i_rstWhy, const QString& i_rstChanges) {
+    return MissingDatabaseLead(i_rstDatabasePath) + i_rstWhy +
+           QStringLiteral("このファイルが会計データの代わりとなるかもしれないため、起動を中止しました。") +
+           ChangesOrNone(i_rstChanges, QString()) +
+           QStringLiteral("\n「%1」を読めるようにしてから、もう一度起動してください。")
+               .arg(ShownName(i_rstPath));
 }
 
 QString NoneUsableText(const QString& i_rstDatabasePath, const BooksLook& i_rstLook) {

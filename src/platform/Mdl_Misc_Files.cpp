@@ -202,6 +202,18 @@ QString FolderNotWritableReason(const QString& i_rstFile) {
         .arg(QDir::toNativeSeparators(folder));
 }
 
+QString NotReadableReason(const QString& i_rstFile) {
+    if (!isExistingFile(i_rstFile)) return QString();
+    // Asked of the system as the copy will meet it; no blocking on a pipe put there meanwhile.
+    const Fd file{::open(QFile::encodeName(i_rstFile).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd >= 0) return QString();
+    const int error = errno;
+    const QString name = QFileInfo(i_rstFile).fileName();
+    if (error == EACCES || error == EPERM)
+        return QStringLiteral("「%1」を読めません（読み取りが許可されていません）。").arg(name);
+    return QStringLiteral("「%1」を読めません（エラー番号 %2）。").arg(name).arg(error);
+}
+
 QString NotWritableReason(const QString& i_rstFile) {
     const QByteArray file = QFile::encodeName(i_rstFile);
     if (::access(file.constData(), F_OK) == 0 && ::access(file.constData(), W_OK) != 0)

@@ -36,5 +36,8 @@ bool IsOnSameFileSystem(const QString& i_rstFile, const QString& i_rstFolder);
 QString NotWritableReason(const QString& i_rstFile);
 /// The same for the folder of the file alone.
 QString FolderNotWritableReason(const QString& i_rstFile);
+/// Why this process may not open the file for reading, as a copy of it must, for the user,
+/// naming the file; "" when it may, or when no file is at the path.
+QString NotReadableReason(const QString& i_rstFile);
 
 } // namespace Mdl_Misc

@@ -11,6 +11,7 @@
 #include "support/ExclusiveLock.h"
 #include "support/HotJournal.h"
 #include "support/Prerequisite.h"
+#include "support/ReadOnlyMount.h"
 #include "support/SmallDisk.h"
 #include "support/SqliteFile.h"
 #include "support/UnprivilegedChild.h"
@@ -421,32 +422,60 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
 
 TEST_F(RecoveryTest, AFileChangedWhileTheUserChoseIsNotPutBack) {
     // The choice window stays open as long as the user likes; the file chosen may be written to
-    // meanwhile. What is put back is only ever what was looked at.
+    // meanwhile, or its folder may stop taking files. What is put back is only ever what was
+    // looked at, and a folder that fails says so, not that the file changed.
     const QString datedJournal = dated + u"-journal"_s;
     const QString older = InFolder(u"KM20240401120000.mdb"_s);
     ASSERT_TRUE(QFile::rename(db.path(), dated));
     ASSERT_TRUE(QFile::copy(newBooks, older));
     const QString pristine = InFolder(u"pristine.mdb"_s);
     ASSERT_TRUE(QFile::copy(dated, pristine));
+    const QString changedText = u"このファイルは、確認したあとに変更されています。"_s;
+    std::optional<ReadOnlyMount> readOnly;
     const struct {
         const char* name;
         std::function<bool()> before; // before the look
         std::function<bool()> meanwhile;
+        QString told;                 // after the file that could not be put back
+        std::function<void()> advice; // what the stop says to do, done; none: nothing to do
     } cases[] = {
-        {"a copy that gets a journal", [] { return true; }, [&] { return LeaveUnplayedJournal(dated); }},
-        {"a copy that is removed", [] { return true; }, [&] { return QFile::remove(dated); }},
-        {"a copy whose own journal is written to", [&] { return LeaveHotJournal(dated); },
+        {"a copy that gets a journal",
+         [] { return true; },
+         [&] { return LeaveUnplayedJournal(dated); },
+         changedText,
+         {}},
+        {"a copy that is removed",
+         [] { return true; },
+         [&] { return QFile::remove(dated); },
+         changedText,
+         {}},
+        {"a copy whose own journal is written to",
+         [&] { return LeaveHotJournal(dated); },
          [&] {
              QFile file(datedJournal);
              return file.open(QIODevice::Append) && file.write(QByteArray(512, '\0')) == 512;
-         }},
+         },
+         changedText,
+         {}},
+        {"a copy with its own journal whose folder turns read-only", [&] { return LeaveHotJournal(dated); },
+         [&] {
+             readOnly.emplace(db.folder());
+             return readOnly->isMounted();
+         },
+         u"フォルダー（%1）に確かめるためのコピーを作れません。このフォルダーには書き込めません"
+         "（読み取り専用か、書き込みが許可されていません）。書き込めるようにしてから、もう一度起動してください。"_s
+             .arg(db.folder()),
+         [&] { readOnly.reset(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        QFile::remove(db.path());
         QFile::remove(dated);
         QFile::remove(datedJournal);
         ASSERT_TRUE(QFile::copy(pristine, dated));
         ASSERT_TRUE(c.before());
+        const QStringList entries =
+            QDir(db.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         bool changed = false;
         const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(
             Mdl_Misc::Resolve(db.path()), [&](const QString&, const auto& candidates) {
@@ -455,15 +484,23 @@ TEST_F(RecoveryTest, AFileChangedWhileTheUserChoseIsNotPutBack) {
                     if (candidates[i].Path == dated) return int(i);
                 return -1;
             });
+        if (!changed && readOnly) KM_SKIP_OR_FAIL(readOnly->why().toStdString());
         ASSERT_TRUE(changed);
         EXPECT_FALSE(found.Recovered);
-        EXPECT_NE(
-            found.Message.indexOf(
-                u"「KM20250401120000.mdb」を会計ファイルとして戻せませんでした。"
-                "このファイルは、確認したあとに変更されています。\nファイルはどれも変更していません。"_s),
-            -1)
+        EXPECT_NE(found.Message.indexOf(u"「KM20250401120000.mdb」を会計ファイルとして戻せませんでした。"_s +
+                                        c.told + u"\nファイルはどれも変更していません。"_s),
+                  -1)
             << found.Message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(db.path()));
+        if (!c.advice) continue;
+        // Nothing was changed, and the advice followed, the file chosen opens.
+        c.advice();
+        EXPECT_EQ(QDir(db.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  entries);
+        const Mdl_ImportExport::Recovery next = Recover(db.path(), dated);
+        EXPECT_TRUE(next.Recovered) << next.Message.toStdString();
+        EXPECT_EQ(Snapshot(db.path()), oldRows);
+        EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
     }
 }
 
@@ -494,7 +531,8 @@ TEST_F(RecoveryTest, AJournalNameBesideTheOnlyCompleteCopyThatCannotBeSetAsideSt
          [&] { return LeaveHotJournal(dated); },
          u"がありますが、このファイルのものかを確かめられません。フォルダー（%1）に確かめるためのコピーを"
          "作れません。このフォルダーには書き込めません（読み取り専用か、書き込みが許可されていません）。"
-         "書き込めるようにしてから、もう一度起動してください\n"_s.arg(db.folder())},
+         "書き込めるようにしてから、もう一度起動してください。\nファイルはどれも変更していません。"_s.arg(
+             db.folder())},
         {"a hot journal of the copy's own that cannot be read",
          [&] {
              return QFile::remove(dated) && QFile::copy(newBooks, dated) && LeaveHotJournal(dated) &&
@@ -502,7 +540,7 @@ TEST_F(RecoveryTest, AJournalNameBesideTheOnlyCompleteCopyThatCannotBeSetAsideSt
          },
          u"がありますが、このファイルのものかを確かめられません。「KM20250401120000.mdb-journal」を読み書き"
          "できません（読み取り専用か、読み書きが許可されていません）。「KM20250401120000.mdb-journal」を"
-         "読めるようにしてから、もう一度起動してください\n"_s},
+         "読めるようにしてから、もう一度起動してください。\nファイルはどれも変更していません。"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -597,6 +635,81 @@ TEST_F(RecoveryTest, AHeldCandidateStopsTheLookAndChangesNothing) {
         flocked.reset();
         exclusive.reset();
         EXPECT_EQ(Bytes(c.held), before);
+    }
+}
+
+TEST_F(RecoveryTest, ACandidateTheUserCannotReadIsNamedAsUnreadableNotAsHeld) {
+    // No program holds a file the user the program runs as may not read (its own at mode 000,
+    // or another user's at 0600): start-up stops naming it as unreadable, changes nothing, and
+    // once the file is made readable, as the stop says, it opens.
+    const QString older = InFolder(u"KM20240401120000.mdb"_s);
+    ASSERT_TRUE(QFile::rename(db.path(), dated));
+    const QString report = u"/tmp/km-recovery-unreadable-%1.txt"_s.arg(::getpid());
+    const struct {
+        const char* name;
+        QString file;
+        uid_t owner;
+        mode_t mode;
+    } cases[] = {
+        {"the newest dated copy at mode 000", dated, UnprivilegedChild::kNobody, 0},
+        {"the newest dated copy another user's at 0600", dated, 0, 0600},
+        {"the work file another user's at 0600", WorkPath(), 0, 0600},
+    };
+    // Start-up in the child, taking the file when asked; "recovered\nmessage" in the report.
+    const auto startUp = [&](const QString& i_chosen) {
+        const int result = UnprivilegedChild::Run([&] {
+            const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(
+                Mdl_Misc::Resolve(db.path()), [&](const QString&, const auto& candidates) {
+                    for (qsizetype i = 0; i < candidates.size(); ++i)
+                        if (candidates[i].Path == i_chosen) return int(i);
+                    return -1;
+                });
+            QFile out(report);
+            if (!out.open(QIODevice::WriteOnly)) return 10;
+            out.write(QByteArray::number(found.Recovered) + '\n' + found.Message.toUtf8());
+            return 0;
+        });
+        const QString told = QString::fromUtf8(Bytes(report));
+        QFile::remove(report);
+        return result == 0 ? told : u"child %1"_s.arg(result);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& path : {db.path(), WorkPath(), older})
+            QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(newBooks, older));
+        if (c.file == WorkPath()) {
+            ASSERT_TRUE(QFile::copy(newBooks, WorkPath()));
+        }
+        const QString name = QFileInfo(c.file).fileName();
+        ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
+        const QByteArray file = QFile::encodeName(c.file);
+        ASSERT_EQ(::chown(file.constData(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+        const QByteArray bytes = Bytes(c.file);
+        const QStringList entries =
+            QDir(db.folder())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+        const QString told = startUp(c.file);
+        EXPECT_TRUE(told.startsWith(u"0\n"_s)) << told.toStdString();
+        EXPECT_NE(told.indexOf(
+                      u"「%1」を読めません（読み取りが許可されていません）。このファイルが会計データの"
+                      "代わりとなるかもしれないため、起動を中止しました。ファイルはどれも変更していません。"
+                      "\n「%1」を読めるようにしてから、もう一度起動してください。"_s.arg(name)),
+                  -1)
+            << told.toStdString();
+        EXPECT_EQ(told.indexOf(u"他のプログラム"_s), -1) << told.toStdString();
+        EXPECT_EQ(QDir(db.folder())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  entries);
+        EXPECT_EQ(Bytes(c.file), bytes);
+
+        // The advice followed, by the file's owner: the file opens.
+        ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+        const QString next = startUp(c.file);
+        EXPECT_TRUE(next.startsWith(u"1\n"_s)) << next.toStdString();
+        EXPECT_EQ(Snapshot(db.path()), Snapshot(c.file == WorkPath() ? older : dated));
     }
 }
 
@@ -959,6 +1072,58 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
     EXPECT_NE(Offered(otherDated), nullptr);
     EXPECT_TRUE(taken.Recovered) << taken.Message.toStdString();
     EXPECT_EQ(IntegrityCheck(target), u"ok"_s);
+
+    // The disk fills while the user chooses, or has room for the copies tried but not for the
+    // copy put in place: each stop names the room the try names, nothing is changed, and that
+    // much room made, the copy chosen opens.
+    const qint64 copySize = QFileInfo(otherDated).size();
+    const qint64 journalSize = QFileInfo(otherDated + u"-journal"_s).size();
+    ASSERT_GT(copySize, journalSize + 64 * 1024);
+    const QString lead =
+        u"「KM20250401120000.mdb」を会計ファイルとして戻せませんでした。フォルダー（%1）に"_s.arg(
+            disk.path());
+    const struct {
+        const char* name;
+        qint64 leftMeanwhile; // bytes left free while the user chooses
+        QString told;         // after the lead
+    } roomCases[] = {
+        {"the disk fills while the user chooses", 4096,
+         u"確かめるためのコピーを作れません。ディスクの空き容量が足りません。"_s},
+        {"room for the copies tried and not for the copy put in place", copySize + journalSize + 16 * 1024,
+         u"会計ファイルを作れません。ディスクの空き容量が足りません。"_s},
+    };
+    for (const auto& c : roomCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        QFile::remove(disk.filePath(u"filler"_s));
+        const QStringList entries = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        const Mdl_ImportExport::Recovery full = Mdl_ImportExport::RecoverDatabaseFile(
+            Mdl_Misc::Resolve(db.path()), [&](const QString&, const auto& candidates) {
+                disk.fillLeaving(c.leftMeanwhile);
+                for (qsizetype i = 0; i < candidates.size(); ++i)
+                    if (candidates[i].Path == otherDated) return int(i);
+                return -1;
+            });
+        EXPECT_TRUE(full.Stop);
+        EXPECT_EQ(full.Message.indexOf(u"確認したあとに変更されています"_s), -1)
+            << full.Message.toStdString();
+        EXPECT_NE(full.Message.indexOf(lead + c.told), -1) << full.Message.toStdString();
+        const QRegularExpressionMatch asked =
+            QRegularExpression(
+                u"(\\d+) MB以上の空きを作ってから、もう一度起動してください。\nファイルはどれも変更していません。"_s)
+                .match(full.Message);
+        ASSERT_TRUE(asked.hasMatch()) << full.Message.toStdString();
+        // The same room as the try asks for when it cannot make its copies.
+        EXPECT_EQ(asked.captured(1), room.captured(1));
+        QStringList after = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        after.removeAll(u"filler"_s);
+        EXPECT_EQ(after, entries);
+        ASSERT_TRUE(QFile::remove(disk.filePath(u"filler"_s)));
+        disk.fillLeaving(asked.captured(1).toLongLong() * 1024 * 1024);
+        const Mdl_ImportExport::Recovery next = Recover(db.path(), otherDated);
+        EXPECT_TRUE(next.Recovered) << next.Message.toStdString();
+        EXPECT_EQ(IntegrityCheck(target), u"ok"_s);
+    }
 }
 
 TEST_F(RecoveryTest, KilledAtAnyStepTheNextStartOpensWholeBooks) {
@@ -1319,7 +1484,9 @@ TEST_F(RecoveryTest, AJournalASaveWritesWhereAFolderStoodIsLeftAtItsName) {
         EXPECT_EQ(QDir(db.folder()).entryList({u"*.stale-*"_s}, QDir::AllEntries | QDir::Hidden),
                   QStringList());
         if (c.booksThere) {
+            // Nothing was set aside, and nothing stands in the way: nothing to tell.
             EXPECT_FALSE(found.Stop) << found.Message.toStdString();
+            EXPECT_EQ(found.Message, QString());
         } else {
             // A journal file beside the copy: it stops as any other does, naming it.
             EXPECT_TRUE(found.Stop);
