@@ -13,7 +13,8 @@ namespace Mdl_FailureText {
 
 /// One sentence (or two) saying why the operation failed; never empty. A file SQLite cannot
 /// open or write where the books' journal of a save cut short is what stops it (the journal
-/// cannot be opened for reading and writing) names that journal, not the books.
+/// cannot be opened for reading and writing, and no save holds the books: a save under way
+/// keeps its journal to itself) names that journal, not the books.
 QString FailureReason(const std::exception& i_rException);
 
 /// Why a save of the books that was cut short cannot be played back into them because of its
