@@ -20,8 +20,13 @@ class SaveUnderWay {
 public:
     enum class Pages { Cached, Spilled };
 
-    /// Begins the save in the file; the file needs a table "T" with a column "n".
-    SaveUnderWay(const QString& i_path, Pages i_enPages) {
+    /// Rows enough to spill out of a cache of two pages, into a table "T" with a column "n".
+    static constexpr const char* kRowsIntoT =
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+        "INSERT INTO \"T\" SELECT i FROM k";
+
+    /// Begins the save in the file and writes in it (i_write: SQL for the file's tables).
+    SaveUnderWay(const QString& i_path, Pages i_enPages, const char* i_write = kRowsIntoT) {
         int ready[2];
         int end[2];
         if (::pipe(ready) != 0) return;
@@ -41,11 +46,8 @@ public:
                 sqlite3_exec(
                     db, i_enPages == Pages::Spilled ? "PRAGMA cache_size = 2" : "PRAGMA cache_size = 10000",
                     nullptr, nullptr, nullptr) == SQLITE_OK &&
-                sqlite3_exec(db,
-                             "BEGIN IMMEDIATE; "
-                             "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
-                             "INSERT INTO \"T\" SELECT i FROM k",
-                             nullptr, nullptr, nullptr) == SQLITE_OK;
+                sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                sqlite3_exec(db, i_write, nullptr, nullptr, nullptr) == SQLITE_OK;
             const char told = begun ? '1' : '0';
             if (::write(ready[1], &told, 1) != 1) ::_exit(2);
             char none = 0;
