@@ -20,8 +20,9 @@ const QString kHeld = QStringLiteral("データベースファイルを他のプ
 
 // SQLite reports a hot journal it cannot open for reading and writing as a file it cannot open
 // (SQLITE_CANTOPEN), which reads as write-protected books: where the books' journal is what
-// stops it, the journal is named and why. "" otherwise.
-QString booksJournalReason() {
+// stops it, the journal is named and why, then what to do (i_rstThen, its %1 the journal's
+// name). "" otherwise.
+QString booksJournalReason(const QString& i_rstThen) {
     const QString database = Mdl_Main::DatabasePath();
     if (database.isEmpty()) return QString();
     const QString journal = RollbackJournal::Of(Mdl_Misc::RealFilePath(database));
@@ -31,22 +32,20 @@ QString booksJournalReason() {
     return QStringLiteral(
                "会計ファイルの横に途中で終わった保存の記録「%1」があり、これを会計ファイルに戻せません。")
                .arg(name) +
-           JournalFailureReason(journal, error) +
-           QStringLiteral("「%1」を読み書きできるようにしてから、やり直してください。").arg(name);
+           JournalFailureReason(journal, error) + i_rstThen.arg(name);
 }
 // What keeps the books from being written, named: their journal (booksJournalReason), the
 // books themselves, or their folder, where SQLite keeps and removes the journal. "" when none
 // of them does.
-QString booksAccessReason() {
-    if (const QString journal = booksJournalReason(); !journal.isEmpty()) return journal;
+QString booksAccessReason(const QString& i_rstJournalThen) {
+    if (const QString journal = booksJournalReason(i_rstJournalThen); !journal.isEmpty()) return journal;
     const QString database = Mdl_Main::DatabasePath();
     if (database.isEmpty()) return QString();
     return Mdl_Misc::NotWritableReason(Mdl_Misc::RealFilePath(database));
 }
 
-} // namespace
-
-QString FailureReason(const std::exception& i_rException) {
+// FailureReason, the books' journal followed by i_rstJournalThen where it is what stops them.
+QString failureReason(const std::exception& i_rException, const QString& i_rstJournalThen) {
     if (const auto* stored = dynamic_cast<const ado::StoredValueError*>(&i_rException)) {
         // Named as the windows name them, with the stored names for whoever mends the file
         // with another tool.
@@ -69,7 +68,7 @@ QString FailureReason(const std::exception& i_rException) {
         case ado::ErrorCause::Busy:
             return kHeld + QStringLiteral("しばらくしてからもう一度お試しください。");
         case ado::ErrorCause::ReadOnly:
-            if (const QString books = booksAccessReason(); !books.isEmpty()) return books;
+            if (const QString books = booksAccessReason(i_rstJournalThen); !books.isEmpty()) return books;
             return QStringLiteral("データベースファイルに書き込めません（読み取り専用です）。");
         case ado::ErrorCause::DiskFull:
             return QStringLiteral("ディスクの空き容量が足りません。");
@@ -77,7 +76,7 @@ QString FailureReason(const std::exception& i_rException) {
             return QStringLiteral("このデータは他のプログラムによって変更または削除されています。"
                                   "画面を閉じて開き直してください。");
         case ado::ErrorCause::Io:
-            if (const QString books = booksAccessReason(); !books.isEmpty()) return books;
+            if (const QString books = booksAccessReason(i_rstJournalThen); !books.isEmpty()) return books;
             return QStringLiteral("ファイルの読み書きに失敗しました。");
         case ado::ErrorCause::Corrupt:
             return QStringLiteral("データベースファイルが壊れています。");
@@ -92,6 +91,22 @@ QString FailureReason(const std::exception& i_rException) {
     if (dynamic_cast<const std::bad_alloc*>(&i_rException)) return QStringLiteral("メモリが足りません。");
     return QStringLiteral("予期しないエラーが発生しました。（%1）")
         .arg(QString::fromUtf8(i_rException.what()));
+}
+
+} // namespace
+
+QString FailureReason(const std::exception& i_rException) {
+    return failureReason(i_rException,
+                         QStringLiteral("「%1」を読み書きできるようにしてから、やり直してください。"));
+}
+
+QString BooksNotReadReason(const std::exception& i_rException) {
+    // Nothing in the running program reads the books again: they come back at the next start,
+    // which plays the journal back once it can.
+    return failureReason(i_rException,
+                         QStringLiteral("「%1」を読み書きできるようにしてから、プログラムを終了して、"
+                                        "もう一度起動してください。"
+                                        "起動するときに、保存の前の状態に戻します。"));
 }
 
 QString JournalFailureReason(const QString& i_rstJournalPath, int i_inErrno) {

@@ -13,8 +13,13 @@ namespace Mdl_FailureText {
 
 /// One sentence (or two) saying why the operation failed; never empty. A file SQLite cannot
 /// open or write where the books' journal of a save cut short is what stops it (the journal
-/// cannot be opened for reading and writing) names that journal, not the books.
+/// cannot be opened for reading and writing, and no save holds the books: a save under way
+/// keeps its journal to itself) names that journal, not the books.
 QString FailureReason(const std::exception& i_rException);
+/// The same for a read of the books by the main window that failed for good: nothing in the
+/// running program reads them again. Where their journal is what stops it, the user is told to
+/// mend it and start the program again, which plays the journal back.
+QString BooksNotReadReason(const std::exception& i_rException);
 
 /// Why a save of the books that was cut short cannot be played back into them because of its
 /// journal (the file at i_rstJournalPath, which the system refused with the errno), named.

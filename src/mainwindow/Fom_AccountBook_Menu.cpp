@@ -489,7 +489,9 @@ int Fom_AccountBook::ReopenAccountBook(int32_t i_loIndex) {
             Mdl_FailureMessage::ShowReason(this, Mdl_FailureMessage::kNotRead,
                                            Mdl_FailureText::HeldBooksReadAgainReason());
         else
-            Mdl_FailureMessage::ShowRefusal(this, Mdl_FailureMessage::kNotRead, e);
+            // Nothing here reads the books again: the reason says what brings them back.
+            Mdl_FailureMessage::ShowReason(this, Mdl_FailureMessage::kNotRead,
+                                           Mdl_FailureText::BooksNotReadReason(e));
     }
     if (status != 0) {
         DisableClosedModel();

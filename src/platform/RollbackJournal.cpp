@@ -22,6 +22,8 @@ namespace RollbackJournal {
 
 namespace {
 
+const QString kJournalSuffix = QStringLiteral("-journal");
+
 QByteArray native(const QString& i_rstPath) {
     return QFile::encodeName(i_rstPath);
 }
@@ -98,7 +100,27 @@ int PlaybackError(const QString& i_rstJournalPath) {
     const int error = errno;
     const int readable = ::open(name.constData(), O_RDONLY | flags);
     if (readable >= 0) ::close(readable);
-    return readable < 0 || IsHot(i_rstJournalPath) ? error : 0;
+    if (readable >= 0 && !IsHot(i_rstJournalPath)) return 0;
+    // A save under way (another account's, say) writes its journal with rights of its own.
+    const bool saving = i_rstJournalPath.endsWith(kJournalSuffix) &&
+                        SaveUnderWay(i_rstJournalPath.chopped(kJournalSuffix.size()));
+    return saving ? 0 : error;
+}
+
+bool SaveUnderWay(const QString& i_rstDatabasePath) {
+    sqlite3* db = nullptr;
+    int reserved = 0;
+    // Opening reads no page; the probe's file shares SQLite's record of this process's locks,
+    // which closing it keeps.
+    if (sqlite3_open_v2(native(i_rstDatabasePath).constData(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+            file->pMethods && file->pMethods->xCheckReservedLock(file, &reserved) != SQLITE_OK)
+            reserved = 0;
+    }
+    sqlite3_close_v2(db);
+    return reserved != 0;
 }
 
 void SetSetAsideHook(std::function<void(const QString&)> i_obHook) {
@@ -106,7 +128,7 @@ void SetSetAsideHook(std::function<void(const QString&)> i_obHook) {
 }
 
 QString Of(const QString& i_rstDatabasePath) {
-    return i_rstDatabasePath + QStringLiteral("-journal");
+    return i_rstDatabasePath + kJournalSuffix;
 }
 
 QStringList NamesFor(const QString& i_rstDatabasePath, const QString& i_rstRealPath) {

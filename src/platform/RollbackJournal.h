@@ -47,8 +47,15 @@ bool CannotBeAJournal(const QString& i_rstJournalPath);
 /// Why SQLite, run by this process, would fail on the journal before playing it back: the errno
 /// of opening it for reading and writing (SQLite refuses a hot journal it may only read, and
 /// takes one it cannot read at all for a hot one); 0 when it opens, when it is no hot journal
-/// SQLite could read, or when no plain file of any bytes is there. The journal is not changed.
+/// SQLite could read, when no plain file of any bytes is there, or when a save holds its
+/// database (SaveUnderWay: the journal is that save's, and SQLite leaves it alone). The journal
+/// is not changed.
 int PlaybackError(const QString& i_rstJournalPath);
+/// True when a connection holds the database's save lock (SQLite's RESERVED lock or above): a
+/// save is under way, and the journal beside the file is that save's, which SQLite does not
+/// take for hot. Asked through SQLite's own file layer, so that no lock of this process's
+/// connections is dropped; nothing is read or written.
+bool SaveUnderWay(const QString& i_rstDatabasePath);
 
 /// What stood at a name when it was looked at (lstat): its device, file number and kind (the
 /// S_IFMT bits of its mode).

@@ -4,6 +4,10 @@
 #include "data/Mdl_FailureText.h"
 #include "data/Mdl_Main.h"
 #include "platform/ado/Recordset.h"
+#include "support/FileBytes.h"
+#include "support/HotJournal.h"
+#include "support/SaveUnderWay.h"
+#include "support/SqliteFile.h"
 #include "support/TestDatabase.h"
 #include "support/UnprivilegedChild.h"
 
@@ -16,6 +20,7 @@
 
 #include <functional>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +124,83 @@ TEST(Mdl_FailureTextTest, AWriteRefusedForWantOfRightsNamesTheBooksOrTheirFolder
         EXPECT_EQ(status, 0);
     }
     Mdl_Main::SetDatabasePath(QString());
+}
+
+// Two accounts share the books' folder. The other account's save under way writes a journal
+// of its own beside the books that the user cannot read or write, and holds the books' save
+// lock: SQLite leaves that journal alone, and a failure of the user's own is told by its own
+// cause. A save of the other account cut short leaves a journal that SQLite must play back and
+// cannot: it stops the books, and it is named. What the user meets is SQLite's own refusal.
+TEST(Mdl_FailureTextTest, TheJournalIsNamedOnlyWhereItStopsTheBooks) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0777), 0); // either account makes and removes files
+    const QString books = dir.filePath(u"KM.mdb"_s);
+    const QString journal = books + u"-journal"_s;
+    const QString report = dir.filePath(u"report.txt"_s);
+    const QString held =
+        u"データベースファイルを他のプログラムが使用しています。しばらくしてからもう一度お試しください。"_s;
+    const QString namedJournal =
+        u"会計ファイルの横に途中で終わった保存の記録「KM.mdb-"
+        u"journal」があり、これを会計ファイルに戻せません。"
+        u"「KM.mdb-journal」を読み書きできません（読み取り専用か、読み書きが許可されていません）。"
+        u"「KM.mdb-journal」を読み書きできるようにしてから、やり直してください。"_s;
+    const char* const insert = "INSERT INTO \"T\" VALUES (7)";
+    const char* const count = "SELECT COUNT(*) FROM \"T\"";
+    enum class Other { Saving, SavingIntoTheFile, CutShort };
+    const struct {
+        const char* name;
+        Other other;
+        mode_t books;      // the other account's books, as the user may use them
+        const char* asked; // what the user's program asks of them
+        QString told;
+    } cases[] = {
+        {"the other account saves, the user may not write the books", Other::Saving, 0644, insert,
+         u"「KM.mdb」に書き込めません（読み取り専用か、書き込みが許可されていません）。"_s},
+        {"the other account saves, the user's save waits for it", Other::Saving, 0666, insert, held},
+        {"the other account writes into the books, the user's read waits for it", Other::SavingIntoTheFile,
+         0644, count, held},
+        {"the other account's save was cut short", Other::CutShort, 0666, count, namedJournal},
+        {"the other account's save was cut short, the user may not write the books", Other::CutShort, 0644,
+         count, namedJournal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : {books, journal, report})
+            QFile::remove(file);
+        ASSERT_TRUE(MakeSqliteFile(books, "CREATE TABLE \"T\" (\"n\" INTEGER)"));
+        ASSERT_EQ(::chmod(QFile::encodeName(books).constData(), c.books), 0);
+        std::optional<SaveUnderWay> saving;
+        if (c.other != Other::CutShort) {
+            saving.emplace(books, c.other == Other::Saving ? SaveUnderWay::Pages::Cached
+                                                           : SaveUnderWay::Pages::Spilled);
+            ASSERT_TRUE(saving->IsRunning());
+        } else {
+            ASSERT_TRUE(LeaveHotJournal(books));
+        }
+        // The journal, the other account's, is its alone.
+        ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0600), 0);
+        const QByteArray kept = FileBytes(journal);
+        const int status = UnprivilegedChild::Run([&] {
+            Mdl_Main::SetDatabasePath(books);
+            QString told = u"nothing refused"_s;
+            try {
+                ado::Connection connection;
+                connection.setConnectionString(u"Data Source="_s + books);
+                connection.open();
+                connection.setBusyTimeout(100);
+                connection.execute(ado::Query(QString::fromLatin1(c.asked)));
+            } catch (const std::exception& e) {
+                told = Mdl_FailureText::FailureReason(e);
+            }
+            QFile out(report);
+            return out.open(QIODevice::WriteOnly) && out.write(told.toUtf8()) > 0 ? 0 : 1;
+        });
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(QString::fromUtf8(FileBytes(report)).toStdString(), c.told.toStdString());
+        EXPECT_EQ(FileBytes(journal), kept) << "the user's program left the journal alone";
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The swap and what stands at the journal's name of the books: a hot journal that cannot be
 // played back stops the swap with the journal where it is and nothing renamed; a save another
-// program begins during the swap keeps its journal (it is waited out, or the swap refused);
+// program begins during the swap keeps its journal (it is waited out, or the swap refused), and
+// one under way whose journal the user cannot open refuses it as books in use;
 // a folder, a link or a journal SQLite would not play beside open books is set aside in a
 // restore and in a new year, as it stands; a work file with a second name is copied.
 #include "DatabaseSwapFixture.h"
@@ -8,6 +9,7 @@
 #include "platform/RollbackJournal.h"
 #include "support/HotJournal.h"
 #include "support/JournalNameOccupants.h"
+#include "support/SaveUnderWay.h"
 #include "support/UnprivilegedChild.h"
 
 #include <QDeadlineTimer>
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,6 +231,80 @@ TEST_F(JournalNameTest, AHotJournalTheUserCannotReadAndWriteIsRefusedBeforeTheBo
             QFile::remove(InFolder(u"books.before"_s));
             QFile::remove(report);
         }
+    }
+}
+
+TEST_F(JournalNameTest, AnotherAccountsSaveUnderWayRefusesTheSwapAsBooksInUseNotForItsJournal) {
+    // Two accounts share the books' folder; the other account's save is under way, and its
+    // journal beside the books cannot be read or written by the user the program runs as. It is
+    // that save's, held by its lock, no journal to play back: a restore and a new year are
+    // refused because the books are in use, the journal is not named, and the save ends whole.
+    const QString backup = InitialBackup();
+    // Opened once, as the user's program had opened them before: it writes nothing more.
+    OpenProgram();
+    Mdl_Main::CloseTables();
+    Mdl_Main::CloseDatabase();
+    const QString pristine = InFolder(u"pristine.mdb"_s);
+    ASSERT_TRUE(QFile::copy(db.path(), pristine));
+    const QString inUse =
+        u"会計ファイルを他のプログラムが使用しているため、入れ替えられませんでした。元のデータのままです。"_s;
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "a restore" : "a new year");
+        const QString report = InFolder(u"report.txt"_s);
+        QFile::remove(db.path());
+        ASSERT_TRUE(QFile::copy(pristine, db.path()));
+        ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
+        // The books are the user's to write; the folder, shared, takes either account's files.
+        ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0777), 0);
+        std::optional<SaveUnderWay> saving;
+        saving.emplace(db.path(), SaveUnderWay::Pages::Cached,
+                       "INSERT INTO \"LineItemTable\" (\"Guid\", \"InsideFlag\") "
+                       "VALUES ('{ABCDEF00-0000-0000-0000-000000000001}', 0)");
+        ASSERT_TRUE(saving->IsRunning());
+        ASSERT_EQ(::chown(QFile::encodeName(Journal()).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(Journal()).constData(), 0600), 0);
+        const QByteArray running = Bytes(Journal());
+        const int result = UnprivilegedChild::Run([&] {
+            Mdl_Main::SetDatabasePath(db.path());
+            Mdl_ImportExport::SetProgramFolder(db.folder());
+            if (Mdl_Main::OpenDatabase() != 0 || Mdl_Main::OpenTables() != 0) return 10;
+            const ado::ConnectionPtr connection = Mdl_Main::Connection();
+            QString text;
+            bool refused = false;
+            if (restore) {
+                refused = Mdl_ImportExport::ImportFile(backup) == 2;
+                text = Mdl_ImportExport::LastFailure();
+            } else {
+                Mdl_NewFiscalYear::Fault fault{};
+                refused =
+                    Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"x"_s, {true, true, true}, fault) ==
+                    Mdl_NewFiscalYear::Outcome::DatabaseInUse;
+                text = Mdl_NewFiscalYear::LastFaultReason();
+            }
+            QFile out(report);
+            if (!out.open(QIODevice::WriteOnly)) return 14;
+            out.write(QByteArray::number(refused) + '\n' +
+                      QByteArray::number(Mdl_Main::Connection() == connection && ProgramIsOpen()) + '\n' +
+                      text.toUtf8());
+            return 0;
+        });
+        ASSERT_EQ(result, 0);
+        const QList<QByteArray> lines = Bytes(report).split('\n');
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines[0], "1");
+        EXPECT_EQ(lines[1], "1") << "the program stays on its books";
+        // The new-year window says it in its own words for that outcome.
+        EXPECT_EQ(QString::fromUtf8(lines.mid(2).join('\n')).toStdString(),
+                  (restore ? inUse : QString()).toStdString());
+        // The save's journal as it was, nothing set aside or kept; the save ends as it would.
+        EXPECT_EQ(Bytes(Journal()), running);
+        EXPECT_EQ(SetAside(), QStringList());
+        EXPECT_EQ(DatedFiles(), QStringList());
+        saving.reset();
+        EXPECT_FALSE(QFileInfo::exists(Journal()));
+        EXPECT_EQ(Snapshot(db.path()), before);
+        ExpectEveryDatabaseFileSound();
+        QFile::remove(report);
     }
 }
 

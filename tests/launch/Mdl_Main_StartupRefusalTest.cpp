@@ -7,6 +7,7 @@
 
 #include "data/Mdl_FailureText.h"
 #include "support/HotJournal.h"
+#include "support/ImmutableFile.h"
 #include "support/Prerequisite.h"
 
 #include <QTimer>
@@ -14,8 +15,6 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -25,21 +24,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// Sets or clears the immutable flag of a file or folder (even root cannot write to it then);
-// false where the file system or the rights do not allow it.
-bool setImmutable(const QString& path, bool on) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
-
 QString reasonOf(ado::ErrorCause cause) {
     return Mdl_FailureText::FailureReason(ado::Error(QString(), cause));
 }
@@ -48,7 +32,7 @@ class StartupRefusalTest : public LaunchFixture {
 protected:
     void TearDown() override {
         for (const QString& path : m_immutable)
-            setImmutable(path, false);
+            SetImmutable(path, false);
         LaunchFixture::TearDown();
         if (!m_mount.isEmpty()) ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
     }
@@ -93,13 +77,13 @@ TEST_F(StartupRefusalTest, ReadOnlyDatabaseIsSaidAtStartUp) {
         ASSERT_EQ(m_lock->TryLock(), InstanceLock::Taken);
         m_shown.clear();
         const QString target = c.folder ? Folder() : DbPath();
-        if (!setImmutable(target, true)) KM_SKIP_OR_FAIL("the immutable flag cannot be set here");
+        if (!SetImmutable(target, true)) KM_SKIP_OR_FAIL("the immutable flag cannot be set here");
         m_immutable.push_back(target);
 
         EXPECT_EQ(Start(), 2);
 
         ExpectEndedWith(QString::fromUtf16(Mdl_Main::MsgReadOnly), DbPath(), before);
-        setImmutable(target, false);
+        SetImmutable(target, false);
         m_shown.clear();
         ASSERT_EQ(Start(), 0) << "writable again, the file opens";
         EXPECT_TRUE(m_shown.empty());
@@ -118,7 +102,7 @@ TEST_F(StartupRefusalTest, AHotJournalThatCannotBeWrittenIsNamedNotTheBooks) {
     const QString journal = DbPath() + u"-journal"_s;
     const QByteArray books = Bytes(DbPath());
     const QByteArray kept = Bytes(journal);
-    if (!setImmutable(journal, true)) KM_SKIP_OR_FAIL("the immutable flag cannot be set here");
+    if (!SetImmutable(journal, true)) KM_SKIP_OR_FAIL("the immutable flag cannot be set here");
     m_immutable.push_back(journal);
 
     EXPECT_EQ(Start(), 2);
@@ -132,7 +116,7 @@ TEST_F(StartupRefusalTest, AHotJournalThatCannotBeWrittenIsNamedNotTheBooks) {
     EXPECT_EQ(Bytes(journal), kept);
 
     // As the message says: the journal writable, the next start plays it back.
-    setImmutable(journal, false);
+    SetImmutable(journal, false);
     m_shown.clear();
     ASSERT_EQ(Start(), 0);
     EXPECT_TRUE(m_shown.empty());
@@ -171,7 +155,7 @@ TEST_F(StartupRefusalTest, TheBooksFolderNotTheLinksMustBeWritable) {
         ASSERT_EQ(m_lock->TryLock(), InstanceLock::Taken);
         m_shown.clear();
         if (!c.immutable.isEmpty()) {
-            if (!setImmutable(c.immutable, true)) KM_SKIP_OR_FAIL("the immutable flag cannot be set here");
+            if (!SetImmutable(c.immutable, true)) KM_SKIP_OR_FAIL("the immutable flag cannot be set here");
             m_immutable.push_back(c.immutable);
         }
 
@@ -184,7 +168,7 @@ TEST_F(StartupRefusalTest, TheBooksFolderNotTheLinksMustBeWritable) {
             EXPECT_EQ(Start(), 2);
             ExpectEndedWith(QString::fromUtf16(Mdl_Main::MsgReadOnly), target, before);
         }
-        if (!c.immutable.isEmpty()) setImmutable(c.immutable, false);
+        if (!c.immutable.isEmpty()) SetImmutable(c.immutable, false);
         EXPECT_TRUE(QFileInfo(DbPath()).isSymLink());
     }
 }

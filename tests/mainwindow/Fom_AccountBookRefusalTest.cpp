@@ -3,14 +3,20 @@
 // file as it is and goes on working. (A file another program holds: LockedFileTest.)
 
 #include "AccountBookWindowFixture.h"
+#include "StandInDialog.h"
 
 #include "dialogs/KmApplication.h"
 #include "dialogs/Mdl_FailureMessage.h"
+#include "mainwindow/Fom_AccountBook_Menu.h"
 #include "support/ExclusiveLock.h"
+#include "support/HotJournal.h"
+#include "support/ImmutableFile.h"
+#include "support/Prerequisite.h"
 
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace AccountBookWindow {
@@ -41,6 +47,7 @@ protected:
         return int(rs->value(0).toLong().value_or(-1));
     }
     QStringList messages;
+    QTemporaryDir files;
 };
 
 // Ten payments of the largest amount: the database's sum leaves the currency range. The
@@ -184,5 +191,105 @@ TEST_F(RefusalTest, TheBooksAreReadAgainOnceTheFileIsFreeWithoutStoppingTheWindo
     EXPECT_EQ(messages.size(), 1) << "told once";
 }
 
+// The windows of a restore and of a new year, refused: they change nothing.
+class RefusedRestore : public StandInDialog {
+    Q_OBJECT
+public:
+    RefusedRestore() : StandInDialog(script) {}
+    int SetImportFile(const QString&) { return 0; }
+    static inline StandInScript script;
+};
+
+class RefusedNewYear : public StandInDialog {
+    Q_OBJECT
+public:
+    RefusedNewYear() : StandInDialog(script) {}
+    bool IsCancel() const { return false; }
+    static inline StandInScript script;
+};
+
+// Another account's save of the books was cut short, and its journal cannot be written by the
+// user (immutable: not even root may): a restore or a new year is refused for it, and the
+// window's reading of the books again fails on the same journal. Nothing in the running program
+// reads them again, so the user is told what brings them back, and that is what works: the
+// journal made writable, the program started again.
+TEST_F(RefusalTest, BooksStoppedByTheirJournalAreToldToComeBackAtTheNextStart) {
+    const struct {
+        const char* name;
+        std::function<void(Fom_AccountBook&)> refused;
+    } cases[] = {
+        {"a restore",
+         [this](Fom_AccountBook& i_rWindow) {
+             const QString backup = files.filePath(u"backup.txt"_s);
+             QFile file(backup);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[HED],QL DATA FORMAT,2.0\r\n");
+             file.close();
+             i_rWindow.SetFileChooser(
+                 [backup](QWidget*, const Fom_AccountBook::FileChoice&) { return backup; });
+             i_rWindow.Mnu_ImportFile_Click<RefusedRestore>();
+         }},
+        {"a new year", [](Fom_AccountBook& i_rWindow) { i_rWindow.Mnu_CreateFile_Click<RefusedNewYear>(); }},
+    };
+    const QString journal = db.path() + u"-journal"_s;
+    const QString told = u"警告|データを読み込めませんでした。\n"
+                         u"会計ファイルの横に途中で終わった保存の記録「KM.mdb-journal」があり、"
+                         u"これを会計ファイルに戻せません。「KM.mdb-journal」を読み書きできません"
+                         u"（読み取り専用か、読み書きが許可されていません）。"
+                         u"「KM.mdb-journal」を読み書きできるようにしてから、プログラムを終了して、"
+                         u"もう一度起動してください。起動するときに、保存の前の状態に戻します。"_s;
+    AddLines();
+    Mdl_Main::SetDatabasePath(db.path());
+    // Whatever ends the test, the journal may be removed with the folder.
+    const struct Thaw {
+        QString path;
+        ~Thaw() {
+            SetImmutable(path, false);
+            Mdl_Main::SetDatabasePath(QString());
+        }
+    } thaw{journal};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        RecordMessages();
+        messages.clear();
+        ASSERT_TRUE(LeaveHotJournal(db.path()));
+        if (!SetImmutable(journal, true)) KM_SKIP_OR_FAIL("the immutable flag cannot be set here");
+
+        c.refused(*window);
+        EXPECT_EQ(messages, QStringList{told});
+        // The window stays without its books, and nothing reads them again by itself or on
+        // the user's word: the file commands are off, no retry runs.
+        const auto stillStopped = [&] {
+            EXPECT_FALSE(Canvas()->isEnabled());
+            EXPECT_FALSE(window->MenuAction(u"Mnu_ImportFile"_s)->isEnabled());
+            EXPECT_FALSE(window->MenuAction(u"Mnu_CreateFile"_s)->isEnabled());
+            EXPECT_TRUE(window->MenuAction(u"Mnu_End"_s)->isEnabled());
+            EXPECT_FALSE(window->findChild<QTimer*>(u"ReopenTimer"_s)->isActive());
+        };
+        stillStopped();
+
+        // As told: the journal made writable, which the running window does not notice...
+        ASSERT_TRUE(SetImmutable(journal, false));
+        QTest::qWait(50);
+        stillStopped();
+        EXPECT_EQ(messages.size(), 1);
+        // ...then the program started again: the journal played back, the books whole.
+        window.reset();
+        Mdl_Main::CloseTables();
+        Open();
+        EXPECT_TRUE(Canvas()->isEnabled());
+        EXPECT_EQ(Shown().size(), 3);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+        EXPECT_EQ(messages.size(), 1) << messages.join(u" / "_s).toStdString();
+        window.reset();
+        Mdl_Main::CloseTables();
+        db.execute(ado::Query(u"DROP TABLE \"Filler\""_s)); // the cut-short save's table, for the next case
+    }
+}
+
 } // namespace
 } // namespace AccountBookWindow
+
+#include "Fom_AccountBookRefusalTest.moc"

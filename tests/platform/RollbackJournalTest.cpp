@@ -5,6 +5,7 @@
 
 #include "support/FileBytes.h"
 #include "support/HotJournal.h"
+#include "support/SaveUnderWay.h"
 #include "support/SqliteFile.h"
 #include "support/UnprivilegedChild.h"
 
@@ -18,6 +19,7 @@
 #include <QTime>
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -174,19 +176,25 @@ TEST_F(RollbackJournalTest, AFileThatTakesTheNameBetweenTheLookAndTheRenameIsPut
 
 TEST_F(RollbackJournalTest, PlaybackErrorIsWhatStopsSQLiteOnTheJournalItself) {
     // As SQLite opens a hot journal to play it back: for reading and writing; one it cannot read
-    // it takes for hot. Run as a user without root's rights, who owns the folder and the books.
+    // it takes for hot, unless a save holds the books (then the journal is that save's, and
+    // SQLite leaves it alone). Run as a user without root's rights, who owns the folder and
+    // the books.
     const QString journal = RollbackJournal::Of(database);
+    enum class Left { Hot, Unplayed, SaveCached, SaveSpilled };
     const struct {
         const char* name;
-        bool hot;
+        Left left;
         mode_t mode;
         int error;
     } cases[] = {
-        {"a hot journal that can be read and written", true, 0644, 0},
-        {"a read-only hot journal", true, 0444, EACCES},
-        {"a hot journal that cannot be read", true, 0200, EACCES},
-        {"a read-only journal SQLite would not play", false, 0444, 0},
-        {"a journal that cannot be read, taken for hot", false, 0000, EACCES},
+        {"a hot journal that can be read and written", Left::Hot, 0644, 0},
+        {"a read-only hot journal", Left::Hot, 0444, EACCES},
+        {"a hot journal that cannot be read", Left::Hot, 0200, EACCES},
+        {"a read-only journal SQLite would not play", Left::Unplayed, 0444, 0},
+        {"a journal that cannot be read, taken for hot", Left::Unplayed, 0000, EACCES},
+        {"another program's save under way, its journal not to be read", Left::SaveCached, 0000, 0},
+        {"another program's save under way, spilled into the file, its journal read-only", Left::SaveSpilled,
+         0444, 0},
     };
     const QString pristine = dir.filePath(u"pristine.mdb"_s);
     ASSERT_TRUE(QFile::copy(database, pristine));
@@ -195,12 +203,21 @@ TEST_F(RollbackJournalTest, PlaybackErrorIsWhatStopsSQLiteOnTheJournalItself) {
         QFile::remove(database);
         QFile::remove(journal);
         ASSERT_TRUE(QFile::copy(pristine, database));
-        ASSERT_TRUE(c.hot ? LeaveHotJournal(database) : LeaveUnplayedJournal(database));
+        std::optional<SaveUnderWay> saving;
+        if (c.left == Left::SaveCached || c.left == Left::SaveSpilled) {
+            saving.emplace(database, c.left == Left::SaveSpilled ? SaveUnderWay::Pages::Spilled
+                                                                 : SaveUnderWay::Pages::Cached);
+            ASSERT_TRUE(saving->IsRunning());
+            ASSERT_EQ(RollbackJournal::IsHot(journal), c.left == Left::SaveSpilled);
+        } else {
+            ASSERT_TRUE(c.left == Left::Hot ? LeaveHotJournal(database) : LeaveUnplayedJournal(database));
+        }
         ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), c.mode), 0);
         ASSERT_TRUE(UnprivilegedChild::GiveFolder(dir.path()));
         const QByteArray before = FileBytes(journal);
         EXPECT_EQ(UnprivilegedChild::Run([&] { return RollbackJournal::PlaybackError(journal); }), c.error);
         EXPECT_EQ(FileBytes(journal), before);
+        EXPECT_EQ(RollbackJournal::SaveUnderWay(database), saving.has_value());
     }
     EXPECT_EQ(RollbackJournal::PlaybackError(dir.filePath(u"none-journal"_s)), 0);
 }
