@@ -21,6 +21,14 @@ compiler. Two headers that define one name (an inline function, a constant, a cl
 for another type, a macro) clash too when one file of the target includes the one and another
 file the other, and no file both.
 
+What a file leaves behind reaches every file after it in a batch, in whatever order they come:
+a macro still defined where the file ends (its own, or one of a header it includes) replaces
+that name in another file of the target, or in a header that file includes and the macro's
+file does not, and a using-directive of a header outside functions changes lookup in a file
+that does not include the header (at file scope any file, in a namespace the files whose code
+stands in it). A macro undefined where its file ends, or one of a header both files include,
+reaches nothing the file did not meet alone; a macro that takes arguments replaces only calls.
+
 The literal operators (`Qt::StringLiterals`, `std::literals`) are the one using-directive a
 file may keep at file scope: they hold no name another file could clash with. A file that uses
 such a literal holds the directive itself (or includes a header that does), so that it never
@@ -77,7 +85,10 @@ class Source:
         with open(os.path.join(ROOT, path), encoding="utf-8") as f:
             text = f.read()
         self.tokens = []  # (text, line)
-        self.macros = {}  # name -> line
+        self.left = {}  # the macros still defined where the file ends: name -> line of the #define
+        self.function_macros = set()  # the names of the macros that take arguments
+        self.directive_words = {}  # identifier -> the first line of a directive that names it
+        self._uses = None
         self.includes = []
         self.include_lines = {}  # include -> the line of its #include
         self.literal_suffixes = set()
@@ -90,9 +101,20 @@ class Source:
                 m = re.match(r"[ \t]*#((?:[^\n\\]|\\.)*)", text[pos:], re.DOTALL)
                 if m:
                     directive = re.sub(r"/\*.*?\*/|//.*", "", m.group(1), flags=re.DOTALL)
-                    d = re.match(r"\s*define\s+(\w+)", directive)
+                    d = re.match(r"\s*define\s+(\w+)(\()?", directive)
                     if d:
-                        self.macros.setdefault(d.group(1), line)
+                        self.left[d.group(1)] = line
+                        if d.group(2):
+                            self.function_macros.add(d.group(1))
+                    u = re.match(r"\s*undef\s+(\w+)", directive)
+                    if u:
+                        self.left.pop(u.group(1), None)
+                    if not re.match(r"\s*(include|pragma|error|warning|line)\b", directive):
+                        # What a directive names meets a macro of that name too: `#ifdef`, a
+                        # macro's body, a second `#define`.
+                        words = re.sub(r'"(?:\\.|[^"\\])*"|\'(?:\\.|[^\'\\])*\'', " ", directive)
+                        for word in re.findall(r"\b[A-Za-z_]\w*", words)[1:]:
+                            self.directive_words.setdefault(word, line)
                     inc = re.match(r'\s*include\s*"([^"]+)"', directive)
                     if inc:
                         self.includes.append(inc.group(1))
@@ -130,6 +152,23 @@ class Source:
             if words[k] == "using" and words[k + 1] == "namespace":
                 ns = "".join(words[k + 2 : words.index(";", k)])
                 self.literal_directive = self.literal_directive or bool(LITERAL_NAMESPACES.match(ns))
+
+
+    def uses(self, function):
+        """{identifier: the first line that names it}, in code or in a directive; with function,
+        in code only where a '(' follows it (as a macro that takes arguments is replaced)."""
+        if self._uses is None:
+            mentions, calls = {}, {}
+            for k, (tok, line) in enumerate(self.tokens):
+                if tok[0].isalpha() or tok[0] == "_":
+                    mentions.setdefault(tok, line)
+                    if k + 1 < len(self.tokens) and self.tokens[k + 1][0] == "(":
+                        calls.setdefault(tok, line)
+            for found in (mentions, calls):
+                for word, line in self.directive_words.items():
+                    found[word] = min(line, found.get(word, line))
+            self._uses = (mentions, calls)
+        return self._uses[1 if function else 0]
 
 
 class Parser:
@@ -496,7 +535,7 @@ class Headers:
         if header not in self.parsed:
             src = Source(header)
             parser = Parser(src)
-            names = {"#define " + name: (line, None) for name, line in src.macros.items()}
+            names = {"#define " + name: (line, None) for name, line in src.left.items()}
             names.update({key: (line, None) for key, line in parser.external.items()})
             names.update(parser.names)
             self.parsed[header] = (src, parser, names)
@@ -509,7 +548,7 @@ class Headers:
     def defined(self, header):
         """The names the header defines: inline functions, constants, classes, aliases, macros."""
         src, parser, _ = self.parse(header)
-        return {**{"#define " + name: (line, None) for name, line in src.macros.items()}, **parser.names}
+        return {**{"#define " + name: (line, None) for name, line in src.left.items()}, **parser.names}
 
     def closure(self, header):
         if header not in self.closures:
@@ -554,7 +593,7 @@ def target_faults(target, files, shared_namespaces, reader):
         for path in parser.opened:
             openers.setdefault(path, set()).add(f)
     for f, src, parser, _ in parsed:
-        for name, line in src.macros.items():
+        for name, line in src.left.items():
             parser.names.setdefault("#define " + name, (line, None))
         for key, (line, refers) in parser.names.items():
             owners.setdefault(key, []).append((f, line, refers))
@@ -601,9 +640,10 @@ def target_faults(target, files, shared_namespaces, reader):
                     break
     # Two headers that define one name, each read by a file of the target that does not read the
     # other: in a batch that holds both files the two definitions meet.
+    reads = {f: reader.read(f, src) for f, src, _, _ in parsed}
     readers = {}  # header -> {file of the target that reads it: the line of its #include}
-    for f, src, _, _ in parsed:
-        for h, include_line in reader.read(f, src).items():
+    for f, _, _, _ in parsed:
+        for h, include_line in reads[f].items():
             readers.setdefault(h, {})[f] = include_line
     definers = {}  # key -> [(header, line, refers)]
     for h in sorted(readers):
@@ -618,6 +658,89 @@ def target_faults(target, files, shared_namespaces, reader):
                 faults.append(
                     f"{key} is declared by {h1}:{line1}, which {f1}:{readers[h1][f1]} includes, and by "
                     f"{h2}:{line2}, which {f2}:{readers[h2][f2]} includes, both in {target}"
+                )
+    faults += macro_faults(target, parsed, reads, readers, reader)
+    faults += header_directive_faults(target, parsed, reads, readers, reader)
+    return faults
+
+
+def first_meeting(name, function, g, src, heard, reader):
+    """Where file g (with src), or a header it reads among heard ({header: include line}), first
+    names what a macro of that name would replace: any use, or for a macro that takes arguments
+    a call. Returns (the line in g where it happens, the place), or None."""
+    found = []
+    uses = src.uses(function)
+    if name in uses:
+        found.append((uses[name], f"{g}:{uses[name]}"))
+    for h, include_line in heard.items():
+        uses = reader.parse(h)[0].uses(function)
+        if name in uses:
+            found.append((include_line, f"{h}:{uses[name]}, which {g}:{include_line} includes"))
+    return min(found) if found else None
+
+
+def macro_faults(target, parsed, reads, readers, reader):
+    """A macro a file leaves defined, itself or through a header, reaches the files after it in a
+    batch: a name there that the macro replaces breaks the build, or quietly changes its meaning.
+    A file that names it, or a header it reads that the macro's file does not, meets it. What
+    both read was read before, and a macro undefined where its file ends reaches nothing."""
+    faults = []
+    origins = []  # (the macros, the header or None, {the files that have them: include line})
+    for f, src, _, _ in parsed:
+        origins.append((src, None, {f: None}))
+    for h in sorted(readers):
+        origins.append((reader.parse(h)[0], h, readers[h]))
+    for src, header, havers in origins:
+        for name, line in sorted(src.left.items()):
+            key = "#define " + name
+            fault = None
+            for g, other, parser, brought in parsed:
+                if g in havers or key in parser.names or key in brought:
+                    continue  # it has the macro alone, or defines one of that name (a clash above)
+                for f in sorted(havers):
+                    heard = {h: n for h, n in reads[g].items() if h not in reads[f]}
+                    meeting = first_meeting(name, name in src.function_macros, g, other, heard, reader)
+                    if meeting:
+                        if header:
+                            origin = f"is declared by {header}:{line}, which {f}:{havers[f]} includes,"
+                        else:
+                            origin = f"is kept by {f}:{line}"
+                        fault = f"{key} {origin} and meets that name at {meeting[1]}, both in {target}"
+                        break
+                if fault:
+                    break
+            if fault:
+                faults.append(fault + ("" if header else " (#undef it where the file ends)"))
+    return faults
+
+
+def header_directive_faults(target, parsed, reads, readers, reader):
+    """A using-directive of a header outside functions reaches, in a batch, the files after the
+    one that includes it: at file scope every file, in a namespace the files whose code stands
+    in that namespace. A file that reads the header has it alone."""
+    faults = []
+    for h in sorted(readers):
+        for line, ns, path in reader.parse(h)[1].directives:
+            if LITERAL_NAMESPACES.match(ns):
+                continue
+            reached = None
+            for g, _, parser, _ in parsed:
+                if g in readers[h]:
+                    continue
+                for f in sorted(readers[h]):
+                    heard = [x for x in reads[g] if x not in reads[f]]
+                    if not path or path in parser.opened or any(path in reader.parse(x)[1].opened for x in heard):
+                        reached = (f, g)
+                        break
+                if reached:
+                    break
+            if reached:
+                f, g = reached
+                where = "at file scope" if not path else "in namespace " + "::".join(path)
+                faults.append(
+                    f"{h}:{line}: `using namespace {ns};` {where} reaches the files after the one that includes it: "
+                    f"{f}:{readers[h][f]} includes it and {g} does not, both in {target} "
+                    "(put it in a function or in a namespace of the header's own)"
                 )
     return faults
 

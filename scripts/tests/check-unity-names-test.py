@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
 """The self-test of scripts/check-unity-names.py, run by scripts/check-house.sh.
 
-scripts/tests/unity-names/ is a small tree of five targets. In four of them two files each
+scripts/tests/unity-names/ is a small tree of eight targets. In seven of them two files each
 compile alone and break in one batch: a helper a file keeps beside a header's inline function of
 the same name that the other file includes (an ambiguous call), an external function beside a
-static one (a redefinition), one alias for two types, and two headers that define one function,
-each included by one file. The fifth keeps the same names apart and passes. The compiler is asked too, so that each case stays what it claims to be: every file
-compiles alone, and each target as one batch breaks, or (the fourth) compiles.
+static one (a redefinition), one alias for two types, two headers that define one function, each
+included by one file, a macro a file leaves defined beside a constant of its name in the other
+file, a macro of a header one file includes beside a function of its name in a header the other
+file includes, and a using-directive at file scope in a header one file includes (an ambiguous
+call in the other). The eighth keeps the same names apart, and holds the harmless shapes of the
+last three (a macro undefined where its file ends, macros of a header every file that names them
+includes, a using-directive in a function or in a namespace of the header's own): it passes. The
+compiler is asked too, so that each case stays what it claims to be: every file compiles alone,
+and each target as one batch breaks, or (the eighth) compiles.
 """
 
 import concurrent.futures
@@ -27,6 +33,14 @@ EXPECTED = {
     "km_alias": "unity names: km::Id is kept by src/alias/Ledger.cpp:2 and src/alias/Member.cpp:3, both in km_alias",
     "km_headers": "unity names: km::total is declared by src/headers/Sums.h:4, which src/headers/Book.cpp:1 includes, "
     "and by src/headers/Totals.h:5, which src/headers/Page.cpp:1 includes, both in km_headers",
+    "km_macro": "unity names: #define PAGE_ROWS is kept by src/macro/Amounts.cpp:3 and meets that name at "
+    "src/macro/Rows.cpp:2, both in km_macro (#undef it where the file ends)",
+    "km_header_macro": "unity names: #define larger is declared by src/header_macro/Limits.h:5, which "
+    "src/header_macro/Budget.cpp:1 includes, and meets that name at src/header_macro/Report.h:6, which "
+    "src/header_macro/Report.cpp:1 includes, both in km_header_macro",
+    "km_directive": "unity names: src/directive/Book.h:10: `using namespace book;` at file scope reaches the files "
+    "after the one that includes it: src/directive/Book.cpp:1 includes it and src/directive/Page.cpp does not, "
+    "both in km_directive (put it in a function or in a namespace of the header's own)",
     "km_apart": None,
 }
 

@@ -1,6 +1,8 @@
+#include "Limits.h"
+
 namespace km {
 using Id = int;
 Id memberId() {
-    return 2;
+    return smaller(2, ROWS_PER_PAGE);
 }
 } // namespace km

@@ -1,8 +1,9 @@
 #include "Helpers.h"
+#include "Limits.h"
 
 namespace km {
 int readerValue() {
-    return helper(1);
+    return helper(ROWS_PER_PAGE);
 }
 // The same alias as Member.cpp's, which may be repeated.
 typedef int Id;

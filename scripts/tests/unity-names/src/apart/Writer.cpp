@@ -7,8 +7,12 @@ int helper(int x) {
 int count() {
     return 2;
 }
+int twice(int x) {
+    return x * 2;
+}
+constexpr int smaller = 1;
 } // namespace
 int writerValue() {
-    return helper(2) + count();
+    return helper(2) + count() + twice(smaller);
 }
 } // namespace km::writer

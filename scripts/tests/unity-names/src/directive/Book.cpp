@@ -1,0 +1,5 @@
+#include "Book.h"
+
+int bookTotal() {
+    return total(1);
+}

@@ -1,0 +1,7 @@
+#include "Report.h"
+
+namespace km {
+int reportWidth() {
+    return larger(3, 4);
+}
+} // namespace km
