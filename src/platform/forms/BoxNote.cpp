@@ -25,9 +25,12 @@ namespace {
 class NoteWindow : public QLabel {
 public:
     // Transparent for input: a click on the note reaches what lies beneath it (the next box),
-    // and the press, seen by the filter below, closes the note.
+    // and the press, seen by the filter below, closes the note. Staying on top is asked for
+    // from the start, as a tool tip's window gets it anyway: the X11 platform makes the window
+    // anew when that hint comes later, and the new window would take clicks again.
     explicit NoteWindow(QWidget* i_obBox)
-        : QLabel(i_obBox, Qt::ToolTip | Qt::BypassGraphicsProxyWidget | Qt::WindowTransparentForInput) {
+        : QLabel(i_obBox, Qt::ToolTip | Qt::BypassGraphicsProxyWidget | Qt::WindowTransparentForInput |
+                              Qt::WindowStaysOnTopHint) {
         setObjectName(QStringLiteral("km_boxNote"));
         setForegroundRole(QPalette::ToolTipText);
         setBackgroundRole(QPalette::ToolTipBase);
