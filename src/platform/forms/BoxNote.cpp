@@ -71,8 +71,8 @@ public:
     }
 
 protected:
-    // On one line while it fits half the screen's width, else wrapped at that width: every note
-    // is read whole (adjustSize would cut a line at two thirds of the screen). 0: no screen.
+    // On one line while it fits half the screen's width, else wrapped within that width: every
+    // note is read whole (adjustSize would cut a line at two thirds of the screen). 0: no screen.
     void fitText(int i_inScreenWidth) {
         setWordWrap(false);
         const QSize line = sizeHint();
@@ -81,8 +81,19 @@ protected:
             resize(line);
             return;
         }
+        // As narrow as the lines allow, so that the last line is not a word left alone.
         setWordWrap(true);
-        resize(widest, heightForWidth(widest));
+        const int height = heightForWidth(widest);
+        int narrowest = widest / 2;
+        int width = widest;
+        while (narrowest < width) {
+            const int middle = (narrowest + width) / 2;
+            if (heightForWidth(middle) <= height)
+                width = middle;
+            else
+                narrowest = middle + 1;
+        }
+        resize(width, height);
     }
 
     void paintEvent(QPaintEvent* i_obEvent) override {
