@@ -95,13 +95,22 @@ QString Given(const QString& i_rstText) {
     return number;
 }
 
+QString Stored(const QString& i_rstText) {
+    QString number = i_rstText;
+    while (number.endsWith(u'-'))
+        number.chop(1);
+    return number;
+}
+
 QString Put(const QString& i_rstText, const QString& i_rstKept, qsizetype i_inAt, const NumberBox& i_rBox,
             QString& o_rstNote) {
     o_rstNote.clear();
     if (i_rstText.isEmpty()) return QString();
-    QString number = Given(i_rstText);
+    const QString read = Given(i_rstText);
+    QString number = read;
     const bool afterDigit = i_inAt > 0 && i_inAt <= i_rstKept.size() && IsDigit(i_rstKept[i_inAt - 1]);
-    if (afterDigit && StartsWithJoin(i_rstText) && !number.startsWith(u'-')) number.prepend(u'-');
+    const bool joined = afterDigit && StartsWithJoin(i_rstText) && !number.startsWith(u'-');
+    if (joined) number.prepend(u'-');
     if (number.isEmpty()) {
         const QString howTo = QStringLiteral("%1は数字と「-」で「%2」のように入力してください。")
                                   .arg(i_rBox.caption, i_rBox.example);
@@ -113,10 +122,14 @@ QString Put(const QString& i_rstText, const QString& i_rstKept, qsizetype i_inAt
     }
     const qsizetype length = i_rstKept.size() + number.size();
     if (i_rBox.size >= 0 && length > i_rBox.size) {
-        o_rstNote = QStringLiteral("%1は%2文字までです。%3を入れると%4文字になるため、入力できません。")
+        // The note quotes what was given: the number read from it, or the join typed alone; the
+        // "-" that joins a number to the digit before it is said, not quoted.
+        const bool joinSaid = joined && !read.isEmpty();
+        o_rstNote = QStringLiteral("%1は%2文字までです。%3を%4入れると%5文字になるため、入力できません。")
                         .arg(i_rBox.caption)
                         .arg(i_rBox.size)
-                        .arg(BoxNoteQuote(number))
+                        .arg(BoxNoteQuote(read.isEmpty() ? i_rstText : read),
+                             joinSaid ? QStringLiteral("「-」でつないで") : QString())
                         .arg(length);
         return QString();
     }

@@ -28,6 +28,11 @@ std::optional<QChar> Key(QChar i_chTyped);
 /// the text holds no digit.
 QString Given(const QString& i_rstText);
 
+/// The box's text as it is stored: without the "-" a join typed after its last digit leaves
+/// ("03-1234-5678 " typed gives "03-1234-5678-" in the box), so that a number is never stored
+/// ending in "-" and a number typed ends as the same number pasted.
+QString Stored(const QString& i_rstText);
+
 /// A number box as its notes name it.
 struct NumberBox {
     QString caption;   ///< "電話番号"
@@ -42,6 +47,8 @@ struct NumberBox {
 /// would be: so "(03)1234-5678", typed key by key or given at once, gives "03-1234-5678", and
 /// a "(" or ")" typed alone after a digit gives "-". A text with no digit goes in not at all
 /// otherwise (a "(" at the start); so does a number that would make the box too long.
+/// A note quotes the number as read from the text (a join typed alone as it was typed), never
+/// with the "-" that joins it to the digit before it.
 /// o_rstNote is empty when the number goes in, and when the text is empty.
 QString Put(const QString& i_rstText, const QString& i_rstKept, qsizetype i_inAt, const NumberBox& i_rBox,
             QString& o_rstNote);

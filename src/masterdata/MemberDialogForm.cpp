@@ -14,6 +14,7 @@
 #include "platform/forms/KeyAscii.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -265,6 +266,9 @@ bool MemberDialogForm::eventFilter(QObject* i_obWatched, QEvent* i_obEvent) {
     } else if (i_obEvent->type() == QEvent::FocusOut) {
         for (const DateBox& date : std::as_const(m_dateBoxes))
             if (date.box == i_obWatched) DateBox_LostFocus(date);
+        if (IsDigitsBox(i_obWatched))
+            DigitsBox_LostFocus(static_cast<QLineEdit*>(i_obWatched),
+                                static_cast<QFocusEvent*>(i_obEvent)->reason());
     }
     return MasterDialogForm::eventFilter(i_obWatched, i_obEvent);
 }
@@ -283,6 +287,14 @@ InputGate::Ruling MemberDialogForm::DigitsRuling(const QLineEdit& i_rBox, const 
     const QString number = Mdl_DigitsBoxText::Put(i_rstGiven, kept, at, box, note);
     if (number.isEmpty()) return InputGate::Ruling::Refused(note);
     return InputGate::Ruling::Inserted(number);
+}
+
+void MemberDialogForm::DigitsBox_LostFocus(QLineEdit* i_obBox, Qt::FocusReason i_enReason) {
+    // Left for another box of the dialog, the number shows as it is stored. A menu opened on it
+    // or another window taken up (to copy the rest of the number) leaves it as it is.
+    if (i_enReason == Qt::PopupFocusReason || i_enReason == Qt::ActiveWindowFocusReason) return;
+    const QString stored = Mdl_DigitsBoxText::Stored(i_obBox->text());
+    if (stored != i_obBox->text()) i_obBox->setText(stored);
 }
 
 void MemberDialogForm::DateBox_Change(const DateBox& i_rDate) {
@@ -374,9 +386,9 @@ int MemberDialogForm::SetPersonColumns() {
     int refused = 0;
     refused |= MdlTbl_Person::SetName(m_txtName->text());
     refused |= MdlTbl_Person::SetPronunciation(m_txtPronunciation->text());
-    refused |= MdlTbl_Person::SetPostcode(m_txtPostcode->text());
+    refused |= MdlTbl_Person::SetPostcode(Mdl_DigitsBoxText::Stored(m_txtPostcode->text()));
     refused |= MdlTbl_Person::SetAddress(m_txtAddress->text());
-    refused |= MdlTbl_Person::SetTel(m_txtTel->text());
+    refused |= MdlTbl_Person::SetTel(Mdl_DigitsBoxText::Stored(m_txtTel->text()));
     refused |= MdlTbl_Person::SetBirthday(DateValue(m_txtBirthday));
     refused |= MdlTbl_Person::SetExtinctionDay(DateValue(m_txtAscensionDay));
     refused |= MdlTbl_Person::SetNote(NoteText(m_txtNote));

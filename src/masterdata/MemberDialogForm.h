@@ -111,6 +111,7 @@ private:
     };
     void DateBox_Change(const DateBox& i_rDate);
     void DateBox_LostFocus(const DateBox& i_rDate);
+    void DigitsBox_LostFocus(QLineEdit* i_obBox, Qt::FocusReason i_enReason);
     /// The column size of a box; -1 when it has none.
     int32_t DefinedSize(const QObject* i_obBox) const;
 

@@ -2,6 +2,8 @@
 
 #include "masterdata/Fom_AccountAdder.h"
 #include "masterdata/Fom_AccountModifier.h"
+#include "platform/forms/BoxNote.h"
+#include "support/BoxRoutes.h"
 
 namespace MasterData {
 namespace {
@@ -154,6 +156,79 @@ TEST_F(AccountDialogTest, ModifierAmountBoxAlwaysHoldsAPlainNumber) {
                   {u"12a3"_s, u"12"_s}, {u"-45"_s, u"-45"_s}, {u"1234.5"_s, u"1234.5"_s}};
     for (const auto& v : values)
         EXPECT_EQ(Fom_AccountModifier::NumericText(v.in), v.out) << v.in.toStdString();
+}
+
+// The opening balance box fills itself with "0": a new cash book starts with one, and an
+// emptied box shows one. Whatever is put into it replaces that "0", by every route, wherever
+// the caret or the pointer stands (the box is right-aligned: a click in its middle puts the
+// caret before the "0"), and the amount put in is the one stored.
+TEST_F(AccountDialogTest, WhatIsPutIntoTheBoxsOwnZeroReplacesIt) {
+    const struct {
+        const char* name;
+        QString given, shown;
+        Currency stored;
+    } cases[] = {
+        {"an amount", u"3000"_s, u"3000"_s, Currency::fromYen(3000)},
+        {"an amount as the program shows it", u"1,200"_s, u"1200"_s, Currency::fromYen(1200)},
+        {"a negative amount", u"-300"_s, u"-300"_s, Currency::fromYen(-300)},
+    };
+    OpenWithActive(Cash);
+    for (const BoxRoutes::Route route : BoxRoutes::kAll) {
+        for (const bool modifying : {false, true}) {
+            for (const auto& c : cases) {
+                // Typed keys give digits alone: a sign comes by the minus key after them.
+                const bool typed = route == BoxRoutes::Route::Key || route == BoxRoutes::Route::Commit;
+                if (typed && c.given != u"3000"_s) continue;
+                SCOPED_TRACE(BoxRoutes::Name(route) + (modifying ? " in 変更: " : " in 新規作成: ") + c.name);
+                Fom_AccountAdder adder;
+                Fom_AccountModifier modifier;
+                AccountDialogForm& dialog = modifying ? static_cast<AccountDialogForm&>(modifier) : adder;
+                ASSERT_EQ(modifying ? Open(modifier, K(Cash)) : Open(adder), 2);
+                Box(dialog, "TxtBox_Name")->setText(u"口座"_s);
+                QLineEdit* money = Box(dialog, "TxtBox_Money");
+                money->setFocus();
+                if (modifying) {
+                    QTest::keyClick(money, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClick(money, Qt::Key_Backspace);
+                }
+                ASSERT_EQ(money->text(), u"0"_s);
+                const QPoint middle = money->rect().center();
+                QTest::mouseClick(money, Qt::LeftButton, Qt::NoModifier, middle);
+                ASSERT_EQ(money->cursorPosition(), 0) << "the caret stands before the 0";
+
+                BoxRoutes::Give(money, route, c.given, middle);
+
+                EXPECT_EQ(money->text(), c.shown);
+                EXPECT_EQ(ShownBoxNote(), QString());
+                Button(dialog, "CmdBtn_Ok")->click();
+                const QString guid = dialog.ExecutedGuid();
+                ASSERT_TRUE(Mdl_Guid::IsGuid(guid));
+                EXPECT_EQ(Account(guid, "Balance").toCurrency(), c.stored);
+            }
+        }
+    }
+}
+
+// A "0" the user leaves or types is an amount being typed like any other: what is typed before
+// it goes before it.
+TEST_F(AccountDialogTest, AZeroTheUserLeftIsTypedBefore) {
+    OpenWithActive(Cash);
+    Fom_AccountAdder adder;
+    ASSERT_EQ(Open(adder), 2);
+    QLineEdit* money = Box(adder, "TxtBox_Money");
+    money->selectAll();
+    Type(money, u"10"_s);
+    money->setCursorPosition(1);
+    QTest::keyClick(money, Qt::Key_Backspace);
+    ASSERT_EQ(money->text(), u"0"_s);
+    money->setCursorPosition(0);
+    Type(money, u"5"_s);
+    EXPECT_EQ(money->text(), u"50"_s);
+    money->clear();
+    Type(money, u"0"_s);
+    money->setCursorPosition(0);
+    BoxRoutes::Give(money, BoxRoutes::Route::CtrlV, u"7"_s);
+    EXPECT_EQ(money->text(), u"70"_s);
 }
 
 TEST_F(AccountDialogTest, ModifierOfAnUnknownCashBookIsNotReady) {

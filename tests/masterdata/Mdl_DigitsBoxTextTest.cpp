@@ -85,8 +85,12 @@ TEST(DigitsBoxTextTest, AGivenNumberGoesInWholeOrIsRefusedWithItsReason) {
          u"「(」は入力できません。"_s + howTo},
         {"a number that begins with a join, after a digit", u"(4567)"_s, u"123"_s, 3, u"-4567"_s, QString()},
         {"a number with a minus of its own, after a digit", u"-1234"_s, u"03"_s, 2, u"-1234"_s, QString()},
-        {"the join counts to the size", u")"_s, u"123-4567"_s, 8, QString(),
-         u"郵便番号は8文字までです。「-」を入れると9文字になるため、入力できません。"_s},
+        {"the join counts to the size, quoted as typed", u")"_s, u"123-4567"_s, 8, QString(),
+         u"郵便番号は8文字までです。「)」を入れると9文字になるため、入力できません。"_s},
+        {"a number joined to a digit is quoted without the join", u" 03-1234-5678"_s, u"1"_s, 1, QString(),
+         u"郵便番号は8文字までです。「03-1234-5678」を「-」でつないで入れると14文字になるため、入力できません。"_s},
+        {"a number with a minus of its own is quoted with it", u"-03-1234-5678"_s, u"1"_s, 1, QString(),
+         u"郵便番号は8文字までです。「-03-1234-5678」を入れると14文字になるため、入力できません。"_s},
         {"a long text without a digit is quoted short", u"東京都渋谷区神宮前一丁目二番三号　表参道ビル四階"_s,
          u""_s, 0, QString(),
          u"「東京都渋谷区神宮前一丁目二番三号 表参道…」には数字がありません。"_s + howTo},
@@ -109,6 +113,23 @@ TEST(DigitsBoxTextTest, AGivenNumberGoesInWholeOrIsRefusedWithItsReason) {
     EXPECT_EQ(Mdl_DigitsBoxText::Put(u"0312345678"_s, QString(100, u'0'), 100, unlimited, note),
               u"0312345678"_s)
         << "a box without a column size takes any length";
+}
+
+// A number is stored without the "-" a join typed after its last digit leaves.
+TEST(DigitsBoxTextTest, ANumberIsStoredWithoutATrailingMinus) {
+    const struct {
+        QString shown, stored;
+    } cases[] = {
+        {u"03-1234-5678-"_s, u"03-1234-5678"_s},
+        {u"03-"_s, u"03"_s},
+        {u"150-0001--"_s, u"150-0001"_s},
+        {u"-"_s, u""_s},
+        {u"03-1234"_s, u"03-1234"_s},
+        {u"-03"_s, u"-03"_s},
+        {u""_s, u""_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Mdl_DigitsBoxText::Stored(c.shown), c.stored) << c.shown.toStdString();
 }
 
 } // namespace

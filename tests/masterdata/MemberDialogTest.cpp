@@ -361,6 +361,57 @@ TEST_F(MemberDialogTest, ATypedTelephoneNumberEndsAsThePastedOne) {
     }
 }
 
+// A blank or a parenthesis typed after the last digit goes in as a "-" (the next group may
+// follow), but a number is never stored ending in "-": typed and pasted, it is stored alike, and
+// the box shows it so once the user moves on to another box.
+TEST_F(MemberDialogTest, ANumberIsNeverStoredEndingInAMinus) {
+    OpenAll();
+    const struct {
+        const char* box;
+        QString written;
+        BoxRoutes::Route route;
+        QString shown, stored;
+    } cases[] = {
+        {"TxtBox_Tel", u"03-1234-5678 "_s, BoxRoutes::Route::Key, u"03-1234-5678-"_s, u"03-1234-5678"_s},
+        {"TxtBox_Tel", u"03-1234-5678 "_s, BoxRoutes::Route::CtrlV, u"03-1234-5678"_s, u"03-1234-5678"_s},
+        {"TxtBox_Tel", u"(03)"_s, BoxRoutes::Route::Key, u"03-"_s, u"03"_s},
+        {"TxtBox_Tel", u"03-1234-5678）"_s, BoxRoutes::Route::Key, u"03-1234-5678-"_s, u"03-1234-5678"_s},
+        {"TxtBox_Postcode", u"1500001 "_s, BoxRoutes::Route::Key, u"1500001-"_s, u"1500001"_s},
+        {"TxtBox_Postcode", u"150-"_s, BoxRoutes::Route::Drop, u"150-"_s, u"150"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + BoxRoutes::Name(c.route) + ": " + c.written.toStdString());
+        Fom_MemberAdder adder;
+        ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+        Box(adder, "TxtBox_Name")->insert(u"鈴木"_s);
+        Box(adder, "TxtBox_Pronunciation")->insert(u"スズキ"_s);
+        QLineEdit* box = Box(adder, c.box);
+        box->setFocus();
+        if (c.route == BoxRoutes::Route::Key) {
+            for (const QChar ch : c.written)
+                BoxRoutes::Give(box, c.route, QString(ch));
+        } else {
+            BoxRoutes::Give(box, c.route, c.written);
+        }
+        EXPECT_EQ(box->text(), c.shown);
+
+        // A menu opened on the box leaves the number as it is: its rest may be pasted next.
+        BoxRoutes::OpenContextMenu(box);
+        if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+        EXPECT_EQ(box->text(), c.shown);
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_FALSE(box->hasFocus());
+        EXPECT_EQ(box->text(), c.stored) << "the box left shows the number as it is stored";
+
+        box->setText(c.shown);
+        Button(adder, "CmdBtn_Ok")->click();
+        const QString guid = adder.ExecutedGuid();
+        ASSERT_TRUE(Mdl_Guid::IsGuid(guid));
+        const char* column = QByteArray(c.box) == "TxtBox_Tel" ? "Tel" : "Postcode";
+        EXPECT_EQ(StoredText("PersonTable", column, guid), c.stored);
+    }
+}
+
 // A note goes as soon as the box takes input again, by any route; a refused paste or commit
 // leaves the box's undo steps as they were.
 TEST_F(MemberDialogTest, ANoteGoesWhenTheBoxNextTakesInputAndUndoSkipsARefusal) {

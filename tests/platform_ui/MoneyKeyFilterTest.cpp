@@ -376,7 +376,12 @@ TEST_F(MoneyBoxTest, EveryRefusalSaysWhy) {
          u"「ー」"_s + notAnAmount},
         {"a minus in an empty box", u""_s, u"-"_s, u""_s,
          u"欄が空のときの「-」キーは何もしません。マイナスの金額は、数字を入力してから「-」キーを押してください。"_s,
-         u""_s, u"「-」"_s + notAnAmount},
+         u""_s,
+         u"「-」だけでは金額になりません。マイナスの金額は、数字を入力してから「-」キーを押してください。"_s},
+        {"a full-width minus in an empty box", u""_s, u"－"_s, u""_s,
+         u"欄が空のときの「-」キーは何もしません。マイナスの金額は、数字を入力してから「-」キーを押してください。"_s,
+         u""_s,
+         u"「－」だけでは金額になりません。マイナスの金額は、数字を入力してから「-」キーを押してください。"_s},
         {"a minus after digits", u"12"_s, u"-3"_s, u"-123"_s, u""_s, u"12"_s,
          u"「-」は金額の先頭に一つだけ付けられます。「-3」を入れると「12-3」になるため、入力できません。"_s},
         {"a fifteenth digit", u"12345678901234"_s, u"5"_s, u"12345678901234"_s,
@@ -417,6 +422,66 @@ TEST_F(MoneyBoxTest, MenuPasteReplacesTheSelection) {
         menu->popup(box->mapToGlobal(box->rect().center()));
         QTest::qWait(50);
         menu->grab().save(QDir(folder).filePath(QStringLiteral("amount_context_menu.png")));
+    }
+}
+
+// A box holding the "0" the program put in: whatever goes in replaces it, by every route and
+// wherever the caret or the pointer stands; what goes in not at all leaves it and says why.
+TEST_F(MoneyBoxTest, WhatGoesIntoTheBoxsOwnZeroReplacesIt) {
+    const QString zeroMinus =
+        u"金額が「0」のときの「-」キーは何もしません。マイナスの金額は、数字を入力してから「-」キーを押してください。"_s;
+    const struct {
+        const char* name;
+        QString given;
+        QString typed, typedNote;   // what a key or a commit leaves, and its note
+        QString pasted, pastedNote; // what a paste or a drop leaves, and its note
+    } cases[] = {
+        {"digits", u"3000"_s, u"3000"_s, u""_s, u"3000"_s, u""_s},
+        {"a zero", u"0"_s, u"0"_s, u""_s, u"0"_s, u""_s},
+        {"full-width digits", u"１２"_s, u"12"_s, u""_s, u"12"_s, u""_s},
+        {"a grouped amount", u"1,200"_s, u"1200"_s,
+         u"「,」は入力できません。金額は数字で入力してください。"_s, u"1200"_s, u""_s},
+        {"a negative amount", u"-300"_s, u"300"_s, zeroMinus, u"-300"_s, u""_s},
+        {"a minus", u"-"_s, u"0"_s, zeroMinus, u"0"_s,
+         u"「-」だけでは金額になりません。マイナスの金額は、数字を入力してから「-」キーを押してください。"_s},
+        {"a letter", u"a"_s, u"0"_s, u"「a」は入力できません。金額は数字で入力してください。"_s, u"0"_s,
+         u"「a」は金額ではありません。金額は「1200」や「-300」のように数字で入力してください。"_s},
+    };
+    for (const BoxRoutes::Route route : BoxRoutes::kAll) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(BoxRoutes::Name(route) + ": " + c.name);
+            box->setText(u"0"_s);
+            box->setFocus();
+            box->setCursorPosition(0);
+            HideBoxNotes();
+
+            BoxRoutes::Give(box, route, c.given, QPoint(2, box->height() / 2)); // before the 0
+
+            const bool typed = route == BoxRoutes::Route::Key || route == BoxRoutes::Route::Commit;
+            EXPECT_EQ(box->text(), typed ? c.typed : c.pasted);
+            EXPECT_EQ(ShownBoxNote(), typed ? c.typedNote : c.pastedNote);
+        }
+    }
+    box->setText(u"0"_s);
+    QTest::keyClick(box, Qt::Key_5);
+    box->undo();
+    EXPECT_EQ(text(), "0") << "undo gives the 0 back";
+    box->setCursorPosition(0);
+    QTest::keyClick(box, Qt::Key_7);
+    EXPECT_EQ(text(), "7") << "and it is the box's own still";
+}
+
+// A "0" the user typed or left is an amount being typed: what goes before it stays before it.
+TEST_F(MoneyBoxTest, AZeroTheUserLeftIsTypedBefore) {
+    for (const BoxRoutes::Route route : BoxRoutes::kAll) {
+        SCOPED_TRACE(BoxRoutes::Name(route));
+        box->clear();
+        QTest::keyClicks(box, u"10"_s);
+        box->setCursorPosition(1);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        ASSERT_EQ(text(), "0");
+        BoxRoutes::Give(box, route, u"5"_s, QPoint(2, box->height() / 2)); // before the 0
+        EXPECT_EQ(text(), "50");
     }
 }
 

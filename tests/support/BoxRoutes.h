@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace BoxRoutes {
@@ -86,8 +87,10 @@ inline void OpenContextMenu(QLineEdit* i_obBox) {
 }
 
 /// Puts i_rstText into the box by the route. Key: one key press that types the whole text (as an
-/// input method may); Commit: a composition of its first character, then the commit.
-inline void Give(QLineEdit* i_obBox, Route i_enRoute, const QString& i_rstText) {
+/// input method may); Commit: a composition of its first character, then the commit. The pointer
+/// routes put it at i_atPointer, after the box's text when none is given.
+inline void Give(QLineEdit* i_obBox, Route i_enRoute, const QString& i_rstText,
+                 std::optional<QPoint> i_atPointer = std::nullopt) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     switch (i_enRoute) {
     case Route::Key:
@@ -109,13 +112,14 @@ inline void Give(QLineEdit* i_obBox, Route i_enRoute, const QString& i_rstText) 
     case Route::MiddleButton:
         // The offscreen platform has no selection of its own.
         InputGate::SetStandInSelection(i_rstText);
-        QTest::mouseClick(i_obBox, Qt::MiddleButton, Qt::NoModifier, AfterTheText(i_obBox));
+        QTest::mouseClick(i_obBox, Qt::MiddleButton, Qt::NoModifier,
+                          i_atPointer ? *i_atPointer : AfterTheText(i_obBox));
         InputGate::SetStandInSelection(std::nullopt);
         break;
     case Route::Drop: {
         QMimeData mime;
         mime.setText(i_rstText);
-        const QPoint at = AfterTheText(i_obBox);
+        const QPoint at = i_atPointer ? *i_atPointer : AfterTheText(i_obBox);
         QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(i_obBox, &enter);
         QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);

@@ -24,7 +24,13 @@ namespace {
 // drop ends would go before it was read; this one goes when the user moves on.
 class NoteWindow : public QLabel {
 public:
-    explicit NoteWindow(QWidget* i_obBox) : QLabel(i_obBox, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
+    // Transparent for input: a click on the note reaches what lies beneath it (the next box),
+    // and the press, seen by the filter below, closes the note. Staying on top is asked for
+    // from the start, as a tool tip's window gets it anyway: the X11 platform makes the window
+    // anew when that hint comes later, and the new window would take clicks again.
+    explicit NoteWindow(QWidget* i_obBox)
+        : QLabel(i_obBox, Qt::ToolTip | Qt::BypassGraphicsProxyWidget | Qt::WindowTransparentForInput |
+                              Qt::WindowStaysOnTopHint) {
         setObjectName(QStringLiteral("km_boxNote"));
         setForegroundRole(QPalette::ToolTipText);
         setBackgroundRole(QPalette::ToolTipBase);
@@ -40,11 +46,12 @@ public:
 
     void showNote(const QString& i_rstNote) {
         setText(i_rstNote);
-        adjustSize();
         auto* box = parentWidget();
+        const QScreen* screen = box->screen();
+        const QRect room = screen ? screen->availableGeometry() : QRect();
+        fitText(room.width());
         QPoint at = box->mapToGlobal(QPoint(0, box->height() + 2));
-        if (const QScreen* screen = box->screen()) {
-            const QRect room = screen->availableGeometry();
+        if (screen) {
             at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - width())));
             if (at.y() + height() > room.bottom() + 1)
                 at.setY(box->mapToGlobal(QPoint(0, 0)).y() - height() - 2);
@@ -64,6 +71,31 @@ public:
     }
 
 protected:
+    // On one line while it fits half the screen's width, else wrapped within that width: every
+    // note is read whole (adjustSize would cut a line at two thirds of the screen). 0: no screen.
+    void fitText(int i_inScreenWidth) {
+        setWordWrap(false);
+        const QSize line = sizeHint();
+        const int widest = i_inScreenWidth / 2;
+        if (widest <= 0 || line.width() <= widest) {
+            resize(line);
+            return;
+        }
+        // As narrow as the lines allow, so that the last line is not a word left alone.
+        setWordWrap(true);
+        const int height = heightForWidth(widest);
+        int narrowest = widest / 2;
+        int width = widest;
+        while (narrowest < width) {
+            const int middle = (narrowest + width) / 2;
+            if (heightForWidth(middle) <= height)
+                width = middle;
+            else
+                narrowest = middle + 1;
+        }
+        resize(width, height);
+    }
+
     void paintEvent(QPaintEvent* i_obEvent) override {
         QStylePainter painter(this);
         QStyleOptionFrame option;

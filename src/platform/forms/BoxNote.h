@@ -3,7 +3,9 @@
 // key, a paste, a drop, an input method's text). It looks like a tool tip at the box's lower
 // left, but stays until the user moves on: it goes at the next key or click anywhere, when the
 // box's window is left or closed, when the box takes input again, and after as long as a tool
-// tip would stay. A note quotes what it was given with BoxNoteQuote.
+// tip would stay. A note is read whole: one wider than half the screen wraps. A click on a
+// note reaches what lies beneath it (the next box), and the note goes. A note quotes what it
+// was given with BoxNoteQuote.
 // All functions are to be called from the main thread only.
 
 class QString;

@@ -105,7 +105,15 @@ QString pasteRefusalNote(const QString& i_rstGiven, const QString& i_rstHalfWidt
         std::any_of(i_rstHalfWidth.begin(), i_rstHalfWidth.end(), [](QChar c) { return c.isDigit(); }) &&
         std::all_of(i_rstHalfWidth.begin(), i_rstHalfWidth.end(),
                     [](QChar c) { return c == u'-' || (c >= u'0' && c <= u'9'); });
-    if (!digitsAndMinus)
+    // Minus marks alone over nothing the box keeps: said as the minus key in an empty box says it.
+    const bool minusAlone =
+        !i_rstHalfWidth.isEmpty() &&
+        std::all_of(i_rstHalfWidth.begin(), i_rstHalfWidth.end(), [](QChar c) { return c == u'-'; });
+    if (minusAlone && i_rstAfter == i_rstHalfWidth)
+        return QStringLiteral("%1だけでは金額になりません。"
+                              "マイナスの金額は、数字を入力してから「-」キーを押してください。")
+            .arg(BoxNoteQuote(i_rstGiven));
+    if (!digitsAndMinus && !minusAlone)
         return QStringLiteral(
                    "%1は金額ではありません。金額は「1200」や「-300」のように数字で入力してください。")
             .arg(BoxNoteQuote(i_rstGiven));
@@ -125,18 +133,34 @@ QString withoutGrouping(const QString& i_rstHalfWidth) {
     return grouped.match(text).hasMatch() ? text.remove(u',') : i_rstHalfWidth;
 }
 
+// The box holds its own "0": the one the program put in (a new cash book's opening balance, an
+// emptied amount shown as 0, a stored 0), not one the user typed or left. What is put in
+// replaces it, by every route: "3000" dropped before it is 3000, not 30000.
+bool holdsOwnZero(const QLineEdit& i_rBox) {
+    return i_rBox.text() == QLatin1String("0") && !i_rBox.isModified();
+}
+
 } // namespace
 
 InputGate::Ruling MoneyKeyFilter::Rule(const QLineEdit& i_rBox, const QString& i_rstGiven,
                                        InputGate::Route i_enRoute) {
     using Ruling = InputGate::Ruling;
+    const bool ownZero = holdsOwnZero(i_rBox);
     if (i_enRoute == InputGate::Route::Key || i_enRoute == InputGate::Route::Commit) {
         TypedState state{i_rBox.text(), i_rBox.cursorPosition(), i_rBox.selectionStart(),
                          static_cast<int>(i_rBox.selectedText().size())};
+        if (ownZero) state = TypedState{state.text, 1, 0, 1}; // typed as over a selected "0"
         QString digits;
         QString note;
         bool signToggled = false;
         for (const QChar c : i_rstGiven) {
+            // The minus key leaves the box's own "0" as it leaves an empty box: "-0" is no amount.
+            if (ownZero && digits.isEmpty() && HalfWidth::DigitOrMinus(c.unicode()) == u'-') {
+                if (note.isEmpty())
+                    note = QStringLiteral("金額が「0」のときの「-」キーは何もしません。"
+                                          "マイナスの金額は、数字を入力してから「-」キーを押してください。");
+                continue;
+            }
             const Typed typed = typeCharacter(state, c.unicode());
             if (typed == Typed::Digit) digits += state.text.at(state.cursor - 1);
             signToggled = signToggled || typed == Typed::Sign;
@@ -144,16 +168,17 @@ InputGate::Ruling MoneyKeyFilter::Rule(const QLineEdit& i_rBox, const QString& i
         }
         if (!signToggled && digits.isEmpty()) return Ruling::Refused(note);
         // Digits typed in a row go in as the box types them; a sign toggled rewrites the text.
-        Ruling ruling = signToggled ? Ruling::Replaced(state.text, state.cursor) : Ruling::Inserted(digits);
+        Ruling ruling =
+            signToggled || ownZero ? Ruling::Replaced(state.text, state.cursor) : Ruling::Inserted(digits);
         ruling.note = note;
         return ruling;
     }
     // Blanks and line breaks around a pasted amount (a cell copied from a sheet) are not part of it.
     const QString text = withoutGrouping(HalfWidth::DigitsAndMinus(i_rstGiven.trimmed()));
-    const QString after = InputGate::TextAfterInsert(i_rBox, text);
+    const QString after = ownZero ? text : InputGate::TextAfterInsert(i_rBox, text);
     if (text.isEmpty() || !IsAmountForm(after))
         return Ruling::Refused(pasteRefusalNote(i_rstGiven, text, after));
-    return Ruling::Inserted(text);
+    return ownZero ? Ruling::Replaced(text) : Ruling::Inserted(text);
 }
 
 void MoneyKeyFilter::cutAfterMinus() {

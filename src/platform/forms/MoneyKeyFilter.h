@@ -8,6 +8,9 @@
 // - a paste (the paste keys Ctrl+V and Shift+Insert, the context menu, the middle button) and a
 //   drop insert the text, without the blanks and line breaks around it, only when the box's
 //   text then is an amount form (IsAmountForm); any other text leaves the box as it was;
+// - what a key, a commit, a paste or a drop puts into a box holding its own "0" (one the
+//   program put in, not one the user typed or left) replaces that "0", wherever the caret
+//   stands;
 // - copy, cut, undo, redo and select all work as in every box;
 // - whatever goes in not at all is told in a note under the box (BoxNote) that says why: a
 //   character that is no digit, a digit past 14 characters, the minus key in an empty box, a

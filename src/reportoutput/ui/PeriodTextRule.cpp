@@ -77,10 +77,15 @@ InputGate::Ruling PeriodTextRuling(const QLineEdit& i_rText, const QString& i_rs
     if (length > kMaxLength) return Ruling::Refused(TooLongNote(given, length));
     // Digits and "/" change a date written otherwise ("令和6年7月1日") only into another date:
     // "令和6年7月1日5" would be neither a date nor the start of one.
+    // A day that does not exist is named as such, as when the whole date is given at once.
     const QString kept = InputGate::TextAfterInsert(i_rText, QString());
-    if (PeriodCharacters(kept).size() != kept.size() &&
-        !ReadPeriodDate(InputGate::TextAfterInsert(i_rText, typed)))
-        return Ruling::Refused(PeriodTextFormNote());
+    const QString after = InputGate::TextAfterInsert(i_rText, typed);
+    if (PeriodCharacters(kept).size() != kept.size() && !ReadPeriodDate(after)) {
+        const WrittenDate::Verdict verdict = WrittenDate::Inspect(after).verdict;
+        const bool noSuchDay =
+            verdict == WrittenDate::Verdict::NoSuchDay || verdict == WrittenDate::Verdict::OutsideEra;
+        return Ruling::Refused(noSuchDay ? DateRefusal(after) : PeriodTextFormNote());
+    }
     return Ruling::Inserted(typed);
 }
 
