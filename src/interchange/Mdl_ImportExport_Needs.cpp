@@ -1,8 +1,8 @@
 // Whether a database file has what the program needs to run on it (Mdl_ImportExport.h): asked
 // by the replacement before a file takes the books' place, and by start-up's look for the books
-// (Mdl_ImportExport_RecoveryParts.h).
+// (Mdl_ImportExport_RecoverySteps.h).
 #include "interchange/Mdl_ImportExport.h"
-#include "interchange/Mdl_ImportExport_RecoveryParts.h"
+#include "interchange/Mdl_ImportExport_RecoverySteps.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Statement.h"

@@ -5,7 +5,7 @@
 // a dated copy Mdl_ImportExport_RecoveryJournal.cpp, the texts Mdl_ImportExport_RecoveryTexts.cpp.
 #include "interchange/Mdl_ImportExport_Recovery.h"
 
-#include "interchange/Mdl_ImportExport_RecoveryParts.h"
+#include "interchange/Mdl_ImportExport_RecoverySteps.h"
 #include "platform/DatedName.h"
 #include "platform/DiskSync.h"
 #include "platform/FileCommit.h"

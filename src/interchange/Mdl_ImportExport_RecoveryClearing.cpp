@@ -1,7 +1,7 @@
-// Start-up's clearing of what stands at a journal's name (Mdl_ImportExport_RecoveryParts.h):
+// Start-up's clearing of what stands at a journal's name (Mdl_ImportExport_RecoverySteps.h):
 // of the database path before a file takes it, of the files that may hold the books before
 // they are looked at, and beside books that are there.
-#include "interchange/Mdl_ImportExport_RecoveryParts.h"
+#include "interchange/Mdl_ImportExport_RecoverySteps.h"
 
 #include "platform/RollbackJournal.h"
 

@@ -1,10 +1,10 @@
 // A journal file beside a dated copy (or a kept work file) that may hold the books, tried on
-// copies of both (Mdl_ImportExport_RecoveryParts.h): the file alone and the file with the
+// copies of both (Mdl_ImportExport_RecoverySteps.h): the file alone and the file with the
 // journal played are checked whole, and which passes tells whose the journal is. The file and
 // its journal are only ever read; the copies lie beside them under FileCommit's temporary
 // names, which no look takes for books, and are removed on every path (a kill leaves them for
 // the next start, RemoveTriedCopies).
-#include "interchange/Mdl_ImportExport_RecoveryParts.h"
+#include "interchange/Mdl_ImportExport_RecoverySteps.h"
 
 #include "data/Mdl_FailureText.h"
 #include "platform/DatedName.h"

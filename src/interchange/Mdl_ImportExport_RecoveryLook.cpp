@@ -1,6 +1,6 @@
 // Start-up's look for the books beside a missing database file (LookForBooks): which files may
 // hold them, and each read without changing it.
-#include "interchange/Mdl_ImportExport_RecoveryParts.h"
+#include "interchange/Mdl_ImportExport_RecoverySteps.h"
 
 #include "platform/ado/Statement.h"
 #include "platform/Mdl_Misc_Files.h"

@@ -1,6 +1,6 @@
 // The user's texts of start-up's recovery (Mdl_ImportExport_Recovery.h,
-// Mdl_ImportExport_RecoveryParts.h): what start-up found, did, and could not do, in Japanese.
-#include "interchange/Mdl_ImportExport_RecoveryParts.h"
+// Mdl_ImportExport_RecoverySteps.h): what start-up found, did, and could not do, in Japanese.
+#include "interchange/Mdl_ImportExport_RecoverySteps.h"
 
 #include "platform/RollbackJournal.h"
 

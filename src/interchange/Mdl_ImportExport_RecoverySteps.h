@@ -1,10 +1,12 @@
 #pragma once
-// What the files of start-up's recovery share (Mdl_ImportExport_Recovery.h): the look at a file
-// that may hold the books (Mdl_ImportExport_RecoveryLook.cpp), the clearing of what stands at a
-// journal's name (Mdl_ImportExport_RecoveryClearing.cpp), the try of a journal beside a dated
-// copy on copies of both (Mdl_ImportExport_RecoveryJournal.cpp), the user's texts
-// (Mdl_ImportExport_RecoveryTexts.cpp), and putting a file in place
-// (Mdl_ImportExport_Recovery.cpp). Used by these files only.
+// The steps start-up's recovery (Mdl_ImportExport_Recovery.h) is made of, shared by the files
+// that make them up and by no other: the look at a file that may hold the books
+// (Mdl_ImportExport_RecoveryLook.cpp), the clearing of what stands at a journal's name
+// (Mdl_ImportExport_RecoveryClearing.cpp), the try of a journal beside a dated copy on copies
+// of both (Mdl_ImportExport_RecoveryJournal.cpp), the user's texts
+// (Mdl_ImportExport_RecoveryTexts.cpp), the query of what the program needs on a file
+// (Mdl_ImportExport_Needs.cpp), and putting a file in place (Mdl_ImportExport_Recovery.cpp),
+// which composes them.
 
 #include "interchange/Mdl_ImportExport.h"
 #include "interchange/Mdl_ImportExport_Recovery.h"
