@@ -688,6 +688,8 @@ public:
     ~OtherPageLayout() {
         if (m_swapped) m_matrix.SwapLayout(m_previewed);
     }
+    /// False when the report has rows it had not as it was handed over: it keeps its layout.
+    bool Swapped() const { return m_swapped; }
     OtherPageLayout(const OtherPageLayout&) = delete;
     OtherPageLayout& operator=(const OtherPageLayout&) = delete;
 
@@ -713,10 +715,13 @@ Fom_ReportViewer::PrintLayout Fom_ReportViewer::LayoutFor(PrinterObject& i_rPrin
             QSize(paperWidth, paperHeight), QPoint(m_loLeftMargin, m_loTopMargin), m_matrix->ColumnsWidth());
         if (page != layout.Page) {
             // The rows' heights as handed over, copied: the next print may need them again.
-            layout.OtherPage = std::make_unique<OtherPageLayout>(*m_matrix, m_unfitted);
-            layout.Page = page;
-            m_matrix->SetCanvasSize(page.width() - 2 * m_loLeftMargin, page.height() - 2 * m_loTopMargin);
-            Mdl_Printer::FitRowHeight(*m_matrix);
+            auto other = std::make_unique<OtherPageLayout>(*m_matrix, m_unfitted);
+            if (other->Swapped()) {
+                layout.OtherPage = std::move(other);
+                layout.Page = page;
+                m_matrix->SetCanvasSize(page.width() - 2 * m_loLeftMargin, page.height() - 2 * m_loTopMargin);
+                Mdl_Printer::FitRowHeight(*m_matrix);
+            }
         }
     }
     BindPainter(m_printer.get());
