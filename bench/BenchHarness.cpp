@@ -196,6 +196,10 @@ double BenchHarness::ResidentPeakMiB() {
     return statusMiB("VmHWM");
 }
 
+double BenchHarness::AnonymousMiB() {
+    return statusMiB("RssAnon");
+}
+
 double BenchHarness::HeapInUseMiB() {
     const struct mallinfo2 info = mallinfo2();
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);

@@ -83,6 +83,9 @@ public:
     static double ResidentPeakMiB();
     /// Heap memory in use now (mallinfo2: allocated, not merely kept by the allocator), in MiB.
     static double HeapInUseMiB();
+    /// Anonymous resident memory now (RssAnon: the heap and memory mapped for arrays, not the
+    /// pages of files such as fonts), in MiB; 0 where /proc does not tell.
+    static double AnonymousMiB();
 
 private:
     const Result* Find(const QString& i_rstKey) const;

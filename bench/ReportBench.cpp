@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <QDir>
 #include <QFile>
@@ -128,6 +129,14 @@ void measurePdf(BenchHarness& h, const QString& i_rstStem, const QString& i_rstN
     }
 }
 
+// Anonymous resident memory once the heap memory freed went back to the system: what the
+// steps before keep.
+double keptMiB() {
+    BenchSteps::Settle();
+    malloc_trim(0);
+    return BenchHarness::AnonymousMiB();
+}
+
 // The report month of the monthly reports: the year's last, whose cumulative figures
 // cover the whole year.
 constexpr int ReportMonth = 11;
@@ -164,10 +173,10 @@ void measureCase(BenchHarness& h, const Case& c, const QString& path, const QStr
         const auto open = [&] {
             viewer = std::make_unique<Fom_ReportViewer>();
             viewer->SetCellMatrix(copy);
-            // A report wider than the paper names the columns left out: answered.
+            // A report wider than the paper names the columns left out once the preview shows:
+            // answered until the preview closes.
             MsgBox::SetResponder([](const QString&, const QString&, int) { return int(MsgBox::Ok); });
             const int state = viewer->LoadForm();
-            MsgBox::SetResponder({});
             if (state != 2) throw std::runtime_error("the preview did not load");
             PaintWatcher painted(BenchSteps::Child<PictureBox>(viewer.get(), "PctBox_View"));
             viewer->show();
@@ -177,6 +186,7 @@ void measureCase(BenchHarness& h, const Case& c, const QString& path, const QStr
             if (viewer) viewer->hide();
             viewer.reset();
             copy.reset();
+            MsgBox::SetResponder({});
             BenchSteps::Settle();
         };
         h.Measure(
@@ -203,6 +213,26 @@ void measureCase(BenchHarness& h, const Case& c, const QString& path, const QStr
                 },
                 {}, {}, Target::Ms(50), std::max(h.Runs(), 11));
             close();
+        }
+        // What a preview keeps beside the report it shows, as anonymous resident memory (the
+        // heap and the report's arrays, not the pages of font files a first drawing reads): a
+        // fresh report built, then a preview opened on it (after the runs above, so that what
+        // the first preview of the process sets up once is left out).
+        if (h.Wanted(view + QStringLiteral(".first"))) {
+            // The report of the last preview stays for the run until the next is handed over.
+            Fom_ReportViewer().SetCellMatrix(nullptr);
+            const double beforeReport = keptMiB();
+            BenchSteps::Check(c.build(copy), "the report builder");
+            const double report = keptMiB() - beforeReport;
+            const double beforePreview = keptMiB();
+            open();
+            const double preview = keptMiB() - beforePreview;
+            close();
+            h.Note(QStringLiteral("%1: the report keeps %2 MiB, a preview opened on it %3 MiB more (%4 %)")
+                       .arg(view)
+                       .arg(report, 0, 'f', 1)
+                       .arg(preview, 0, 'f', 1)
+                       .arg(report > 0 ? 100 * preview / report : 0.0, 0, 'f', 0));
         }
     }
 

@@ -206,6 +206,18 @@ public:
     /// it gives its columns (SetColumnName) name them here.
     int PutCellMatrix(Cls_CellMatrix* i_rCellMatrix, int32_t i_loStartcolumn, int32_t i_loStartRow);
 
+    // --- layouts ---
+    /// What laying the report out on a page gives it: the canvas, the rows' heights (those of
+    /// rows continued over pages among them) and the page breaks they make. The cells, columns,
+    /// fonts and margins are no part of it, so that one report held once is laid out on another
+    /// page for a while by handing its layout over and taking it back (SwapLayout).
+    class Layout;
+    /// A copy of the layout as it stands (a few bytes a row, none of the cells).
+    Layout CurrentLayout() const;
+    /// Exchanges the layout with io_rLayout, which then holds the one the matrix had; 2, and
+    /// nothing exchanged, for a layout taken with another number of rows or none taken.
+    int SwapLayout(Layout& io_rLayout);
+
     /// Rows the cell and height arrays hold before they grow (amortised appends).
     int32_t RowCapacity() const { return m_loRowCapacity; }
     /// Room for that many rows in all, after Init: a builder that knows its row count
@@ -358,4 +370,19 @@ private:
     std::unordered_map<int32_t, ContinuedRow> m_continuedRows; // by row; few
     mutable std::vector<PageStart> m_pageStarts;
     mutable bool m_pagesKnown = false;
+};
+
+class Cls_CellMatrix::Layout {
+public:
+    Layout() = default;
+
+private:
+    friend class Cls_CellMatrix;
+    int32_t RowNum = -2; ///< the rows it was taken with; -2 for none taken
+    int32_t CanvasWidth = 0;
+    int32_t CanvasHeight = 0;
+    std::vector<int32_t> RowHeights;
+    std::unordered_map<int32_t, ContinuedRow> ContinuedRows;
+    std::vector<PageStart> PageStarts;
+    bool PagesKnown = false;
 };

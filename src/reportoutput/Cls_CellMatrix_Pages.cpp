@@ -1,7 +1,7 @@
-// Page breaking, page cell arrays and pasting one matrix into another. The page
-// boundaries follow from the row heights and the canvas height: one walk finds them all,
-// kept until a height, a row or the canvas changes, so that turning to any page of a long
-// report costs only that page's rows.
+// Page breaking, page cell arrays, layouts handed over and back, and pasting one matrix into
+// another. The page boundaries follow from the row heights and the canvas height: one walk
+// finds them all, kept until a height, a row or the canvas changes, so that turning to any
+// page of a long report costs only that page's rows.
 
 #include "reportoutput/Cls_CellMatrix.h"
 
@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 const Cls_CellMatrix::ContinuedRow* Cls_CellMatrix::continuedRow(int32_t i_loRow) const {
     if (m_continuedRows.empty() || m_rowHeights[size_t(i_loRow)] <= m_loCanvasHeight) return nullptr;
@@ -332,5 +333,30 @@ int Cls_CellMatrix::PutCellMatrix(Cls_CellMatrix* i_rCellMatrix, int32_t i_loSta
                        size_t(i_loStartRow + i) * size_t(m_loColumnNum) + size_t(i_loStartcolumn + c));
         }
     }
+    return 0;
+}
+
+// --- layouts ---
+
+Cls_CellMatrix::Layout Cls_CellMatrix::CurrentLayout() const {
+    Layout layout;
+    layout.RowNum = m_loRowNum;
+    layout.CanvasWidth = m_loCanvasWidth;
+    layout.CanvasHeight = m_loCanvasHeight;
+    layout.RowHeights = m_rowHeights;
+    layout.ContinuedRows = m_continuedRows;
+    layout.PageStarts = m_pageStarts;
+    layout.PagesKnown = m_pagesKnown;
+    return layout;
+}
+
+int Cls_CellMatrix::SwapLayout(Layout& io_rLayout) {
+    if (io_rLayout.RowNum != m_loRowNum) return 2;
+    std::swap(m_loCanvasWidth, io_rLayout.CanvasWidth);
+    std::swap(m_loCanvasHeight, io_rLayout.CanvasHeight);
+    m_rowHeights.swap(io_rLayout.RowHeights);
+    m_continuedRows.swap(io_rLayout.ContinuedRows);
+    m_pageStarts.swap(io_rLayout.PageStarts);
+    std::swap(m_pagesKnown, io_rLayout.PagesKnown);
     return 0;
 }

@@ -1,5 +1,5 @@
 // Page breaking, page cell arrays with merged rectangles folded into their anchors,
-// and pasting one matrix into another.
+// layouts handed over and back, and pasting one matrix into another.
 
 #include "reportoutput/Cls_CellMatrix.h"
 
@@ -117,6 +117,70 @@ TEST(Cls_CellMatrixPagesTest, ChangingTheCanvasOrARowRepaginates) {
     m.SetActiveRow(0);
     m.SetActiveRowHeight(21);
     EXPECT_EQ(m.PageNum(), 2);
+}
+
+// Every page as (the number in its first cell, -1 for a row's later part, which shows it no
+// more; its cells; the first row's part shown above; the last cell's height).
+std::vector<std::vector<int32_t>> pagesOf(const Cls_CellMatrix& m) {
+    std::vector<std::vector<int32_t>> pages;
+    CellMatrixCellArray cells;
+    for (int32_t p = 0; p < m.PageNum(); ++p) {
+        if (m.InqPageCellArray(cells, p) != 0) {
+            pages.push_back({-1});
+            continue;
+        }
+        const Value& first = cells.front().Value;
+        pages.push_back({first.isEmpty() ? -1 : first.asLong(), int32_t(cells.size()),
+                         cells.front().HiddenAbove, cells.back().Height});
+    }
+    return pages;
+}
+
+TEST(Cls_CellMatrixPagesTest, ALayoutHandedOverAndTakenBackGivesThePagesAsTheyWere) {
+    // As handed over: ten rows of 20 on a canvas of 100, row 5 going on over pages.
+    Cls_CellMatrix m = withRows(100, std::vector<int32_t>(10, 20));
+    m.SetActiveRow(5);
+    m.SetActiveRowContinuedHeight(250, 25, 20);
+    const Cls_CellMatrix::Layout handedOver = m.CurrentLayout();
+    const auto handedOverPages = pagesOf(m);
+    // Laid out for one page: row 2 grows, row 5 fits the canvas.
+    m.SetCanvasSize(1024, 120);
+    m.SetActiveRow(2);
+    m.SetActiveRowHeight(60);
+    m.SetActiveRow(5);
+    m.SetActiveRowHeight(90);
+    const auto previewPages = pagesOf(m);
+    ASSERT_NE(previewPages, handedOverPages);
+
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        // Laid out afresh from the layout as handed over: its rows and canvas, not the other page's.
+        Cls_CellMatrix::Layout other = handedOver;
+        ASSERT_EQ(m.SwapLayout(other), 0);
+        EXPECT_EQ(pagesOf(m), handedOverPages);
+        EXPECT_EQ(m.CanvasHeight(), 100);
+        m.SetCanvasSize(1024, 80);
+        m.SetActiveRow(3);
+        m.SetActiveRowHeight(70);
+        EXPECT_NE(pagesOf(m), handedOverPages);
+        // Taken back: the pages of the page laid out before, exactly.
+        ASSERT_EQ(m.SwapLayout(other), 0);
+        EXPECT_EQ(pagesOf(m), previewPages);
+        EXPECT_EQ(m.CanvasHeight(), 120);
+        m.SetActiveRow(3);
+        EXPECT_EQ(m.ActiveRowHeight(), 20);
+    }
+
+    // A layout of no rows, or of fewer rows than the matrix has, is refused and changes nothing.
+    Cls_CellMatrix::Layout none;
+    EXPECT_EQ(m.SwapLayout(none), 2);
+    Cls_CellMatrix::Layout older = m.CurrentLayout();
+    m.AddNewRow();
+    m.SetCellValue(0, Value(int32_t(10)), QString());
+    const auto withNewRow = pagesOf(m);
+    EXPECT_EQ(m.SwapLayout(older), 2);
+    EXPECT_EQ(pagesOf(m), withNewRow);
+    EXPECT_EQ(m.CanvasHeight(), 120);
 }
 
 TEST(Cls_CellMatrixPagesTest, CellsArePlacedOnThePageRelativeToItsTopLeftCorner) {

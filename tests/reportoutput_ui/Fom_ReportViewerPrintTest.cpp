@@ -10,6 +10,7 @@
 #include "platform/forms/JapaneseFonts.h"
 #include "platform/forms/JapaneseQtTexts.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/forms/PictureBox.h"
 #include "platform/Mdl_Registory.h"
 #include "reportoutput/Cls_CellMatrix.h"
 #include "reportoutput/PdfTextMap.h"
@@ -246,6 +247,15 @@ protected:
         viewer->SetCellMatrix(std::move(m));
         viewer->SetReportName(name);
         return viewer->LoadForm();
+    }
+    // As open, then shown as the user sees it: the notice of columns left out comes then.
+    int openShown(std::shared_ptr<Cls_CellMatrix> m, const QString& name = u"会計報告書（簡易）"_s) {
+        const int state = open(std::move(m), name);
+        if (state == 2) {
+            viewer->show();
+            QApplication::processEvents();
+        }
+        return state;
     }
     void click(const char* name) { viewer->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
     // The print dialog stands in: it names the file, as a user would in Qt's dialog.
@@ -1235,7 +1245,7 @@ TEST_F(Fom_ReportViewerCupsTest, OnAPostcardQueueTheNotesAreNamedTheDateStaysAnd
     messages.clear();
     // Notes of several lines, as wide as the postcard leaves out: the same pages.
     const QString note = u"「父の召天十周年を覚えて、家族一同より感謝を込めてお献げいたします。」"_s;
-    ASSERT_EQ(open(offeringsWithNotes(60, note), u"受領報告書"_s), 2);
+    ASSERT_EQ(openShown(offeringsWithNotes(60, note), u"受領報告書"_s), 2);
     // Half of A4's page width is more than the postcard's: the page is laid out at half size.
     EXPECT_EQ(viewer->PaperSize(), QSize(756, 1118));
     EXPECT_EQ(viewer->PageCount(), pagesOfLines) << "no row as high as a note left out";
@@ -1314,7 +1324,7 @@ TEST_F(Fom_ReportViewerCupsTest, APrintOnAnotherPaperOrOrientationIsLaidOutAsAPr
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(cups->MakeDefault(PrivateCups::PostcardQueue())) << cups->why().toStdString();
-        ASSERT_EQ(open(offeringsWithNotes(Rows, QString()), u"受領報告書"_s), 2);
+        ASSERT_EQ(openShown(offeringsWithNotes(Rows, QString()), u"受領報告書"_s), 2);
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages.front().section(u'|', 1), leftOut);
         messages.clear();
@@ -1394,6 +1404,126 @@ TEST_F(Fom_ReportViewerCupsTest, APrintOnAnotherPaperOrOrientationIsLaidOutAsAPr
     EXPECT_TRUE(pdfInfo(job).contains(QRegularExpression(u"Page size:\\s+283 x 420 pts"_s)))
         << pdfInfo(job).toStdString();
     EXPECT_EQ(amountsIn(job), 0u) << "金額 left out";
+}
+
+// The row numbers among the words of a page (the first column's texts; a note's wrapped
+// lines hold no digits).
+std::multiset<QString> rowNumbers(const std::multiset<QString>& words) {
+    static const QRegularExpression number(u"^\\d+$"_s);
+    std::multiset<QString> numbers;
+    for (const QString& word : words)
+        if (number.match(word).hasMatch()) numbers.insert(word);
+    return numbers;
+}
+
+TEST_F(Fom_ReportViewerCupsTest, TheOneReportHeldServesThePreviewAndEachPrintOnOtherPaper) {
+    ASSERT_TRUE(cups->Add(PrivateCups::PostcardQueue())) << cups->why().toStdString();
+    const auto removeQueue = qScopeGuard([] { cups->Remove(PrivateCups::PostcardQueue()); });
+    constexpr int Rows = 40;
+    // Notes that wrap in 金額: on A4 their rows grow; the postcard leaves 金額 out and its rows
+    // keep their height.
+    const QString note = u"召天者記念礼拝にあたり感謝して"_s;
+    // The rows of each page of a preview on A4.
+    ASSERT_EQ(openShown(offeringsWithNotes(Rows, note), u"受領報告書"_s), 2);
+    std::vector<std::multiset<QString>> a4Rows;
+    for (int page = 0; page < viewer->PageCount(); ++page)
+        a4Rows.push_back(rowNumbers(previewWords(*viewer->CellMatrix(), page)));
+
+    // A preview on the postcard, printed on A4 twice, then on the postcard.
+    ASSERT_TRUE(cups->MakeDefault(PrivateCups::PostcardQueue())) << cups->why().toStdString();
+    auto handed = offeringsWithNotes(Rows, note);
+    const Cls_CellMatrix* report = handed.get();
+    ASSERT_EQ(openShown(std::move(handed), u"受領報告書"_s), 2);
+    EXPECT_EQ(viewer->CellMatrix().get(), report) << "the report handed over is the one shown";
+    ASSERT_EQ(messages.size(), 1) << "金額 left out of the preview";
+    messages.clear();
+    const int previewPages = viewer->PageCount();
+    std::vector<std::multiset<QString>> postcardPages, postcardRows;
+    for (int page = 0; page < previewPages; ++page) {
+        postcardPages.push_back(previewWords(*viewer->CellMatrix(), page));
+        postcardRows.push_back(rowNumbers(postcardPages.back()));
+    }
+    ASSERT_TRUE(postcardRows != a4Rows) << "the postcard breaks the pages otherwise";
+    const QImage shown = viewer->findChild<PictureBox*>(u"PctBox_Report"_s)->Image();
+
+    std::vector<std::multiset<QString>> firstA4Job;
+    const QString queues[] = {PrivateCups::Queue(), PrivateCups::Queue(), PrivateCups::PostcardQueue()};
+    for (const QString& queue : queues) {
+        SCOPED_TRACE(queue.toStdString());
+        ASSERT_TRUE(cups->WaitForJobs());
+        const size_t jobs = cups->Jobs(queue).size();
+        whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+            auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
+            printers->setCurrentIndex(printers->findText(queue));
+            printButton(dialog)->click();
+        });
+        click("CmdBtn_Prin");
+        ASSERT_TRUE(cups->WaitForJobs());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        ASSERT_EQ(cups->Jobs(queue).size(), jobs + 1);
+        const QString job = cups->JobFile(queue);
+        std::vector<std::multiset<QString>> printed;
+        for (int page = 1; page <= pdfPages(job); ++page)
+            printed.push_back(jobWords(job, page));
+        if (queue == PrivateCups::Queue()) {
+            // Laid out as a preview on A4: its rows on each page, the same both times.
+            ASSERT_EQ(printed.size(), a4Rows.size());
+            for (size_t page = 0; page < printed.size(); ++page)
+                EXPECT_TRUE(rowNumbers(printed[page]) == a4Rows[page]) << "page " << page + 1;
+            if (firstA4Job.empty())
+                firstA4Job = printed;
+            else
+                EXPECT_TRUE(printed == firstA4Job) << "the second print on A4 as the first";
+            size_t amounts = 0;
+            for (const auto& words : printed)
+                amounts += size_t(std::count_if(words.begin(), words.end(),
+                                                [](const QString& w) { return w.endsWith(u"1,000円"_s); }));
+            EXPECT_EQ(amounts, size_t(Rows)) << "金額 on every row";
+        } else {
+            // The preview's own pages.
+            ASSERT_EQ(printed.size(), postcardPages.size());
+            for (size_t page = 0; page < printed.size(); ++page)
+                EXPECT_TRUE(printed[page] == postcardPages[page]) << "page " << page + 1;
+        }
+        // The preview keeps its own pages.
+        EXPECT_EQ(viewer->PageCount(), previewPages);
+        for (int page = 0; page < previewPages; ++page)
+            EXPECT_TRUE(previewWords(*viewer->CellMatrix(), page) == postcardPages[size_t(page)])
+                << "preview page " << page + 1;
+    }
+    // Turned to its last page and back, the preview draws its first page as before.
+    while (viewer->CurrentPage() + 1 < previewPages)
+        click("CmdBtn_NextPage");
+    while (viewer->CurrentPage() > 0)
+        click("CmdBtn_PreviousPage");
+    EXPECT_TRUE(viewer->findChild<PictureBox*>(u"PctBox_Report"_s)->Image() == shown);
+
+    // The other way: a preview on A4, whose rows grew for the notes, printed on the postcard
+    // twice is laid out as the postcard's preview, from the rows as handed over.
+    ASSERT_TRUE(cups->MakeDefault(PrivateCups::Queue())) << cups->why().toStdString();
+    ASSERT_EQ(openShown(offeringsWithNotes(Rows, note), u"受領報告書"_s), 2);
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        ASSERT_TRUE(cups->WaitForJobs());
+        whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+            auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
+            printers->setCurrentIndex(printers->findText(PrivateCups::PostcardQueue()));
+            printButton(dialog)->click();
+        });
+        messages.clear();
+        click("CmdBtn_Prin");
+        ASSERT_TRUE(cups->WaitForJobs());
+        ASSERT_EQ(messages.size(), 1) << "金額 left out of the print";
+        const QString job = cups->JobFile(PrivateCups::PostcardQueue());
+        ASSERT_EQ(pdfPages(job), int(postcardRows.size()));
+        for (int page = 0; page < int(postcardRows.size()); ++page)
+            EXPECT_TRUE(rowNumbers(jobWords(job, page + 1)) == postcardRows[size_t(page)])
+                << "page " << page + 1;
+        ASSERT_EQ(viewer->PageCount(), int(a4Rows.size()));
+        for (int page = 0; page < int(a4Rows.size()); ++page)
+            EXPECT_TRUE(rowNumbers(previewWords(*viewer->CellMatrix(), page)) == a4Rows[size_t(page)])
+                << "preview page " << page + 1;
+    }
 }
 
 TEST_F(Fom_ReportViewerCupsTest, ThePaperChosenInThePropertiesIsKeptForTheNextPrintOfThePreview) {

@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
 
 // Named: the test programs are built a few files at a time as one translation unit.
@@ -363,6 +365,65 @@ TEST_F(Fom_ReportViewerTest, TheFirstOpeningCentresOnTheOwnerAndTheNextReturnsAs
     EXPECT_EQ(DialogForm::WindowExtent(viewer.get()), closedAt);
     EXPECT_EQ(viewer->CurrentPage(), 0);
     EXPECT_TRUE(viewer->IsWholePage());
+}
+
+TEST_F(Fom_ReportViewerTest, TheNoticeOfColumnsLeftOutStandsOverThePreviewOnceItIsShown) {
+    // Eleven columns of 150 would be shrunk below half size onto A4: the last two are left
+    // out, the last one headed 備考.
+    auto wide = framedReport(5, 11);
+    wide->SetActiveRow(0);
+    wide->SetCellText(10, QStringLiteral("備考"));
+    ASSERT_EQ(Fom_ReportViewer().SetOwnerExtent(0, 0, Forms::ScreenWidth(), Forms::ScreenHeight()), 0);
+    // The real box: where it stands, and over what, is read while it shows.
+    MsgBox::SetResponder({});
+    struct Seen {
+        QString text;
+        QRect box;
+        QWidget* owner = nullptr;
+        bool previewShown = false;
+        QRect preview;
+    };
+    std::vector<Seen> seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        seen.push_back({box->text(), box->frameGeometry(), box->parentWidget(), viewer && viewer->isVisible(),
+                        viewer ? viewer->frameGeometry() : QRect()});
+        box->buttons().front()->click(); // OK, the only button
+    });
+    poll.start(5);
+
+    ASSERT_EQ(open(wide), 2);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 200)
+        QApplication::processEvents();
+    EXPECT_TRUE(seen.empty()) << "nothing told while the preview loads and is placed";
+
+    viewer->show();
+    waited.start();
+    while (seen.empty() && waited.elapsed() < 5000)
+        QApplication::processEvents();
+    ASSERT_EQ(seen.size(), 1u);
+    const Seen& notice = seen.front();
+    EXPECT_TRUE(notice.text.startsWith(
+        QStringLiteral("用紙の幅に収まらない列があります。次の列はプレビューと印刷には含まれません")))
+        << notice.text.toStdString();
+    EXPECT_TRUE(notice.text.endsWith(QStringLiteral("備考"))) << notice.text.toStdString();
+    EXPECT_EQ(notice.owner, viewer.get());
+    EXPECT_TRUE(notice.previewShown);
+    EXPECT_TRUE(notice.preview.contains(notice.box.center()))
+        << "the notice at " << notice.box.x() << "," << notice.box.y() << " over the preview at "
+        << notice.preview.x() << "," << notice.preview.y();
+
+    // Told once a loading: showing the preview again says nothing more.
+    viewer->hide();
+    viewer->show();
+    waited.start();
+    while (waited.elapsed() < 200)
+        QApplication::processEvents();
+    EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST_F(Fom_ReportViewerTest, EscapeClosesThePreviewAndReleasesThePainter) {

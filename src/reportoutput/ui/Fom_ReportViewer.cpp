@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -328,9 +329,9 @@ bool Fom_ReportViewer::Load() {
     m_pctReport->SetFontSize(m_matrix->FontSize());
     m_pctReport->SetFontName(m_matrix->FontName());
 
-    // A print on another paper or orientation is laid out afresh from the report as it
-    // stands before its rows are fitted to this page.
-    m_unfitted = std::make_shared<Cls_CellMatrix>(*m_matrix);
+    // A print on another paper or orientation is laid out afresh from the rows' heights as
+    // they stand before they are fitted to this page.
+    m_unfitted = m_matrix->CurrentLayout();
     // Rows whose wrapped text needs more room grow before the pages are counted.
     Mdl_Printer::FitRowHeight(*m_matrix);
 
@@ -340,21 +341,21 @@ bool Fom_ReportViewer::Load() {
     m_blPageDrawn = false;
     m_blLoaded = true;
     ShowPage();
-    TellColumnsPastPaper(*m_matrix);
+    // Told once the window stands where it is shown (showEvent).
+    m_columnsToTell = m_matrix->ColumnsPastCanvas();
     return true;
 }
 
-void Fom_ReportViewer::TellColumnsPastPaper(const Cls_CellMatrix& i_rMatrix, bool i_blPrintOnly) {
+void Fom_ReportViewer::TellColumnsPastPaper(const QStringList& i_rColumns, bool i_blPrintOnly) {
     // A page shows no more than the paper's width: the user learns which columns the
     // preview and the print leave out (a print on another paper: that print), and that the
     // files keep them.
-    const QStringList cut = i_rMatrix.ColumnsPastCanvas();
-    if (cut.isEmpty()) return;
+    if (i_rColumns.isEmpty()) return;
     MsgBox::Notice(this, QStringLiteral("用紙の幅に収まらない列があります。次の列は%1には含まれません"
                                         "（CSV出力とExcel出力には含まれます）。\n")
                                  .arg(i_blPrintOnly ? QStringLiteral("、選んだ用紙の印刷")
                                                     : QStringLiteral("プレビューと印刷")) +
-                             cut.join(QStringLiteral("、")));
+                             i_rColumns.join(QStringLiteral("、")));
 }
 
 void Fom_ReportViewer::PlaceOnLoad() {
@@ -588,6 +589,17 @@ void Fom_ReportViewer::showEvent(QShowEvent* i_obEvent) {
     DialogForm::showEvent(i_obEvent);
     // Without a window manager the window is never activated: the first showing counts.
     m_cmdCancel->setFocus();
+    // The notice of the columns left out stands over the preview: it comes once the window is
+    // shown in its place, not while it is loaded and placed.
+    if (!m_columnsToTell.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!isVisible()) return;
+                TellColumnsPastPaper(std::exchange(m_columnsToTell, {}), false);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void Fom_ReportViewer::done(int i_inResult) {
@@ -639,9 +651,9 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
         return;
     }
     // The paper and orientation chosen lay the print out as a preview on them would be.
-    const PrintLayout layout = LayoutFor(*choice);
+    PrintLayout layout = LayoutFor(*choice);
     const bool rangeChosen = printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty();
-    if (!layout.AsPreviewed && rangeChosen) {
+    if (!layout.AsPreviewed() && rangeChosen) {
         // The range names pages of the preview, which this paper breaks otherwise.
         MsgBox::Warning(this,
                         QStringLiteral("選んだ用紙と向きでは、ページの分かれ方がプレビューと変わります。"
@@ -651,8 +663,9 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
                                        "選んでください。"));
         return;
     }
-    if (!layout.AsPreviewed) TellColumnsPastPaper(*layout.Matrix, true);
-    PrintOnQueue(std::move(choice), layout, ChosenPages(printer, layout.Matrix->PageNum()));
+    if (!layout.AsPreviewed()) TellColumnsPastPaper(m_matrix->ColumnsPastCanvas(), true);
+    const std::vector<int32_t> pages = ChosenPages(printer, m_matrix->PageNum());
+    PrintOnQueue(std::move(choice), std::move(layout), pages);
 }
 
 std::vector<int32_t> Fom_ReportViewer::ChosenPages(const QPrinter& i_rPrinter, int32_t i_loPageNum) {
@@ -665,8 +678,29 @@ std::vector<int32_t> Fom_ReportViewer::ChosenPages(const QPrinter& i_rPrinter, i
     return pages;
 }
 
+class Fom_ReportViewer::OtherPageLayout {
+public:
+    /// Gives io_rMatrix the layout i_unfitted, to be laid out on the other page.
+    OtherPageLayout(Cls_CellMatrix& io_rMatrix, Cls_CellMatrix::Layout i_unfitted)
+        : m_matrix(io_rMatrix), m_previewed(std::move(i_unfitted)) {
+        m_swapped = m_matrix.SwapLayout(m_previewed) == 0;
+    }
+    ~OtherPageLayout() {
+        if (m_swapped) m_matrix.SwapLayout(m_previewed);
+    }
+    /// False when the report has rows it had not as it was handed over: it keeps its layout.
+    bool Swapped() const { return m_swapped; }
+    OtherPageLayout(const OtherPageLayout&) = delete;
+    OtherPageLayout& operator=(const OtherPageLayout&) = delete;
+
+private:
+    Cls_CellMatrix& m_matrix;
+    Cls_CellMatrix::Layout m_previewed; ///< the preview's layout while the report is laid out anew
+    bool m_swapped = false;
+};
+
 Fom_ReportViewer::PrintLayout Fom_ReportViewer::PreviewLayout() const {
-    return PrintLayout{m_matrix, QSize(m_loPaperWidth, m_loPaperHeight), true};
+    return PrintLayout{QSize(m_loPaperWidth, m_loPaperHeight), nullptr};
 }
 
 Fom_ReportViewer::PrintLayout Fom_ReportViewer::LayoutFor(PrinterObject& i_rPrinter) {
@@ -677,14 +711,17 @@ Fom_ReportViewer::PrintLayout Fom_ReportViewer::LayoutFor(PrinterObject& i_rPrin
     PrintLayout layout = PreviewLayout();
     int32_t paperWidth = 0, paperHeight = 0;
     if (Mdl_Printer::InqPaperSize(paperWidth, paperHeight) == 0 && paperWidth > 0 && paperHeight > 0) {
-        const QSize page =
-            PageOnSheet::PageForReport(QSize(paperWidth, paperHeight), QPoint(m_loLeftMargin, m_loTopMargin),
-                                       m_unfitted->ColumnsWidth());
+        const QSize page = PageOnSheet::PageForReport(
+            QSize(paperWidth, paperHeight), QPoint(m_loLeftMargin, m_loTopMargin), m_matrix->ColumnsWidth());
         if (page != layout.Page) {
-            auto matrix = std::make_shared<Cls_CellMatrix>(*m_unfitted);
-            matrix->SetCanvasSize(page.width() - 2 * m_loLeftMargin, page.height() - 2 * m_loTopMargin);
-            Mdl_Printer::FitRowHeight(*matrix);
-            layout = PrintLayout{std::move(matrix), page, false};
+            // The rows' heights as handed over, copied: the next print may need them again.
+            auto other = std::make_unique<OtherPageLayout>(*m_matrix, m_unfitted);
+            if (other->Swapped()) {
+                layout.OtherPage = std::move(other);
+                layout.Page = page;
+                m_matrix->SetCanvasSize(page.width() - 2 * m_loLeftMargin, page.height() - 2 * m_loTopMargin);
+                Mdl_Printer::FitRowHeight(*m_matrix);
+            }
         }
     }
     BindPainter(m_printer.get());
@@ -692,7 +729,7 @@ Fom_ReportViewer::PrintLayout Fom_ReportViewer::LayoutFor(PrinterObject& i_rPrin
     return layout;
 }
 
-void Fom_ReportViewer::PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter, const PrintLayout& i_rLayout,
+void Fom_ReportViewer::PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter, PrintLayout i_layout,
                                     const std::vector<int32_t>& i_raPages) {
     // The painter lets go of the printer it drew on before that printer goes.
     ReleasePainter();
@@ -709,7 +746,7 @@ void Fom_ReportViewer::PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter, 
         PrintJobFile job(printer);
         PrintEnd end = PrintEnd::NotStarted;
         if (job.isOpen()) {
-            end = PrintPages(*m_printer, i_rLayout, i_raPages, false);
+            end = PrintPages(*m_printer, i_layout, i_raPages, false);
         } else {
             BindPainter(m_printer.get());
             Mdl_Printer::SetPreviewMode();
@@ -729,6 +766,8 @@ void Fom_ReportViewer::PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter, 
             }
         }
     }
+    // The pages are drawn: the preview's report has its own layout again.
+    i_layout.OtherPage.reset();
     if (told.isEmpty()) return;
     if (waits)
         MsgBox::Notice(this, told);
@@ -751,7 +790,7 @@ PageOnSheet::Placement Fom_ReportViewer::PlacePagesOnSheet(const QSize& i_rPage)
 Fom_ReportViewer::PrintEnd Fom_ReportViewer::PrintPages(PrinterObject& i_rPrinter,
                                                         const PrintLayout& i_rLayout,
                                                         const std::vector<int32_t>& i_raPages, bool i_blPdf) {
-    const Cls_CellMatrix& matrix = *i_rLayout.Matrix;
+    const Cls_CellMatrix& matrix = *m_matrix;
     const int32_t count = int32_t(i_raPages.size());
     // A long print tells its progress and can be cancelled; a short one runs under the hourglass.
     std::optional<HourglassCursor> hourglass;

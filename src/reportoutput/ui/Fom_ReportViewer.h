@@ -9,7 +9,9 @@
 // printer is installed) and to a hidden picture the size of the page, fits the matrix's
 // canvas to the page less twice its margins, grows the wrapping rows and counts the pages;
 // page breaks therefore follow the printer that is current when the preview opens, and a
-// print on another paper or orientation is laid out afresh as a preview on it would be. The page
+// print on another paper or orientation is laid out afresh as a preview on it would be: the
+// one report held is laid out on that page for the print alone and then given the preview's
+// layout back (Cls_CellMatrix::SwapLayout), so that no second copy of it is kept. The page
 // is the paper, or for a report wider than the paper's canvas a larger page of the paper's
 // proportions that holds every column, printed shrunk onto the paper (PageOnSheet). A page is
 // drawn into the hidden picture once per page change; zooming, scrolling and resizing only
@@ -22,18 +24,19 @@
 
 #include "dialogs/DialogForm.h"
 #include "reportoutput/CellMatrixCell.h"
+#include "reportoutput/Cls_CellMatrix.h"
 #include "reportoutput/PageOnSheet.h"
 
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class Cls_CellMatrix;
 class Cls_Painter;
 class PictureBox;
 class PrinterObject;
@@ -128,10 +131,12 @@ private:
     void Form_Resize();
 
     void RefreshPageButtons();
-    /// Names the columns of the laid-out report that lie past its page's canvas: those that
-    /// even a page shrunk onto the paper as far as it is read cannot hold. Once per loading for
-    /// the preview, and for a print laid out on another paper or orientation.
-    void TellColumnsPastPaper(const Cls_CellMatrix& i_rMatrix, bool i_blPrintOnly = false);
+    /// Names the columns of the laid-out report that lie past its page's canvas
+    /// (Cls_CellMatrix::ColumnsPastCanvas): those that even a page shrunk onto the paper as far
+    /// as it is read cannot hold; nothing when there are none. Once per loading for the preview,
+    /// as soon as it is shown so that the notice stands over it, and for a print laid out on
+    /// another paper or orientation.
+    void TellColumnsPastPaper(const QStringList& i_rColumns, bool i_blPrintOnly);
     void ShowPage();
     void PaintView(float i_snX, float i_snY);
     int InitPaper();
@@ -147,11 +152,15 @@ private:
     static void RememberFolderOf(const QString& i_rstPath);
     /// The PDF file the print dialog offers: the report's name in the offered folder.
     static QString OfferedPdfPath();
-    /// The report as laid out for a print: its pages and the page they are laid out on.
+    /// The report laid out on another page for as long as it lives; the preview's layout
+    /// comes back when it goes.
+    class OtherPageLayout;
+    /// The report as laid out for a print: the page its pages are laid out on, and for a page
+    /// other than the preview's, the report laid out on it until OtherPage goes.
     struct PrintLayout {
-        std::shared_ptr<const Cls_CellMatrix> Matrix;
         QSize Page;
-        bool AsPreviewed = true; ///< the preview's own pages
+        std::unique_ptr<OtherPageLayout> OtherPage; ///< none for the preview's own pages
+        bool AsPreviewed() const { return !OtherPage; }
     };
     /// The preview's layout.
     PrintLayout PreviewLayout() const;
@@ -178,7 +187,8 @@ private:
     /// Prints the pages on the printer's queue, which becomes this window's printer: drawn
     /// into a job file that goes to the queue only whole (PrintJobFile), with the print
     /// system's answer told when the job did not go or waits on a stopped printer.
-    void PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter, const PrintLayout& i_rLayout,
+    /// The preview's own layout is back before anything is told.
+    void PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter, PrintLayout i_layout,
                       const std::vector<int32_t>& i_raPages);
     /// Writes the pages to the PDF file the PDF printer names, through a work file that
     /// takes the file's place only when complete; a failure is told, and a cancelled output
@@ -206,12 +216,14 @@ private:
     QScrollBar* m_hscView;
 
     std::shared_ptr<Cls_CellMatrix> m_matrix;
-    /// The report as handed over, its rows not yet fitted: what a print on another paper or
-    /// orientation is laid out from.
-    std::shared_ptr<const Cls_CellMatrix> m_unfitted;
+    /// The report's layout as handed over, its rows not yet fitted: what a print on another
+    /// paper or orientation is laid out from (the rows' heights only, not the cells).
+    Cls_CellMatrix::Layout m_unfitted;
     std::unique_ptr<PrinterObject> m_printer;
     Cls_Painter* m_painter = nullptr; ///< the page renderer's painter this window made
     bool m_blLoaded = false;
+    /// The columns the loaded preview leaves out, until the user is told of them.
+    QStringList m_columnsToTell;
 
     float m_snFitRate = 1;
     int32_t m_loPageNum = 0;
