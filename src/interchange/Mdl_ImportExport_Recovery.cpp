@@ -80,7 +80,8 @@ QString bringInPlace(const BooksCandidate& i_rstCandidate, const QString& i_rstD
         RecoveryStep("put in place");
         return true;
     };
-    if (!FileCommit::CopyUnderNewName(source, i_rstDatabase, sound, &reason)) return reason;
+    if (!FileCommit::CopyUnderNewName(source, i_rstDatabase, sound, &reason))
+        return NotPutInPlaceText(reason, i_rstDatabase, RoomToCopy(source));
     if (workFile) {
         RecoveryStep("remove work file");
         QFile::remove(source);

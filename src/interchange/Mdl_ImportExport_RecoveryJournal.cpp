@@ -26,6 +26,13 @@ namespace Mdl_ImportExport {
 
 namespace {
 
+// The bytes given, with a megabyte over for the file system's own use, in whole megabytes
+// rounded up.
+qint64 inWholeMegabytes(qint64 i_inBytes) {
+    constexpr qint64 kMiB = 1024 * 1024;
+    return ((i_inBytes + kMiB) / kMiB + 1) * kMiB;
+}
+
 // Why the file could not be read, and what to do, for the user.
 QString notReadText(const QFile& i_rFile, int i_inErrno) {
     return Mdl_FailureText::JournalFailureReason(
@@ -229,16 +236,15 @@ QString BringPlayedInPlace(const BooksCandidate& i_rstCandidate, const QString& 
     };
     if (FileCommit::CopyUnderNewName(tried.copy(), i_rstDatabase, sound, &reason)) return QString();
     // No room: the next start makes the same copies again, and needs the room the try names.
-    if (reason == FileCommit::ErrnoReason(ENOSPC))
-        return QStringLiteral("フォルダー（%1）に会計ファイルを作れません。")
-                   .arg(QDir::toNativeSeparators(QFileInfo(i_rstDatabase).absolutePath())) +
-               reason + MakeRoomText(RoomToTry(i_rstCandidate.Path, i_rstCandidate.Journal));
-    return reason;
+    return NotPutInPlaceText(reason, i_rstDatabase, RoomToTry(i_rstCandidate.Path, i_rstCandidate.Journal));
 }
 
 qint64 RoomToTry(const QString& i_rstPath, const QString& i_rstJournal) {
-    constexpr qint64 kMiB = 1024 * 1024;
-    return ((2 * QFileInfo(i_rstPath).size() + QFileInfo(i_rstJournal).size() + kMiB) / kMiB + 1) * kMiB;
+    return inWholeMegabytes(2 * QFileInfo(i_rstPath).size() + QFileInfo(i_rstJournal).size());
+}
+
+qint64 RoomToCopy(const QString& i_rstPath) {
+    return inWholeMegabytes(QFileInfo(i_rstPath).size());
 }
 
 void RemoveTriedCopies(const Mdl_Misc::ResolvedPath& i_rDatabase) {

@@ -82,6 +82,8 @@ JournalTried TryJournal(const QString& i_rstPath, const QString& i_rstJournal, B
 /// with a megabyte over for the file system's own use, in whole megabytes rounded up. The user
 /// who makes that much room can go on.
 qint64 RoomToTry(const QString& i_rstPath, const QString& i_rstJournal);
+/// The room a file copied under the books' name needs, counted as RoomToTry counts.
+qint64 RoomToCopy(const QString& i_rstPath);
 
 /// The file and its journal together, as bytes to compare: "" when either cannot be read.
 QByteArray FingerprintWithJournal(const QString& i_rstPath, const QString& i_rstJournal);
@@ -178,6 +180,10 @@ QString AtJournalNamesText(const QStringList& i_rstJournals);
 QString NotItsJournalText(const QString& i_rstJournal, JournalOwner i_enOwner, const QString& i_rstWhy = {});
 /// What to do where the disk has no room for the copies (RoomToTry's bytes), for the user.
 QString MakeRoomText(qint64 i_inBytes);
+/// Why a copy could not take the books' name (i_rstReason, from FileCommit): where the disk had
+/// no room, the folder and the room to make (i_inRoom bytes) before the next start, which makes
+/// the same copy again; any other reason as it is.
+QString NotPutInPlaceText(const QString& i_rstReason, const QString& i_rstDatabase, qint64 i_inRoom);
 /// The files looked at, one a line, for a message.
 QString DescribeList(const BooksLook& i_rstLook);
 

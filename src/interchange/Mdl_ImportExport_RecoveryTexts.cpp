@@ -2,6 +2,7 @@
 // Mdl_ImportExport_RecoverySteps.h): what start-up found, did, and could not do, in Japanese.
 #include "interchange/Mdl_ImportExport_RecoverySteps.h"
 
+#include "platform/FileCommit.h"
 #include "platform/RollbackJournal.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace Mdl_ImportExport {
 
@@ -178,6 +180,13 @@ QString PassedOverWorkFileNote(const PassedOver& i_rPassed) {
 QString MakeRoomText(qint64 i_inBytes) {
     return QStringLiteral("%1以上の空きを作ってから、もう一度起動してください。")
         .arg(QLocale(QLocale::Japanese).formattedDataSize(i_inBytes, 0, QLocale::DataSizeTraditionalFormat));
+}
+
+QString NotPutInPlaceText(const QString& i_rstReason, const QString& i_rstDatabase, qint64 i_inRoom) {
+    if (i_rstReason != FileCommit::ErrnoReason(ENOSPC)) return i_rstReason;
+    return QStringLiteral("フォルダー（%1）に会計ファイルを作れません。")
+               .arg(QDir::toNativeSeparators(QFileInfo(i_rstDatabase).absolutePath())) +
+           i_rstReason + MakeRoomText(i_inRoom);
 }
 
 QString DescribeList(const BooksLook& i_rstLook) {

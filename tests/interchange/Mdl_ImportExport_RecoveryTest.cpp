@@ -1026,13 +1026,31 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
     EXPECT_FALSE(found.Recovered);
     EXPECT_NE(found.Message.indexOf(u"「Temp.mdb」を会計ファイルとして戻せませんでした。"_s), -1)
         << found.Message.toStdString();
-    EXPECT_NE(found.Message.indexOf(u"ディスクの空き容量が足りません。"_s), -1)
-        << found.Message.toStdString();
+    // The room to make is named, as the try of a journal names it: the next start makes the
+    // same copy again.
+    const QRegularExpressionMatch copyRoom =
+        QRegularExpression(u"フォルダー（%1）に会計ファイルを作れません。ディスクの空き容量が足りません。"
+                           "(\\d+) MB以上の空きを作ってから、もう一度起動してください。"_s.arg(
+                               QRegularExpression::escape(disk.path())))
+            .match(found.Message);
+    ASSERT_TRUE(copyRoom.hasMatch()) << found.Message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({u"KM20250401120000.mdb"_s, u"filler"_s}));
     EXPECT_EQ(Bytes(WorkPath()), workBytes);
     EXPECT_EQ(IntegrityCheck(otherDated), u"ok"_s);
+    // As much room as it names, and no more: the next start takes the file.
+    ASSERT_TRUE(QFile::remove(disk.filePath(u"filler"_s)));
+    disk.fillLeaving(copyRoom.captured(1).toLongLong() * 1024 * 1024);
+    const Mdl_ImportExport::Recovery roomMade = Recover(db.path(), WorkPath());
+    EXPECT_TRUE(roomMade.Recovered) << roomMade.Message.toStdString();
+    EXPECT_EQ(Snapshot(target), newRows);
+    EXPECT_EQ(IntegrityCheck(target), u"ok"_s);
+    // The full disk again for the dated copy chosen below.
+    ASSERT_TRUE(QFile::remove(target));
+    ASSERT_TRUE(QFile::remove(disk.filePath(u"filler"_s)));
+    ASSERT_TRUE(QFile::copy(newBooks, WorkPath()));
+    disk.fillLeaving(4096);
 
     // The dated copy chosen on the full disk: the work file not chosen was kept under a name of
     // its own first, and the message says so rather than that nothing changed.
