@@ -85,6 +85,18 @@ protected:
         return rows;
     }
 
+    /// A restore of the backup, or a new year, on the open books: whether it was refused (the
+    /// restore's status 2, the new year's i_enNewYearRefusal), and the reason the user reads.
+    static std::pair<bool, QString> TrySwap(bool i_blRestore, const QString& i_rstBackup,
+                                            Mdl_NewFiscalYear::Outcome i_enNewYearRefusal) {
+        if (i_blRestore)
+            return {Mdl_ImportExport::ImportFile(i_rstBackup) == 2, Mdl_ImportExport::LastFailure()};
+        Mdl_NewFiscalYear::Fault fault{};
+        const bool refused = Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"x"_s, {true, true, true},
+                                                              fault) == i_enNewYearRefusal;
+        return {refused, Mdl_NewFiscalYear::LastFaultReason()};
+    }
+
     TableSnapshot before;
 };
 
@@ -191,18 +203,7 @@ TEST_F(JournalNameTest, AHotJournalTheUserCannotReadAndWriteIsRefusedBeforeTheBo
                 QStringList steps;
                 Mdl_ImportExport::SetStepHook([&](const char* step) { steps << QString::fromLatin1(step); });
                 const ado::ConnectionPtr connection = Mdl_Main::Connection();
-                QString text;
-                bool refused = false;
-                if (restore) {
-                    refused = Mdl_ImportExport::ImportFile(backup) == 2;
-                    text = Mdl_ImportExport::LastFailure();
-                } else {
-                    Mdl_NewFiscalYear::Fault fault{};
-                    refused =
-                        Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"x"_s, {true, true, true}, fault) ==
-                        Mdl_NewFiscalYear::Outcome::NotStarted;
-                    text = Mdl_NewFiscalYear::LastFaultReason();
-                }
+                const auto [refused, text] = TrySwap(restore, backup, Mdl_NewFiscalYear::Outcome::NotStarted);
                 QFile out(report);
                 if (!out.open(QIODevice::WriteOnly)) return 14;
                 out.write(QByteArray::number(refused) + '\n' +
@@ -269,18 +270,7 @@ TEST_F(JournalNameTest, AnotherAccountsSaveUnderWayRefusesTheSwapAsBooksInUseNot
             Mdl_ImportExport::SetProgramFolder(db.folder());
             if (Mdl_Main::OpenDatabase() != 0 || Mdl_Main::OpenTables() != 0) return 10;
             const ado::ConnectionPtr connection = Mdl_Main::Connection();
-            QString text;
-            bool refused = false;
-            if (restore) {
-                refused = Mdl_ImportExport::ImportFile(backup) == 2;
-                text = Mdl_ImportExport::LastFailure();
-            } else {
-                Mdl_NewFiscalYear::Fault fault{};
-                refused =
-                    Mdl_NewFiscalYear::CreateNewYear(D(2025, 4, 1), u"x"_s, {true, true, true}, fault) ==
-                    Mdl_NewFiscalYear::Outcome::DatabaseInUse;
-                text = Mdl_NewFiscalYear::LastFaultReason();
-            }
+            const auto [refused, text] = TrySwap(restore, backup, Mdl_NewFiscalYear::Outcome::DatabaseInUse);
             QFile out(report);
             if (!out.open(QIODevice::WriteOnly)) return 14;
             out.write(QByteArray::number(refused) + '\n' +
