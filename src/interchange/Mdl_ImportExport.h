@@ -46,9 +46,14 @@ int ExportFile(const QString& i_rstPath);
 int ImportFile(const QString& i_rstPath);
 /// Why the last ExportFile or ImportFile failed, in Japanese for the user ("" after a success).
 QString LastFailure();
+/// What a refusal for the books' journal tells the user to do once the journal is mended: run
+/// the command again in the window that stays open (a new year), or first start the program
+/// again (a restore: the main window reads the books afterwards, which the journal stops, and
+/// only the next start plays it back).
+enum class JournalRetry { InTheWindow, AfterRestart };
 /// Why OpenWorkDatabase refused, in Japanese for the user: another program holds the work
 /// file, it cannot be made, or something at the books' journal name could not be set aside.
-QString WorkFileRefusal();
+QString WorkFileRefusal(JournalRetry i_enRetry = JournalRetry::InTheWindow);
 
 /// True when both paths name one and the same file (the same device and file number), also
 /// through another name of it (a link); false when either names no file.
@@ -133,7 +138,8 @@ using Mdl_Misc::RealFilePath;
 /// Why SwapDatabase did not replace the database file, in Japanese for the user: the outcome's
 /// reason, and for NewDatabaseRefused what the new file lacks (MissingForProgram); "" for
 /// Replaced.
-QString SwapFailure(SwapOutcome i_enOutcome, const QString& i_rstNewFile);
+QString SwapFailure(SwapOutcome i_enOutcome, const QString& i_rstNewFile,
+                    JournalRetry i_enRetry = JournalRetry::InTheWindow);
 /// What stands at a journal's name (as it stands now), in the user's words for a sentence:
 /// "途中で終わった保存の記録「KM.mdb-journal」" for a file, "「KM.mdb-journal」という名前の
 /// フォルダー" ("リンク", "リンク（リンク先がありません）", "特殊なファイル") for anything else.

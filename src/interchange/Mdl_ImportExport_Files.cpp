@@ -98,7 +98,7 @@ QString LastFailure() {
     return lastFailure();
 }
 
-QString SwapFailure(SwapOutcome i_enOutcome, const QString& i_rstNewFile) {
+QString SwapFailure(SwapOutcome i_enOutcome, const QString& i_rstNewFile, JournalRetry i_enRetry) {
     switch (i_enOutcome) {
     case SwapOutcome::Replaced:
         return QString();
@@ -131,8 +131,13 @@ QString SwapFailure(SwapOutcome i_enOutcome, const QString& i_rstNewFile) {
                  // The advice follows what stops it as it stands now: the journal itself, or
                  // the books and their folder.
                  RollbackJournal::PlaybackError(SwapDetail()) != 0
-                     ? QStringLiteral("「%1」を読み書きできるようにしてから、もう一度実行してください。")
-                           .arg(fileName(SwapDetail()))
+                     ? QStringLiteral("「%1」を読み書きできるようにしてから、%2")
+                           .arg(fileName(SwapDetail()),
+                                i_enRetry == JournalRetry::AfterRestart
+                                    ? QStringLiteral("プログラムを終了して、もう一度起動してください。"
+                                                     "起動するときに、保存の前の状態に戻します。"
+                                                     "そのあとで、もう一度実行してください。")
+                                    : QStringLiteral("もう一度実行してください。"))
                      : QStringLiteral("会計ファイルとそれがあるフォルダーに書き込めるか確認してから、"
                                       "もう一度実行してください。"));
     case SwapOutcome::NewDatabaseRefused:
@@ -233,7 +238,9 @@ int ImportFile(const QString& i_rstPath) {
 
     ado::ConnectionPtr work;
     try {
-        if (OpenWorkDatabase(work) != 0) return fail(WorkFileRefusal());
+        // Refused, the restore leaves the main window to read the books again, which a journal
+        // that stops the restore stops too: its advice goes by a new start.
+        if (OpenWorkDatabase(work) != 0) return fail(WorkFileRefusal(JournalRetry::AfterRestart));
         QString text;
         int read = 2;
         if (Mdl_AccountDataFile::ReadDataFile(i_rstPath, text) != 0)
@@ -248,7 +255,7 @@ int ImportFile(const QString& i_rstPath) {
         if (read != 0) return 2;
         const SwapOutcome outcome = SwapDatabase(WorkFilePath());
         if (outcome != SwapOutcome::Replaced) {
-            const QString reason = SwapFailure(outcome, WorkFilePath());
+            const QString reason = SwapFailure(outcome, WorkFilePath(), JournalRetry::AfterRestart);
             DiscardWorkFile();
             return fail(reason);
         }

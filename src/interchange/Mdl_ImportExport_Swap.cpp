@@ -259,8 +259,8 @@ std::optional<SwapOutcome> setAsideNoJournals(const QString& i_rstDatabase, cons
 }
 
 // Why the last OpenWorkDatabase refused, when it knows better than WorkFileRefusal's guess.
-QString& workRefusal() {
-    static QString s_refusal;
+std::optional<SwapOutcome>& workRefusal() {
+    static std::optional<SwapOutcome> s_refusal;
     return s_refusal;
 }
 
@@ -468,8 +468,8 @@ int DiscardWorkFile() {
     return DeleteWorkFile();
 }
 
-QString WorkFileRefusal() {
-    if (!workRefusal().isEmpty()) return workRefusal();
+QString WorkFileRefusal(JournalRetry i_enRetry) {
+    if (workRefusal()) return SwapFailure(*workRefusal(), WorkFilePath(), i_enRetry);
     if (Mdl_Misc::IsFileLocked(WorkFilePath()))
         return QStringLiteral("作業ファイル（Temp.mdb）を他のプログラムが使用しているため、作成できません。");
     // A folder of that name is none of the program's: it is not removed, and it is named.
@@ -486,7 +486,7 @@ QString LeftoversNote() {
 }
 
 int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc) {
-    workRefusal().clear();
+    workRefusal().reset();
     setAsideForTheSwap().clear();
     if (o_robWorkCnc) return 2;
     const QString work = WorkFilePath();
@@ -496,13 +496,13 @@ int OpenWorkDatabase(ado::ConnectionPtr& o_robWorkCnc) {
     // A journal of a cut-short save that cannot be played back would stop the replacement only
     // after the build, and a new year's build reads the books it stops: refused before either.
     if (const QString reason = cannotPlayBack(real); !reason.isEmpty()) {
-        workRefusal() = SwapFailure(journalNotPlayed(RollbackJournal::Of(real), reason), work);
+        workRefusal() = journalNotPlayed(RollbackJournal::Of(real), reason);
         return 2;
     }
     // The build reads the open books (a new year takes over their rows), which nothing that
     // cannot be a journal may block at their journal's name.
     if (const std::optional<SwapOutcome> left = setAsideNoJournals(database, real)) {
-        workRefusal() = SwapFailure(*left, work);
+        workRefusal() = *left;
         return 2;
     }
     if (DeleteWorkFile() != 0) return 2;

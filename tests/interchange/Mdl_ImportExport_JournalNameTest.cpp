@@ -187,7 +187,13 @@ TEST_F(JournalNameTest, AHotJournalTheUserCannotReadAndWriteIsRefusedBeforeTheBo
         u"これを会計ファイルに戻せないため、入れ替えられませんでした。"
         u"「KM.mdb-journal」を読み書きできません（読み取り専用か、読み書きが許可されていません）。"
         u"元のデータのままです。\n"
-        u"「KM.mdb-journal」を読み書きできるようにしてから、もう一度実行してください。"_s;
+        u"「KM.mdb-journal」を読み書きできるようにしてから、"_s;
+    // The new year's window stays open to be run again; after a restore the main window reads
+    // the books, which the journal stops until the next start plays it back.
+    const QString again = u"もう一度実行してください。"_s;
+    const QString restartFirst =
+        u"プログラムを終了して、もう一度起動してください。"
+        u"起動するときに、保存の前の状態に戻します。そのあとで、もう一度実行してください。"_s;
     const QString backup = InitialBackup();
     db.close();
     const QString pristine = InFolder(u"pristine.mdb"_s);
@@ -217,7 +223,8 @@ TEST_F(JournalNameTest, AHotJournalTheUserCannotReadAndWriteIsRefusedBeforeTheBo
             EXPECT_EQ(lines[0], "1");
             EXPECT_EQ(lines[1], "1") << "the program stays on its books";
             EXPECT_EQ(lines[2], "") << "nothing was closed: " << lines[2].toStdString();
-            EXPECT_EQ(QString::fromUtf8(lines.mid(3).join('\n')).toStdString(), told.toStdString());
+            EXPECT_EQ(QString::fromUtf8(lines.mid(3).join('\n')).toStdString(),
+                      (told + (restore ? restartFirst : again)).toStdString());
             // The journal where it was, the books as they were, nothing built, kept or set aside.
             EXPECT_TRUE(QFileInfo(Journal()).isFile());
             EXPECT_EQ(Bytes(db.path()), Bytes(InFolder(u"books.before"_s)));
