@@ -6,7 +6,6 @@
 // the next start, RemoveTriedCopies).
 #include "interchange/Mdl_ImportExport_RecoverySteps.h"
 
-#include "data/Mdl_FailureText.h"
 #include "platform/DatedName.h"
 #include "platform/FileCommit.h"
 #include "platform/Mdl_Misc_Files.h"
@@ -33,12 +32,14 @@ qint64 inWholeMegabytes(qint64 i_inBytes) {
     return ((i_inBytes + kMiB) / kMiB + 1) * kMiB;
 }
 
-// Why the file could not be read, and what to do, for the user.
+// Why the file could not be read, and what to do, for the user: the try only reads it, so
+// only reading is asked for.
 QString notReadText(const QFile& i_rFile, int i_inErrno) {
-    return Mdl_FailureText::JournalFailureReason(
-               i_rFile.fileName(), i_rFile.error() == QFileDevice::PermissionsError ? EACCES : i_inErrno) +
-           QStringLiteral("「%1」を読めるようにしてから、もう一度起動してください。")
-               .arg(ShownName(i_rFile.fileName()));
+    const QString name = ShownName(i_rFile.fileName());
+    QString why = Mdl_Misc::NotReadableReason(i_rFile.fileName());
+    if (why.isEmpty()) // opened, and a read failed
+        why = QStringLiteral("「%1」を読めません。%2").arg(name, FileCommit::ErrnoReason(i_inErrno));
+    return why + QStringLiteral("「%1」を読めるようにしてから、もう一度起動してください。").arg(name);
 }
 
 // Copies the file's bytes into a new file at the path, adding them to the hash: through the

@@ -93,7 +93,7 @@ QString notChosenRoutesText(const QString& i_rstDatabasePath, const QList<BooksC
                                  "「%3」を「%4」という名前でコピーしてから、もう一度起動してください。"
                                  "起動するときに、保存の前の状態に戻します。"
                                  "「%1」だけをコピーすると、途中で終わった保存の一部が"
-                                 "書き込まれたままのデータが開きます。"
+                                 "書き込まれたままになり、壊れていて開けないか、正しくないデータが開きます。"
                                  "次に起動するときに、選ぶ画面でこのファイルを選ぶこともできます。")
                       .arg(ShownName(candidate.Path), books, ShownName(candidate.Journal),
                            ShownName(RollbackJournal::Of(i_rstDatabasePath)));

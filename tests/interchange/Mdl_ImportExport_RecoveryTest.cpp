@@ -345,14 +345,15 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
                 // to copy the journal too, the copy alone holding part of the unfinished save.
                 EXPECT_EQ(found.Message.indexOf(u"戻したコピーを会計ファイルにします"_s), -1)
                     << found.Message.toStdString();
-                EXPECT_NE(
-                    found.Message.indexOf(
-                        u"「KM20250401120000.mdb」を保存の前の状態に戻したものを使うときは、"
-                        "「KM20250401120000.mdb」を「KM.mdb」、「KM20250401120000.mdb-journal」を"
-                        "「KM.mdb-journal」という名前でコピーしてから、もう一度起動してください。"
-                        "起動するときに、保存の前の状態に戻します。「KM20250401120000.mdb」だけを"
-                        "コピーすると、途中で終わった保存の一部が書き込まれたままのデータが開きます。"_s),
-                    -1)
+                EXPECT_NE(found.Message.indexOf(
+                              u"「KM20250401120000.mdb」を保存の前の状態に戻したものを使うときは、"
+                              "「KM20250401120000.mdb」を「KM.mdb」、「KM20250401120000.mdb-journal」を"
+                              "「KM.mdb-journal」という名前でコピーしてから、もう一度起動してください。"
+                              "起動するときに、保存の前の状態に戻します。「KM20250401120000.mdb」だけを"
+                              "コピーすると、途中で終わった保存の一部が書き込まれたままになり、壊れていて開け"
+                              "ないか、"
+                              "正しくないデータが開きます。"_s),
+                          -1)
                     << found.Message.toStdString();
                 EXPECT_NE(found.Message.indexOf(u"\nほかのファイルを使うときは、そのファイルを「KM.mdb」"_s),
                           -1)
@@ -538,8 +539,8 @@ TEST_F(RecoveryTest, AJournalNameBesideTheOnlyCompleteCopyThatCannotBeSetAsideSt
              return QFile::remove(dated) && QFile::copy(newBooks, dated) && LeaveHotJournal(dated) &&
                     ::chmod(QFile::encodeName(dated + u"-journal"_s).constData(), 0) == 0;
          },
-         u"がありますが、このファイルのものかを確かめられません。「KM20250401120000.mdb-journal」を読み書き"
-         "できません（読み取り専用か、読み書きが許可されていません）。「KM20250401120000.mdb-journal」を"
+         u"がありますが、このファイルのものかを確かめられません。「KM20250401120000.mdb-journal」を読めません"
+         "（読み取りが許可されていません）。「KM20250401120000.mdb-journal」を"
          "読めるようにしてから、もう一度起動してください。\nファイルはどれも変更していません。"_s},
     };
     for (const auto& c : cases) {
