@@ -109,6 +109,11 @@ QString BooksNotReadReason(const std::exception& i_rException) {
                                         "起動するときに、保存の前の状態に戻します。"));
 }
 
+QString StartupFailureReason(const std::exception& i_rException) {
+    return failureReason(i_rException,
+                         QStringLiteral("「%1」を読み書きできるようにしてから、もう一度起動してください。"));
+}
+
 QString JournalFailureReason(const QString& i_rstJournalPath, int i_inErrno) {
     const QString name = QFileInfo(i_rstJournalPath).fileName();
     switch (i_inErrno) {

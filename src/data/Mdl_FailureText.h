@@ -20,6 +20,9 @@ QString FailureReason(const std::exception& i_rException);
 /// running program reads them again. Where their journal is what stops it, the user is told to
 /// mend it and start the program again, which plays the journal back.
 QString BooksNotReadReason(const std::exception& i_rException);
+/// The same for a start of the program that ends on the failure: where the books' journal is
+/// what stops it, the user is told to mend it and start the program again.
+QString StartupFailureReason(const std::exception& i_rException);
 
 /// Why a save of the books that was cut short cannot be played back into them because of its
 /// journal (the file at i_rstJournalPath, which the system refused with the errno), named.

@@ -111,7 +111,7 @@ TEST_F(StartupRefusalTest, AHotJournalThatCannotBeWrittenIsNamedNotTheBooks) {
                         u"\n会計ファイルの横に途中で終わった保存の記録「KM.mdb-journal」があり、"
                         u"これを会計ファイルに戻せません。「KM.mdb-journal」を読み書きできません"
                         u"（読み取り専用か、読み書きが許可されていません）。"
-                        u"「KM.mdb-journal」を読み書きできるようにしてから、やり直してください。"_s,
+                        u"「KM.mdb-journal」を読み書きできるようにしてから、もう一度起動してください。"_s,
                     DbPath(), books);
     EXPECT_EQ(Bytes(journal), kept);
 

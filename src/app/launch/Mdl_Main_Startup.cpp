@@ -75,7 +75,7 @@ bool liesOutsideTheFile(const std::exception& i_rException) {
 void noteFailure(const char* i_szStep, const std::exception& i_rException) {
     qWarning("KM start-up: %s failed: %s", i_szStep, i_rException.what());
     if (liesOutsideTheFile(i_rException))
-        outsideReason() = Mdl_FailureText::FailureReason(i_rException);
+        outsideReason() = Mdl_FailureText::StartupFailureReason(i_rException);
     else if (dynamic_cast<const ado::StoredValueError*>(&i_rException))
         damageDetail() = Mdl_FailureText::FailureReason(i_rException);
 }
