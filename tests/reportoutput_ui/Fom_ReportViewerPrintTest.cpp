@@ -1404,6 +1404,22 @@ TEST_F(Fom_ReportViewerCupsTest, APrintOnAnotherPaperOrOrientationIsLaidOutAsAPr
     EXPECT_TRUE(pdfInfo(job).contains(QRegularExpression(u"Page size:\\s+283 x 420 pts"_s)))
         << pdfInfo(job).toStdString();
     EXPECT_EQ(amountsIn(job), 0u) << "金額 left out";
+
+    // A print the queue refuses leaves nothing out: only why it did not go is told.
+    ASSERT_TRUE(cups->Refuse(PrivateCups::PostcardQueue())) << cups->why().toStdString();
+    whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
+        printers->setCurrentIndex(printers->findText(PrivateCups::PostcardQueue()));
+        printButton(dialog)->click();
+    });
+    messages.clear();
+    click("CmdBtn_Prin");
+    ASSERT_EQ(messages.size(), 1) << messages.join(u" / "_s).toStdString();
+    EXPECT_EQ(messages.front().indexOf(u"用紙の幅に収まらない列があります。"_s), -1)
+        << messages.front().toStdString();
+    EXPECT_NE(messages.front().indexOf(u"受け付けられませんでした"_s), -1) << messages.front().toStdString();
+    EXPECT_EQ(cups->Jobs(PrivateCups::PostcardQueue()).size(), postcardJobs + 1);
+    ASSERT_TRUE(cups->Accept(PrivateCups::PostcardQueue())) << cups->why().toStdString();
 }
 
 // The row numbers among the words of a page (the first column's texts; a note's wrapped

@@ -663,9 +663,10 @@ void Fom_ReportViewer::CmdBtn_Prin_Click() {
                                        "選んでください。"));
         return;
     }
-    if (!layout.AsPreviewed()) TellColumnsPastPaper(m_matrix->ColumnsPastCanvas(), true);
+    // What this paper leaves out is said of a print that went, after it went.
+    const QStringList leftOut = layout.AsPreviewed() ? QStringList() : m_matrix->ColumnsPastCanvas();
     const std::vector<int32_t> pages = ChosenPages(printer, m_matrix->PageNum());
-    PrintOnQueue(std::move(choice), std::move(layout), pages);
+    PrintOnQueue(std::move(choice), std::move(layout), pages, leftOut);
 }
 
 std::vector<int32_t> Fom_ReportViewer::ChosenPages(const QPrinter& i_rPrinter, int32_t i_loPageNum) {
@@ -730,7 +731,7 @@ Fom_ReportViewer::PrintLayout Fom_ReportViewer::LayoutFor(PrinterObject& i_rPrin
 }
 
 void Fom_ReportViewer::PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter, PrintLayout i_layout,
-                                    const std::vector<int32_t>& i_raPages) {
+                                    const std::vector<int32_t>& i_raPages, const QStringList& i_rLeftOut) {
     // The painter lets go of the printer it drew on before that printer goes.
     ReleasePainter();
     m_printer = std::move(i_obPrinter);
@@ -738,9 +739,9 @@ void Fom_ReportViewer::PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter, 
     const QString report = runReportName();
     const QString queue = printer.printerName();
     // What the user is told once the job's work file is gone: why nothing was printed, or a
-    // notice that the job waits on a stopped printer.
+    // notice that the job the queue took waits on a stopped printer.
     QString told;
-    bool waits = false;
+    bool taken = false;
     {
         // The job reaches the queue only whole: a cancelled print sends nothing.
         PrintJobFile job(printer);
@@ -762,14 +763,15 @@ void Fom_ReportViewer::PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter, 
                 HourglassCursor hourglass;
                 const PrintQueue::Answer answer = job.Send();
                 told = PrintJobRefusal::AnswerText(answer, report, queue);
-                waits = answer.Taken();
+                taken = answer.Taken();
             }
         }
     }
     // The pages are drawn: the preview's report has its own layout again.
     i_layout.OtherPage.reset();
+    if (taken) TellColumnsPastPaper(i_rLeftOut, true);
     if (told.isEmpty()) return;
-    if (waits)
+    if (taken)
         MsgBox::Notice(this, told);
     else
         MsgBox::Warning(this, told);

@@ -187,9 +187,10 @@ private:
     /// Prints the pages on the printer's queue, which becomes this window's printer: drawn
     /// into a job file that goes to the queue only whole (PrintJobFile), with the print
     /// system's answer told when the job did not go or waits on a stopped printer.
-    /// The preview's own layout is back before anything is told.
+    /// The preview's own layout is back before anything is told. The columns the print leaves
+    /// out (i_rLeftOut, a print on another paper) are told once the queue took the job.
     void PrintOnQueue(std::unique_ptr<PrinterObject> i_obPrinter, PrintLayout i_layout,
-                      const std::vector<int32_t>& i_raPages);
+                      const std::vector<int32_t>& i_raPages, const QStringList& i_rLeftOut = {});
     /// Writes the pages to the PDF file the PDF printer names, through a work file that
     /// takes the file's place only when complete; a failure is told, and a cancelled output
     /// leaves the file of that name as it was.
