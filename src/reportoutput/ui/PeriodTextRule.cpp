@@ -6,6 +6,7 @@
 #include "platform/WrittenDate.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -81,12 +82,25 @@ InputGate::Ruling PeriodTextRuling(const QLineEdit& i_rText, const QString& i_rs
     const QString kept = InputGate::TextAfterInsert(i_rText, QString());
     const QString after = InputGate::TextAfterInsert(i_rText, typed);
     if (PeriodCharacters(kept).size() != kept.size() && !ReadPeriodDate(after)) {
-        const WrittenDate::Verdict verdict = WrittenDate::Inspect(after).verdict;
-        const bool noSuchDay =
-            verdict == WrittenDate::Verdict::NoSuchDay || verdict == WrittenDate::Verdict::OutsideEra;
-        return Ruling::Refused(noSuchDay ? DateRefusal(after) : PeriodTextFormNote());
+        const QString refusal = DateRefusal(after);
+        return Ruling::Refused(refusal.isEmpty() ? PeriodTextFormNote() : refusal);
     }
-    return Ruling::Inserted(typed);
+    // A date is typed a character at a time, so digits and "/" go in; once the text is a whole
+    // date naming a day that does not exist, the note says so ("2027/04/31"). A text on its way
+    // to a date ("2027/0") says nothing.
+    InputGate::Ruling ruling = Ruling::Inserted(typed);
+    ruling.note = PeriodNoSuchDayNote(after);
+    return ruling;
+}
+
+QString PeriodNoSuchDayNote(const QString& i_rstText) {
+    // A month or day written "0" alone is on its way to "04" ("2027/03/31" retyped "2027/0/31").
+    static const QRegularExpression onItsWay(QStringLiteral("(?:^|[/年月])\\s*0\\s*(?:[/月日]|$)"));
+    if (onItsWay.match(i_rstText.normalized(QString::NormalizationForm_KC)).hasMatch()) return QString();
+    const WrittenDate::Verdict verdict = WrittenDate::Inspect(i_rstText).verdict;
+    if (verdict != WrittenDate::Verdict::NoSuchDay && verdict != WrittenDate::Verdict::OutsideEra)
+        return QString();
+    return DateRefusal(i_rstText);
 }
 
 QString PeriodTextFormNote() {
