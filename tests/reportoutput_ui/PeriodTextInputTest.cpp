@@ -313,6 +313,8 @@ TEST_F(PeriodTextInputTest, TypingOverASelectionReplacesItAndARefusedCharacterSa
         {"a month on its way says nothing", 5, 2, Route::Keys, u"0"_s, u"2027/0/31"_s, {}, u"2027/03/31"_s},
         {"retyped whole, it is named", 5, 2, Route::Keys, u"04"_s, u"2027/04/31"_s,
          u"「2027/04/31」という日付はありません。"_s, u"2027/03/31"_s},
+        {"a month left at 0 is named once the day is typed", 8, 0, Route::Keys, u"3"_s, u"2027/0/3"_s,
+         u"「2027/0/3」という日付はありません。"_s, u"2027/0/"_s},
         {"a date being typed says nothing", 6, 0, Route::Keys, u"0"_s, u"2027/0"_s, {}, u"2027/"_s},
         {"a day being typed says nothing", 8, 0, Route::Keys, u"3"_s, u"2027/04/3"_s, {}, u"2027/04/"_s},
         {"a pasted digit too", 6, 1, Route::CtrlV, u"４"_s, u"2027/04/31"_s,

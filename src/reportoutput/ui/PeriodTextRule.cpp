@@ -6,7 +6,6 @@
 #include "platform/WrittenDate.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 
 namespace {
 
@@ -88,15 +87,18 @@ InputGate::Ruling PeriodTextRuling(const QLineEdit& i_rText, const QString& i_rs
     // A date is typed a character at a time, so digits and "/" go in; once the text is a whole
     // date naming a day that does not exist, the note says so ("2027/04/31"). A text on its way
     // to a date ("2027/0") says nothing.
+    // A month or day just typed as "0" alone is on its way to "04" ("2027/03/31", its "03"
+    // retyped, is "2027/0/31" for a moment).
+    const qsizetype end =
+        (i_rText.hasSelectedText() ? i_rText.selectionStart() : i_rText.cursorPosition()) + typed.size();
+    const bool zeroOnItsWay = end > 0 && after[end - 1] == u'0' && (end == 1 || after[end - 2] == u'/') &&
+                              (end == after.size() || after[end] == u'/');
     InputGate::Ruling ruling = Ruling::Inserted(typed);
-    ruling.note = PeriodNoSuchDayNote(after);
+    if (!zeroOnItsWay) ruling.note = PeriodNoSuchDayNote(after);
     return ruling;
 }
 
 QString PeriodNoSuchDayNote(const QString& i_rstText) {
-    // A month or day written "0" alone is on its way to "04" ("2027/03/31" retyped "2027/0/31").
-    static const QRegularExpression onItsWay(QStringLiteral("(?:^|[/年月])\\s*0\\s*(?:[/月日]|$)"));
-    if (onItsWay.match(i_rstText.normalized(QString::NormalizationForm_KC)).hasMatch()) return QString();
     const WrittenDate::Verdict verdict = WrittenDate::Inspect(i_rstText).verdict;
     if (verdict != WrittenDate::Verdict::NoSuchDay && verdict != WrittenDate::Verdict::OutsideEra)
         return QString();
