@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -206,12 +208,45 @@ TEST_F(BoxNoteTest, AClickOnTheNoteActsOnlyOnABoxToTypeIn) {
                   c.reached);
         EXPECT_EQ(amount->hasFocus(), !c.reached);
 
-        // The next click, on no note, reaches what it is on.
+        // The next click, on no note and no double click with the first, reaches what it is on.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
         if (auto* button = qobject_cast<QPushButton*>(beneath.widget)) {
             EXPECT_TRUE(button->hasFocus());
         }
     }
+}
+
+// A double click on a note over a button closes the note and presses nothing; a click after it
+// is the user's own.
+TEST_F(BoxNoteTest, ADoubleClickOnTheNoteOverAButtonPressesNothing) {
+    QDialog window;
+    auto* amount = new QLineEdit(&window);
+    auto* button = new QPushButton(u"閉じる"_s, &window);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, &window, [&clicks] { ++clicks; });
+    auto* layout = new QVBoxLayout(&window);
+    layout->setSpacing(0);
+    layout->addWidget(amount);
+    layout->addWidget(button);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    amount->setFocus();
+    ShowBoxNote(amount, u"「a」は入力できません。金額は数字で入力してください。"_s);
+    QLabel* note = ShownNote();
+    ASSERT_NE(note, nullptr);
+    const QRect covered =
+        note->frameGeometry().intersected(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+    ASSERT_FALSE(covered.isEmpty());
+    const QPoint at = window.mapFromGlobal(covered.center());
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(ShownNote(), nullptr);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(button->isDown());
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(clicks, 1) << "without a note, the click is the button's";
 }
 
 // Escape with a note shown closes the note alone; the dialog, and what was typed in it, stays.

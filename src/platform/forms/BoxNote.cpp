@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBasicTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,10 +13,12 @@
 #include <QScreen>
 #include <QString>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOption>
 #include <QStylePainter>
 #include <QTextBoundaryFinder>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QToolTip>
 #include <QWidget>
@@ -92,7 +95,7 @@ public:
 
     void hideNote() {
         m_expiry.stop();
-        if (!m_eatRelease) qApp->removeEventFilter(this);
+        if (!m_eatRelease && !m_eatDouble) qApp->removeEventFilter(this);
         hide();
     }
 
@@ -163,7 +166,14 @@ protected:
             // The release of a press eaten on the note goes with it.
             if (m_eatRelease && i_obWatched == m_eatRelease.data()) {
                 m_eatRelease.clear();
-                if (!isVisible()) qApp->removeEventFilter(this);
+                if (!isVisible()) {
+                    // A double click on the note is eaten whole: its second press comes soon.
+                    QTimer::singleShot(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this,
+                                       [this] {
+                                           m_eatDouble.clear();
+                                           if (!isVisible() && !m_eatRelease) qApp->removeEventFilter(this);
+                                       });
+                }
                 return true;
             }
             break;
@@ -187,8 +197,17 @@ private:
     // as it was, the press and its release eaten.
     bool press(QObject* i_obWatched, const QMouseEvent* i_obEvent) {
         if (!isVisible()) {
-            // A release lost to another window: the next press starts afresh.
+            // The second click of a double click on the note (its press, then the double click)
+            // goes with the first.
+            if (m_eatDouble && i_obWatched == m_eatDouble.data() &&
+                frameGeometry().contains(i_obEvent->globalPosition().toPoint())) {
+                if (i_obEvent->type() == QEvent::MouseButtonDblClick) m_eatDouble.clear();
+                m_eatRelease = qobject_cast<QWindow*>(i_obWatched);
+                return true;
+            }
+            // Any other press is the user's own.
             m_eatRelease.clear();
+            m_eatDouble.clear();
             qApp->removeEventFilter(this);
             return false;
         }
@@ -198,6 +217,7 @@ private:
         if (onNote && window && !TakesTyping(WidgetUnder(window, at))) {
             hideNote();
             m_eatRelease = window;
+            m_eatDouble = window;
             qApp->installEventFilter(this); // to see the release
             return true;
         }
@@ -207,6 +227,7 @@ private:
 
     QBasicTimer m_expiry;
     QPointer<QWindow> m_eatRelease; // the window whose press on the note was eaten
+    QPointer<QWindow> m_eatDouble;  // and whose double click would follow it
 };
 
 // The note on screen, if any.
