@@ -50,13 +50,16 @@ bool TakesTyping(const QWidget* i_obWidget) {
     return false;
 }
 
+// The note window: drawn as a tool tip, but not one. Qt's own tool tip goes at every focus or
+// activation change anywhere in the program, so a note shown just after a menu closes or a
+// drop ends would go before it was read; this one goes when the user moves on.
 class NoteWindow : public QLabel {
 public:
     // Transparent for input: a click on the note reaches what lies beneath it (the next box),
     // and the press, seen by the filter below, closes the note; the filter keeps the click from
-    // anything beneath that is no box to type in. Staying on top is asked for
-    // from the start, as a tool tip's window gets it anyway: the X11 platform makes the window
-    // anew when that hint comes later, and the new window would take clicks again.
+    // anything beneath that is no box to type in. Staying on top is asked for from the start,
+    // as a tool tip's window gets it anyway: the X11 platform makes the window anew when that
+    // hint comes later, and the new window would take clicks again.
     explicit NoteWindow(QWidget* i_obBox)
         : QLabel(i_obBox, Qt::ToolTip | Qt::BypassGraphicsProxyWidget | Qt::WindowTransparentForInput |
                               Qt::WindowStaysOnTopHint) {
