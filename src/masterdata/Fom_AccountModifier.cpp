@@ -74,7 +74,13 @@ void Fom_AccountModifier::Form_Activate() {
 
 void Fom_AccountModifier::TxtBox_Money_Change() {
     const QString normal = NumericText(m_txtMoney->text());
-    if (m_txtMoney->text() != normal) m_txtMoney->setText(normal);
+    if (m_txtMoney->text() != normal) {
+        // Put in as an edit, so that undo brings back what was there; a "0" put so is the box's
+        // own, which what the user puts in next replaces.
+        m_txtMoney->selectAll();
+        m_txtMoney->insert(normal);
+        if (normal == QLatin1String("0")) m_txtMoney->setModified(false);
+    }
     UpdateOkButton();
 }
 

@@ -108,28 +108,43 @@ QString Put(const QString& i_rstText, const QString& i_rstKept, qsizetype i_inAt
     if (i_rstText.isEmpty()) return QString();
     const QString read = Given(i_rstText);
     QString number = read;
-    const bool afterDigit = i_inAt > 0 && i_inAt <= i_rstKept.size() && IsDigit(i_rstKept[i_inAt - 1]);
+    const bool inKept = i_inAt > 0 && i_inAt <= i_rstKept.size();
+    const bool afterDigit = inKept && IsDigit(i_rstKept[i_inAt - 1]);
+    const bool afterMinus = inKept && i_rstKept[i_inAt - 1] == u'-';
     const bool joined = afterDigit && StartsWithJoin(i_rstText) && !number.startsWith(u'-');
     if (joined) number.prepend(u'-');
+    // The number never holds two "-" in a row: a join given next to a "-" adds nothing, so
+    // "03 -1234" typed is "03-1234", as pasted.
+    for (qsizetype i = number.indexOf(u"--"); i >= 0; i = number.indexOf(u"--", i))
+        number.remove(i, 1);
+    if (afterMinus && number.startsWith(u'-')) number.remove(0, 1);
+    if (i_inAt >= 0 && i_inAt < i_rstKept.size() && i_rstKept[i_inAt] == u'-' && number.endsWith(u'-'))
+        number.chop(1);
+    if (number.isEmpty() && (!read.isEmpty() || (afterMinus && StartsWithJoin(i_rstText)))) return QString();
     if (number.isEmpty()) {
         const QString howTo = QStringLiteral("%1は数字と「-」で「%2」のように入力してください。")
                                   .arg(i_rBox.caption, i_rBox.example);
         // One character is a key the box does not take; a longer text is one without a number.
-        const QString why = i_rstText.size() == 1 ? QStringLiteral("%1は入力できません。")
-                                                  : QStringLiteral("%1には数字がありません。");
-        o_rstNote = why.arg(BoxNoteQuote(i_rstText)) + howTo;
+        // Blanks alone are named, a quoted blank being unseen.
+        const QString why = i_rstText.trimmed().isEmpty() ? QStringLiteral("空白は入力できません。")
+                            : i_rstText.size() == 1
+                                ? BoxNoteQuote(i_rstText) + QStringLiteral("は入力できません。")
+                                : BoxNoteQuote(i_rstText) + QStringLiteral("には数字がありません。");
+        o_rstNote = why + howTo;
         return QString();
     }
     const qsizetype length = i_rstKept.size() + number.size();
     if (i_rBox.size >= 0 && length > i_rBox.size) {
-        // The note quotes what was given: the number read from it, or the join typed alone; the
-        // "-" that joins a number to the digit before it is said, not quoted.
-        const bool joinSaid = joined && !read.isEmpty();
-        o_rstNote = QStringLiteral("%1は%2文字までです。%3を%4入れると%5文字になるため、入力できません。")
+        // The note quotes the number read from what was given; a join typed alone, which is
+        // written "-", is said, as is the "-" that joins a number to the digit before it.
+        const QString quoted = read.isEmpty() ? QString() : BoxNoteQuote(read);
+        const QString put = quoted.isEmpty() ? QStringLiteral("「-」でつなぐと")
+                            : joined ? quoted + QStringLiteral("を「-」でつないで入れると")
+                                     : quoted + QStringLiteral("を入れると");
+        o_rstNote = QStringLiteral("%1は%2文字までです。%3%4文字になるため、入力できません。")
                         .arg(i_rBox.caption)
                         .arg(i_rBox.size)
-                        .arg(BoxNoteQuote(read.isEmpty() ? i_rstText : read),
-                             joinSaid ? QStringLiteral("「-」でつないで") : QString())
+                        .arg(put)
                         .arg(length);
         return QString();
     }

@@ -47,9 +47,12 @@ struct NumberBox {
 /// would be: so "(03)1234-5678", typed key by key or given at once, gives "03-1234-5678", and
 /// a "(" or ")" typed alone after a digit gives "-". A text with no digit goes in not at all
 /// otherwise (a "(" at the start); so does a number that would make the box too long.
-/// A note quotes the number as read from the text (a join typed alone as it was typed), never
-/// with the "-" that joins it to the digit before it.
-/// o_rstNote is empty when the number goes in, and when the text is empty.
+/// The number never holds two "-" in a row: a "-" given next to a "-" of the box, or a join
+/// given just after one, adds nothing and says nothing, so "03 -1234" and "03-(1234)-5678"
+/// typed give "03-1234" and "03-1234-5678", as pasted.
+/// A note quotes the number as read from the text, never with the "-" that joins it to the
+/// digit before it; a join typed alone is said in words, a blank being unseen when quoted.
+/// o_rstNote is empty when the number goes in, when it adds nothing, and when the text is empty.
 QString Put(const QString& i_rstText, const QString& i_rstKept, qsizetype i_inAt, const NumberBox& i_rBox,
             QString& o_rstNote);
 

@@ -231,6 +231,31 @@ TEST_F(AccountDialogTest, AZeroTheUserLeftIsTypedBefore) {
     EXPECT_EQ(money->text(), u"70"_s);
 }
 
+// The "0" an emptied opening balance shows is put in as an edit: undo brings the amount back,
+// and the 0 is still the box's own, which what is typed next replaces.
+TEST_F(AccountDialogTest, UndoBringsBackTheAmountAnEmptiedBoxHeld) {
+    OpenWithActive(Cash);
+    Fom_AccountModifier modifier;
+    ASSERT_EQ(Open(modifier, K(Cash)), 2);
+    QLineEdit* money = Box(modifier, "TxtBox_Money");
+    money->setText(u"3000"_s);
+    money->setFocus();
+    QTest::keyClick(money, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(money, Qt::Key_Backspace);
+    ASSERT_EQ(money->text(), u"0"_s);
+    EXPECT_FALSE(money->isModified()) << "the 0 is the box's own";
+    money->setCursorPosition(0);
+    Type(money, u"5"_s);
+    EXPECT_EQ(money->text(), u"5"_s) << "what is typed replaces it";
+
+    QTest::keyClick(money, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(money->text(), u"0"_s);
+    QTest::keyClick(money, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(money->text(), u"3000"_s) << "undo brings back the emptied amount";
+    Button(modifier, "CmdBtn_Ok")->click();
+    EXPECT_EQ(Account(modifier.ExecutedGuid(), "Balance").toCurrency(), Currency::fromYen(3000));
+}
+
 TEST_F(AccountDialogTest, ModifierOfAnUnknownCashBookIsNotReady) {
     OpenWithActive(Cash);
     Fom_AccountModifier modifier;

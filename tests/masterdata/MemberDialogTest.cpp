@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 
+#include <vector>
+
 namespace MasterData {
 namespace {
 
@@ -298,8 +300,7 @@ TEST_F(MemberDialogTest, EveryRoutePutsANumberWholeOrLeavesTheBoxAndSaysWhy) {
         {"the area code in parentheses", "TxtBox_Tel", u""_s, false, u"(03)1234-5678"_s, u"03-1234-5678"_s},
         {"an opening parenthesis", "TxtBox_Tel", u""_s, false, u"("_s, u""_s,
          u"「(」は入力できません。電話番号は数字と「-」で「03-1234-5678」のように入力してください。"_s},
-        {"a parenthesis after a minus", "TxtBox_Tel", u"03-"_s, false, u"）"_s, u"03-"_s,
-         u"「）」は入力できません。電話番号は数字と「-」で「03-1234-5678」のように入力してください。"_s},
+        {"a parenthesis after a minus adds nothing", "TxtBox_Tel", u"03-"_s, false, u"）"_s, u"03-"_s, u""_s},
         {"a parenthesis after a digit joins as a minus", "TxtBox_Tel", u"03"_s, false, u"("_s, u"03-"_s},
         {"a closing one too", "TxtBox_Tel", u"03"_s, false, u"）"_s, u"03-"_s},
         {"a number in parentheses after a digit", "TxtBox_Tel", u"03"_s, false, u"(1234)5678"_s,
@@ -358,6 +359,55 @@ TEST_F(MemberDialogTest, ATypedTelephoneNumberEndsAsThePastedOne) {
         BoxRoutes::Give(tel, BoxRoutes::Route::CtrlV, written);
         EXPECT_EQ(typed, tel->text());
         EXPECT_EQ(typed, u"03-1234-5678"_s);
+    }
+}
+
+// A number never holds two "-" in a row: a "-" typed or pasted next to one adds nothing, so
+// typed and pasted end alike, and the number is stored as the user wrote it.
+TEST_F(MemberDialogTest, AMinusNextToAMinusAddsNothing) {
+    OpenAll();
+    using Route = BoxRoutes::Route;
+    struct Step {
+        Route route;
+        QString text;
+    };
+    const struct {
+        const char* box;
+        std::vector<Step> steps;
+        QString stored;
+    } cases[] = {
+        {"TxtBox_Tel", {{Route::Key, u"03 -1234"_s}}, u"03-1234"_s},
+        {"TxtBox_Tel", {{Route::CtrlV, u"03 - 1234"_s}}, u"03-1234"_s},
+        {"TxtBox_Tel", {{Route::Key, u"03 1234 "_s}, {Route::CtrlV, u"-5678"_s}}, u"03-1234-5678"_s},
+        {"TxtBox_Tel", {{Route::Key, u"03-(1234)-5678"_s}}, u"03-1234-5678"_s},
+        {"TxtBox_Tel", {{Route::Key, u"03)－1234"_s}}, u"03-1234"_s},
+        {"TxtBox_Postcode", {{Route::Key, u"123 -4567"_s}}, u"123-4567"_s},
+        {"TxtBox_Postcode", {{Route::Key, u"123-"_s}, {Route::MiddleButton, u"-4567"_s}}, u"123-4567"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.stored.toStdString());
+        Fom_MemberAdder adder;
+        ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+        Box(adder, "TxtBox_Name")->insert(u"鈴木"_s);
+        Box(adder, "TxtBox_Pronunciation")->insert(u"スズキ"_s);
+        QLineEdit* box = Box(adder, c.box);
+        box->setFocus();
+        for (const Step& step : c.steps) {
+            if (step.route == Route::Key) {
+                for (const QChar ch : step.text)
+                    BoxRoutes::Give(box, step.route, QString(ch));
+            } else {
+                box->end(false);
+                BoxRoutes::Give(box, step.route, step.text);
+            }
+        }
+        EXPECT_EQ(box->text(), c.stored);
+        EXPECT_EQ(ShownBoxNote(), QString());
+        Button(adder, "CmdBtn_Ok")->click();
+        const QString guid = adder.ExecutedGuid();
+        ASSERT_TRUE(Mdl_Guid::IsGuid(guid));
+        const char* column = QByteArray(c.box) == "TxtBox_Tel" ? "Tel" : "Postcode";
+        EXPECT_EQ(StoredText("PersonTable", column, guid), c.stored);
     }
 }
 

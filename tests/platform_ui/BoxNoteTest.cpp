@@ -7,16 +7,23 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTest>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -117,6 +124,143 @@ TEST_F(BoxNoteTest, AClickOnTheNoteReachesTheBoxBeneath) {
                         Qt::NoModifier);
     EXPECT_EQ(next->text(), u"東京都"_s);
     EXPECT_EQ(box->text(), QString());
+}
+
+// A click on a note, come from the window system as the user's click comes, reaches what lies
+// beneath only where that is a box to type in; a button, a tree or a list beneath is left as it
+// was, the click only closing the note.
+TEST_F(BoxNoteTest, AClickOnTheNoteActsOnlyOnABoxToTypeIn) {
+    struct Beneath {
+        QWidget* widget;
+        std::function<bool()> untouched; // what the click, eaten, leaves as it was
+    };
+    const struct {
+        const char* name;
+        bool reached; // the click reaches the widget: it takes the focus
+        std::function<Beneath(QWidget*)> make;
+    } cases[] = {
+        {"a button", false,
+         [](QWidget* i_obParent) {
+             auto* button = new QPushButton(u"確定"_s, i_obParent);
+             auto clicks = std::make_shared<int>(0);
+             QObject::connect(button, &QPushButton::clicked, button, [clicks] { ++*clicks; });
+             return Beneath{button, [button, clicks] { return *clicks == 0 && !button->isDown(); }};
+         }},
+        {"a tree", false,
+         [](QWidget* i_obParent) {
+             auto* tree = new QTreeWidget(i_obParent);
+             tree->setHeaderHidden(true);
+             for (int i = 0; i < 8; ++i)
+                 tree->addTopLevelItem(new QTreeWidgetItem(tree, {u"科目%1"_s.arg(i)}));
+             tree->setCurrentItem(tree->topLevelItem(7));
+             return Beneath{tree, [tree] { return tree->currentItem() == tree->topLevelItem(7); }};
+         }},
+        {"a list", false,
+         [](QWidget* i_obParent) {
+             auto* list = new QListWidget(i_obParent);
+             for (int i = 0; i < 8; ++i)
+                 list->addItem(u"会員%1"_s.arg(i));
+             list->setCurrentRow(7);
+             return Beneath{list, [list] { return list->currentRow() == 7; }};
+         }},
+        {"a read-only box", false,
+         [](QWidget* i_obParent) {
+             auto* shown = new QLineEdit(u"東京都"_s, i_obParent);
+             shown->setReadOnly(true);
+             return Beneath{shown, [] { return true; }};
+         }},
+        {"a box to type in", true,
+         [](QWidget* i_obParent) {
+             return Beneath{new QLineEdit(i_obParent), [] { return true; }};
+         }},
+        {"a text to type in", true,
+         [](QWidget* i_obParent) {
+             return Beneath{new QPlainTextEdit(i_obParent), [] { return true; }};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog window;
+        auto* amount = new QLineEdit(&window);
+        const Beneath beneath = c.make(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setSpacing(0);
+        layout->addWidget(amount);
+        layout->addWidget(beneath.widget);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        amount->setFocus();
+
+        ShowBoxNote(
+            amount,
+            u"金額は14文字までです。「12345678901234567890-1」を入れると23文字になるため、入力できません。"_s);
+        QLabel* note = ShownNote();
+        ASSERT_NE(note, nullptr);
+        const QRect beneathOnScreen(beneath.widget->mapToGlobal(QPoint(0, 0)), beneath.widget->size());
+        const QRect covered = note->frameGeometry().intersected(beneathOnScreen);
+        ASSERT_FALSE(covered.isEmpty()) << "the note covers the widget beneath";
+        const QPoint at = window.mapFromGlobal(covered.center());
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(ShownNote(), nullptr) << "the click closes the note";
+        EXPECT_TRUE(beneath.untouched());
+        EXPECT_EQ(beneath.widget->hasFocus() || beneath.widget->isAncestorOf(QApplication::focusWidget()),
+                  c.reached);
+        EXPECT_EQ(amount->hasFocus(), !c.reached);
+
+        // The next click, on no note and no double click with the first, reaches what it is on.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        if (auto* button = qobject_cast<QPushButton*>(beneath.widget)) {
+            EXPECT_TRUE(button->hasFocus());
+        }
+    }
+}
+
+// A double click on a note over a button closes the note and presses nothing; a click after it
+// is the user's own.
+TEST_F(BoxNoteTest, ADoubleClickOnTheNoteOverAButtonPressesNothing) {
+    QDialog window;
+    auto* amount = new QLineEdit(&window);
+    auto* button = new QPushButton(u"閉じる"_s, &window);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, &window, [&clicks] { ++clicks; });
+    auto* layout = new QVBoxLayout(&window);
+    layout->setSpacing(0);
+    layout->addWidget(amount);
+    layout->addWidget(button);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    amount->setFocus();
+    ShowBoxNote(amount, u"「a」は入力できません。金額は数字で入力してください。"_s);
+    QLabel* note = ShownNote();
+    ASSERT_NE(note, nullptr);
+    const QRect covered =
+        note->frameGeometry().intersected(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+    ASSERT_FALSE(covered.isEmpty());
+    const QPoint at = window.mapFromGlobal(covered.center());
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(ShownNote(), nullptr);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(button->isDown());
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(clicks, 1) << "without a note, the click is the button's";
+}
+
+// Escape with a note shown closes the note alone; the dialog, and what was typed in it, stays.
+// The next Escape is the dialog's.
+TEST_F(BoxNoteTest, EscapeClosesTheNoteAlone) {
+    box->setText(u"鈴木"_s);
+    ShowBoxNote(box, u"「a」は入力できません。"_s);
+    ASSERT_NE(ShownNote(), nullptr);
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(ShownNote(), nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(box->text(), u"鈴木"_s);
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible()) << "without a note, Escape closes the dialog as before";
 }
 
 } // namespace

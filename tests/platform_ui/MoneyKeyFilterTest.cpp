@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 
 namespace {
@@ -482,6 +484,40 @@ TEST_F(MoneyBoxTest, AZeroTheUserLeftIsTypedBefore) {
         ASSERT_EQ(text(), "0");
         BoxRoutes::Give(box, route, u"5"_s, QPoint(2, box->height() / 2)); // before the 0
         EXPECT_EQ(text(), "50");
+    }
+}
+
+// The minus key on a box holding just "0" does nothing and says so, whoever put the 0 there:
+// the program, or the user typing or leaving it.
+TEST_F(MoneyBoxTest, TheMinusKeyOnAnyZeroSaysWhyItDoesNothing) {
+    const QString zeroMinus =
+        u"金額が「0」のときの「-」キーは何もしません。マイナスの金額は、数字を入力してから「-」キーを押してください。"_s;
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit*)> zero;
+        BoxRoutes::Route route;
+        QString given;
+    } cases[] = {
+        {"the box's own", [](QLineEdit* b) { b->setText(u"0"_s); }, BoxRoutes::Route::Key, u"-"_s},
+        {"typed", [](QLineEdit* b) { QTest::keyClick(b, Qt::Key_0); }, BoxRoutes::Route::Key, u"-"_s},
+        {"left of a typed amount",
+         [](QLineEdit* b) {
+             QTest::keyClicks(b, u"10"_s);
+             b->setCursorPosition(1);
+             QTest::keyClick(b, Qt::Key_Backspace);
+         },
+         BoxRoutes::Route::Key, u"－"_s},
+        {"typed, then the minus in one commit", [](QLineEdit*) {}, BoxRoutes::Route::Commit, u"0-"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->clear();
+        box->setFocus();
+        HideBoxNotes();
+        c.zero(box);
+        BoxRoutes::Give(box, c.route, c.given);
+        EXPECT_EQ(text(), "0");
+        EXPECT_EQ(ShownBoxNote(), zeroMinus);
     }
 }
 

@@ -171,7 +171,8 @@ TEST_F(PeriodTextInputTest, EveryRouteGivesATextTheSameFateAndNote) {
         {"the day's digits", u"2024/04/"_s, u"１５"_s, u"2024/04/15"_s},
         {"a digit too many", u"2024/04/01"_s, u"1"_s, u"2024/04/01"_s,
          u"日付は10文字までです。「1」を入れると11文字になるため、入力できません。"_s},
-        {"a digit after an era date", u"令和6年7月1日"_s, u"5"_s, u"令和6年7月1日"_s, noDate},
+        {"a digit after an era date", u"令和6年7月1日"_s, u"5"_s, u"令和6年7月1日"_s,
+         u"元号の日付は「令和6年4月1日」のように、年月日をまとめて入力してください。"_s},
         {"a slash after a written date", u"２０２４年７月１日"_s, u"／"_s, u"２０２４年７月１日"_s, noDate},
     };
     for (const BoxRoutes::Route route : BoxRoutes::kAll) {
@@ -240,6 +241,7 @@ TEST_F(PeriodTextInputTest, TheCashBookReportTakesFullWidthDigitsTheSameWay) {
 // written otherwise ("令和6年7月1日") change it only into another date.
 TEST_F(PeriodTextInputTest, TypingOverASelectionReplacesItAndARefusedCharacterSaysSo) {
     const QString tooLong = u"日付は10文字までです。「1」を入れると11文字になるため、入力できません。"_s;
+    const QString eraWhole = u"元号の日付は「令和6年4月1日」のように、年月日をまとめて入力してください。"_s;
     const struct {
         const char* name;
         int selectFrom, selectLength;
@@ -283,10 +285,40 @@ TEST_F(PeriodTextInputTest, TypingOverASelectionReplacesItAndARefusedCharacterSa
         {"a day past the era", 5, 1, Route::Keys, u"5"_s, u"平成31年4月30日"_s,
          u"「平成31年5月30日」という日付はありません。平成は1989年1月8日から2019年4月30日までです。"_s,
          u"平成31年4月30日"_s},
-        {"a digit after the date", 8, 0, Route::Keys, u"5"_s, u"令和6年7月1日"_s, PeriodTextFormNote(),
+        // An era's date that would be no date says how an era's date is written.
+        {"a digit after the date", 8, 0, Route::Keys, u"5"_s, u"令和6年7月1日"_s, eraWhole,
          u"令和6年7月1日"_s},
-        {"a slash inside the date", 4, 0, Route::Keys, u"/"_s, u"令和6年7月1日"_s, PeriodTextFormNote(),
+        {"a slash inside the date", 4, 0, Route::Keys, u"/"_s, u"令和6年7月1日"_s, eraWhole,
          u"令和6年7月1日"_s},
+        {"a digit after an emptied day", 8, 0, Route::Keys, u"5"_s, u"平成31年4月日"_s, eraWhole,
+         u"平成31年4月日"_s},
+        {"a digit into an emptied day",
+         7,
+         0,
+         Route::Keys,
+         u"5"_s,
+         u"平成31年4月5日"_s,
+         {},
+         u"平成31年4月日"_s},
+        {"two digits into an emptied day", 7, 0, Route::Keys, u"31"_s, u"平成31年4月3日"_s,
+         u"「平成31年4月31日」という日付はありません。"_s, u"平成31年4月日"_s},
+        // In the "/" form the characters go in, a date being typed one at a time; a whole date
+        // naming a day that does not exist is named.
+        {"a month with no such day", 6, 1, Route::Keys, u"4"_s, u"2027/04/31"_s,
+         u"「2027/04/31」という日付はありません。"_s, u"2027/03/31"_s},
+        {"a fourteenth month", 6, 0, Route::Keys, u"4"_s, u"2026/14/31"_s,
+         u"「2026/14/31」という日付はありません。"_s, u"2026/1/31"_s},
+        {"a day typed past the month's last", 9, 0, Route::Keys, u"0"_s, u"2027/02/30"_s,
+         u"「2027/02/30」という日付はありません。"_s, u"2027/02/3"_s},
+        {"a month on its way says nothing", 5, 2, Route::Keys, u"0"_s, u"2027/0/31"_s, {}, u"2027/03/31"_s},
+        {"retyped whole, it is named", 5, 2, Route::Keys, u"04"_s, u"2027/04/31"_s,
+         u"「2027/04/31」という日付はありません。"_s, u"2027/03/31"_s},
+        {"a month left at 0 is named once the day is typed", 8, 0, Route::Keys, u"3"_s, u"2027/0/3"_s,
+         u"「2027/0/3」という日付はありません。"_s, u"2027/0/"_s},
+        {"a date being typed says nothing", 6, 0, Route::Keys, u"0"_s, u"2027/0"_s, {}, u"2027/"_s},
+        {"a day being typed says nothing", 8, 0, Route::Keys, u"3"_s, u"2027/04/3"_s, {}, u"2027/04/"_s},
+        {"a pasted digit too", 6, 1, Route::CtrlV, u"４"_s, u"2027/04/31"_s,
+         u"「2027/04/31」という日付はありません。"_s, u"2027/03/31"_s},
         {"digits over the whole date start afresh",
          0,
          8,

@@ -4,8 +4,10 @@
 // left, but stays until the user moves on: it goes at the next key or click anywhere, when the
 // box's window is left or closed, when the box takes input again, and after as long as a tool
 // tip would stay. A note is read whole: one wider than half the screen wraps. A click on a
-// note reaches what lies beneath it (the next box), and the note goes. A note quotes what it
-// was given with BoxNoteQuote.
+// note closes it; it reaches what lies beneath only where that is a box to type in (the next
+// box takes the caret there), never a button, list, tree or grid, which the click leaves as
+// it was. Escape closes the note alone, not the dialog. A note quotes what it was given with
+// BoxNoteQuote.
 // All functions are to be called from the main thread only.
 
 class QString;

@@ -154,8 +154,9 @@ InputGate::Ruling MoneyKeyFilter::Rule(const QLineEdit& i_rBox, const QString& i
         QString note;
         bool signToggled = false;
         for (const QChar c : i_rstGiven) {
-            // The minus key leaves the box's own "0" as it leaves an empty box: "-0" is no amount.
-            if (ownZero && digits.isEmpty() && HalfWidth::DigitOrMinus(c.unicode()) == u'-') {
+            // The minus key leaves a "0" (the box's own or one typed) as it leaves an empty box:
+            // "-0" is no amount.
+            if (state.text == QLatin1String("0") && HalfWidth::DigitOrMinus(c.unicode()) == u'-') {
                 if (note.isEmpty())
                     note = QStringLiteral("金額が「0」のときの「-」キーは何もしません。"
                                           "マイナスの金額は、数字を入力してから「-」キーを押してください。");

@@ -3,7 +3,7 @@
 // keeps it, and full-width digits and minus signs ("０" to "９", "－", "−") count as their
 // half-width forms on every route:
 // - a typed key passes Mdl_AsciiCode::FilterMoneyKey (digits and Backspace only, 14
-//   characters at most, the minus key toggling a leading sign);
+//   characters at most, the minus key toggling a leading sign, and doing nothing on a "0");
 // - text an input method commits is typed character by character under the same rule;
 // - a paste (the paste keys Ctrl+V and Shift+Insert, the context menu, the middle button) and a
 //   drop insert the text, without the blanks and line breaks around it, only when the box's

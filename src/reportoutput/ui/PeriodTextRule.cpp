@@ -81,12 +81,28 @@ InputGate::Ruling PeriodTextRuling(const QLineEdit& i_rText, const QString& i_rs
     const QString kept = InputGate::TextAfterInsert(i_rText, QString());
     const QString after = InputGate::TextAfterInsert(i_rText, typed);
     if (PeriodCharacters(kept).size() != kept.size() && !ReadPeriodDate(after)) {
-        const WrittenDate::Verdict verdict = WrittenDate::Inspect(after).verdict;
-        const bool noSuchDay =
-            verdict == WrittenDate::Verdict::NoSuchDay || verdict == WrittenDate::Verdict::OutsideEra;
-        return Ruling::Refused(noSuchDay ? DateRefusal(after) : PeriodTextFormNote());
+        const QString refusal = DateRefusal(after);
+        return Ruling::Refused(refusal.isEmpty() ? PeriodTextFormNote() : refusal);
     }
-    return Ruling::Inserted(typed);
+    // A date is typed a character at a time, so digits and "/" go in; once the text is a whole
+    // date naming a day that does not exist, the note says so ("2027/04/31"). A text on its way
+    // to a date ("2027/0") says nothing.
+    // A month or day just typed as "0" alone is on its way to "04" ("2027/03/31", its "03"
+    // retyped, is "2027/0/31" for a moment).
+    const qsizetype end =
+        (i_rText.hasSelectedText() ? i_rText.selectionStart() : i_rText.cursorPosition()) + typed.size();
+    const bool zeroOnItsWay = end > 0 && after[end - 1] == u'0' && (end == 1 || after[end - 2] == u'/') &&
+                              (end == after.size() || after[end] == u'/');
+    InputGate::Ruling ruling = Ruling::Inserted(typed);
+    if (!zeroOnItsWay) ruling.note = PeriodNoSuchDayNote(after);
+    return ruling;
+}
+
+QString PeriodNoSuchDayNote(const QString& i_rstText) {
+    const WrittenDate::Verdict verdict = WrittenDate::Inspect(i_rstText).verdict;
+    if (verdict != WrittenDate::Verdict::NoSuchDay && verdict != WrittenDate::Verdict::OutsideEra)
+        return QString();
+    return DateRefusal(i_rstText);
 }
 
 QString PeriodTextFormNote() {
