@@ -6,7 +6,7 @@
 // of both (Mdl_ImportExport_RecoveryJournal.cpp), the user's texts
 // (Mdl_ImportExport_RecoveryTexts.cpp), the query of what the program needs on a file
 // (Mdl_ImportExport_Needs.cpp), and putting a file in place (Mdl_ImportExport_Recovery.cpp),
-// which composes them.
+// which composes them; the recovery's tests read its texts.
 
 #include "interchange/Mdl_ImportExport.h"
 #include "interchange/Mdl_ImportExport_Recovery.h"
@@ -182,8 +182,12 @@ QString NotItsJournalText(const QString& i_rstJournal, JournalOwner i_enOwner, c
 QString MakeRoomText(qint64 i_inBytes);
 /// Why a copy could not take the books' name (i_rstReason, from FileCommit): where the disk had
 /// no room, the folder and the room to make (i_inRoom bytes) before the next start, which makes
-/// the same copy again; any other reason as it is.
+/// the same copy again; where it may not be written (no rights, a read-only file system), the
+/// folder and to make it writable; any other reason as it is.
 QString NotPutInPlaceText(const QString& i_rstReason, const QString& i_rstDatabase, qint64 i_inRoom);
+/// The folder (i_rstFolder) where the dated copies or kept work files would lie cannot be listed
+/// (i_inError, opendir's errno): start-up stops, names it and what to do.
+QString UnlistedFolderText(const QString& i_rstDatabasePath, const QString& i_rstFolder, int i_inError);
 /// The files looked at, one a line, for a message.
 QString DescribeList(const BooksLook& i_rstLook);
 

@@ -178,15 +178,32 @@ QString PassedOverWorkFileNote(const PassedOver& i_rPassed) {
 }
 
 QString MakeRoomText(qint64 i_inBytes) {
-    return QStringLiteral("%1以上の空きを作ってから、もう一度起動してください。")
-        .arg(QLocale(QLocale::Japanese).formattedDataSize(i_inBytes, 0, QLocale::DataSizeTraditionalFormat));
+    // Always in megabytes, never rounded down: a figure rounded to the nearest gigabyte may
+    // leave the user short of room.
+    constexpr qint64 megabyte = 1024 * 1024;
+    return QStringLiteral("%1 MB以上の空きを作ってから、もう一度起動してください。")
+        .arg(QLocale(QLocale::Japanese).toString((i_inBytes + megabyte - 1) / megabyte));
 }
 
 QString NotPutInPlaceText(const QString& i_rstReason, const QString& i_rstDatabase, qint64 i_inRoom) {
-    if (i_rstReason != FileCommit::ErrnoReason(ENOSPC)) return i_rstReason;
-    return QStringLiteral("フォルダー（%1）に会計ファイルを作れません。")
-               .arg(QDir::toNativeSeparators(QFileInfo(i_rstDatabase).absolutePath())) +
-           i_rstReason + MakeRoomText(i_inRoom);
+    const QString cannot = QStringLiteral("フォルダー（%1）に会計ファイルを作れません。")
+                               .arg(QDir::toNativeSeparators(QFileInfo(i_rstDatabase).absolutePath()));
+    if (i_rstReason == FileCommit::ErrnoReason(ENOSPC)) return cannot + i_rstReason + MakeRoomText(i_inRoom);
+    if (i_rstReason == FileCommit::ErrnoReason(EACCES))
+        return cannot + i_rstReason + QStringLiteral("書き込めるようにしてから、もう一度起動してください。");
+    return i_rstReason;
+}
+
+QString UnlistedFolderText(const QString& i_rstDatabasePath, const QString& i_rstFolder, int i_inError) {
+    const QString folder = QDir::toNativeSeparators(i_rstFolder);
+    const QString why = i_inError == EACCES || i_inError == EPERM
+                            ? QStringLiteral("読み取りが許可されていません")
+                            : QStringLiteral("エラー番号 %1").arg(i_inError);
+    return QStringLiteral("会計ファイル（%1）が見つかりません。\n"
+                          "フォルダー（%2）の中を読めないため（%3）、以前のデータが残っているかを"
+                          "確かめられません。起動を中止しました。ファイルはどれも変更していません。\n"
+                          "フォルダー（%2）の中を読めるようにしてから、もう一度起動してください。")
+        .arg(ShownName(i_rstDatabasePath), folder, why);
 }
 
 QString DescribeList(const BooksLook& i_rstLook) {
