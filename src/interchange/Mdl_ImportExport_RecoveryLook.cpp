@@ -73,7 +73,7 @@ Examined examine(const QString& i_rstPath, BooksCandidate::Kind i_enKind) {
     // A link this process may not follow is not ours to use, as a file it may not read is not.
     if (Mdl_Misc::IsFileLocked(i_rstPath) || Mdl_Misc::IsBarredLink(i_rstPath)) return Examined::held();
     if (const QStringList journals = RollbackJournal::Waiting(i_rstPath); !journals.isEmpty())
-        return Examined::passedOver(AtJournalNamesText(journals),
+        return Examined::passedOver(AtJournalNamesText(journals, i_rstPath),
                                     i_enKind != BooksCandidate::Kind::WorkFile &&
                                         isDatabaseFile(Mdl_Misc::RealFilePath(i_rstPath)));
     return ReadBooks(i_rstPath, i_enKind);

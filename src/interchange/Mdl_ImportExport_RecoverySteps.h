@@ -172,8 +172,9 @@ QString BesideBooksText(const QString& i_rstDatabasePath, const Clearing& i_rCle
                         const QString& i_rstDone);
 /// The reason what stands at a candidate's journal name could not be set aside.
 QString CandidateStuckText(const Clearing& i_rClearing);
-/// What stands at a candidate's journal names, as the reason it was passed over.
-QString AtJournalNamesText(const QStringList& i_rstJournals);
+/// What stands at a candidate's journal names, as the reason it was passed over; one in another
+/// folder than the candidate (i_rstBeside, a link's: by the file it leads to) names that folder.
+QString AtJournalNamesText(const QStringList& i_rstJournals, const QString& i_rstBeside = QString());
 /// Why a file with a journal beside it that is not its own (or plays nothing), or that is
 /// damaged with or without it, is not read; for a journal that could not be tried, the cause
 /// (i_rstWhy) and what to do.

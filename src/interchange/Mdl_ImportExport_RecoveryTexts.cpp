@@ -34,15 +34,17 @@ QString kindText(BooksCandidate::Kind i_enKind) {
 }
 
 // Whose the journal beside an unread file is could not be told (SQLite could not play it):
-// both routes, the file without its journal perhaps holding part of a save cut short.
-QString unreadRoutesText(const QString& i_rstDatabasePath) {
+// both routes, the file without its journal perhaps holding part of a save cut short. Beside a
+// link, its journal lies by the file it leads to (i_blLinked).
+QString unreadRoutesText(const QString& i_rstDatabasePath, bool i_blLinked) {
     return QStringLiteral("\n途中で終わった保存の記録がそのファイルのものなら、そのファイルを「%1」、"
                           "保存の記録を「%2」という名前でコピーしてから、もう一度起動してください。"
                           "起動するときに、保存の前の状態に戻します。"
-                          "そうでなければ、ファイルの横にあるものを別のフォルダーに移してから、"
+                          "そうでなければ、ファイルの横%3にあるものを別のフォルダーに移してから、"
                           "もう一度起動してください。移したあとのそのファイルには、"
                           "途中で終わった保存の一部が書き込まれているかもしれません。")
-        .arg(ShownName(i_rstDatabasePath), ShownName(RollbackJournal::Of(i_rstDatabasePath)));
+        .arg(ShownName(i_rstDatabasePath), ShownName(RollbackJournal::Of(i_rstDatabasePath)),
+             i_blLinked ? QStringLiteral("（リンクのときはリンク先の横）") : QString());
 }
 
 // Every journal beside an unread file is none of its own: moved away, the file opens as it is.
@@ -136,10 +138,16 @@ QString CandidateStuckText(const Clearing& i_rClearing) {
     return QStringLiteral("%1を別の名前にできません。%2").arg(i_rClearing.Stuck, i_rClearing.Why);
 }
 
-QString AtJournalNamesText(const QStringList& i_rstJournals) {
+QString AtJournalNamesText(const QStringList& i_rstJournals, const QString& i_rstBeside) {
+    const QString folder = i_rstBeside.isEmpty() ? QString() : QFileInfo(i_rstBeside).absolutePath();
     QStringList found;
-    for (const QString& journal : i_rstJournals)
-        found << DescribeAtJournalName(journal);
+    for (const QString& journal : i_rstJournals) {
+        const QString journalFolder = QFileInfo(journal).absolutePath();
+        found << DescribeAtJournalName(journal) + (folder.isEmpty() || journalFolder == folder
+                                                       ? QString()
+                                                       : QStringLiteral("（リンク先のフォルダー（%1）の中）")
+                                                             .arg(QDir::toNativeSeparators(journalFolder)));
+    }
     return QStringLiteral("%1があります").arg(found.join(QStringLiteral("と")));
 }
 
@@ -373,7 +381,10 @@ QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_
                    const QString& i_rstChanges) {
     QStringList lines;
     for (qsizetype i = 0; i < i_rstUnread.size() && i < FilesNamedInAMessage; ++i)
-        lines << QStringLiteral("・「%1」：%2").arg(ShownName(i_rstUnread[i].Path), i_rstUnread[i].Why);
+        lines << QStringLiteral("・「%1」：%2%3")
+                     .arg(ShownName(i_rstUnread[i].Path), i_rstUnread[i].Why,
+                          i_rstUnread[i].Why.endsWith(QStringLiteral("。")) ? QString()
+                                                                            : QStringLiteral("。"));
     if (const qsizetype more = i_rstUnread.size() - FilesNamedInAMessage; more > 0)
         lines << QStringLiteral("・ほか%1個のファイル").arg(more);
     const auto any = [&](std::initializer_list<JournalOwner> i_rstOwners) {
@@ -381,11 +392,14 @@ QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_
             return std::find(i_rstOwners.begin(), i_rstOwners.end(), i_rPassed.Journal) != i_rstOwners.end();
         });
     };
+    const bool linked = std::any_of(i_rstUnread.begin(), i_rstUnread.end(), [](const PassedOver& i_rPassed) {
+        return QFileInfo(i_rPassed.Path).isSymLink();
+    });
     return MissingDatabaseLead(i_rstDatabasePath) +
            QStringLiteral("次のファイルは会計データかもしれませんが、横にあるもののため、"
                           "ファイルを変えずには開けません。起動を中止しました。\n") +
            lines.join(QLatin1Char('\n')) + ChangesOrNone(i_rstChanges) +
-           (any({JournalOwner::Unknown}) ? unreadRoutesText(i_rstDatabasePath) : QString()) +
+           (any({JournalOwner::Unknown}) ? unreadRoutesText(i_rstDatabasePath, linked) : QString()) +
            (any({JournalOwner::Damaged}) ? damagedRouteText() : QString()) +
            (any({JournalOwner::Another, JournalOwner::Nothing}) ? notItsJournalRouteText() : QString());
 }

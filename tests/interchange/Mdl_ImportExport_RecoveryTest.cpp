@@ -422,7 +422,7 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
         EXPECT_NE(found.Message.indexOf(
                       u"起動を中止しました。\n・「KM20250401120000.mdb」：途中で終わった保存の記録"
                       "「KM20250401120000.mdb-journal」"_s +
-                      c.why + u"\nファイルはどれも変更していません。"_s),
+                      c.why + u"。\nファイルはどれも変更していません。"_s),
                   -1)
             << found.Message.toStdString();
         EXPECT_EQ(found.Message.indexOf(bothRoutes) != -1, c.told == Told::Unknown)
@@ -452,6 +452,66 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
         EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
         EXPECT_EQ(Bytes(dated), copy);
     }
+}
+
+TEST_F(RecoveryTest, ALinkedCopyWithAJournalByTheFileItLeadsToNamesThatFolder) {
+    // The newest dated copy is a link to books in another folder, with a save of them cut short
+    // there: whose the journal is cannot be told through the link. The stop names the journal
+    // with its folder, and the route that moves it says where it lies; followed, the copy opens.
+    const QString elsewhere = InFolder(u"elsewhere"_s);
+    const QString real = elsewhere + u"/real.mdb"_s;
+    const QString newest = InFolder(u"KM20260401090000.mdb"_s);
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(InFolder(u"moved"_s)));
+    ASSERT_TRUE(QFile::rename(db.path(), real));
+    ASSERT_TRUE(QFile::copy(newBooks, dated));
+    ASSERT_TRUE(LeaveHotJournal(real));
+    ASSERT_TRUE(QFile::link(real, newest));
+    const QByteArray bytes = Bytes(real);
+    const QByteArray journal = Bytes(real + u"-journal"_s);
+    const QStringList entries = Listing();
+
+    const Mdl_ImportExport::Recovery found = Recover(db.path());
+    EXPECT_FALSE(found.Recovered);
+    EXPECT_NE(
+        found.Message.indexOf(u"・「KM20260401090000.mdb」：途中で終わった保存の記録「real.mdb-journal」"
+                              "（リンク先のフォルダー（%1）の中）があります。\n"
+                              "ファイルはどれも変更していません。"_s.arg(elsewhere)),
+        -1)
+        << found.Message.toStdString();
+    EXPECT_NE(found.Message.indexOf(u"そうでなければ、ファイルの横（リンクのときはリンク先の横）にあるものを"
+                                    "別のフォルダーに移してから、もう一度起動してください。"_s),
+              -1)
+        << found.Message.toStdString();
+    EXPECT_EQ(Listing(), entries);
+    EXPECT_EQ(Bytes(real), bytes);
+    EXPECT_EQ(Bytes(real + u"-journal"_s), journal);
+
+    // The first route followed: the file and its journal copied under the books' names, the
+    // save is undone as the books open.
+    ASSERT_TRUE(QFile::copy(newest, db.path()));
+    ASSERT_TRUE(QFile::copy(real + u"-journal"_s, db.path() + u"-journal"_s));
+    const Mdl_ImportExport::Recovery next = Recover(db.path());
+    EXPECT_FALSE(next.Stop) << next.Message.toStdString();
+    sqlite3* books = nullptr; // opened as the program opens them: for writing
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(db.path()).constData(), &books, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(books, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close_v2(books);
+    EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+    EXPECT_EQ(FillerRewritten(db.path()), 0);
+    EXPECT_EQ(Snapshot(db.path()), oldRows);
+    EXPECT_EQ(Bytes(real), bytes);
+
+    // The second route followed: the journal moved from beside the file the link leads to; the
+    // copy opens as it is, as the stop warned, with part of the save in it.
+    ASSERT_TRUE(QFile::remove(db.path()));
+    ASSERT_TRUE(QFile::rename(real + u"-journal"_s, InFolder(u"moved/real.mdb-journal"_s)));
+    const Mdl_ImportExport::Recovery moved = Recover(db.path(), newest);
+    EXPECT_TRUE(moved.Recovered) << moved.Message.toStdString();
+    EXPECT_EQ(Bytes(real), bytes);
 }
 
 TEST_F(RecoveryTest, AFileChangedWhileTheUserChoseIsNotPutBack) {
