@@ -171,7 +171,8 @@ int ReplaceDatabase(const QString& i_rstPath);
 QString MakeBackupFileName(const QString& i_rstPath);
 /// The dated copies beside the database file (its own folder, no link followed), as paths,
 /// newest first: the later stamp, then the higher number. Only files count (a link, where it
-/// leads to one); a pipe, a device or a link that leads nowhere is none.
+/// leads to one, or where this process may not follow it: Mdl_Misc::IsBarredLink); a pipe, a
+/// device or a link that leads nowhere is none.
 QStringList DatedCopies(const QString& i_rstDatabaseFile);
 /// Removes every dated name that is a second name of the books (the same file), as a
 /// replacement killed between keeping the old file under its dated name and putting the new

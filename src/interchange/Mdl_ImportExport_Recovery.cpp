@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <dirent.h>
 
 namespace Mdl_ImportExport {
 
@@ -55,18 +56,19 @@ QString changedSinceTheLook(const QString& i_rstDatabasePath, const BooksCandida
     return QString();
 }
 
-// The candidate at the database file: a work file that can stay a file of its own there moves
-// in one rename; anything else is copied and the copy checked before it takes the name (a
-// dated copy or a kept work file so that it stays the snapshot it was, a link so that the books
-// do not become a link to a file elsewhere, a file with a second name so that the books are no
-// other file's second name). A copied work file (or its link) is removed afterwards. The reason
-// it could not be done, or "". A file with its own journal is played on copies
-// (BringPlayedInPlace).
+// The candidate at the database file: a work file this process may write that can stay a file
+// of its own there moves in one rename; anything else is copied and the copy checked before it takes the name
+// (a dated copy or a kept work file so that it stays the snapshot it was, a link so that the books do not
+// become a link to a file elsewhere, a file with a second name so that the books are no other file's second
+// name, a work file it may not write, another user's, so that the books are its own to save). A copied work
+// file (or its link) is removed afterwards. The reason it could not be done, or "". A file with its own
+// journal is played on copies (BringPlayedInPlace).
 QString bringInPlace(const BooksCandidate& i_rstCandidate, const QString& i_rstDatabase) {
     if (!i_rstCandidate.Journal.isEmpty()) return BringPlayedInPlace(i_rstCandidate, i_rstDatabase);
     const QString source = i_rstCandidate.Path;
     const bool workFile = i_rstCandidate.What == BooksCandidate::Kind::WorkFile;
-    if (workFile && Mdl_Misc::MovesByRename(source, QFileInfo(i_rstDatabase).absolutePath())) {
+    if (workFile && Mdl_Misc::NotWritableReason(source).isEmpty() &&
+        Mdl_Misc::MovesByRename(source, QFileInfo(i_rstDatabase).absolutePath())) {
         RecoveryStep("put in place");
         if (Mdl_Misc::RenameFile(source, i_rstDatabase) != 0)
             return QStringLiteral("ファイル名を変更できません。") + FileCommit::ErrnoReason(errno);
@@ -138,6 +140,24 @@ qsizetype chosenCandidate(const QString& i_rstDatabasePath, const BooksLook& i_r
     const qsizetype chosen =
         i_obChooser ? i_obChooser(MissingDatabaseLead(i_rstDatabasePath), i_rstLook.Candidates) : -1;
     return chosen >= 0 && chosen < i_rstLook.Candidates.size() ? chosen : -1;
+}
+
+// The folder where dated copies or kept work files may lie that this process may not list (the
+// file system asked: opendir), or "" with o_inError untouched; a folder that is not there holds
+// nothing to look at.
+QString unlistedFolder(const Mdl_Misc::ResolvedPath& i_rDatabase, int& o_inError) {
+    for (const QString& file : {i_rDatabase.Real, WorkFileBeside(i_rDatabase.Path)}) {
+        if (file.isEmpty()) continue;
+        const QString folder = QFileInfo(file).absolutePath();
+        if (DIR* listed = ::opendir(QFile::encodeName(folder).constData())) {
+            ::closedir(listed);
+            continue;
+        }
+        if (errno == ENOENT || errno == ENOTDIR) continue;
+        o_inError = errno;
+        return folder;
+    }
+    return QString();
 }
 
 // Nothing found: a new empty database takes the name once nothing waits at its journal's name.
@@ -250,12 +270,18 @@ Recovery RecoverDatabaseFile(const Mdl_Misc::ResolvedPath& i_rDatabase, const Bo
         RemoveSecondNamesOfBooks(i_rDatabase.Real);
         return ClearBesideBooks(i_rDatabase);
     }
-    // Another program's hold, or a file this process may not read, stops start-up before
-    // anything changes; the journal names of the files found are cleared before they are
-    // looked at.
+    // A folder this process may not list may hold the newest books: nothing is made in their
+    // place, and nothing changes.
+    int listError = 0;
+    if (const QString folder = unlistedFolder(i_rDatabase, listError); !folder.isEmpty())
+        return Stopped(UnlistedFolderText(i_rDatabase.Path, folder, listError));
+    // Another program's hold, or a file this process may not read (or a link it may not
+    // follow), stops start-up before anything changes; the journal names of the files found are
+    // cleared before they are looked at.
     const FilesThatMayHoldBooks files = FilesBesideMissingBooks(i_rDatabase);
     for (const auto& [path, kind] : files)
-        if (Mdl_Misc::IsFileLocked(path)) return Stopped(refusedFileText(i_rDatabase.Path, path));
+        if (Mdl_Misc::IsFileLocked(path) || Mdl_Misc::IsBarredLink(path))
+            return Stopped(refusedFileText(i_rDatabase.Path, path));
     const CandidatesCleared cleared = ClearCandidateJournals(files);
 
     BooksLook look = LookForBooks(i_rDatabase);

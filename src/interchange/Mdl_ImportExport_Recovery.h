@@ -156,8 +156,9 @@ struct Recovery {
 /// the copy checked whole and copied under the database's name; the file and journal stay as
 /// they are, and must be as they were looked at (Fingerprint). The work file is
 /// moved there in one rename when it can stay a file of its own there
-/// (Mdl_Misc::MovesByRename); a dated copy, a kept work file, and a work file that is a link,
-/// has a second name or lies on another file system are copied (the work file, or its link, is
+/// (Mdl_Misc::MovesByRename) and this process may write it; a dated copy, a kept work file, and
+/// a work file that is a link, has a second name, lies on another file system or may not be
+/// written (another user's) are copied (the work file, or its link, is
 /// removed afterwards); whatever stands at a journal's name of the database path is first
 /// renamed to its own name with ".stale-" and the date and time. A copy is checked (SQLite's
 /// quick check, the rows the program needs) before it takes the name. A file at the path is

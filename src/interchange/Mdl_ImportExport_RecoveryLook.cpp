@@ -70,9 +70,10 @@ bool isDatabaseFile(const QString& i_rstPath) {
 // Either, when it is a dated copy or a kept work file that is a database file, may hold the
 // books and is unread; the work file's build was cut short, and it never holds them.
 Examined examine(const QString& i_rstPath, BooksCandidate::Kind i_enKind) {
-    if (Mdl_Misc::IsFileLocked(i_rstPath)) return Examined::held();
+    // A link this process may not follow is not ours to use, as a file it may not read is not.
+    if (Mdl_Misc::IsFileLocked(i_rstPath) || Mdl_Misc::IsBarredLink(i_rstPath)) return Examined::held();
     if (const QStringList journals = RollbackJournal::Waiting(i_rstPath); !journals.isEmpty())
-        return Examined::passedOver(AtJournalNamesText(journals),
+        return Examined::passedOver(AtJournalNamesText(journals, i_rstPath),
                                     i_enKind != BooksCandidate::Kind::WorkFile &&
                                         isDatabaseFile(Mdl_Misc::RealFilePath(i_rstPath)));
     return ReadBooks(i_rstPath, i_enKind);
@@ -138,7 +139,8 @@ QString WorkFileBeside(const QString& i_rstDatabasePath) {
 FilesThatMayHoldBooks FilesBesideMissingBooks(const Mdl_Misc::ResolvedPath& i_rDatabase) {
     FilesThatMayHoldBooks files;
     const QString work = WorkFileBeside(i_rDatabase.Path);
-    if (QFileInfo(work).isFile()) files.append({work, BooksCandidate::Kind::WorkFile});
+    if (QFileInfo(work).isFile() || Mdl_Misc::IsBarredLink(work))
+        files.append({work, BooksCandidate::Kind::WorkFile});
     for (const QString& kept : DatedCopies(work))
         files.append({kept, BooksCandidate::Kind::KeptWorkFile});
     for (const QString& dated : DatedCopies(i_rDatabase.Real))

@@ -6,7 +6,7 @@
 // of both (Mdl_ImportExport_RecoveryJournal.cpp), the user's texts
 // (Mdl_ImportExport_RecoveryTexts.cpp), the query of what the program needs on a file
 // (Mdl_ImportExport_Needs.cpp), and putting a file in place (Mdl_ImportExport_Recovery.cpp),
-// which composes them.
+// which composes them; the recovery's tests read its texts.
 
 #include "interchange/Mdl_ImportExport.h"
 #include "interchange/Mdl_ImportExport_Recovery.h"
@@ -172,8 +172,9 @@ QString BesideBooksText(const QString& i_rstDatabasePath, const Clearing& i_rCle
                         const QString& i_rstDone);
 /// The reason what stands at a candidate's journal name could not be set aside.
 QString CandidateStuckText(const Clearing& i_rClearing);
-/// What stands at a candidate's journal names, as the reason it was passed over.
-QString AtJournalNamesText(const QStringList& i_rstJournals);
+/// What stands at a candidate's journal names, as the reason it was passed over; one in another
+/// folder than the candidate (i_rstBeside, a link's: by the file it leads to) names that folder.
+QString AtJournalNamesText(const QStringList& i_rstJournals, const QString& i_rstBeside = QString());
 /// Why a file with a journal beside it that is not its own (or plays nothing), or that is
 /// damaged with or without it, is not read; for a journal that could not be tried, the cause
 /// (i_rstWhy) and what to do.
@@ -182,8 +183,12 @@ QString NotItsJournalText(const QString& i_rstJournal, JournalOwner i_enOwner, c
 QString MakeRoomText(qint64 i_inBytes);
 /// Why a copy could not take the books' name (i_rstReason, from FileCommit): where the disk had
 /// no room, the folder and the room to make (i_inRoom bytes) before the next start, which makes
-/// the same copy again; any other reason as it is.
+/// the same copy again; where it may not be written (no rights, a read-only file system), the
+/// folder and to make it writable; any other reason as it is.
 QString NotPutInPlaceText(const QString& i_rstReason, const QString& i_rstDatabase, qint64 i_inRoom);
+/// The folder (i_rstFolder) where the dated copies or kept work files would lie cannot be listed
+/// (i_inError, opendir's errno): start-up stops, names it and what to do.
+QString UnlistedFolderText(const QString& i_rstDatabasePath, const QString& i_rstFolder, int i_inError);
 /// The files looked at, one a line, for a message.
 QString DescribeList(const BooksLook& i_rstLook);
 

@@ -34,15 +34,17 @@ QString kindText(BooksCandidate::Kind i_enKind) {
 }
 
 // Whose the journal beside an unread file is could not be told (SQLite could not play it):
-// both routes, the file without its journal perhaps holding part of a save cut short.
-QString unreadRoutesText(const QString& i_rstDatabasePath) {
+// both routes, the file without its journal perhaps holding part of a save cut short. Beside a
+// link, its journal lies by the file it leads to (i_blLinked).
+QString unreadRoutesText(const QString& i_rstDatabasePath, bool i_blLinked) {
     return QStringLiteral("\n途中で終わった保存の記録がそのファイルのものなら、そのファイルを「%1」、"
                           "保存の記録を「%2」という名前でコピーしてから、もう一度起動してください。"
                           "起動するときに、保存の前の状態に戻します。"
-                          "そうでなければ、ファイルの横にあるものを別のフォルダーに移してから、"
+                          "そうでなければ、ファイルの横%3にあるものを別のフォルダーに移してから、"
                           "もう一度起動してください。移したあとのそのファイルには、"
                           "途中で終わった保存の一部が書き込まれているかもしれません。")
-        .arg(ShownName(i_rstDatabasePath), ShownName(RollbackJournal::Of(i_rstDatabasePath)));
+        .arg(ShownName(i_rstDatabasePath), ShownName(RollbackJournal::Of(i_rstDatabasePath)),
+             i_blLinked ? QStringLiteral("（リンクのときはリンク先の横）") : QString());
 }
 
 // Every journal beside an unread file is none of its own: moved away, the file opens as it is.
@@ -136,10 +138,16 @@ QString CandidateStuckText(const Clearing& i_rClearing) {
     return QStringLiteral("%1を別の名前にできません。%2").arg(i_rClearing.Stuck, i_rClearing.Why);
 }
 
-QString AtJournalNamesText(const QStringList& i_rstJournals) {
+QString AtJournalNamesText(const QStringList& i_rstJournals, const QString& i_rstBeside) {
+    const QString folder = i_rstBeside.isEmpty() ? QString() : QFileInfo(i_rstBeside).absolutePath();
     QStringList found;
-    for (const QString& journal : i_rstJournals)
-        found << DescribeAtJournalName(journal);
+    for (const QString& journal : i_rstJournals) {
+        const QString journalFolder = QFileInfo(journal).absolutePath();
+        found << DescribeAtJournalName(journal) + (folder.isEmpty() || journalFolder == folder
+                                                       ? QString()
+                                                       : QStringLiteral("（リンク先のフォルダー（%1）の中）")
+                                                             .arg(QDir::toNativeSeparators(journalFolder)));
+    }
     return QStringLiteral("%1があります").arg(found.join(QStringLiteral("と")));
 }
 
@@ -178,15 +186,32 @@ QString PassedOverWorkFileNote(const PassedOver& i_rPassed) {
 }
 
 QString MakeRoomText(qint64 i_inBytes) {
-    return QStringLiteral("%1以上の空きを作ってから、もう一度起動してください。")
-        .arg(QLocale(QLocale::Japanese).formattedDataSize(i_inBytes, 0, QLocale::DataSizeTraditionalFormat));
+    // Always in megabytes, never rounded down: a figure rounded to the nearest gigabyte may
+    // leave the user short of room.
+    constexpr qint64 megabyte = 1024 * 1024;
+    return QStringLiteral("%1 MB以上の空きを作ってから、もう一度起動してください。")
+        .arg(QLocale(QLocale::Japanese).toString((i_inBytes + megabyte - 1) / megabyte));
 }
 
 QString NotPutInPlaceText(const QString& i_rstReason, const QString& i_rstDatabase, qint64 i_inRoom) {
-    if (i_rstReason != FileCommit::ErrnoReason(ENOSPC)) return i_rstReason;
-    return QStringLiteral("フォルダー（%1）に会計ファイルを作れません。")
-               .arg(QDir::toNativeSeparators(QFileInfo(i_rstDatabase).absolutePath())) +
-           i_rstReason + MakeRoomText(i_inRoom);
+    const QString cannot = QStringLiteral("フォルダー（%1）に会計ファイルを作れません。")
+                               .arg(QDir::toNativeSeparators(QFileInfo(i_rstDatabase).absolutePath()));
+    if (i_rstReason == FileCommit::ErrnoReason(ENOSPC)) return cannot + i_rstReason + MakeRoomText(i_inRoom);
+    if (i_rstReason == FileCommit::ErrnoReason(EACCES))
+        return cannot + i_rstReason + QStringLiteral("書き込めるようにしてから、もう一度起動してください。");
+    return i_rstReason;
+}
+
+QString UnlistedFolderText(const QString& i_rstDatabasePath, const QString& i_rstFolder, int i_inError) {
+    const QString folder = QDir::toNativeSeparators(i_rstFolder);
+    const QString why = i_inError == EACCES || i_inError == EPERM
+                            ? QStringLiteral("読み取りが許可されていません")
+                            : QStringLiteral("エラー番号 %1").arg(i_inError);
+    return QStringLiteral("会計ファイル（%1）が見つかりません。\n"
+                          "フォルダー（%2）の中を読めないため（%3）、以前のデータが残っているかを"
+                          "確かめられません。起動を中止しました。ファイルはどれも変更していません。\n"
+                          "フォルダー（%2）の中を読めるようにしてから、もう一度起動してください。")
+        .arg(ShownName(i_rstDatabasePath), folder, why);
 }
 
 QString DescribeList(const BooksLook& i_rstLook) {
@@ -356,7 +381,10 @@ QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_
                    const QString& i_rstChanges) {
     QStringList lines;
     for (qsizetype i = 0; i < i_rstUnread.size() && i < FilesNamedInAMessage; ++i)
-        lines << QStringLiteral("・「%1」：%2").arg(ShownName(i_rstUnread[i].Path), i_rstUnread[i].Why);
+        lines << QStringLiteral("・「%1」：%2%3")
+                     .arg(ShownName(i_rstUnread[i].Path), i_rstUnread[i].Why,
+                          i_rstUnread[i].Why.endsWith(QStringLiteral("。")) ? QString()
+                                                                            : QStringLiteral("。"));
     if (const qsizetype more = i_rstUnread.size() - FilesNamedInAMessage; more > 0)
         lines << QStringLiteral("・ほか%1個のファイル").arg(more);
     const auto any = [&](std::initializer_list<JournalOwner> i_rstOwners) {
@@ -364,11 +392,14 @@ QString UnreadText(const QString& i_rstDatabasePath, const QList<PassedOver>& i_
             return std::find(i_rstOwners.begin(), i_rstOwners.end(), i_rPassed.Journal) != i_rstOwners.end();
         });
     };
+    const bool linked = std::any_of(i_rstUnread.begin(), i_rstUnread.end(), [](const PassedOver& i_rPassed) {
+        return QFileInfo(i_rPassed.Path).isSymLink();
+    });
     return MissingDatabaseLead(i_rstDatabasePath) +
            QStringLiteral("次のファイルは会計データかもしれませんが、横にあるもののため、"
                           "ファイルを変えずには開けません。起動を中止しました。\n") +
            lines.join(QLatin1Char('\n')) + ChangesOrNone(i_rstChanges) +
-           (any({JournalOwner::Unknown}) ? unreadRoutesText(i_rstDatabasePath) : QString()) +
+           (any({JournalOwner::Unknown}) ? unreadRoutesText(i_rstDatabasePath, linked) : QString()) +
            (any({JournalOwner::Damaged}) ? damagedRouteText() : QString()) +
            (any({JournalOwner::Another, JournalOwner::Nothing}) ? notItsJournalRouteText() : QString());
 }

@@ -367,8 +367,9 @@ QStringList DatedCopies(const QString& i_rstDatabaseFile) {
     std::vector<std::pair<DatedName::Stamp, QString>> found;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         // A pipe, a device or a link that leads nowhere copies no books (and a pipe would stop
-        // whoever opens it).
-        if (!QFileInfo(folder.filePath(name)).isFile()) continue;
+        // whoever opens it); a link this process may not follow may lead to them.
+        const QString path = folder.filePath(name);
+        if (!QFileInfo(path).isFile() && !Mdl_Misc::IsBarredLink(path)) continue;
         if (const std::optional<DatedName::Stamp> stamp = DatedName::Parse(name, database.fileName()))
             found.emplace_back(*stamp, name);
     }

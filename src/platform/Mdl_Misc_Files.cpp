@@ -1,4 +1,5 @@
 #include "platform/Mdl_Misc_Files.h"
+#include "platform/Mdl_Misc_Links.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -203,12 +204,16 @@ QString FolderNotWritableReason(const QString& i_rstFile) {
 }
 
 QString NotReadableReason(const QString& i_rstFile) {
-    if (!isExistingFile(i_rstFile)) return QString();
+    const bool barred = IsBarredLink(i_rstFile);
+    if (!barred && !isExistingFile(i_rstFile)) return QString();
     // Asked of the system as the copy will meet it; no blocking on a pipe put there meanwhile.
     const Fd file{::open(QFile::encodeName(i_rstFile).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd >= 0) return QString();
     const int error = errno;
     const QString name = QFileInfo(i_rstFile).fileName();
+    if (barred)
+        return QStringLiteral("「%1」を読めません（リンク先「%2」の読み取りが許可されていません）。")
+            .arg(name, QDir::toNativeSeparators(QFileInfo(i_rstFile).symLinkTarget()));
     if (error == EACCES || error == EPERM)
         return QStringLiteral("「%1」を読めません（読み取りが許可されていません）。").arg(name);
     return QStringLiteral("「%1」を読めません（エラー番号 %2）。").arg(name).arg(error);

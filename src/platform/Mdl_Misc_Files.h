@@ -37,7 +37,8 @@ QString NotWritableReason(const QString& i_rstFile);
 /// The same for the folder of the file alone.
 QString FolderNotWritableReason(const QString& i_rstFile);
 /// Why this process may not open the file for reading, as a copy of it must, for the user,
-/// naming the file; "" when it may, or when no file is at the path.
+/// naming the file (a symbolic link whose end it may not reach, IsBarredLink, with where it
+/// leads); "" when it may, or when no file is at the path.
 QString NotReadableReason(const QString& i_rstFile);
 
 } // namespace Mdl_Misc

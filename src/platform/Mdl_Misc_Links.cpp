@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <optional>
@@ -107,6 +108,12 @@ LinkDestination FollowLink(const QString& i_rstPath, const QString& i_rstRealPat
     struct stat st {};
     if (::stat(native(i_rstRealPath).constData(), &st) != 0) return {LinkEnd::Missing, i_rstRealPath};
     return {S_ISREG(st.st_mode) ? LinkEnd::File : LinkEnd::NoFile, i_rstRealPath};
+}
+
+bool IsBarredLink(const QString& i_rstPath) {
+    struct stat st {};
+    return !i_rstPath.isEmpty() && isLink(i_rstPath) && ::stat(native(i_rstPath).constData(), &st) != 0 &&
+           errno == EACCES;
 }
 
 bool MovesByRename(const QString& i_rstFile, const QString& i_rstFolder) {

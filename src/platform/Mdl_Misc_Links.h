@@ -47,6 +47,11 @@ LinkDestination FollowLink(const QString& i_rstPath);
 /// The same for a path whose end is known already (i_rstRealPath, RealFilePath of the path).
 LinkDestination FollowLink(const QString& i_rstPath, const QString& i_rstRealPath);
 
+/// True when the path is a symbolic link whose end this process may not reach for want of rights
+/// (the file system refuses with EACCES, as for a link into another user's closed folder): a
+/// file may be there. A link that leads nowhere (ENOENT) is none.
+bool IsBarredLink(const QString& i_rstPath);
+
 /// True when the file can take a name in the folder by one rename and stay a file of its own
 /// there: it is no symbolic link (renamed, the new name would be a link to a file elsewhere),
 /// it has no other name (a second hard link would make the two names one file), and it lies on

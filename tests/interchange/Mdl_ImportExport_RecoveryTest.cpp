@@ -5,7 +5,9 @@
 #include "DatabaseSwapFixture.h"
 
 #include "interchange/Mdl_ImportExport_Recovery.h"
+#include "interchange/Mdl_ImportExport_RecoverySteps.h"
 #include "interchange/Mdl_NewFiscalYear.h"
+#include "platform/Mdl_Misc_Files.h"
 #include "platform/RollbackJournal.h"
 #include "seed/Mdl_MakeInitialMdb.h"
 #include "support/ExclusiveLock.h"
@@ -33,6 +35,11 @@ void SetModified(const QString& path, const QDateTime& when) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+/// The room a stop names ("1,500 MB以上"), captured by a pattern's first group, in bytes.
+qint64 RoomNamed(const QRegularExpressionMatch& match) {
+    return match.captured(1).remove(u',').toLongLong() * 1024 * 1024;
 }
 
 ino_t Inode(const QString& path) {
@@ -95,6 +102,33 @@ protected:
     void RemoveKeptWorkFiles() const {
         for (const QString& name : KeptWorkFiles())
             QFile::remove(InFolder(name));
+    }
+
+    /// Start-up's recovery in a child without root's rights (UnprivilegedChild), taking the file
+    /// when asked: "1\n" or "0\n" for whether the books were put back, then the message; or
+    /// "child " and the child's exit status.
+    QString StartUpUnprivileged(const QString& chosen) const {
+        const QString report = u"/tmp/km-recovery-child-%1.txt"_s.arg(::getpid());
+        const int result = UnprivilegedChild::Run([&] {
+            const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(
+                Mdl_Misc::Resolve(db.path()), [&](const QString&, const auto& candidates) {
+                    for (qsizetype i = 0; i < candidates.size(); ++i)
+                        if (candidates[i].Path == chosen) return int(i);
+                    return -1;
+                });
+            QFile out(report);
+            if (!out.open(QIODevice::WriteOnly)) return 10;
+            out.write(QByteArray::number(found.Recovered) + '\n' + found.Message.toUtf8());
+            return 0;
+        });
+        const QString told = QString::fromUtf8(Bytes(report));
+        QFile::remove(report);
+        return result == 0 ? told : u"child %1"_s.arg(result);
+    }
+    /// Everything in the test's folder, by name.
+    QStringList Listing() const {
+        return QDir(db.folder())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
     static void Write(const QString& path, const QByteArray& bytes) {
@@ -389,7 +423,7 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
         EXPECT_NE(found.Message.indexOf(
                       u"起動を中止しました。\n・「KM20250401120000.mdb」：途中で終わった保存の記録"
                       "「KM20250401120000.mdb-journal」"_s +
-                      c.why + u"\nファイルはどれも変更していません。"_s),
+                      c.why + u"。\nファイルはどれも変更していません。"_s),
                   -1)
             << found.Message.toStdString();
         EXPECT_EQ(found.Message.indexOf(bothRoutes) != -1, c.told == Told::Unknown)
@@ -419,6 +453,66 @@ TEST_F(RecoveryTest, AJournalFileBesideTheNewestCopyIsToldByTryingItOnCopies) {
         EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
         EXPECT_EQ(Bytes(dated), copy);
     }
+}
+
+TEST_F(RecoveryTest, ALinkedCopyWithAJournalByTheFileItLeadsToNamesThatFolder) {
+    // The newest dated copy is a link to books in another folder, with a save of them cut short
+    // there: whose the journal is cannot be told through the link. The stop names the journal
+    // with its folder, and the route that moves it says where it lies; followed, the copy opens.
+    const QString elsewhere = InFolder(u"elsewhere"_s);
+    const QString real = elsewhere + u"/real.mdb"_s;
+    const QString newest = InFolder(u"KM20260401090000.mdb"_s);
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(InFolder(u"moved"_s)));
+    ASSERT_TRUE(QFile::rename(db.path(), real));
+    ASSERT_TRUE(QFile::copy(newBooks, dated));
+    ASSERT_TRUE(LeaveHotJournal(real));
+    ASSERT_TRUE(QFile::link(real, newest));
+    const QByteArray bytes = Bytes(real);
+    const QByteArray journal = Bytes(real + u"-journal"_s);
+    const QStringList entries = Listing();
+
+    const Mdl_ImportExport::Recovery found = Recover(db.path());
+    EXPECT_FALSE(found.Recovered);
+    EXPECT_NE(
+        found.Message.indexOf(u"・「KM20260401090000.mdb」：途中で終わった保存の記録「real.mdb-journal」"
+                              "（リンク先のフォルダー（%1）の中）があります。\n"
+                              "ファイルはどれも変更していません。"_s.arg(elsewhere)),
+        -1)
+        << found.Message.toStdString();
+    EXPECT_NE(found.Message.indexOf(u"そうでなければ、ファイルの横（リンクのときはリンク先の横）にあるものを"
+                                    "別のフォルダーに移してから、もう一度起動してください。"_s),
+              -1)
+        << found.Message.toStdString();
+    EXPECT_EQ(Listing(), entries);
+    EXPECT_EQ(Bytes(real), bytes);
+    EXPECT_EQ(Bytes(real + u"-journal"_s), journal);
+
+    // The first route followed: the file and its journal copied under the books' names, the
+    // save is undone as the books open.
+    ASSERT_TRUE(QFile::copy(newest, db.path()));
+    ASSERT_TRUE(QFile::copy(real + u"-journal"_s, db.path() + u"-journal"_s));
+    const Mdl_ImportExport::Recovery next = Recover(db.path());
+    EXPECT_FALSE(next.Stop) << next.Message.toStdString();
+    sqlite3* books = nullptr; // opened as the program opens them: for writing
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(db.path()).constData(), &books, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(books, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close_v2(books);
+    EXPECT_EQ(IntegrityCheck(db.path()), u"ok"_s);
+    EXPECT_EQ(FillerRewritten(db.path()), 0);
+    EXPECT_EQ(Snapshot(db.path()), oldRows);
+    EXPECT_EQ(Bytes(real), bytes);
+
+    // The second route followed: the journal moved from beside the file the link leads to; the
+    // copy opens as it is, as the stop warned, with part of the save in it.
+    ASSERT_TRUE(QFile::remove(db.path()));
+    ASSERT_TRUE(QFile::rename(real + u"-journal"_s, InFolder(u"moved/real.mdb-journal"_s)));
+    const Mdl_ImportExport::Recovery moved = Recover(db.path(), newest);
+    EXPECT_TRUE(moved.Recovered) << moved.Message.toStdString();
+    EXPECT_EQ(Bytes(real), bytes);
 }
 
 TEST_F(RecoveryTest, AFileChangedWhileTheUserChoseIsNotPutBack) {
@@ -458,6 +552,15 @@ TEST_F(RecoveryTest, AFileChangedWhileTheUserChoseIsNotPutBack) {
          },
          changedText,
          {}},
+        {"a copy whose folder turns read-only", [] { return true; },
+         [&] {
+             readOnly.emplace(db.folder());
+             return readOnly->isMounted();
+         },
+         u"フォルダー（%1）に会計ファイルを作れません。このフォルダーには書き込めません"
+         "（読み取り専用か、書き込みが許可されていません）。書き込めるようにしてから、もう一度起動してください。"_s
+             .arg(db.folder()),
+         [&] { readOnly.reset(); }},
         {"a copy with its own journal whose folder turns read-only", [&] { return LeaveHotJournal(dated); },
          [&] {
              readOnly.emplace(db.folder());
@@ -645,7 +748,6 @@ TEST_F(RecoveryTest, ACandidateTheUserCannotReadIsNamedAsUnreadableNotAsHeld) {
     // once the file is made readable, as the stop says, it opens.
     const QString older = InFolder(u"KM20240401120000.mdb"_s);
     ASSERT_TRUE(QFile::rename(db.path(), dated));
-    const QString report = u"/tmp/km-recovery-unreadable-%1.txt"_s.arg(::getpid());
     const struct {
         const char* name;
         QString file;
@@ -655,24 +757,6 @@ TEST_F(RecoveryTest, ACandidateTheUserCannotReadIsNamedAsUnreadableNotAsHeld) {
         {"the newest dated copy at mode 000", dated, UnprivilegedChild::kNobody, 0},
         {"the newest dated copy another user's at 0600", dated, 0, 0600},
         {"the work file another user's at 0600", WorkPath(), 0, 0600},
-    };
-    // Start-up in the child, taking the file when asked; "recovered\nmessage" in the report.
-    const auto startUp = [&](const QString& i_chosen) {
-        const int result = UnprivilegedChild::Run([&] {
-            const Mdl_ImportExport::Recovery found = Mdl_ImportExport::RecoverDatabaseFile(
-                Mdl_Misc::Resolve(db.path()), [&](const QString&, const auto& candidates) {
-                    for (qsizetype i = 0; i < candidates.size(); ++i)
-                        if (candidates[i].Path == i_chosen) return int(i);
-                    return -1;
-                });
-            QFile out(report);
-            if (!out.open(QIODevice::WriteOnly)) return 10;
-            out.write(QByteArray::number(found.Recovered) + '\n' + found.Message.toUtf8());
-            return 0;
-        });
-        const QString told = QString::fromUtf8(Bytes(report));
-        QFile::remove(report);
-        return result == 0 ? told : u"child %1"_s.arg(result);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -692,7 +776,7 @@ TEST_F(RecoveryTest, ACandidateTheUserCannotReadIsNamedAsUnreadableNotAsHeld) {
             QDir(db.folder())
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 
-        const QString told = startUp(c.file);
+        const QString told = StartUpUnprivileged(c.file);
         EXPECT_TRUE(told.startsWith(u"0\n"_s)) << told.toStdString();
         EXPECT_NE(told.indexOf(
                       u"「%1」を読めません（読み取りが許可されていません）。このファイルが会計データの"
@@ -706,11 +790,125 @@ TEST_F(RecoveryTest, ACandidateTheUserCannotReadIsNamedAsUnreadableNotAsHeld) {
                   entries);
         EXPECT_EQ(Bytes(c.file), bytes);
 
-        // The advice followed, by the file's owner: the file opens.
+        // The advice followed, by the file's owner: the file opens as books the user may write
+        // (another user's work file is copied, not renamed, and goes as a copied one does).
         ASSERT_EQ(::chmod(file.constData(), 0644), 0);
-        const QString next = startUp(c.file);
+        const QString next = StartUpUnprivileged(c.file);
         EXPECT_TRUE(next.startsWith(u"1\n"_s)) << next.toStdString();
         EXPECT_EQ(Snapshot(db.path()), Snapshot(c.file == WorkPath() ? older : dated));
+        const QByteArray books = QFile::encodeName(db.path());
+        EXPECT_EQ(UnprivilegedChild::Run([&] { return ::access(books.constData(), W_OK) == 0 ? 0 : 1; }), 0);
+        if (c.file == WorkPath()) {
+            EXPECT_FALSE(Mdl_Misc::IsAnythingAt(WorkPath()));
+        }
+    }
+}
+
+TEST_F(RecoveryTest, AFileBehindALinkTheUserCannotFollowIsNamedAsUnreadableNotTakenForAbsent) {
+    // A link into a folder the user may not enter may lead to the newest books: neither an older
+    // year nor new empty books take their place. Start-up stops naming the link as unreadable,
+    // changes nothing, and once the folder is opened, as the stop says, the books behind the
+    // link are copied into place (the link and its file stay; a work file's link goes).
+    const QString barred = u"/tmp/km-barred-%1"_s.arg(::getpid());
+    const QString target = barred + u"/hs-secret.mdb"_s;
+    ASSERT_TRUE(QDir().mkpath(barred));
+    ASSERT_TRUE(QFile::rename(db.path(), target));
+    const QByteArray secret = Bytes(target);
+    const QString older = InFolder(u"KM20250401090000.mdb"_s);
+    const QString newest = InFolder(u"KM20260401090000.mdb"_s);
+    const QString kept = InFolder(u"Temp20260401090000.mdb"_s);
+    const struct {
+        const char* name;
+        QString link;
+        bool olderBeside;
+    } cases[] = {
+        {"a dated copy beside an older year", newest, true},
+        {"the only dated copy", newest, false},
+        {"the work file beside an older year", WorkPath(), true},
+        {"a kept work file beside an older year", kept, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& path : {db.path(), WorkPath(), older, newest, kept})
+            QFile::remove(path);
+        if (c.olderBeside) {
+            ASSERT_TRUE(QFile::copy(newBooks, older));
+        }
+        ASSERT_TRUE(QFile::link(target, c.link));
+        ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
+        ASSERT_EQ(::chmod(QFile::encodeName(barred).constData(), 0700), 0);
+        const QString name = QFileInfo(c.link).fileName();
+        const QStringList entries = Listing();
+
+        const QString told = StartUpUnprivileged(c.link);
+        EXPECT_TRUE(told.startsWith(u"0\n"_s)) << told.toStdString();
+        EXPECT_NE(
+            told.indexOf(u"「%1」を読めません（リンク先「%2」の読み取りが許可されていません）。"
+                         "このファイルが会計データの代わりとなるかもしれないため、起動を中止しました。"
+                         "ファイルはどれも変更していません。"
+                         "\n「%1」を読めるようにしてから、もう一度起動してください。"_s.arg(name, target)),
+            -1)
+            << told.toStdString();
+        EXPECT_EQ(Listing(), entries);
+        EXPECT_EQ(Bytes(target), secret);
+
+        // The advice followed: the books behind the link are put in place as a copy of their own.
+        ASSERT_EQ(::chmod(QFile::encodeName(barred).constData(), 0755), 0);
+        const QString next = StartUpUnprivileged(c.link);
+        EXPECT_TRUE(next.startsWith(u"1\n"_s)) << next.toStdString();
+        EXPECT_EQ(Snapshot(db.path()), oldRows);
+        EXPECT_FALSE(QFileInfo(db.path()).isSymLink());
+        EXPECT_EQ(QFileInfo(c.link).isSymLink(), c.link != WorkPath());
+        EXPECT_EQ(Bytes(target), secret);
+    }
+    QDir(barred).removeRecursively();
+}
+
+TEST_F(RecoveryTest, AFolderTheUserCannotListStopsStartUpNamingItAndChangesNothing) {
+    // The program's folder another user's, which the user may enter and write but not list:
+    // the dated copies in it cannot be found, so no new empty books may take their place.
+    // Start-up stops naming the folder; made readable, as the stop says, the copy opens.
+    ASSERT_TRUE(QFile::rename(db.path(), dated));
+    const struct {
+        const char* name;
+        bool workFile;
+    } cases[] = {
+        {"a dated copy inside", false},
+        {"a dated copy and a work file inside", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(db.path());
+        QFile::remove(WorkPath());
+        if (c.workFile) {
+            ASSERT_TRUE(QFile::copy(newBooks, WorkPath()));
+        }
+        ASSERT_TRUE(UnprivilegedChild::GiveFolder(db.folder()));
+        const QByteArray folder = QFile::encodeName(db.folder());
+        ASSERT_EQ(::chown(folder.constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(folder.constData(), 0333), 0);
+        const QStringList entries = Listing();
+        const QByteArray bytes = Bytes(dated);
+
+        const QString told = StartUpUnprivileged(dated);
+        EXPECT_TRUE(told.startsWith(u"0\n"_s)) << told.toStdString();
+        EXPECT_NE(
+            told.indexOf(u"会計ファイル（%1）が見つかりません。\nフォルダー（%2）の中を読めないため"
+                         "（読み取りが許可されていません）、以前のデータが残っているかを確かめられません。"
+                         "起動を中止しました。ファイルはどれも変更していません。\n"
+                         "フォルダー（%2）の中を読めるようにしてから、もう一度起動してください。"_s.arg(
+                             QFileInfo(db.path()).fileName(), db.folder())),
+            -1)
+            << told.toStdString();
+        EXPECT_EQ(Listing(), entries);
+        EXPECT_EQ(Bytes(dated), bytes);
+
+        // The advice followed: the folder readable, the copy (or the user's choice) opens.
+        ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
+        const QString next = StartUpUnprivileged(dated);
+        EXPECT_TRUE(next.startsWith(u"1\n"_s)) << next.toStdString();
+        EXPECT_EQ(Snapshot(db.path()), oldRows);
+        ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
     }
 }
 
@@ -1031,7 +1229,7 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
     // same copy again.
     const QRegularExpressionMatch copyRoom =
         QRegularExpression(u"フォルダー（%1）に会計ファイルを作れません。ディスクの空き容量が足りません。"
-                           "(\\d+) MB以上の空きを作ってから、もう一度起動してください。"_s.arg(
+                           "([\\d,]+) MB以上の空きを作ってから、もう一度起動してください。"_s.arg(
                                QRegularExpression::escape(disk.path())))
             .match(found.Message);
     ASSERT_TRUE(copyRoom.hasMatch()) << found.Message.toStdString();
@@ -1042,7 +1240,7 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
     EXPECT_EQ(IntegrityCheck(otherDated), u"ok"_s);
     // As much room as it names, and no more: the next start takes the file.
     ASSERT_TRUE(QFile::remove(disk.filePath(u"filler"_s)));
-    disk.fillLeaving(copyRoom.captured(1).toLongLong() * 1024 * 1024);
+    disk.fillLeaving(RoomNamed(copyRoom));
     const Mdl_ImportExport::Recovery roomMade = Recover(db.path(), WorkPath());
     EXPECT_TRUE(roomMade.Recovered) << roomMade.Message.toStdString();
     EXPECT_EQ(Snapshot(target), newRows);
@@ -1079,14 +1277,14 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
               -1)
         << noRoom.Message.toStdString();
     const QRegularExpressionMatch room =
-        QRegularExpression(u"(\\d+) MB以上の空きを作ってから、もう一度起動してください"_s)
+        QRegularExpression(u"([\\d,]+) MB以上の空きを作ってから、もう一度起動してください"_s)
             .match(noRoom.Message);
     ASSERT_TRUE(room.hasMatch()) << noRoom.Message.toStdString();
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({u"KM20250401120000.mdb"_s, u"KM20250401120000.mdb-journal"_s, u"filler"_s}));
     // As much room as it asks for, and no more: the copy is offered, and taken it is put in place.
     ASSERT_TRUE(QFile::remove(disk.filePath(u"filler"_s)));
-    disk.fillLeaving(room.captured(1).toLongLong() * 1024 * 1024);
+    disk.fillLeaving(RoomNamed(room));
     const Mdl_ImportExport::Recovery taken = Recover(db.path(), otherDated);
     EXPECT_NE(Offered(otherDated), nullptr);
     EXPECT_TRUE(taken.Recovered) << taken.Message.toStdString();
@@ -1129,7 +1327,7 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
         EXPECT_NE(full.Message.indexOf(lead + c.told), -1) << full.Message.toStdString();
         const QRegularExpressionMatch asked =
             QRegularExpression(
-                u"(\\d+) MB以上の空きを作ってから、もう一度起動してください。\nファイルはどれも変更していません。"_s)
+                u"([\\d,]+) MB以上の空きを作ってから、もう一度起動してください。\nファイルはどれも変更していません。"_s)
                 .match(full.Message);
         ASSERT_TRUE(asked.hasMatch()) << full.Message.toStdString();
         // The same room as the try asks for when it cannot make its copies.
@@ -1138,10 +1336,29 @@ TEST_F(RecoveryTest, BooksOnAnotherFileSystemAreCopiedAcrossAndAFullDiskChangesN
         after.removeAll(u"filler"_s);
         EXPECT_EQ(after, entries);
         ASSERT_TRUE(QFile::remove(disk.filePath(u"filler"_s)));
-        disk.fillLeaving(asked.captured(1).toLongLong() * 1024 * 1024);
+        disk.fillLeaving(RoomNamed(asked));
         const Mdl_ImportExport::Recovery next = Recover(db.path(), otherDated);
         EXPECT_TRUE(next.Recovered) << next.Message.toStdString();
         EXPECT_EQ(IntegrityCheck(target), u"ok"_s);
+    }
+}
+
+TEST(RecoveryRoomTest, TheRoomToMakeIsSaidInWholeMegabytesNeverRoundedDown) {
+    // A figure rounded to the nearest gigabyte ("1 GB") would leave the user short of room.
+    constexpr qint64 megabyte = 1024 * 1024;
+    const struct {
+        qint64 bytes;
+        const char* said;
+    } cases[] = {
+        {1500 * megabyte, "1,500 MB以上"},
+        {1024 * megabyte, "1,024 MB以上"},
+        {3 * megabyte, "3 MB以上"},
+        {3 * megabyte + 1, "4 MB以上"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(Mdl_ImportExport::MakeRoomText(c.bytes),
+                  QString::fromUtf8(c.said) + u"の空きを作ってから、もう一度起動してください。"_s);
     }
 }
 
