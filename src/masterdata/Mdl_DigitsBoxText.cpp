@@ -3,6 +3,8 @@
 #include "platform/forms/BoxNote.h"
 #include "platform/HalfWidth.h"
 
+#include <QRegularExpression>
+
 namespace Mdl_DigitsBoxText {
 
 namespace {
@@ -96,7 +98,10 @@ QString Given(const QString& i_rstText) {
 }
 
 QString Stored(const QString& i_rstText) {
+    // What lay between two joins may have been deleted or cut ("03-1-2345" without its "1").
+    static const QRegularExpression joins(QStringLiteral("-{2,}"));
     QString number = i_rstText;
+    number.replace(joins, QStringLiteral("-"));
     while (number.endsWith(u'-'))
         number.chop(1);
     return number;

@@ -29,8 +29,9 @@ std::optional<QChar> Key(QChar i_chTyped);
 QString Given(const QString& i_rstText);
 
 /// The box's text as it is stored: without the "-" a join typed after its last digit leaves
-/// ("03-1234-5678 " typed gives "03-1234-5678-" in the box), so that a number is never stored
-/// ending in "-" and a number typed ends as the same number pasted.
+/// ("03-1234-5678 " typed gives "03-1234-5678-" in the box), and with one "-" where deleting
+/// what lay between two left two, so that a number is never stored ending in "-" or with two
+/// in a row, and a number typed ends as the same number pasted.
 QString Stored(const QString& i_rstText);
 
 /// A number box as its notes name it.

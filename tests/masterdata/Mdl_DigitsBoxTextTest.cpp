@@ -127,7 +127,7 @@ TEST(DigitsBoxTextTest, AGivenNumberGoesInWholeOrIsRefusedWithItsReason) {
 }
 
 // A number is stored without the "-" a join typed after its last digit leaves.
-TEST(DigitsBoxTextTest, ANumberIsStoredWithoutATrailingMinus) {
+TEST(DigitsBoxTextTest, ANumberIsStoredWithoutATrailingMinusOrTwoInARow) {
     const struct {
         QString shown, stored;
     } cases[] = {
@@ -138,6 +138,10 @@ TEST(DigitsBoxTextTest, ANumberIsStoredWithoutATrailingMinus) {
         {u"03-1234"_s, u"03-1234"_s},
         {u"-03"_s, u"-03"_s},
         {u""_s, u""_s},
+        // A digit between two joins deleted, or what lay between them cut.
+        {u"03--2345"_s, u"03-2345"_s},
+        {u"353--76"_s, u"353-76"_s},
+        {u"03---45-"_s, u"03-45"_s},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Mdl_DigitsBoxText::Stored(c.shown), c.stored) << c.shown.toStdString();

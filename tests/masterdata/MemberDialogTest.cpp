@@ -462,6 +462,46 @@ TEST_F(MemberDialogTest, ANumberIsNeverStoredEndingInAMinus) {
     }
 }
 
+// What lay between two joins deleted or cut leaves two "-" in the box: one is stored.
+TEST_F(MemberDialogTest, WhatLayBetweenTwoJoinsTakenOutLeavesOneMinusStored) {
+    OpenAll();
+    const struct {
+        const char* box;
+        QString typed;
+        int from, length; // what is taken out
+        Qt::Key key;
+        QString shown, stored;
+    } cases[] = {
+        {"TxtBox_Tel", u"03-1-2345"_s, 3, 1, Qt::Key_Backspace, u"03--2345"_s, u"03-2345"_s},
+        {"TxtBox_Tel", u"03-12-45"_s, 3, 2, Qt::Key_Delete, u"03--45"_s, u"03-45"_s},
+        {"TxtBox_Postcode", u"353-9-76"_s, 4, 1, Qt::Key_Backspace, u"353--76"_s, u"353-76"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + ": " + c.typed.toStdString());
+        Fom_MemberAdder adder;
+        ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+        Box(adder, "TxtBox_Name")->insert(u"鈴木"_s);
+        Box(adder, "TxtBox_Pronunciation")->insert(u"スズキ"_s);
+        QLineEdit* box = Box(adder, c.box);
+        box->setFocus();
+        for (const QChar ch : c.typed)
+            BoxRoutes::Give(box, BoxRoutes::Route::Key, QString(ch));
+        ASSERT_EQ(box->text(), c.typed);
+        box->setSelection(c.from, c.length);
+        QTest::keyClick(box, c.key);
+        EXPECT_EQ(box->text(), c.shown);
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(box->text(), c.stored) << "the box left shows the number as it is stored";
+
+        box->setText(c.shown);
+        Button(adder, "CmdBtn_Ok")->click();
+        const QString guid = adder.ExecutedGuid();
+        ASSERT_TRUE(Mdl_Guid::IsGuid(guid));
+        const char* column = QByteArray(c.box) == "TxtBox_Tel" ? "Tel" : "Postcode";
+        EXPECT_EQ(StoredText("PersonTable", column, guid), c.stored);
+    }
+}
+
 // A note goes as soon as the box takes input again, by any route; a refused paste or commit
 // leaves the box's undo steps as they were.
 TEST_F(MemberDialogTest, ANoteGoesWhenTheBoxNextTakesInputAndUndoSkipsARefusal) {
