@@ -24,6 +24,20 @@ using namespace Qt::StringLiterals;
 
 class MemberDialogTest : public Fixture {
 protected:
+    /// Opens a new member's dialog with a name and reading given: the number boxes are next.
+    void OpenNamedAdder(Fom_MemberAdder& adder) {
+        ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
+        Box(adder, "TxtBox_Name")->insert(u"鈴木"_s);
+        Box(adder, "TxtBox_Pronunciation")->insert(u"スズキ"_s);
+    }
+    /// 登録 clicked: what the member's row holds for the number box (TxtBox_Tel or
+    /// TxtBox_Postcode), or "<none>" when no member was added.
+    QString StoredNumber(Fom_MemberAdder& adder, const char* box) {
+        Button(adder, "CmdBtn_Ok")->click();
+        const QString guid = adder.ExecutedGuid();
+        if (!Mdl_Guid::IsGuid(guid)) return u"<none>"_s;
+        return StoredText("PersonTable", QByteArray(box) == "TxtBox_Tel" ? "Tel" : "Postcode", guid);
+    }
     QString StoredText(const char* table, const char* column, const QString& guid) {
         const Value v = Stored(QString::fromLatin1(table), QString::fromLatin1(column), guid);
         return v.isNull() ? u"<null>"_s : v.toString();
@@ -387,9 +401,7 @@ TEST_F(MemberDialogTest, AMinusNextToAMinusAddsNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " " + c.stored.toStdString());
         Fom_MemberAdder adder;
-        ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
-        Box(adder, "TxtBox_Name")->insert(u"鈴木"_s);
-        Box(adder, "TxtBox_Pronunciation")->insert(u"スズキ"_s);
+        ASSERT_NO_FATAL_FAILURE(OpenNamedAdder(adder));
         QLineEdit* box = Box(adder, c.box);
         box->setFocus();
         for (const Step& step : c.steps) {
@@ -403,11 +415,7 @@ TEST_F(MemberDialogTest, AMinusNextToAMinusAddsNothing) {
         }
         EXPECT_EQ(box->text(), c.stored);
         EXPECT_EQ(ShownBoxNote(), QString());
-        Button(adder, "CmdBtn_Ok")->click();
-        const QString guid = adder.ExecutedGuid();
-        ASSERT_TRUE(Mdl_Guid::IsGuid(guid));
-        const char* column = QByteArray(c.box) == "TxtBox_Tel" ? "Tel" : "Postcode";
-        EXPECT_EQ(StoredText("PersonTable", column, guid), c.stored);
+        EXPECT_EQ(StoredNumber(adder, c.box), c.stored);
     }
 }
 
@@ -432,9 +440,7 @@ TEST_F(MemberDialogTest, ANumberIsNeverStoredEndingInAMinus) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " " + BoxRoutes::Name(c.route) + ": " + c.written.toStdString());
         Fom_MemberAdder adder;
-        ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
-        Box(adder, "TxtBox_Name")->insert(u"鈴木"_s);
-        Box(adder, "TxtBox_Pronunciation")->insert(u"スズキ"_s);
+        ASSERT_NO_FATAL_FAILURE(OpenNamedAdder(adder));
         QLineEdit* box = Box(adder, c.box);
         box->setFocus();
         if (c.route == BoxRoutes::Route::Key) {
@@ -454,11 +460,7 @@ TEST_F(MemberDialogTest, ANumberIsNeverStoredEndingInAMinus) {
         EXPECT_EQ(box->text(), c.stored) << "the box left shows the number as it is stored";
 
         box->setText(c.shown);
-        Button(adder, "CmdBtn_Ok")->click();
-        const QString guid = adder.ExecutedGuid();
-        ASSERT_TRUE(Mdl_Guid::IsGuid(guid));
-        const char* column = QByteArray(c.box) == "TxtBox_Tel" ? "Tel" : "Postcode";
-        EXPECT_EQ(StoredText("PersonTable", column, guid), c.stored);
+        EXPECT_EQ(StoredNumber(adder, c.box), c.stored);
     }
 }
 
@@ -479,9 +481,7 @@ TEST_F(MemberDialogTest, WhatLayBetweenTwoJoinsTakenOutLeavesOneMinusStored) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.box) + ": " + c.typed.toStdString());
         Fom_MemberAdder adder;
-        ASSERT_EQ(Open(adder, K(PersonRoot)), 2);
-        Box(adder, "TxtBox_Name")->insert(u"鈴木"_s);
-        Box(adder, "TxtBox_Pronunciation")->insert(u"スズキ"_s);
+        ASSERT_NO_FATAL_FAILURE(OpenNamedAdder(adder));
         QLineEdit* box = Box(adder, c.box);
         box->setFocus();
         for (const QChar ch : c.typed)
@@ -494,11 +494,7 @@ TEST_F(MemberDialogTest, WhatLayBetweenTwoJoinsTakenOutLeavesOneMinusStored) {
         EXPECT_EQ(box->text(), c.stored) << "the box left shows the number as it is stored";
 
         box->setText(c.shown);
-        Button(adder, "CmdBtn_Ok")->click();
-        const QString guid = adder.ExecutedGuid();
-        ASSERT_TRUE(Mdl_Guid::IsGuid(guid));
-        const char* column = QByteArray(c.box) == "TxtBox_Tel" ? "Tel" : "Postcode";
-        EXPECT_EQ(StoredText("PersonTable", column, guid), c.stored);
+        EXPECT_EQ(StoredNumber(adder, c.box), c.stored);
     }
 }
 
