@@ -163,6 +163,15 @@ QPushButton* printButton(QPrintDialog* dialog) {
     return box ? box->button(QDialogButtonBox::Ok) : nullptr;
 }
 
+// The next print dialog answered: the queue chosen, 印刷 pressed.
+void printOnQueueWhenAsked(const QString& queue) {
+    whenShown<QPrintDialog>([queue](QPrintDialog* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
+        printers->setCurrentIndex(printers->findText(queue));
+        printButton(dialog)->click();
+    });
+}
+
 // What the progress window of a long print showed when the test first saw it, with 中止
 // pressed there when asked. It is looked for from the moment it is made on, as the print
 // lets the window's events run.
@@ -1384,11 +1393,7 @@ TEST_F(Fom_ReportViewerCupsTest, APrintOnAnotherPaperOrOrientationIsLaidOutAsAPr
     ASSERT_EQ(open(offeringsWithNotes(Rows, QString()), u"受領報告書"_s), 2);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     const size_t postcardJobs = cups->Jobs(PrivateCups::PostcardQueue()).size();
-    whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
-        auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
-        printers->setCurrentIndex(printers->findText(PrivateCups::PostcardQueue()));
-        printButton(dialog)->click();
-    });
+    printOnQueueWhenAsked(PrivateCups::PostcardQueue());
     messages.clear();
     ASSERT_TRUE(cups->WaitForJobs());
     jobsBefore = cups->Jobs().size();
@@ -1407,11 +1412,7 @@ TEST_F(Fom_ReportViewerCupsTest, APrintOnAnotherPaperOrOrientationIsLaidOutAsAPr
 
     // A print the queue refuses leaves nothing out: only why it did not go is told.
     ASSERT_TRUE(cups->Refuse(PrivateCups::PostcardQueue())) << cups->why().toStdString();
-    whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
-        auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
-        printers->setCurrentIndex(printers->findText(PrivateCups::PostcardQueue()));
-        printButton(dialog)->click();
-    });
+    printOnQueueWhenAsked(PrivateCups::PostcardQueue());
     messages.clear();
     click("CmdBtn_Prin");
     ASSERT_EQ(messages.size(), 1) << messages.join(u" / "_s).toStdString();
@@ -1468,11 +1469,7 @@ TEST_F(Fom_ReportViewerCupsTest, TheOneReportHeldServesThePreviewAndEachPrintOnO
         SCOPED_TRACE(queue.toStdString());
         ASSERT_TRUE(cups->WaitForJobs());
         const size_t jobs = cups->Jobs(queue).size();
-        whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
-            auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
-            printers->setCurrentIndex(printers->findText(queue));
-            printButton(dialog)->click();
-        });
+        printOnQueueWhenAsked(queue);
         click("CmdBtn_Prin");
         ASSERT_TRUE(cups->WaitForJobs());
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
@@ -1521,11 +1518,7 @@ TEST_F(Fom_ReportViewerCupsTest, TheOneReportHeldServesThePreviewAndEachPrintOnO
     for (int time = 1; time <= 2; ++time) {
         SCOPED_TRACE(time);
         ASSERT_TRUE(cups->WaitForJobs());
-        whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
-            auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
-            printers->setCurrentIndex(printers->findText(PrivateCups::PostcardQueue()));
-            printButton(dialog)->click();
-        });
+        printOnQueueWhenAsked(PrivateCups::PostcardQueue());
         messages.clear();
         click("CmdBtn_Prin");
         ASSERT_TRUE(cups->WaitForJobs());
