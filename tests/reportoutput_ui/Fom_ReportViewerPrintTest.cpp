@@ -158,6 +158,12 @@ template <class T> void whenShown(std::function<void(T*)> i_action, int i_tries 
     });
 }
 
+// The work files of print jobs in the temporary folder, which other programs share: a test
+// compares them with those it found when it began.
+QStringList printWorkFiles() {
+    return QDir(QDir::tempPath()).entryList({u"km-print-*"_s}, QDir::Files | QDir::Hidden);
+}
+
 QPushButton* printButton(QPrintDialog* dialog) {
     auto* box = dialog->findChild<QDialogButtonBox*>();
     return box ? box->button(QDialogButtonBox::Ok) : nullptr;
@@ -1036,10 +1042,12 @@ TEST_F(Fom_ReportViewerCupsTest, APrintThatCannotGoSaysWhyAndTheNextPrintGoes) {
     };
     const QByteArray server = cupsServer();
     const QByteArray nowhere = QFile::encodeName(files.filePath(u"nobody-listens.sock"_s));
+    const QStringList workFilesBefore = printWorkFiles();
     QStringList workFilesWhenTold;
     MsgBox::SetResponder([&](const QString& title, const QString& prompt, int) {
         messages << title + u'|' + prompt;
-        workFilesWhenTold << QDir(QDir::tempPath()).entryList({u"km-print-*"_s}, QDir::Files | QDir::Hidden);
+        for (const QString& file : printWorkFiles())
+            if (!workFilesBefore.contains(file)) workFilesWhenTold << file;
         return int(MsgBox::Ok);
     });
     for (const auto& c : cases) {
@@ -1630,6 +1638,7 @@ TEST_F(Fom_ReportViewerCupsTest, ALongPrintShowsItsProgressAndACancelledOneSends
         const char* name;
         bool cancel;
     } cases[] = {{"printed", false}, {"cancelled", true}};
+    const QStringList workFilesBefore = printWorkFiles();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
@@ -1660,7 +1669,7 @@ TEST_F(Fom_ReportViewerCupsTest, ALongPrintShowsItsProgressAndACancelledOneSends
         viewer.reset();
     }
     // No work file of a job is left in the temporary folder.
-    EXPECT_EQ(QDir(QDir::tempPath()).entryList({u"km-print-*"_s}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(printWorkFiles(), workFilesBefore);
 }
 
 TEST_F(Fom_ReportViewerCupsTest, APrintThatCannotBeMadeSaysSoAndSendsNothing) {
