@@ -11,6 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
+
+#include <utility>
 
 Fom_AccountModifier::Fom_AccountModifier(QWidget* i_obOwner)
     : AccountDialogForm(i_obOwner, 5355, QStringLiteral("更新")) {
@@ -73,6 +76,17 @@ void Fom_AccountModifier::Form_Activate() {
 }
 
 void Fom_AccountModifier::TxtBox_Money_Change() {
+    const QString before = std::exchange(m_moneyShown, m_txtMoney->text());
+    // Emptied by an undo or a redo (an edit leaves nothing to redo): the step goes on past the
+    // box's own "0", back to what the box held before it was emptied, or forward to that "0".
+    if (m_moneyShown.isEmpty() && m_txtMoney->isRedoAvailable() && !m_moneyStepping) {
+        const QScopedValueRollback stepping(m_moneyStepping, true);
+        if (before == QLatin1String("0"))
+            m_txtMoney->undo();
+        else
+            m_txtMoney->redo();
+        if (!m_txtMoney->text().isEmpty()) return;
+    }
     const QString normal = NumericText(m_txtMoney->text());
     if (m_txtMoney->text() != normal) {
         // Put in as an edit, so that undo brings back what was there; a "0" put so is the box's

@@ -21,4 +21,7 @@ protected:
 private:
     void TxtBox_Money_Change();
     void CmdBtn_Ok_Click();
+
+    QString m_moneyShown;         ///< the amount box's text as last seen
+    bool m_moneyStepping = false; ///< an undo or redo step of the box's own is under way
 };

@@ -256,6 +256,43 @@ TEST_F(AccountDialogTest, UndoBringsBackTheAmountAnEmptiedBoxHeld) {
     EXPECT_EQ(Account(modifier.ExecutedGuid(), "Balance").toCurrency(), Currency::fromYen(3000));
 }
 
+// Emptied a key at a time, the box shows its own 0: undo steps back past it to the amount
+// (never to an empty box, which would put the 0 back), and redo forward again to that 0.
+TEST_F(AccountDialogTest, UndoStepsBackPastTheBoxsOwnZeroToTheAmountEmptiedKeyByKey) {
+    OpenWithActive(Cash);
+    Fom_AccountModifier modifier;
+    ASSERT_EQ(Open(modifier, K(Cash)), 2);
+    QLineEdit* money = Box(modifier, "TxtBox_Money");
+    money->setText(u"3000"_s);
+    money->setFocus();
+    money->end(false);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(money, Qt::Key_Backspace);
+    ASSERT_EQ(money->text(), u"0"_s);
+    EXPECT_FALSE(money->isModified()) << "the 0 is the box's own";
+
+    QStringList undone;
+    while (money->isUndoAvailable() && undone.size() < 8) {
+        QTest::keyClick(money, Qt::Key_Z, Qt::ControlModifier);
+        undone << money->text();
+    }
+    ASSERT_FALSE(undone.isEmpty());
+    EXPECT_FALSE(undone.contains(QString())) << undone.join(u" / "_s).toStdString();
+    EXPECT_EQ(undone.last(), u"3000"_s) << undone.join(u" / "_s).toStdString();
+
+    QStringList redone;
+    while (money->isRedoAvailable() && redone.size() < 8) {
+        QTest::keyClick(money, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        redone << money->text();
+    }
+    EXPECT_FALSE(redone.contains(QString())) << redone.join(u" / "_s).toStdString();
+    EXPECT_EQ(money->text(), u"0"_s);
+    EXPECT_FALSE(money->isModified()) << "the 0 redone is the box's own again";
+    money->setCursorPosition(1);
+    Type(money, u"7"_s);
+    EXPECT_EQ(money->text(), u"7"_s);
+}
+
 TEST_F(AccountDialogTest, ModifierOfAnUnknownCashBookIsNotReady) {
     OpenWithActive(Cash);
     Fom_AccountModifier modifier;
