@@ -12,6 +12,15 @@ using namespace Qt::StringLiterals;
 
 class AccountDialogTest : public Fixture {
 protected:
+    /// The cash book's dialog of changes opened, its amount box holding 3000 and the focus.
+    QLineEdit* OpenModifierHolding3000(Fom_AccountModifier& modifier) {
+        OpenWithActive(Cash);
+        EXPECT_EQ(Open(modifier, K(Cash)), 2);
+        QLineEdit* money = Box(modifier, "TxtBox_Money");
+        money->setText(u"3000"_s);
+        money->setFocus();
+        return money;
+    }
     QRadioButton* Option(QWidget& d, int i) { return Child<QRadioButton>(d, u"aOptBtn_Bank(%1)"_s.arg(i)); }
     Value Account(const QString& guid, const char* column) {
         return Stored(u"AccountTable"_s, QString::fromLatin1(column), guid);
@@ -234,12 +243,9 @@ TEST_F(AccountDialogTest, AZeroTheUserLeftIsTypedBefore) {
 // The "0" an emptied opening balance shows is put in as an edit: undo brings the amount back,
 // and the 0 is still the box's own, which what is typed next replaces.
 TEST_F(AccountDialogTest, UndoBringsBackTheAmountAnEmptiedBoxHeld) {
-    OpenWithActive(Cash);
     Fom_AccountModifier modifier;
-    ASSERT_EQ(Open(modifier, K(Cash)), 2);
-    QLineEdit* money = Box(modifier, "TxtBox_Money");
-    money->setText(u"3000"_s);
-    money->setFocus();
+    QLineEdit* money = OpenModifierHolding3000(modifier);
+    ASSERT_FALSE(HasFailure());
     QTest::keyClick(money, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(money, Qt::Key_Backspace);
     ASSERT_EQ(money->text(), u"0"_s);
@@ -259,12 +265,9 @@ TEST_F(AccountDialogTest, UndoBringsBackTheAmountAnEmptiedBoxHeld) {
 // Emptied a key at a time, the box shows its own 0: undo steps back past it to the amount
 // (never to an empty box, which would put the 0 back), and redo forward again to that 0.
 TEST_F(AccountDialogTest, UndoStepsBackPastTheBoxsOwnZeroToTheAmountEmptiedKeyByKey) {
-    OpenWithActive(Cash);
     Fom_AccountModifier modifier;
-    ASSERT_EQ(Open(modifier, K(Cash)), 2);
-    QLineEdit* money = Box(modifier, "TxtBox_Money");
-    money->setText(u"3000"_s);
-    money->setFocus();
+    QLineEdit* money = OpenModifierHolding3000(modifier);
+    ASSERT_FALSE(HasFailure());
     money->end(false);
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(money, Qt::Key_Backspace);
